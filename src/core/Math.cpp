@@ -1,0 +1,245 @@
+// The two seeded random streams and 16.16 fixed-point arithmetic.
+#include "Math.h"
+
+#include <cassert>
+#include <ctime>
+
+uint32_t randomNumbersGenerated = 0;
+
+static randomState randomStreamStates[2];
+
+static inline uint32_t rotateLeft(uint32_t word, int bits) {
+    return (word << bits) | (word >> (32 - bits));
+}
+
+// One step of the small noncryptographic generator; the output is the new d.
+uint32_t ranval(randomState *state) {
+    const uint32_t e = state->a - rotateLeft(state->b, 27);
+    state->a = state->b ^ rotateLeft(state->c, 17);
+    state->b = state->c + state->d;
+    state->c = state->d + e;
+    state->d = e + state->a;
+    return state->d;
+}
+
+void raninit(randomState *state, uint64_t seed) {
+    const uint32_t low = (uint32_t)seed;
+    const uint32_t high = (uint32_t)(seed >> 32);
+    state->a = 0xF1EA5EED;
+    state->b = low;
+    state->c = low ^ high;
+    state->d = low;
+    for (int i = 0; i < 20; i++) {
+        ranval(state);
+    }
+}
+
+uint64_t seedRandomGenerator(uint64_t seed) {
+    if (seed == 0) {
+        seed = (uint64_t)((int64_t)time(nullptr) - 1352700000);
+    }
+    raninit(&randomStreamStates[RNG_GAMEPLAY], seed);
+    raninit(&randomStreamStates[RNG_DISPLAY], seed);
+    return seed;
+}
+
+// Rejection sampling keeps the result exactly uniform; every rejected step is consumed.
+uint32_t range(uint32_t n, int16_t stream) {
+    assert(n >= 1 && n <= 0x80000000u);
+    if (n == 0) {
+        return 0;
+    }
+    randomState *state = &randomStreamStates[stream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY];
+    const uint32_t divisor = 0xFFFFFFFFu / n;
+    uint32_t r;
+    do {
+        r = ranval(state) / divisor;
+    } while (r >= n);
+    return r;
+}
+
+int32_t rand_range(int32_t lowerBound, int32_t upperBound) {
+    if (upperBound <= lowerBound) {
+        return lowerBound;
+    }
+    if (tavrin.currentRandomStream == RNG_GAMEPLAY) {
+        randomNumbersGenerated++;
+    }
+    const uint32_t span = (uint32_t)((int64_t)upperBound - lowerBound + 1);
+    return (int32_t)((int64_t)lowerBound + range(span, tavrin.currentRandomStream));
+}
+
+bool rand_percent(int16_t percent) {
+    const int16_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    return rand_range(0, 99) < clamped;
+}
+
+int16_t randClumpedRange(int16_t lowerBound, int16_t upperBound, int16_t clumps) {
+    if (upperBound <= lowerBound) {
+        return lowerBound;
+    }
+    if (clumps <= 1) {
+        return (int16_t)rand_range(lowerBound, upperBound);
+    }
+    const int span = upperBound - lowerBound;
+    const int sides = span / clumps;
+    const int remainder = span % clumps;
+    int total = 0;
+    for (int die = 0; die < remainder; die++) {
+        total += rand_range(0, sides + 1);
+    }
+    for (int die = remainder; die < clumps; die++) {
+        total += rand_range(0, sides);
+    }
+    return (int16_t)(lowerBound + total);
+}
+
+int16_t randClump(clumpedRange theRange) {
+    return randClumpedRange(theRange.low, theRange.high, theRange.clumps);
+}
+
+// Two steps counted as one draw.
+uint64_t rand_64bits() {
+    if (tavrin.currentRandomStream == RNG_GAMEPLAY) {
+        randomNumbersGenerated++;
+    }
+    randomState *state =
+        &randomStreamStates[tavrin.currentRandomStream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY];
+    const uint64_t first = ranval(state);
+    const uint64_t second = ranval(state);
+    return (first << 32) | second;
+}
+
+void shuffleList(int16_t *list, int16_t listLength) {
+    for (int i = 0; i < listLength - 1; i++) {
+        const int j = rand_range(i, listLength - 1);
+        if (j != i) {
+            const int16_t swap = list[i];
+            list[i] = list[j];
+            list[j] = swap;
+        }
+    }
+}
+
+void fillSequentialList(int16_t *list, int16_t listLength) {
+    for (int i = 0; i < listLength; i++) {
+        list[i] = (int16_t)i;
+    }
+}
+
+displayStreamScope::displayStreamScope() : savedStream(tavrin.currentRandomStream) {
+    tavrin.currentRandomStream = RNG_DISPLAY;
+}
+
+displayStreamScope::~displayStreamScope() {
+    tavrin.currentRandomStream = savedStream;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixed point
+
+int64_t fp_round(fixedPoint x) {
+    int64_t quotient = x / FIXED_ONE;
+    const int64_t remainder = x % FIXED_ONE;
+    if (remainder > 32767 || remainder < -32767) {
+        quotient += (x >= 0) ? 1 : -1;
+    }
+    return quotient;
+}
+
+static int highestBitIndex(uint64_t value) {
+    int index = -1;
+    while (value) {
+        value >>= 1;
+        index++;
+    }
+    return index;
+}
+
+// Bisection between the powers of two around the root; the result of a failed exact match is
+// the last midpoint tried.
+static fixedPoint sqrtByBisection(fixedPoint x) {
+    int m = highestBitIndex((uint64_t)x) - 15;
+    if (m > 0) {
+        m++;
+    }
+    const int e = m / 2;
+    fixedPoint upper = (e >= 0) ? (FIXED_ONE << e) : (FIXED_ONE >> -e);
+    fixedPoint lower = upper / 2;
+    if (lower + 1 == upper) {
+        return 0;
+    }
+    fixedPoint mid = (lower + upper) / 2;
+    fixedPoint square = mid * mid / FIXED_ONE;
+    if (square == x) {
+        return mid;
+    }
+    for (;;) {
+        if (square > x) {
+            upper = mid;
+        } else {
+            lower = mid;
+        }
+        if (lower + 1 == upper) {
+            return mid;
+        }
+        mid = (lower + upper) / 2;
+        square = mid * mid / FIXED_ONE;
+        if (square == x) {
+            return mid;
+        }
+    }
+}
+
+static const fixedPoint *smallIntegerRoots() {
+    static fixedPoint table[128];
+    static bool filled = false;
+    if (!filled) {
+        for (int k = 0; k < 128; k++) {
+            table[k] = sqrtByBisection((fixedPoint)k * FIXED_ONE);
+        }
+        table[0] = 0;
+        table[1] = FIXED_ONE;
+        filled = true;
+    }
+    return table;
+}
+
+fixedPoint fp_sqrt(fixedPoint x) {
+    const bool negative = x < 0;
+    const fixedPoint magnitude = negative ? -x : x;
+    fixedPoint root;
+    if (magnitude % FIXED_ONE == 0 && magnitude < 128 * FIXED_ONE) {
+        root = smallIntegerRoots()[magnitude / FIXED_ONE];
+    } else {
+        root = sqrtByBisection(magnitude);
+    }
+    return negative ? -root : root;
+}
+
+// Carries 16 extra fraction bits between the multiplications and rounds once at the end.
+fixedPoint fp_pow(fixedPoint base, int32_t exponent) {
+    if (base == 0) {
+        return 0;
+    }
+    int64_t count;
+    if (exponent < 0) {
+        base = ((int64_t)1 << 32) / base;
+        count = -(int64_t)exponent;
+    } else if (exponent == 0) {
+        return FIXED_ONE;
+    } else {
+        count = exponent;
+    }
+    int64_t accumulator = FIXED_ONE;
+    int64_t fraction = 0;
+    for (int64_t i = 0; i < count; i++) {
+        const int64_t t = accumulator * base + (fraction * base) / FIXED_ONE;
+        fraction = t % FIXED_ONE;
+        accumulator = t / FIXED_ONE;
+    }
+    if (fraction > 32767 || fraction < -32767) {
+        accumulator += (fraction >= 0) ? 1 : -1;
+    }
+    return accumulator;
+}

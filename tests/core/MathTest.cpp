@@ -1,0 +1,217 @@
+// The random streams and fixed-point arithmetic against their check values.
+#include <gtest/gtest.h>
+
+#include "Math.h"
+
+namespace {
+
+class RandomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tavrin.currentRandomStream = RNG_GAMEPLAY;
+        randomNumbersGenerated = 0;
+    }
+};
+
+TEST_F(RandomTest, SeedOneGivesTheKnownSteps) {
+    randomState state;
+    raninit(&state, 1);
+    EXPECT_EQ(ranval(&state), 0xA25132F4u);
+    EXPECT_EQ(ranval(&state), 0x1EFA0761u);
+    EXPECT_EQ(ranval(&state), 0x332B56B3u);
+
+    seedRandomGenerator(1);
+    EXPECT_EQ(rand_64bits(), 0xA25132F41EFA0761ull);
+    EXPECT_EQ(randomNumbersGenerated, 1u) << "two steps count as one draw";
+}
+
+TEST_F(RandomTest, PercentDrawsMatchTheCheckValues) {
+    struct {
+        uint64_t seed;
+        int values[5];
+    } const cases[] = {{1, {63, 12, 19, 81, 29}}, {12345, {14, 8, 29, 67, 11}}};
+    for (const auto &c : cases) {
+        seedRandomGenerator(c.seed);
+        for (int value : c.values) {
+            EXPECT_EQ(rand_range(0, 99), value) << "seed " << c.seed;
+        }
+    }
+}
+
+TEST_F(RandomTest, EmptyRangesDrawNothing) {
+    seedRandomGenerator(7);
+    EXPECT_EQ(rand_range(5, 5), 5);
+    EXPECT_EQ(rand_range(7, 3), 7);
+    EXPECT_EQ(randClumpedRange(9, 4, 3), 9);
+    EXPECT_EQ(randomNumbersGenerated, 0u);
+    randomState fresh;
+    raninit(&fresh, 7);
+    const uint32_t expected = ranval(&fresh) / (0xFFFFFFFFu / 100);
+    EXPECT_EQ((uint32_t)rand_range(0, 99), expected) << "the stream was not advanced";
+}
+
+TEST_F(RandomTest, PercentAlwaysDrawsOnceAndClamps) {
+    seedRandomGenerator(3);
+    EXPECT_FALSE(rand_percent(0));
+    EXPECT_TRUE(rand_percent(100));
+    EXPECT_TRUE(rand_percent(150));
+    EXPECT_FALSE(rand_percent(-20));
+    EXPECT_EQ(randomNumbersGenerated, 4u);
+}
+
+// Each die of a clumped range is one rand_range; the spans of the dice are fixed by the rule.
+TEST_F(RandomTest, ClumpedRangeDiceHaveTheRightSpans) {
+    struct {
+        int16_t low, high, clumps;
+        uint32_t draws;
+    } const cases[] = {
+        {0, 10, 3, 3}, // sides 3, remainder 1: one die of 0..4, two of 0..3
+        {0, 2, 5, 2},  // sides 0, remainder 2: two dice of 0..1, the rest draw nothing
+        {4, 9, 1, 1},  // one die: plain rand_range
+        {9, 4, 3, 0},
+    };
+    for (const auto &c : cases) {
+        seedRandomGenerator(11);
+        randomNumbersGenerated = 0;
+        const int16_t value = randClumpedRange(c.low, c.high, c.clumps);
+        EXPECT_EQ(randomNumbersGenerated, c.draws) << c.low << ".." << c.high << "x" << c.clumps;
+        if (c.high > c.low) {
+            EXPECT_GE(value, c.low);
+            EXPECT_LE(value, c.high);
+        }
+    }
+
+    // randClumpedRange(4, 9, 1) is exactly rand_range(4, 9).
+    seedRandomGenerator(11);
+    const int16_t clumped = randClumpedRange(4, 9, 1);
+    seedRandomGenerator(11);
+    EXPECT_EQ(clumped, rand_range(4, 9));
+}
+
+TEST_F(RandomTest, ClumpedRangeCoversItsWholeSpan) {
+    seedRandomGenerator(99);
+    bool seen[11] = {};
+    for (int i = 0; i < 2000; i++) {
+        const int16_t value = randClumpedRange(0, 10, 3);
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 10);
+        seen[value] = true;
+    }
+    for (bool s : seen) {
+        EXPECT_TRUE(s);
+    }
+}
+
+TEST_F(RandomTest, ShuffleDrawsOncePerEntryButTheLast) {
+    int16_t list[5];
+    seedRandomGenerator(5);
+    fillSequentialList(list, 1);
+    shuffleList(list, 1);
+    EXPECT_EQ(randomNumbersGenerated, 0u);
+
+    fillSequentialList(list, 5);
+    shuffleList(list, 5);
+    EXPECT_EQ(randomNumbersGenerated, 4u);
+    bool present[5] = {};
+    for (int16_t entry : list) {
+        present[entry] = true;
+    }
+    for (bool p : present) {
+        EXPECT_TRUE(p) << "a shuffle is a permutation";
+    }
+}
+
+TEST_F(RandomTest, ClockSeedReproducesItself) {
+    const uint64_t used = seedRandomGenerator(0);
+    EXPECT_NE(used, 0u);
+    const int32_t first = rand_range(0, 1000000);
+    seedRandomGenerator(used);
+    EXPECT_EQ(rand_range(0, 1000000), first);
+}
+
+TEST_F(RandomTest, DisplayDrawsLeaveTheGameplayStreamAlone) {
+    seedRandomGenerator(42);
+    const int32_t expected = rand_range(0, 1 << 30);
+
+    seedRandomGenerator(42);
+    randomNumbersGenerated = 0;
+    {
+        displayStreamScope display;
+        for (int i = 0; i < 50; i++) {
+            rand_range(0, 99);
+        }
+    }
+    EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY);
+    EXPECT_EQ(randomNumbersGenerated, 0u) << "display draws are not counted";
+    EXPECT_EQ(rand_range(0, 1 << 30), expected);
+}
+
+TEST_F(RandomTest, RangeIsUniformOnItsSpan) {
+    seedRandomGenerator(2024);
+    int counts[6] = {};
+    for (int i = 0; i < 60000; i++) {
+        counts[range(6, RNG_GAMEPLAY)]++;
+    }
+    for (int count : counts) {
+        EXPECT_NEAR(count, 10000, 500);
+    }
+}
+
+TEST(FixedPointTest, RoundsHalvesAwayFromZero) {
+    const struct {
+        fixedPoint x;
+        int64_t rounded;
+    } cases[] = {{32768, 1}, {-32768, -1}, {98303, 1}, {98304, 2},
+                 {32767, 0}, {-32767, 0},  {0, 0},     {65536, 1}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(fp_round(c.x), c.rounded) << c.x;
+    }
+}
+
+TEST(FixedPointTest, SquareRootsMatchTheCheckValues) {
+    const struct {
+        fixedPoint x;
+        fixedPoint root;
+    } cases[] = {
+        {131072, 92682},
+        {32768, 46341},
+        {98304, 80265},
+        {65536000, 2072431},
+        {1, 320},
+        {262144, 131073},
+        {-131072, -92682},
+        {0, 0},
+        {65536, 65536},
+        {3 * 65536, 113511},
+        {4 * 65536, 131073},
+        {5 * 65536, 146543},
+        {6 * 65536, 160529},
+        {7 * 65536, 173392},
+        {8 * 65536, 185363},
+        {9 * 65536, 196608},
+        {16 * 65536, 262145},
+        {25 * 65536, 327680},
+        {100 * 65536, 655360},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(fp_sqrt(c.x), c.root) << c.x;
+    }
+}
+
+TEST(FixedPointTest, PowersMatchTheCheckValues) {
+    const struct {
+        fixedPoint base;
+        int32_t exponent;
+        fixedPoint power;
+    } cases[] = {
+        {91750, 2, 128449},  {131072, 10, 67108864},
+        {131072, -1, 32768}, {131072, -3, 8192},
+        {0, 0, 0},           {0, 5, 0},
+        {12345, 0, 65536},   {-70000, 0, 65536},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(fp_pow(c.base, c.exponent), c.power) << c.base << "^" << c.exponent;
+    }
+}
+
+} // namespace
