@@ -10,6 +10,7 @@ static std::deque<bool> pauseAnswers;
 static std::vector<int> pauses;
 static int eventRequests = 0;
 static bool lastTextInput = false;
+static std::vector<std::vector<sentCell>> screensAtRequests; // row by row
 
 static bool fakePauseForMilliseconds(int16_t ms) {
     pauses.push_back(ms);
@@ -24,6 +25,13 @@ static bool fakePauseForMilliseconds(int16_t ms) {
 static void fakeNextKeyOrMouseEvent(inputEvent *returnEvent, bool textInput, bool) {
     eventRequests++;
     lastTextInput = textInput;
+    std::vector<sentCell> picture;
+    for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
+            picture.push_back(shown[x][y]);
+        }
+    }
+    screensAtRequests.push_back(picture);
     if (script.empty()) {
         *returnEvent = inputEvent{};
         returnEvent->type = invalidEvent;
@@ -69,6 +77,7 @@ void installFakeConsole() {
     pauses.clear();
     eventRequests = 0;
     lastTextInput = false;
+    screensAtRequests.clear();
     for (auto &column : shown) {
         for (auto &cell : column) {
             cell = sentCell{};
@@ -88,11 +97,14 @@ const sentCell &fakeConsoleCell(int x, int y) {
     return shown[x][y];
 }
 
+static char shownCharacter(displayGlyph glyph) {
+    return (glyph >= 32 && glyph < 127) ? (char)glyph : (glyph == 0 ? ' ' : '#');
+}
+
 std::string fakeConsoleRow(int y, int fromX, int toX) {
     std::string row;
     for (int x = fromX; x <= toX; x++) {
-        const displayGlyph glyph = shown[x][y].glyph;
-        row += (glyph >= 32 && glyph < 127) ? (char)glyph : (glyph == 0 ? ' ' : '#');
+        row += shownCharacter(shown[x][y].glyph);
     }
     return row;
 }
@@ -111,6 +123,25 @@ int fakeConsoleEventRequests() {
 
 bool fakeConsoleLastTextInput() {
     return lastTextInput;
+}
+
+std::vector<std::string> fakeConsoleScreenAtRequest(int n) {
+    std::vector<std::string> rows(SCREEN_HEIGHT, std::string(SCREEN_WIDTH, ' '));
+    if (n >= 0 && n < (int)screensAtRequests.size()) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            for (int x = 0; x < SCREEN_WIDTH; x++) {
+                rows[y][x] = shownCharacter(screensAtRequests[n][y * SCREEN_WIDTH + x].glyph);
+            }
+        }
+    }
+    return rows;
+}
+
+sentCell fakeConsoleCellAtRequest(int n, int x, int y) {
+    if (n < 0 || n >= (int)screensAtRequests.size()) {
+        return sentCell{};
+    }
+    return screensAtRequests[n][y * SCREEN_WIDTH + x];
 }
 
 const std::vector<int> &fakeConsolePauses() {

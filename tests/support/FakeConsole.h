@@ -37,6 +37,11 @@ int fakeConsoleEventsLeft();
 // How many times the core asked for an event, and the textInput flag of the last request.
 int fakeConsoleEventRequests();
 bool fakeConsoleLastTextInput();
+// The rows the console showed (as fakeConsoleRow gives them) when the core asked for event n,
+// counting from 0.
+std::vector<std::string> fakeConsoleScreenAtRequest(int n);
+// What the console showed at a cell when the core asked for event n.
+sentCell fakeConsoleCellAtRequest(int n, int x, int y);
 
 // The length of every pause asked for, in order.
 const std::vector<int> &fakeConsolePauses();
