@@ -1,4 +1,7 @@
 // The screen buffer: drawing cells and text into it, overlays, and committing it to the console.
+#include <cstddef>
+#include <cstring>
+
 #include "IO.h"
 #include "Math.h"
 #include "Platform.h"
@@ -113,10 +116,14 @@ void plotCharToBuffer(displayGlyph glyph, int16_t x, int16_t y, const color *for
     cell.opacity = 100;
 }
 
+// The glyph and the six colour components lie together at the start of a cell, before its
+// opacity, which a commit does not compare.
+static_assert(offsetof(screenCell, foreRgb) == sizeof(displayGlyph) &&
+              offsetof(screenCell, backRgb) == offsetof(screenCell, foreRgb) + 3 &&
+              offsetof(screenCell, opacity) == offsetof(screenCell, backRgb) + 3);
+
 static bool cellsLookAlike(const screenCell &a, const screenCell &b) {
-    return a.glyph == b.glyph && a.foreRgb[0] == b.foreRgb[0] && a.foreRgb[1] == b.foreRgb[1] &&
-           a.foreRgb[2] == b.foreRgb[2] && a.backRgb[0] == b.backRgb[0] &&
-           a.backRgb[1] == b.backRgb[1] && a.backRgb[2] == b.backRgb[2];
+    return memcmp(&a, &b, offsetof(screenCell, opacity)) == 0;
 }
 
 static void sendCell(int x, int y) {
@@ -127,8 +134,26 @@ static void sendCell(int x, int y) {
 }
 
 void commitDraws() {
-    // Row by row: the order in which a console receives the cells.
+    // Finds the changed rows in memory order first, so that an unchanged screen costs one quick
+    // pass.
+    bool rowChanged[SCREEN_HEIGHT] = {};
+    bool anyChanged = false;
+    for (int x = 0; x < SCREEN_WIDTH; x++) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
+                rowChanged[y] = true;
+                anyChanged = true;
+            }
+        }
+    }
+    if (!anyChanged) {
+        return;
+    }
+    // Sends row by row: the order in which a console receives the cells.
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        if (!rowChanged[y]) {
+            continue;
+        }
         for (int x = 0; x < SCREEN_WIDTH; x++) {
             if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
                 sendCell(x, y);
