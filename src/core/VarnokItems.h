@@ -70,30 +70,30 @@ constexpr int RECENT_USE_COUNT = 3;
 // One item, or one stack of identical items. Allocated one at a time and owned by the chain or
 // creature that holds it.
 struct item {
-    uint16_t category = 0;                          // exactly one itemCategory bit
-    int16_t kind = 0;                               // row of the category's kind table
-    uint32_t flags = 0;                             // itemFlags
-    clumpedRange damage;                            // weapons: damage range
-    int16_t armorValue = 0;                         // armor: ten times its armor points
-    int16_t charges = 0;                            // charges; charm recharge; turns to learn
-    int16_t enchantment = 0;                        // ring bonus; staff maximum; charm level
-    int16_t auxValue = 0;                           // runic; staff recharge delay; wand uses
-    int16_t enchantCount = 0;                       // times the player has enchanted it
-    int32_t runicClass = 0;                         // monster class of slaying or immunity
-    int16_t requiredStrength = 0;                   // weapons, armor: strength needed
-    uint16_t stackId = 0;                           // thrown weapons: throw-stack, 0 none
-    displayGlyph glyph = 0;                         // drawn for the item
-    const color *foreColor = nullptr;               // glyph colour on the map
-    const color *inventoryColor = nullptr;          // colour of the pack letter
-    int16_t quantity = 0;                           // number in the stack; amount of gold
-    char packLetter = 0;                            // 'a' to 'z' while in the pack
-    char inscription[ITEM_INSCRIPTION_SIZE] = "";   // the player's own text
-    position location;                              // map cell while on the floor
-    keyLocation keyLocations[KEY_LOCATION_COUNT];   // keys: the cells and machines it opens
-    int16_t depthOfOrigin = 0;                      // depth it was made on; keys: their depth
-    uint32_t activeFromTurn = 0;                    // floor items: first turn of floor updates
-    uint32_t recentUseTurns[RECENT_USE_COUNT] = {}; // turns of its last uses, newest first
-    item *next = nullptr;                           // next item of its chain
+    uint16_t category = 0;                             // exactly one itemCategory bit
+    int16_t kind = 0;                                  // row of the category's kind table
+    uint32_t flags = 0;                                // itemFlags
+    clumpedRange damage = {};                          // weapons: damage range
+    int16_t armorValue = 0;                            // armor: ten times its armor points
+    int16_t charges = 0;                               // charges; charm recharge; turns to learn
+    int16_t enchantment = 0;                           // ring bonus; staff maximum; charm level
+    int16_t auxValue = 0;                              // runic; staff recharge delay; wand uses
+    int16_t enchantCount = 0;                          // times the player has enchanted it
+    int32_t runicClass = 0;                            // monster class of slaying or immunity
+    int16_t requiredStrength = 0;                      // weapons, armor: strength needed
+    uint16_t stackId = 0;                              // thrown weapons: throw-stack, 0 none
+    displayGlyph glyph = 0;                            // drawn for the item
+    const color *foreColor = nullptr;                  // glyph colour on the map
+    const color *inventoryColor = nullptr;             // colour of the pack letter
+    int16_t quantity = 0;                              // number in the stack; amount of gold
+    char packLetter = 0;                               // 'a' to 'z' while in the pack
+    char inscription[ITEM_INSCRIPTION_SIZE] = "";      // the player's own text
+    position location = {};                            // map cell while on the floor
+    keyLocation keyLocations[KEY_LOCATION_COUNT] = {}; // keys: the cells and machines it opens
+    int16_t depthOfOrigin = 0;                         // depth it was made on; keys: their depth
+    uint32_t activeFromTurn = 0;                       // floor items: first turn of floor updates
+    uint32_t recentUseTurns[RECENT_USE_COUNT] = {};    // turns of its last uses, newest first
+    item *next = nullptr;                              // next item of its chain
 };
 
 // The dummy heads of the global item chains; a head's `next` is the chain's first item.
@@ -112,7 +112,7 @@ struct itemKind {
     int16_t frequency = 0;         // weight in random generation
     int16_t goldValue = 0;         // nominal worth in gold
     int16_t parameter = 0;         // strength needed; nutrition; boltCatalog row
-    clumpedRange range;            // damage; armor x 10; charges; enchantment
+    clumpedRange range = {};       // damage; armor x 10; charges; enchantment
     bool identified = false;       // the kind is known
     bool called = false;           // the player has named the kind
     int32_t magicPolarity = 0;     // 1 benevolent, -1 malevolent, 0 neither
