@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int featureRowCount = 219; // rows of dungeonFeatureCatalog
-constexpr int boltRowCount = 30;     // rows of boltCatalog
 
 // Every kind by row, with its name.
 const char *const givenKindNames[NUMBER_MONSTER_KINDS] = {
@@ -464,7 +463,7 @@ TEST(MonsterCatalogTest, EveryReferenceIsInRange) {
         EXPECT_LE(kind.featureChance, 100);
         for (int b = 0; b < MONSTER_BOLT_SLOTS; b++) {
             EXPECT_GE(kind.bolts[b], 0);
-            EXPECT_LT(kind.bolts[b], boltRowCount);
+            EXPECT_LT(kind.bolts[b], NUMBER_BOLT_KINDS);
         }
         EXPECT_GT(kind.maxHealth, 0);
         EXPECT_GT(kind.moveTicks, 0);
