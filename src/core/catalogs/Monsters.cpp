@@ -317,7 +317,9 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .glyphColor = &spectralImageColor,
      .maxHealth = 1000, .defense = 0, .accuracy = 200, .damage = {5, 12, 2}, .regenTurns = 0,
      .light = SPECTRAL_IMAGE_LIGHT, .large = true,
-     .behaviorFlags = GUARDIAN_BEHAVIOR | BEHAVIOR_FLIES},
+     .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE | BEHAVIOR_FLIES
+                      | BEHAVIOR_CANNOT_BE_ENTANGLED | BEHAVIOR_NEVER_SLEEPS
+                      | BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_NOT_POLYMORPH_TARGET},
     {.id = MONSTER_WARDEN_OF_ILDRIM, .name = "Warden of Ildrim", .glyph = 220,
      .glyphColor = &ildrimLightColor,
      .maxHealth = 1000, .defense = 0, .accuracy = 300, .damage = {12, 17, 2}, .regenTurns = 0,
@@ -335,7 +337,7 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .maxHealth = 80, .defense = 0, .accuracy = 0, .damage = {0, 0, 0}, .regenTurns = 0,
      .bolts = {BOLT_ROW_BECKONING},
      .behaviorFlags = TOTEM_BEHAVIOR | BEHAVIOR_INVULNERABLE | BEHAVIOR_REFLECTS_SPELLS
-                      | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_ALWAYS_USES_ABILITY},
+                      | BEHAVIOR_NEVER_SLEEPS},
     {.id = MONSTER_UNICORN, .name = "unicorn", .glyph = 169, .glyphColor = &white,
      .maxHealth = 40, .defense = 60, .accuracy = 175, .damage = {2, 10, 2}, .regenTurns = 20,
      .bloodFeature = 23, .light = UNICORN_LIGHT, .large = true, .featureChance = 1, .feature = 47,

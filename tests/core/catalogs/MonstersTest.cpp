@@ -507,6 +507,19 @@ TEST(MonsterCatalogTest, GuardiansCannotBeHurt) {
     }
 }
 
+TEST(MonsterCatalogTest, KindsConjuredAsTheAlliesOfThePlayerCanFight) {
+    // Conjured blades, spectral images and the charm's guardian are made by kind number and
+    // fight at once: they must move freely and hit something.
+    for (int kind : {MONSTER_SPECTRAL_BLADE, MONSTER_SPECTRAL_IMAGE, MONSTER_GUARDIAN_SPIRIT}) {
+        const monsterKind &row = monsterCatalog[kind];
+        EXPECT_FALSE(row.behaviorFlags &
+                     (BEHAVIOR_CANNOT_MOVE | BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED))
+            << row.name;
+        EXPECT_GT(row.damage.high, 0) << row.name;
+        EXPECT_GT(row.accuracy, 0) << row.name;
+    }
+}
+
 TEST(MonsterCatalogTest, SummonersHaveAHordeToSummonAndATextForIt) {
     for (int i = 0; i < NUMBER_MONSTER_KINDS; i++) {
         const bool hasText = monsterText[i].summonText[0] != '\0';
