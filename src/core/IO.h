@@ -93,6 +93,10 @@ void storeColorComponents(int8_t rgb[3], const color *base);
 // Resolves both colours of a map cell from its terrainRandomValues and sets or clears the cell's
 // CELL_COLORS_DANCE.
 void bakeTerrainColors(color *foreColor, color *backColor, int16_t x, int16_t y);
+// Re-rolls the random values of perceived cells whose colours dance (each with the given chance
+// in percent), on the display stream; redraws them when refreshCells. While travel, resting or
+// exploring runs, only every fifth turn.
+void shuffleTerrainColors(int16_t percent, bool refreshCells);
 // Moves the fore colour away from the back colour until the two can be told apart; true when it
 // had to.
 bool separateColors(color *foreColor, const color *backColor);

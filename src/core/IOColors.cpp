@@ -165,6 +165,38 @@ void bakeTerrainColors(color *foreColor, color *backColor, int16_t x, int16_t y)
     }
 }
 
+void shuffleTerrainColors(int16_t percent, bool refreshCells) {
+    if (tavrin.automatedActionRunning && tavrin.playerTurnCount % 5 != 0) {
+        return;
+    }
+    displayStreamScope stream;
+    const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &cell = pmap[x][y];
+            const bool undiscoveredGranite = cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE &&
+                                             !(cell.cellFlags & CELL_DISCOVERED);
+            if (!(cell.cellFlags & CELL_SEEN_MASK) &&
+                !(tavrin.omniscientView && !undiscoveredGranite)) {
+                continue;
+            }
+            const bool shimmers = (cell.cellFlags & CELL_COLORS_DANCE) ||
+                                  (hallucinating && (cell.cellFlags & CELL_VISIBLE));
+            const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
+            if (!shimmers || isCursorCell || (percent < 100 && rand_range(1, 100) > percent)) {
+                continue;
+            }
+            // Eight draws, in the order of the values.
+            for (int16_t &value : terrainRandomValues[x][y]) {
+                value = (int16_t)clampInt(value + rand_range(-600, 600), 0, 1000);
+            }
+            if (refreshCells) {
+                refreshDungeonCell(x, y);
+            }
+        }
+    }
+}
+
 // The luma-weighted squared difference of red, green and blue, times 10,000 (weights 0.2126,
 // 0.7152 and 0.0722), so that it is exact in integers.
 static int64_t scaledColorDifference(const color *a, const color *b) {

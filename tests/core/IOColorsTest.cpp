@@ -1,5 +1,6 @@
 // Colour arithmetic, the resolving of random parts with their draw counts, the contrast rule and
 // the colour escapes.
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -201,6 +202,115 @@ TEST_F(ColorTest, TerrainColorsComeFromTheCellsValues) {
     expectColor(fore, {30, 30, 30}, "fore without effects");
     expectColor(back, {40, 0, 0}, "back without effects");
     EXPECT_FALSE(pmap[3][4].cellFlags & CELL_COLORS_DANCE);
+}
+
+class ShuffleTest : public ColorTest {
+protected:
+    void SetUp() override {
+        ColorTest::SetUp();
+        tavrin.currentRandomStream = RNG_GAMEPLAY;
+        for (auto &column : terrainRandomValues) {
+            for (auto &cell : column) {
+                for (auto &value : cell) {
+                    value = 500;
+                }
+            }
+        }
+    }
+    bool shuffled(int x, int y) const {
+        for (int16_t value : terrainRandomValues[x][y]) {
+            if (value != 500) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(ShuffleTest, OnlyPerceivedDancingCellsAreShuffled) {
+    pmap[1][1].cellFlags = CELL_VISIBLE | CELL_COLORS_DANCE;
+    pmap[2][1].cellFlags = CELL_VISIBLE;
+    pmap[3][1].cellFlags = CELL_DISCOVERED | CELL_COLORS_DANCE;
+    pmap[4][1].cellFlags = CELL_TELEPATHIC | CELL_COLORS_DANCE;
+    pmap[5][1].cellFlags = CELL_VISIBLE | CELL_COLORS_DANCE;
+    tavrin.cursorLocation = {5, 1};
+    shuffleTerrainColors(100, false);
+    EXPECT_TRUE(shuffled(1, 1));
+    EXPECT_FALSE(shuffled(2, 1)) << "its colours do not dance";
+    EXPECT_FALSE(shuffled(3, 1)) << "remembered, not perceived";
+    EXPECT_TRUE(shuffled(4, 1));
+    EXPECT_FALSE(shuffled(5, 1)) << "the cursor's cell";
+    EXPECT_EQ(displayDrawsSinceSeeding(), 16) << "eight per cell, no chance roll at 100";
+    EXPECT_EQ(randomNumbersGenerated, 0u);
+    EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY);
+}
+
+TEST_F(ShuffleTest, ValuesMoveBySixHundredAtMostAndStayInRange) {
+    pmap[1][1].cellFlags = CELL_VISIBLE | CELL_COLORS_DANCE;
+    terrainRandomValues[1][1][0] = 0;
+    terrainRandomValues[1][1][1] = 1000;
+    for (int i = 0; i < 50; i++) {
+        int16_t before[8];
+        memcpy(before, terrainRandomValues[1][1], sizeof(before));
+        shuffleTerrainColors(100, false);
+        for (int k = 0; k < 8; k++) {
+            const int16_t value = terrainRandomValues[1][1][k];
+            ASSERT_GE(value, 0);
+            ASSERT_LE(value, 1000);
+            ASSERT_LE(std::abs(value - before[k]), 600);
+        }
+    }
+}
+
+TEST_F(ShuffleTest, HallucinationShufflesEveryVisibleCell) {
+    pmap[1][1].cellFlags = CELL_VISIBLE;
+    pmap[2][1].cellFlags = CELL_CLAIRVOYANT;
+    player.status[STATUS_HALLUCINATING] = 10;
+    shuffleTerrainColors(100, false);
+    EXPECT_TRUE(shuffled(1, 1));
+    EXPECT_FALSE(shuffled(2, 1));
+}
+
+TEST_F(ShuffleTest, TheOmniscientViewReachesAllButUndiscoveredGranite) {
+    tavrin.omniscientView = true;
+    pmap[1][1].cellFlags = CELL_COLORS_DANCE;
+    pmap[2][1].cellFlags = CELL_COLORS_DANCE;
+    pmap[2][1].terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
+    pmap[3][1].cellFlags = CELL_COLORS_DANCE | CELL_DISCOVERED;
+    pmap[3][1].terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
+    shuffleTerrainColors(100, false);
+    EXPECT_TRUE(shuffled(1, 1));
+    EXPECT_FALSE(shuffled(2, 1));
+    EXPECT_TRUE(shuffled(3, 1));
+}
+
+TEST_F(ShuffleTest, AutomatedActionsShuffleOnlyEveryFifthTurn) {
+    pmap[1][1].cellFlags = CELL_VISIBLE | CELL_COLORS_DANCE;
+    tavrin.automatedActionRunning = true;
+    tavrin.playerTurnCount = 7;
+    shuffleTerrainColors(100, false);
+    EXPECT_FALSE(shuffled(1, 1));
+    tavrin.playerTurnCount = 10;
+    shuffleTerrainColors(100, false);
+    EXPECT_TRUE(shuffled(1, 1));
+}
+
+TEST_F(ShuffleTest, BelowOneHundredPercentEachCellRollsItsChance) {
+    pmap[1][1].cellFlags = CELL_VISIBLE | CELL_COLORS_DANCE;
+    tavrin.currentRandomStream = RNG_DISPLAY;
+    const bool passes = rand_range(1, 100) <= 30;
+    seedRandomGenerator(SEED);
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+    shuffleTerrainColors(30, false);
+    EXPECT_EQ(shuffled(1, 1), passes);
+    EXPECT_EQ(displayDrawsSinceSeeding(), passes ? 9 : 1);
+}
+
+TEST_F(ShuffleTest, ShuffledCellsAreRedrawnWhenAsked) {
+    pmap[1][1].cellFlags = CELL_VISIBLE | CELL_COLORS_DANCE;
+    shuffleTerrainColors(100, true);
+    EXPECT_NE(displayBuffer[MAP_OFFSET_X + 1][MAP_OFFSET_Y + 1].glyph, 0u);
+    EXPECT_EQ(displayBuffer[MAP_OFFSET_X + 2][MAP_OFFSET_Y + 1].glyph, 0u) << "not redrawn";
 }
 
 TEST_F(ColorTest, SeparateColors) {

@@ -6,6 +6,7 @@
 
 void resetInterface(uint64_t seed) {
     tavrin = gameState{};
+    player = creature{};
     seedRandomGenerator(seed);
     randomNumbersGenerated = 0;
     for (auto &column : displayBuffer) {

@@ -1,5 +1,5 @@
-// Puts the interface in a known state for a test: a fresh game state, a black screen already
-// committed to the fake console, empty messages and seeded random streams.
+// Puts the interface in a known state for a test: a fresh game state and player, a black screen
+// already committed to the fake console, empty messages, a blank map and seeded random streams.
 #pragma once
 
 #include <cstdint>
