@@ -507,7 +507,7 @@ TEST(MonsterCatalogTest, GuardiansCannotBeHurt) {
     }
 }
 
-TEST(MonsterCatalogTest, PolymorphAvoidsExactlyTheInanimateAndFiveNamedKinds) {
+TEST(MonsterCatalogTest, OnlyFiveNamedKindsCarryTheNeverPolymorphMark) {
     // A polymorph redraws its new kind while the kind is ruled out, so this set decides how
     // many draws a polymorph makes.
     const std::set<int> neverPolymorphResults = {MONSTER_LICH, MONSTER_PHOENIX, MONSTER_PHOENIX_EGG,
