@@ -8,6 +8,11 @@ levelRecord *levels = nullptr;
 grid chokeMap = nullptr;
 uint64_t previousGameSeed = 0;
 
+creature player;
+creatureList *monsters = nullptr;
+creatureList *dormantMonsters = nullptr;
+creatureList purgatory;
+
 const int nbDirs[DIRECTION_COUNT][2] = {{0, -1},  {0, 1},  {-1, 0}, {1, 0},
                                         {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
