@@ -1,8 +1,10 @@
 // The hordes: a leader and its followers, the recipes that stock levels, answer summoners and
 // fill machines.
 //
-// Tiles named by number: 33 the statue that hides a dormant creature, 35 the wall that hides a
-// dormant turret, 50 a locked iron cage, 88 a bog. Blueprint 62 is the goblin war camp.
+// Tiles named by number, the ones that machines put a horde into: 31 the statue that cracks to
+// let out a dormant creature, 33 the statue that holds the amulet's warden or a marked victim,
+// 34 the archway of a waiting ally, 35 the wall that hides a dormant turret, 50 a locked iron
+// cage, 88 a bog. Blueprint 62 is the goblin war camp.
 #include "Varnok.h"
 
 // clang-format off
@@ -266,25 +268,25 @@ constexpr hordeKind hordeCatalog[NUMBER_HORDES] = {
                .spawnTerrain = TILE_DEEP_WATER, .hordeFlags = HORDE_MACHINE_WATER},
     // Machine placements: creatures waiting inside statues.
     /* 103 */ {.leaderKind = MONSTER_OGRE, .minDepth = 7, .maxDepth = 16, .frequency = 100,
-               .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 104 */ {.leaderKind = MONSTER_NAGA, .minDepth = 10, .maxDepth = 20, .frequency = 100,
-               .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 105 */ {.leaderKind = MONSTER_GOBLIN_MYSTIC, .minDepth = 1, .maxDepth = 10, .frequency = 100,
-               .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 106 */ {.leaderKind = MONSTER_TROLL, .minDepth = 14, .maxDepth = 26, .frequency = 100,
-               .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 107 */ {.leaderKind = MONSTER_DAR_BLADEMASTER, .minDepth = 10, .maxDepth = 22,
-               .frequency = 100, .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .frequency = 100, .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 108 */ {.leaderKind = MONSTER_DAR_PRIESTESS, .minDepth = 12, .maxDepth = 22,
-               .frequency = 100, .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .frequency = 100, .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 109 */ {.leaderKind = MONSTER_WRAITH, .minDepth = 10, .maxDepth = 20, .frequency = 100,
-               .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 110 */ {.leaderKind = MONSTER_GOLEM, .minDepth = 20, .maxDepth = 40, .frequency = 100,
-               .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 111 */ {.leaderKind = MONSTER_TENTACLE_HORROR, .minDepth = 25, .maxDepth = 40,
-               .frequency = 100, .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .frequency = 100, .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     /* 112 */ {.leaderKind = MONSTER_DRAGON, .minDepth = 30, .maxDepth = 40, .frequency = 100,
-               .spawnTerrain = 33, .hordeFlags = HORDE_MACHINE_STATUE},
+               .spawnTerrain = 31, .hordeFlags = HORDE_MACHINE_STATUE},
     // Machine placements: masters of lairs.
     /* 113 */ {.leaderKind = MONSTER_GOBLIN, .minDepth = 1, .maxDepth = 10, .frequency = 100,
                .hordeFlags = HORDE_MACHINE_LAIR},
@@ -408,13 +410,14 @@ constexpr hordeKind hordeCatalog[NUMBER_HORDES] = {
                .frequency = 100, .spawnTerrain = 33, .hordeFlags = HORDE_SACRIFICE_TARGET},
     // Machine placements: lone allies waiting for the player.
     /* 164 */ {.leaderKind = MONSTER_UNICORN, .minDepth = 1, .maxDepth = 40, .frequency = 100,
-               .hordeFlags = HORDE_MACHINE_ALLY | HORDE_ALLIED},
+               .spawnTerrain = 34, .hordeFlags = HORDE_MACHINE_ALLY | HORDE_ALLIED},
     /* 165 */ {.leaderKind = MONSTER_IFRIT, .minDepth = 5, .maxDepth = 40, .frequency = 100,
-               .hordeFlags = HORDE_MACHINE_ALLY | HORDE_ALLIED},
+               .spawnTerrain = 34, .hordeFlags = HORDE_MACHINE_ALLY | HORDE_ALLIED},
     /* 166 */ {.leaderKind = MONSTER_PHOENIX_EGG, .minDepth = 10, .maxDepth = 40, .frequency = 100,
-               .hordeFlags = HORDE_MACHINE_ALLY | HORDE_ALLIED},
+               .spawnTerrain = 34, .hordeFlags = HORDE_MACHINE_ALLY | HORDE_ALLIED},
     /* 167 */ {.leaderKind = MONSTER_MANGROVE_DRYAD, .minDepth = 1, .maxDepth = 40,
-               .frequency = 100, .hordeFlags = HORDE_MACHINE_ALLY | HORDE_ALLIED},
+               .frequency = 100, .spawnTerrain = 34,
+               .hordeFlags = HORDE_MACHINE_ALLY | HORDE_ALLIED},
     // Machine placements: the goblin bands of a goblin warren.
     /* 168 */ {.leaderKind = MONSTER_GOBLIN, .minDepth = 3, .maxDepth = 20, .frequency = 100,
                .hordeFlags = HORDE_MACHINE_GOBLINS},

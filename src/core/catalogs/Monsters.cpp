@@ -10,14 +10,14 @@
 // Creatures that sit in walls and shoot whatever comes into view.
 constexpr uint32_t TURRET_BEHAVIOR = BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE |
                                      BEHAVIOR_HITTABLE_IN_WALLS | BEHAVIOR_STAYS_ON_LEVEL |
-                                     BEHAVIOR_ALWAYS_USES_ABILITY | BEHAVIOR_NOT_POLYMORPH_TARGET;
+                                     BEHAVIOR_ALWAYS_USES_ABILITY;
 // Fixed objects that work magic on those around them.
-constexpr uint32_t TOTEM_BEHAVIOR = BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE |
-                                    BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_NOT_POLYMORPH_TARGET;
+constexpr uint32_t TOTEM_BEHAVIOR =
+    BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE | BEHAVIOR_STAYS_ON_LEVEL;
 // The guardians of vaults and sanctuaries: deathless, and stirring only when their machine does.
-constexpr uint32_t GUARDIAN_BEHAVIOR =
-    BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_ALWAYS_AWARE |
-    BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED | BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_NOT_POLYMORPH_TARGET;
+constexpr uint32_t GUARDIAN_BEHAVIOR = BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE |
+                                       BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_ALWAYS_AWARE |
+                                       BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED | BEHAVIOR_STAYS_ON_LEVEL;
 
 // clang-format off
 monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
@@ -204,7 +204,7 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .bolts = {BOLT_ROW_HEALING, BOLT_ROW_SHIELDING},
      .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE | BEHAVIOR_INVULNERABLE
                       | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_STAYS_ON_LEVEL
-                      | BEHAVIOR_ALWAYS_USES_ABILITY | BEHAVIOR_NOT_POLYMORPH_TARGET},
+                      | BEHAVIOR_ALWAYS_USES_ABILITY},
     {.id = MONSTER_DART_TURRET, .name = "dart turret", .glyph = 217, .glyphColor = &centipedeColor,
      .maxHealth = 20, .defense = 90, .accuracy = 140, .damage = {2, 4, 1}, .regenTurns = 0,
      .attackTicks = 250, .bolts = {BOLT_ROW_POISON_DART},
@@ -319,7 +319,7 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .light = SPECTRAL_IMAGE_LIGHT, .large = true,
      .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE | BEHAVIOR_FLIES
                       | BEHAVIOR_CANNOT_BE_ENTANGLED | BEHAVIOR_NEVER_SLEEPS
-                      | BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_NOT_POLYMORPH_TARGET},
+                      | BEHAVIOR_STAYS_ON_LEVEL},
     {.id = MONSTER_WARDEN_OF_ILDRIM, .name = "Warden of Ildrim", .glyph = 220,
      .glyphColor = &ildrimLightColor,
      .maxHealth = 1000, .defense = 0, .accuracy = 300, .damage = {12, 17, 2}, .regenTurns = 0,
@@ -342,12 +342,12 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .maxHealth = 40, .defense = 60, .accuracy = 175, .damage = {2, 10, 2}, .regenTurns = 20,
      .bloodFeature = 23, .light = UNICORN_LIGHT, .large = true, .featureChance = 1, .feature = 47,
      .bolts = {BOLT_ROW_HEALING, BOLT_ROW_SHIELDING},
-     .behaviorFlags = BEHAVIOR_MALE | BEHAVIOR_FEMALE | BEHAVIOR_NOT_POLYMORPH_TARGET},
+     .behaviorFlags = BEHAVIOR_MALE | BEHAVIOR_FEMALE},
     {.id = MONSTER_IFRIT, .name = "ifrit", .glyph = 159, .glyphColor = &ifritColor,
      .maxHealth = 40, .defense = 75, .accuracy = 175, .damage = {5, 13, 2}, .regenTurns = 20,
      .moveTicks = 50, .bloodFeature = 28, .light = IFRIT_LIGHT, .large = true,
      .bolts = {BOLT_ROW_BLINKING},
-     .behaviorFlags = BEHAVIOR_FLIES | BEHAVIOR_MALE | BEHAVIOR_NOT_POLYMORPH_TARGET},
+     .behaviorFlags = BEHAVIOR_FLIES | BEHAVIOR_MALE},
     {.id = MONSTER_PHOENIX, .name = "phoenix", .glyph = 193, .glyphColor = &phoenixColor,
      .maxHealth = 30, .defense = 70, .accuracy = 175, .damage = {4, 10, 2}, .regenTurns = 0,
      .moveTicks = 50, .bloodFeature = 28, .light = PHOENIX_LIGHT, .large = true,

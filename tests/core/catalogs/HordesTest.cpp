@@ -402,35 +402,18 @@ TEST(HordeCatalogTest, EveryMachineMaskIsServedAtEveryDepthItIsUsed) {
     }
 }
 
-// The tiles that hordes are asked to stand on, with the terrain they are.
-struct spawnTile {
-    int tile;
-    bool liquid;    // creatures able to submerge may hide in it
-    bool deepWater; // swimmers only
-    bool lava;      // the fire-immune only
-};
-const spawnTile spawnTiles[] = {
-    {0, false, false, false},             // anywhere on open ground
-    {TILE_WALL, false, false, false},     // turrets in the walls
-    {33, false, false, false},            // a statue hiding a dormant creature
-    {35, false, false, false},            // a wall hiding a dormant turret
-    {50, false, false, false},            // a locked iron cage
-    {TILE_DEEP_WATER, true, true, false}, // the murky waters
-    {88, true, false, false},             // a bog
-    {TILE_LAVA, true, false, true},       // lava
-};
-
 TEST(HordeCatalogTest, HordesStandOnTerrainTheirCreaturesCanLiveIn) {
     for (int i = 0; i < NUMBER_HORDES; i++) {
         const hordeKind &horde = hordeCatalog[i];
         SCOPED_TRACE("row " + std::to_string(i));
-        const spawnTile *tile = nullptr;
-        for (const spawnTile &t : spawnTiles) {
-            if (t.tile == horde.spawnTerrain) {
-                tile = &t;
-            }
+        const tileType &tile = tileCatalog[horde.spawnTerrain];
+        if (horde.spawnTerrain != 0 && !(horde.hordeFlags & HORDE_MACHINE_MASK)) {
+            // A horde stocked at random stands on the open ground or the liquid of its kind;
+            // only a turret lives in rock.
+            EXPECT_TRUE(
+                !(tile.terrainFlags & TERRAIN_BLOCKS_MOVEMENT) ||
+                (monsterCatalog[horde.leaderKind].behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS));
         }
-        ASSERT_NE(tile, nullptr) << "spawn terrain " << horde.spawnTerrain;
         std::vector<int> kinds = {horde.leaderKind};
         for (int m = 0; m < horde.memberKindCount; m++) {
             kinds.push_back(horde.memberKinds[m]);
@@ -438,13 +421,36 @@ TEST(HordeCatalogTest, HordesStandOnTerrainTheirCreaturesCanLiveIn) {
         for (int kind : kinds) {
             const uint32_t behavior = monsterCatalog[kind].behaviorFlags;
             if (behavior & BEHAVIOR_LIQUID_ONLY) {
-                EXPECT_TRUE(tile->liquid) << monsterCatalog[kind].name << " needs its liquid";
+                EXPECT_TRUE(tile.mechanismFlags & MECH_ALLOWS_SUBMERGING)
+                    << monsterCatalog[kind].name << " needs its liquid";
             }
-            if (tile->deepWater) {
+            if (tile.terrainFlags & TERRAIN_DEEP_WATER) {
                 EXPECT_TRUE(behavior & BEHAVIOR_AT_HOME_IN_WATER) << monsterCatalog[kind].name;
             }
-            if (tile->lava) {
+            if (tile.terrainFlags & TERRAIN_LAVA) {
                 EXPECT_TRUE(behavior & BEHAVIOR_IMMUNE_TO_FIRE) << monsterCatalog[kind].name;
+            }
+        }
+    }
+}
+
+TEST(HordeCatalogTest, MachineHordesWaitInsideTheTilesTheirMachinesHoldThemIn) {
+    // A machine places these hordes on a tile of its own; a horde whose spawn terrain is that
+    // tile is taken at the first pick instead of being picked again and again.
+    struct {
+        uint32_t flag;
+        int tile;
+    } const cases[] = {
+        {HORDE_MACHINE_STATUE, 31}, {HORDE_SACRIFICE_TARGET, 33}, {HORDE_MACHINE_ALLY, 34},
+        {HORDE_MACHINE_TURRET, 35}, {HORDE_MACHINE_CAGED, 50},    {HORDE_MACHINE_BOG, 88},
+    };
+    for (const auto &c : cases) {
+        for (int i = 0; i < NUMBER_HORDES; i++) {
+            if (hordeCatalog[i].hordeFlags & c.flag) {
+                EXPECT_EQ(hordeCatalog[i].spawnTerrain, c.tile) << "row " << i;
+                EXPECT_TRUE(tileCatalog[c.tile].mechanismFlags & MECH_OCCUPANT_IN_TILE ||
+                            tileCatalog[c.tile].mechanismFlags & MECH_ALLOWS_SUBMERGING)
+                    << "row " << i;
             }
         }
     }

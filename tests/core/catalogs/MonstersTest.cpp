@@ -507,6 +507,18 @@ TEST(MonsterCatalogTest, GuardiansCannotBeHurt) {
     }
 }
 
+TEST(MonsterCatalogTest, OnlyFiveNamedKindsCarryTheNeverPolymorphMark) {
+    // A polymorph redraws its new kind while the kind is ruled out, so this set decides how
+    // many draws a polymorph makes.
+    const std::set<int> neverPolymorphResults = {MONSTER_LICH, MONSTER_PHOENIX, MONSTER_PHOENIX_EGG,
+                                                 MONSTER_MANGROVE_DRYAD, MONSTER_WARDEN_OF_ILDRIM};
+    for (int i = 1; i < NUMBER_MONSTER_KINDS; i++) {
+        const uint32_t flags = monsterCatalog[i].behaviorFlags;
+        EXPECT_EQ((flags & BEHAVIOR_NOT_POLYMORPH_TARGET) != 0, neverPolymorphResults.count(i) > 0)
+            << givenKindNames[i];
+    }
+}
+
 TEST(MonsterCatalogTest, KindsConjuredAsTheAlliesOfThePlayerCanFight) {
     // Conjured blades, spectral images and the charm's guardian are made by kind number and
     // fight at once: they must move freely and hit something.
