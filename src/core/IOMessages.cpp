@@ -95,7 +95,7 @@ int16_t foldMessages(char out[MAX_FOLDED_MESSAGE_LENGTH], int16_t offset, uint32
 
 void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int16_t *linesUsed,
                           int16_t *unconfirmed) {
-    *unconfirmed = 0;
+    int currentTurnLines = 0;
     int bottom = lineCount - 1; // the line the next folded run ends on
     int entriesUsed = 0;
     while (bottom >= 0 && entriesUsed < MESSAGE_ARCHIVE_ENTRIES) {
@@ -111,10 +111,11 @@ void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int
         const int16_t lines = wrapText(wrapped, folded, MESSAGE_WRAP_WIDTH, sizeof(wrapped));
         splitLines(lines, wrapped, buffer, (int16_t)bottom);
         if (turn == tavrin.playerTurnCount) {
-            *unconfirmed = (int16_t)(*unconfirmed + lines);
+            currentTurnLines += lines;
         }
         bottom -= lines;
     }
+    *unconfirmed = (int16_t)(currentTurnLines > INT16_MAX ? INT16_MAX : currentTurnLines);
     *linesUsed = (int16_t)(lineCount - 1 - (bottom < -1 ? -1 : bottom));
     for (int i = bottom; i >= 0; i--) {
         buffer[i][0] = '\0';
