@@ -1,6 +1,6 @@
 // A small program for the terminal tests: opens the terminal through the terminal console,
 // draws a known picture through currentConsole and echoes every input event it reads, until
-// the key q arrives.
+// the key q arrives. The key c recolours the title.
 #include <cstdio>
 #include <cstring>
 
@@ -72,6 +72,10 @@ void probeSession() {
         nextKeyOrMouseEvent(&event, false, false);
         if (event.type == keyPressEvent && event.data1 == 'q') {
             return;
+        }
+        if (event.type == keyPressEvent && event.data1 == 'c') {
+            // The same characters in new colours.
+            plotText(2, 1, "probe ready", 100, 0, 0, 0, 100, 0);
         }
         echoEvent(event);
     }

@@ -129,8 +129,19 @@ int termOpen() {
         return TERM_OPEN_ALREADY;
     }
 
+    // Control-C is ours from now on. Installed before curses starts, so that curses installs
+    // no interrupt handler of its own.
+    struct sigaction interruptAction = {};
+    interruptAction.sa_handler = noteInterruptSignal;
+    sigemptyset(&interruptAction.sa_mask);
+    interruptAction.sa_flags = 0; // no restart: a waiting read returns at once
+    sigaction(SIGINT, &interruptAction, &previousInterruptAction);
+    interruptSignalled = 0;
+    Term.interrupted = 0;
+
     char reason[200] = "";
     if (!startCurses(term, reason, sizeof(reason))) {
+        sigaction(SIGINT, &previousInterruptAction, nullptr);
         if (is_xterm) {
             fputs("\033[23;2t", stdout); // the title saved above
             fflush(stdout);
@@ -138,15 +149,6 @@ int termOpen() {
         fputs(reason, stderr);
         return TERM_OPEN_FAILED;
     }
-
-    // Control-C is ours from now on; curses installs no handler of its own for a caught signal.
-    struct sigaction interruptAction = {};
-    interruptAction.sa_handler = noteInterruptSignal;
-    sigemptyset(&interruptAction.sa_mask);
-    interruptAction.sa_flags = 0; // no restart: a blocking read returns at once
-    sigaction(SIGINT, &interruptAction, &previousInterruptAction);
-    interruptSignalled = 0;
-    Term.interrupted = 0;
 
     start_color();
     clear();

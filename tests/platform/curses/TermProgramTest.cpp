@@ -215,6 +215,9 @@ TEST_F(TermProgramTmuxTest, SixteenColors) {
     ASSERT_TRUE(session.waitForScreen("probe ready"));
     const std::string coloured = session.screen(true);
     EXPECT_NE(coloured.find("\033[1m\033[33m\033[44mprobe ready"), std::string::npos);
+    session.sendKeys({"c"});
+    ASSERT_TRUE(session.waitForScreen("event 0:"));
+    EXPECT_NE(session.screen(true).find("\033[1m\033[31m\033[42mprobe ready"), std::string::npos);
     const std::vector<std::string> rows = lines(session.screen());
     EXPECT_EQ(rows[3], "    W");
     const std::vector<std::string> colouredRows = lines(coloured);
@@ -228,6 +231,11 @@ TEST_F(TermProgramTmuxTest, TwoHundredFiftySixColors) {
     ASSERT_TRUE(session.waitForScreen("probe ready"));
     // Yellow 100,100,0 is cube colour 226, blue 0,0,60 cube colour 20.
     EXPECT_NE(session.screen(true).find("\033[38;5;226m\033[48;5;20mprobe ready"),
+              std::string::npos);
+    // Recoloured in place: the colour pair of those cells is redefined, and the screen follows.
+    session.sendKeys({"c"});
+    ASSERT_TRUE(session.waitForScreen("event 0:"));
+    EXPECT_NE(session.screen(true).find("\033[38;5;196m\033[48;5;46mprobe ready"),
               std::string::npos);
     session.sendKeys({"q"});
     EXPECT_EQ(session.waitForExit(), 0);
