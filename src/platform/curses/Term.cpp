@@ -98,8 +98,7 @@ static bool startCurses(const char *term, char *reason, size_t reasonSize) {
         snprintf(reason, reasonSize, "Cannot start the terminal: TERM is not set.\n");
         return false;
     }
-    termScreen = newterm(nullptr, stdout, stdin);
-    if (termScreen == nullptr) {
+    if (!termTypeIsKnown(term) || (termScreen = newterm(nullptr, stdout, stdin)) == nullptr) {
         snprintf(reason, reasonSize,
                  "Cannot start the terminal: the terminal type \"%.100s\" is unknown.\n", term);
         return false;

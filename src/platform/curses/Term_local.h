@@ -56,6 +56,8 @@ extern int bufferRows;
 extern termCell *cell_buffer;
 extern colorPair prs[COLOR_PAIR_ENTRIES];
 
+// Whether the terminal database describes the terminal type.
+bool termTypeIsKnown(const char *term);
 // Replaces the cell buffer by one of columns x rows blank cells.
 void termAllocateCells(int columns, int rows);
 // Frees the cell buffer.
