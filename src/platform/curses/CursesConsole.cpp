@@ -150,6 +150,8 @@ cursesInputOutcome cursesTranslateInput(int termKey, bool textInput, inputEvent 
 }
 
 void cursesRunInTerminal(void (*play)()) {
+    // Whatever the shell left for the interrupt signal (ignored, in a background job), it is
+    // control-C's again; the terminal layer takes it over while the terminal is open.
     signal(SIGINT, SIG_DFL);
     const int opened = Term.start();
     if (opened == TERM_OPEN_FAILED) {
