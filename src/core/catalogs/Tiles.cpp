@@ -1137,13 +1137,13 @@ constexpr tileType tileCatalog[NUMBER_TILETYPES] = {
                        MECH_LISTED_IN_SIDEBAR | MECH_KEEPS_OWN_COLORS,
      .description = "a sacrifice altar",
      .flavorText = "demonological symbols decorate this altar."},
-    // 195
+    // 195: opens under the accepted sacrifice, which falls through it to the depth below
     {.glyph = 197, .foreColor = &lavaForeColor, .backColor = &obsidianBackColor,
      .layerPriority = 17, .burnFeature = 100, .glowLightId = LAVA_LIGHT,
-     .terrainFlags = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_ITEMS | TERRAIN_BLOCKS_SURFACE,
+     .terrainFlags = TERRAIN_FALLS_THROUGH,
      .mechanismFlags = MECH_OCCUPANT_IN_TILE | MECH_LISTED_IN_SIDEBAR | MECH_KEEPS_OWN_COLORS,
      .description = "a sacrificial pit",
-     .flavorText = "the embers of the sacrifice smolder at the bottom of the pit."},
+     .flavorText = "you plunge into the smoldering depths of the sacrificial pit!"},
     // 196: when its machine is first activated it becomes a cage that lifts once the sacrifice is
     //   made (feature 147)
     {.glyph = 240, .foreColor = &altarBackColor, .backColor = &veryDarkGray, .layerPriority = 17,
