@@ -437,7 +437,7 @@ constexpr blueprint blueprintCatalog[] = {
     {.depths = {1, 8}, .sizeRange = {30, 70}, .frequency = 7, .featureCount = 3,
      .blueprintFlags = BLUEPRINT_ADOPT_ITEM | BLUEPRINT_CLEAR_INTERIOR | BLUEPRINT_WALL_OFF_HAZARDS | BLUEPRINT_EXPAND_INTERIOR | BLUEPRINT_ROOM,
      .features = {
-         // an altar that clicks as the item is lifted (46)
+         // an altar that sinks into the floor as the item is lifted (46)
          {.tileId = 46, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .itemFlagMask = ITEM_EXPLORE_IGNORES,
           .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
          // a hidden paralysis vent (59)

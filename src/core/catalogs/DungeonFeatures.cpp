@@ -131,9 +131,9 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /*  82 */ {.tileId = TILE_DOOR},
     /*  83 */ {.tileId = 11, .message = "the iron door swings open with a groan.", .flareLight = FLARE_DISCOVERY},                                          // open iron door
     /*  84 */ {.tileId = 43, .message = "with a rattle of chains, the cages rise from the altars.", .flareLight = FLARE_DISCOVERY},                          // caged altar, the cage raised
-    /*  85 */ {.tileId = 44, .message = "with a rattle of chains, cages drop over the other altars!", .flareLight = FLARE_DISCOVERY},                        // caged altar, the cage lowered
+    /*  85 */ {.tileId = 44, .message = "with a rattle of chains, cages drop over the altars!", .flareLight = FLARE_DISCOVERY},                        // caged altar, the cage lowered
     /*  86 */ {.tileId = 41},                                                                                                                            // an inert altar, silently
-    /*  87 */ {.tileId = 41, .message = "a hidden mechanism clicks as the item leaves the altar!", .flareLight = FLARE_DISCOVERY},                           // an inert altar, with a warning
+    /*  87 */ {.tileId = TILE_FLOOR, .message = "the altar sinks into the floor with a grinding of stone!", .flareLight = FLARE_DISCOVERY},                   // the altar retracts, as the item is lifted
     /*  88 */ {.tileId = 158, .layer = LAYER_SURFACE, .featureFlags = SPAWN_WAKES_DORMANT, .message = "a blinding light floods the archway as its seal breaks!"}, // whoever waits in the archway steps out
 
     // Glyphs and the glow of the creatures that walk them: a glyph under the player's feet
