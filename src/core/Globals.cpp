@@ -5,7 +5,13 @@ gameState tavrin;
 mapCell pmap[MAP_WIDTH][MAP_HEIGHT];
 lightCell tmap[MAP_WIDTH][MAP_HEIGHT];
 levelRecord *levels = nullptr;
+grid chokeMap = nullptr;
 uint64_t previousGameSeed = 0;
+
+creature player;
+creatureList *monsters = nullptr;
+creatureList *dormantMonsters = nullptr;
+creatureList purgatory;
 
 const int nbDirs[DIRECTION_COUNT][2] = {{0, -1},  {0, 1},  {-1, 0}, {1, 0},
                                         {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
