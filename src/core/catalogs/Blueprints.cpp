@@ -92,10 +92,10 @@ constexpr blueprint blueprintCatalog[] = {
          {.tileId = TILE_CARPET, .featureFlags = FEATURE_EVERYWHERE},
          // marble statues (30)
          {.tileId = 30, .countRange = {1, 3}, .clearance = 2, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_IN_WALLS | FEATURE_INDESTRUCTIBLE},
-         // stone pedestals (48): enchanting (scroll 0) or life (potion 0)
-         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = 0, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
+         // stone pedestals (48): enchanting
+         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = SCROLL_ENCHANTING, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN | FEATURE_CHOICE_GROUP_1},
-         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 0, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
+         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_LIFE, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN | FEATURE_CHOICE_GROUP_1},
          {.countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .featureFlags = FEATURE_BUILD_VESTIBULE | FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK},
      }},
@@ -163,8 +163,8 @@ constexpr blueprint blueprintCatalog[] = {
          // locked iron cages (50)
          {.tileId = 50, .countRange = {3, 5}, .minimumCount = 3, .clearance = 2, .hordeFlagMask = HORDE_LEADER_CAPTIVE | HORDE_MACHINE_CAGED,
           .featureFlags = FEATURE_HORDE | FEATURE_TEST_AS_BLOCKING | FEATURE_INDESTRUCTIBLE},
-         // the cage key (key 1)
-         {.countRange = {1, 2}, .minimumCount = 1, .itemCategories = KEY, .itemKindId = 1, .clearance = 1, .itemFlagMask = ITEM_IS_KEY | ITEM_EXPLORE_IGNORES,
+         // the cage key
+         {.countRange = {1, 2}, .minimumCount = 1, .itemCategories = KEY, .itemKindId = KEY_CAGE, .clearance = 1, .itemFlagMask = ITEM_IS_KEY | ITEM_EXPLORE_IGNORES,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_ITEM_TO_CHILD | FEATURE_MAY_BLOCK | FEATURE_KEY_TO_MACHINE | FEATURE_KEY_CONSUMED},
          // old blood (186), bones (6)
          {.featureId = 186, .countRange = {3, 5}, .minimumCount = 3, .clearance = 1},
@@ -182,9 +182,9 @@ constexpr blueprint blueprintCatalog[] = {
          // prey in locked iron cages (50) on old blood (186)
          {.featureId = 186, .tileId = 50, .countRange = {2, 4}, .minimumCount = 2, .clearance = 2, .hordeFlagMask = HORDE_LEADER_CAPTIVE | HORDE_MACHINE_VICTIMS,
           .featureFlags = FEATURE_HORDE | FEATURE_TEST_AS_BLOCKING | FEATURE_INDESTRUCTIBLE | FEATURE_NOT_IN_PASSAGE},
-         // the vampire (53) with the cage key (key 1) in a sealed coffin (51), ringed by
+         // the vampire with the cage key in a sealed coffin (51), ringed by
          // trigger floor (150)
-         {.featureId = 150, .tileId = 51, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = KEY, .itemKindId = 1, .monsterKindId = 53, .clearance = 1,
+         {.featureId = 150, .tileId = 51, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = KEY, .itemKindId = KEY_CAGE, .monsterKindId = MONSTER_VAMPIRE, .clearance = 1,
           .itemFlagMask = ITEM_IS_KEY | ITEM_EXPLORE_IGNORES,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_FAR_FROM_ORIGIN | FEATURE_MONSTER_CARRIES_ITEM | FEATURE_MONSTERS_DORMANT | FEATURE_KEY_TO_MACHINE | FEATURE_KEY_CONSUMED},
          // the secret door (9) on old blood (186)
@@ -197,8 +197,8 @@ constexpr blueprint blueprintCatalog[] = {
      .blueprintFlags = BLUEPRINT_CLEAR_INTERIOR | BLUEPRINT_WALL_OFF_HAZARDS | BLUEPRINT_INDESTRUCTIBLE | BLUEPRINT_REWARD | BLUEPRINT_EXPAND_INTERIOR | BLUEPRINT_ROOM,
      .features = {
          {.tileId = TILE_MARBLE_FLOOR, .featureFlags = FEATURE_EVERYWHERE},
-         // the altar for the crystal orb (42; key 2)
-         {.tileId = 42, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = KEY, .itemKindId = 2, .clearance = 2, .itemFlagMask = ITEM_IS_KEY | ITEM_EXPLORE_IGNORES,
+         // the altar for the crystal orb (42)
+         {.tileId = 42, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = KEY, .itemKindId = KEY_CRYSTAL_ORB, .clearance = 2, .itemFlagMask = ITEM_IS_KEY | ITEM_EXPLORE_IGNORES,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_ITEM_TO_CHILD | FEATURE_TEST_AS_BLOCKING | FEATURE_NEAR_ORIGIN | FEATURE_INDESTRUCTIBLE | FEATURE_KEY_CONSUMED},
          // the ally, dormant in a stone archway (34)
          {.tileId = 34, .countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .hordeFlagMask = HORDE_MACHINE_ALLY,
@@ -217,11 +217,11 @@ constexpr blueprint blueprintCatalog[] = {
          {.tileId = 212, .featureFlags = FEATURE_EVERYWHERE},
          {.tileId = 214, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_AT_ORIGIN},
          {.tileId = 213, .countRange = {1, 1}, .minimumCount = 100, .clearance = 1, .featureFlags = FEATURE_EVERYWHERE | FEATURE_IN_WALLS},
-         // stone pedestals (48) with enchanting (scroll 0) or life (potion 0), watched by the
-         // goblin warlord (51)
-         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = 0, .monsterKindId = 51, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
+         // stone pedestals (48) with enchanting, watched by the
+         // goblin warlord
+         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = SCROLL_ENCHANTING, .monsterKindId = MONSTER_GOBLIN_WARLORD, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN | FEATURE_MONSTER_ASLEEP | FEATURE_CHOICE_GROUP_1 | FEATURE_NOT_IN_PASSAGE},
-         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 0, .monsterKindId = 51, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
+         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_LIFE, .monsterKindId = MONSTER_GOBLIN_WARLORD, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN | FEATURE_MONSTER_ASLEEP | FEATURE_CHOICE_GROUP_1 | FEATURE_NOT_IN_PASSAGE},
          {.countRange = {5, 8}, .minimumCount = 5, .clearance = 2, .hordeFlagMask = HORDE_MACHINE_GOBLINS,
           .featureFlags = FEATURE_HORDE | FEATURE_MONSTER_ASLEEP | FEATURE_NOT_IN_PASSAGE},
@@ -239,19 +239,19 @@ constexpr blueprint blueprintCatalog[] = {
      .features = {
          {.tileId = TILE_MARBLE_FLOOR, .featureFlags = FEATURE_EVERYWHERE},
          {.tileId = TILE_CRYSTAL_WALL, .featureFlags = FEATURE_EVERYWHERE | FEATURE_IN_WALLS},
-         // stone pedestals (48) with enchanting (scroll 0) or life (potion 0)
-         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = 0, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
+         // stone pedestals (48) with enchanting
+         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = SCROLL_ENCHANTING, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN | FEATURE_CHOICE_GROUP_1 | FEATURE_NOT_IN_PASSAGE},
-         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 0, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
+         {.tileId = 48, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_LIFE, .clearance = 2, .itemFlagMask = ITEM_KIND_ID_ON_PICKUP,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN | FEATURE_CHOICE_GROUP_1 | FEATURE_NOT_IN_PASSAGE},
          // magical glyphs (80)
          {.tileId = 80, .countRange = {30, 35}, .minimumCount = 20, .clearance = 1, .featureFlags = FEATURE_MAY_BLOCK},
-         // sentinels (37) in marble statues (30)
-         {.tileId = 30, .countRange = {3, 5}, .minimumCount = 3, .monsterKindId = 37, .clearance = 2, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_NOT_IN_PASSAGE},
-         {.tileId = 30, .countRange = {10, 15}, .minimumCount = 8, .monsterKindId = 37, .clearance = 2, .featureFlags = FEATURE_IN_WALLS},
-         // stone guardians (57), winged guardians (58)
-         {.countRange = {4, 6}, .minimumCount = 4, .monsterKindId = 57, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING},
-         {.countRange = {0, 2}, .minimumCount = 0, .monsterKindId = 58, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING},
+         // sentinels in marble statues (30)
+         {.tileId = 30, .countRange = {3, 5}, .minimumCount = 3, .monsterKindId = MONSTER_SENTINEL, .clearance = 2, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_NOT_IN_PASSAGE},
+         {.tileId = 30, .countRange = {10, 15}, .minimumCount = 8, .monsterKindId = MONSTER_SENTINEL, .clearance = 2, .featureFlags = FEATURE_IN_WALLS},
+         // stone guardians, winged guardians
+         {.countRange = {4, 6}, .minimumCount = 4, .monsterKindId = MONSTER_STONE_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING},
+         {.countRange = {0, 2}, .minimumCount = 0, .monsterKindId = MONSTER_WINGED_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING},
          {.countRange = {2, 3}, .minimumCount = 2, .itemCategories = POTION | SCROLL, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_NOT_IN_PASSAGE},
      }},
@@ -267,8 +267,8 @@ constexpr blueprint blueprintCatalog[] = {
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_NEAR_ORIGIN | FEATURE_NOT_IN_PASSAGE},
          // luminescent fungal forest (145)
          {.tileId = 145, .layer = LAYER_SURFACE, .countRange = {2, 3}, .clearance = 2, .featureFlags = FEATURE_NOT_IN_PASSAGE},
-         // the Warden of Ildrim (60) in a marble statue (33)
-         {.tileId = 33, .countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 60, .clearance = 1,
+         // the Warden of Ildrim in a marble statue (33)
+         {.tileId = 33, .countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_WARDEN_OF_ILDRIM, .clearance = 1,
           .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN | FEATURE_MONSTERS_DORMANT | FEATURE_INDESTRUCTIBLE | FEATURE_IN_OPEN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
          {.tileId = TILE_TORCH_WALL, .countRange = {3, 4}, .clearance = 1, .featureFlags = FEATURE_IN_WALLS},
      }},
@@ -280,7 +280,7 @@ constexpr blueprint blueprintCatalog[] = {
     {.depths = {1, 26}, .sizeRange = {1, 1}, .frequency = 100, .featureCount = 1,
      .blueprintFlags = BLUEPRINT_VESTIBULE,
      .features = {
-         {.tileId = TILE_LOCKED_DOOR, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = KEY, .itemKindId = 0, .clearance = 1, .itemFlagMask = ITEM_IS_KEY | ITEM_EXPLORE_IGNORES,
+         {.tileId = TILE_LOCKED_DOOR, .countRange = {1, 1}, .minimumCount = 1, .itemCategories = KEY, .itemKindId = KEY_DOOR, .clearance = 1, .itemFlagMask = ITEM_IS_KEY | ITEM_EXPLORE_IGNORES,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_ITEM_TO_CHILD | FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK | FEATURE_INDESTRUCTIBLE | FEATURE_KEY_CONSUMED},
      }},
 
@@ -309,10 +309,10 @@ constexpr blueprint blueprintCatalog[] = {
      .features = {
          // the barricade (20)
          {.tileId = 20, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK},
-         // incineration (potion 12) or incendiary darts (weapon 13)
-         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 12, .clearance = 1,
+         // incineration or incendiary darts
+         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_INCINERATION, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_CHOICE_GROUP_1 | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_NOT_IN_PASSAGE},
-         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = WEAPON, .itemKindId = 13, .clearance = 1,
+         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = WEAPON, .itemKindId = WEAPON_INCENDIARY_DART, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_CHOICE_GROUP_1 | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_NOT_IN_PASSAGE},
      }},
 
@@ -322,19 +322,21 @@ constexpr blueprint blueprintCatalog[] = {
      .features = {
          // a marble statue for doorways (198)
          {.tileId = 198, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK},
-         // shattering (scroll 10)
-         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = 10, .clearance = 1,
+         // shattering
+         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = SCROLL_SHATTERING, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_NOT_IN_PASSAGE},
      }},
 
     // 21: a statue in the doorway with a dormant monster that breaks out when the wired floor
-    // in front of it is crossed
-    {.depths = {4, 26}, .sizeRange = {10, 20}, .frequency = 6, .featureCount = 2,
+    // in front of it is crossed. The monster goes into the kind of statue it is made for (31),
+    // which then gives way to the kind that keeps the doorway open for the level's connections
+    // (199).
+    {.depths = {4, 26}, .sizeRange = {10, 20}, .frequency = 6, .featureCount = 3,
      .blueprintFlags = BLUEPRINT_VESTIBULE,
      .features = {
-         // a statue for doorways with something in it (199)
-         {.tileId = 199, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .hordeFlagMask = HORDE_MACHINE_STATUE,
+         {.tileId = 31, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .hordeFlagMask = HORDE_MACHINE_STATUE,
           .featureFlags = FEATURE_HORDE | FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK | FEATURE_MONSTERS_DORMANT},
+         {.tileId = 199, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK},
          // trigger floor (40)
          {.tileId = 40, .featureFlags = FEATURE_EVERYWHERE | FEATURE_NOT_IN_PASSAGE},
      }},
@@ -368,8 +370,8 @@ constexpr blueprint blueprintCatalog[] = {
      .features = {
          // a magical glyph (80) in the doorway
          {.tileId = 80, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK},
-         // the mirrored totem (62)
-         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 62, .clearance = 2, .featureFlags = FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
+         // the mirrored totem
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_MIRRORED_TOTEM, .clearance = 2, .featureFlags = FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
          // magical glyphs (80)
          {.tileId = 80, .featureFlags = FEATURE_EVERYWHERE},
      }},
@@ -379,9 +381,9 @@ constexpr blueprint blueprintCatalog[] = {
      .blueprintFlags = BLUEPRINT_VESTIBULE,
      .features = {
          {.tileId = TILE_DOOR, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK},
-         // a stone guardian (57) or a winged guardian (58) near the door
-         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 57, .clearance = 1, .featureFlags = FEATURE_NEAR_ORIGIN | FEATURE_CHOICE_GROUP_1},
-         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 58, .clearance = 1, .featureFlags = FEATURE_NEAR_ORIGIN | FEATURE_CHOICE_GROUP_1},
+         // a stone guardian or a winged guardian near the door
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_STONE_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_NEAR_ORIGIN | FEATURE_CHOICE_GROUP_1},
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_WINGED_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_NEAR_ORIGIN | FEATURE_CHOICE_GROUP_1},
          // magical glyphs (80)
          {.tileId = 80, .featureFlags = FEATURE_EVERYWHERE},
      }},
@@ -442,8 +444,8 @@ constexpr blueprint blueprintCatalog[] = {
           .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
          // a hidden paralysis vent (59)
          {.tileId = 59, .countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .featureFlags = FEATURE_FAR_FROM_ORIGIN},
-         // rats (1) in walls that crack (203)
-         {.tileId = 203, .countRange = {10, 20}, .minimumCount = 5, .monsterKindId = 1, .clearance = 1, .featureFlags = FEATURE_MONSTERS_DORMANT | FEATURE_IN_WALLS},
+         // rats in walls that crack (203)
+         {.tileId = 203, .countRange = {10, 20}, .minimumCount = 5, .monsterKindId = MONSTER_RAT, .clearance = 1, .featureFlags = FEATURE_MONSTERS_DORMANT | FEATURE_IN_WALLS},
      }},
 
     // 30: the adopted item on an altar ringed by dry wooden barricades, a hidden fire trap near
@@ -459,11 +461,11 @@ constexpr blueprint blueprintCatalog[] = {
          // a hidden fire trap (63)
          {.tileId = 63, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_NEAR_ORIGIN},
          // grass-like fungus (117), withered fungus (118), hidden caustic traps (53) or
-         // creeping death (potion 15)
+         // creeping death
          {.tileId = 117, .layer = LAYER_SURFACE, .featureFlags = FEATURE_EVERYWHERE | FEATURE_CHOICE_GROUP_1},
          {.tileId = 118, .layer = LAYER_SURFACE, .featureFlags = FEATURE_EVERYWHERE | FEATURE_CHOICE_GROUP_1},
          {.tileId = 53, .countRange = {3, 3}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_CHOICE_GROUP_1},
-         {.countRange = {2, 2}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 15, .clearance = 1,
+         {.countRange = {2, 2}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_CREEPING_DEATH, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_CHOICE_GROUP_1 | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_NOT_IN_PASSAGE},
      }},
 
@@ -540,8 +542,8 @@ constexpr blueprint blueprintCatalog[] = {
          {.featureId = 170, .tileId = TILE_CHASM, .layer = LAYER_LIQUID, .countRange = {120, 120}, .minimumCount = 1, .clearance = 1,
           .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_REPEAT_WHILE_MINIMUM},
          {.featureId = 170, .tileId = 200, .layer = LAYER_LIQUID, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_MAY_BLOCK | FEATURE_EVERYWHERE},
-         // levitation (potion 3) or the hidden lever (26)
-         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 3, .clearance = 1,
+         // levitation or the hidden lever (26)
+         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_LEVITATION, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_CHOICE_GROUP_1 | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_NOT_IN_PASSAGE},
          {.tileId = 26, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1,
           .featureFlags = FEATURE_CHOICE_GROUP_1 | FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_IN_OPEN_VIEW_OF_ORIGIN},
@@ -561,8 +563,8 @@ constexpr blueprint blueprintCatalog[] = {
          // chasm with a brink (170), leaving a way across
          {.featureId = 170, .tileId = TILE_CHASM, .layer = LAYER_LIQUID, .countRange = {120, 120}, .minimumCount = 1, .clearance = 1,
           .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_REPEAT_WHILE_MINIMUM},
-         // the spider (21)
-         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 21, .clearance = 1, .featureFlags = FEATURE_FAR_FROM_ORIGIN},
+         // the spider
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_SPIDER, .clearance = 1, .featureFlags = FEATURE_FAR_FROM_ORIGIN},
          {},
          {},
      }},
@@ -579,10 +581,10 @@ constexpr blueprint blueprintCatalog[] = {
          // lava that the machine drains (94), as much as leaves a way across, then the way too
          {.tileId = 94, .layer = LAYER_LIQUID, .countRange = {120, 120}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_REPEAT_WHILE_MINIMUM},
          {.tileId = 94, .layer = LAYER_LIQUID, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_MAY_BLOCK | FEATURE_EVERYWHERE},
-         // levitation (potion 3), fire immunity (potion 6) or the hidden lever (26)
-         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 3, .clearance = 1,
+         // levitation, fire immunity or the hidden lever (26)
+         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_LEVITATION, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_CHOICE_GROUP_1 | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_NOT_IN_PASSAGE},
-         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 6, .clearance = 1,
+         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_FIRE_IMMUNITY, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_CHOICE_GROUP_1 | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_NOT_IN_PASSAGE},
          {.tileId = 26, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1,
           .featureFlags = FEATURE_CHOICE_GROUP_1 | FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL | FEATURE_IN_OPEN_VIEW_OF_ORIGIN},
@@ -610,11 +612,11 @@ constexpr blueprint blueprintCatalog[] = {
          {.tileId = 19, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK},
          // hidden caustic vents (71)
          {.tileId = 71, .countRange = {1, 2}, .minimumCount = 1, .clearance = 2},
-         // a hidden trap door (55), teleportation (scroll 2) or descent (potion 14)
+         // a hidden trap door (55), teleportation or descent
          {.tileId = 55, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_CHOICE_GROUP_1 | FEATURE_NOT_IN_PASSAGE},
-         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = 2, .clearance = 1,
+         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = SCROLL, .itemKindId = SCROLL_TELEPORTATION, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_CHOICE_GROUP_1 | FEATURE_NOT_IN_PASSAGE},
-         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = 14, .clearance = 1,
+         {.countRange = {1, 1}, .minimumCount = 1, .itemCategories = POTION, .itemKindId = POTION_DESCENT, .clearance = 1,
           .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_CHOICE_GROUP_1 | FEATURE_NOT_IN_PASSAGE},
          // a wall that turns into a lever when the machine wakes (29)
          {.tileId = 29, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_IN_WALLS},
@@ -665,8 +667,8 @@ constexpr blueprint blueprintCatalog[] = {
     {.depths = {4, 26}, .sizeRange = {35, 70}, .frequency = 8, .featureCount = 3,
      .blueprintFlags = BLUEPRINT_ADOPT_ITEM | BLUEPRINT_CLEAR_INTERIOR | BLUEPRINT_WALL_OFF_HAZARDS | BLUEPRINT_EXPAND_INTERIOR | BLUEPRINT_ROOM,
      .features = {
-         // the stone guardian (57)
-         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 57, .clearance = 2,
+         // the stone guardian
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_STONE_GUARDIAN, .clearance = 2,
           .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_FAR_FROM_ORIGIN | FEATURE_MONSTER_CARRIES_ITEM | FEATURE_NOT_IN_PASSAGE},
          // magical glyphs (80), a flood trap (66)
          {.tileId = 80, .countRange = {15, 20}, .minimumCount = 10, .clearance = 1, .featureFlags = FEATURE_MAY_BLOCK},
@@ -679,9 +681,9 @@ constexpr blueprint blueprintCatalog[] = {
      .features = {
          // a candle-lit altar (41)
          {.tileId = 41, .countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // stone guardians (57) or winged guardians (58)
-         {.countRange = {3, 6}, .minimumCount = 3, .monsterKindId = 57, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_CHOICE_GROUP_1},
-         {.countRange = {2, 4}, .minimumCount = 2, .monsterKindId = 58, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_CHOICE_GROUP_1},
+         // stone guardians or winged guardians
+         {.countRange = {3, 6}, .minimumCount = 3, .monsterKindId = MONSTER_STONE_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_CHOICE_GROUP_1},
+         {.countRange = {2, 4}, .minimumCount = 2, .monsterKindId = MONSTER_WINGED_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_CHOICE_GROUP_1},
          // magical glyphs (80)
          {.tileId = 80, .featureFlags = FEATURE_EVERYWHERE},
      }},
@@ -694,8 +696,8 @@ constexpr blueprint blueprintCatalog[] = {
          {.tileId = 80, .featureFlags = FEATURE_EVERYWHERE},
          // a candle-lit altar (41)
          {.tileId = 41, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // the stone guardian (57)
-         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 57, .clearance = 1, .featureFlags = FEATURE_NEAR_ORIGIN},
+         // the stone guardian
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_STONE_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_NEAR_ORIGIN},
      }},
 
     // 47: the adopted item in a cage beside a sacrifice altar; the victim to be sacrificed waits
@@ -722,8 +724,8 @@ constexpr blueprint blueprintCatalog[] = {
      .features = {
          // a candle-lit altar (41)
          {.tileId = 41, .countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // the eldritch totem (61)
-         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 61, .clearance = 2, .featureFlags = FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
+         // the eldritch totem
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_ELDRITCH_TOTEM, .clearance = 2, .featureFlags = FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
          // magical glyphs (80)
          {.tileId = 80, .countRange = {10, 15}, .minimumCount = 5, .clearance = 1, .featureFlags = FEATURE_MAY_BLOCK},
      }},
@@ -734,8 +736,8 @@ constexpr blueprint blueprintCatalog[] = {
      .features = {
          // a candle-lit altar (41) in a ring of glyphs (94)
          {.featureId = 94, .tileId = 41, .countRange = {1, 1}, .minimumCount = 1, .clearance = 3, .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // the mirrored totem (62)
-         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = 62, .clearance = 2, .featureFlags = FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
+         // the mirrored totem
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_MIRRORED_TOTEM, .clearance = 2, .featureFlags = FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
      }},
 
     // 50: the adopted item in a small room with underworms in the walls that break out when the
@@ -746,20 +748,22 @@ constexpr blueprint blueprintCatalog[] = {
          // an altar that wakes the machine when the item is lifted (45)
          {.tileId = 45, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .itemFlagMask = ITEM_EXPLORE_IGNORES,
           .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // underworms (36) in walls with something in them (36)
-         {.tileId = 36, .countRange = {2, 3}, .minimumCount = 1, .monsterKindId = 36, .clearance = 1, .featureFlags = FEATURE_MONSTERS_DORMANT | FEATURE_IN_WALLS},
+         // underworms in walls with something in them (36)
+         {.tileId = 36, .countRange = {2, 3}, .minimumCount = 1, .monsterKindId = MONSTER_UNDERWORM, .clearance = 1, .featureFlags = FEATURE_MONSTERS_DORMANT | FEATURE_IN_WALLS},
      }},
 
-    // 51: the adopted item in a bog with dormant bog monsters that wake when the item is lifted
+    // 51: the adopted item in a bog with dormant bog monsters that wake when the item is lifted.
+    // The monsters go into the bog they are made for (88), and the bog that waits for the
+    // machine (107) then covers everything around the altar, their cells too.
     {.depths = {12, 26}, .sizeRange = {40, 90}, .frequency = 10, .featureCount = 3,
      .blueprintFlags = BLUEPRINT_ADOPT_ITEM | BLUEPRINT_CLEAR_INTERIOR | BLUEPRINT_WALL_OFF_HAZARDS | BLUEPRINT_EXPAND_INTERIOR | BLUEPRINT_ROOM,
      .features = {
          // an altar that wakes the machine when the item is lifted (45)
          {.tileId = 45, .countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .itemFlagMask = ITEM_EXPLORE_IGNORES,
           .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // a bog that waits for the machine (107), and what sleeps in it
+         {.tileId = 88, .layer = LAYER_LIQUID, .countRange = {3, 5}, .minimumCount = 2, .hordeFlagMask = HORDE_MACHINE_BOG,
+          .featureFlags = FEATURE_HORDE | FEATURE_MONSTERS_DORMANT},
          {.tileId = 107, .layer = LAYER_LIQUID, .featureFlags = FEATURE_EVERYWHERE},
-         {.countRange = {3, 5}, .minimumCount = 2, .clearance = 2, .hordeFlagMask = HORDE_MACHINE_BOG, .featureFlags = FEATURE_HORDE | FEATURE_MONSTERS_DORMANT},
      }},
 
     // 52: the adopted item in a cage that opens when every crystal globe is charged; levers in
@@ -774,8 +778,8 @@ constexpr blueprint blueprintCatalog[] = {
          // a cage that lifts when the machine is activated (47)
          {.tileId = 47, .countRange = {1, 1}, .minimumCount = 1, .clearance = 3,
           .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_FAR_FROM_ORIGIN | FEATURE_INDESTRUCTIBLE | FEATURE_NOT_IN_PASSAGE},
-         // spark turrets (22) behind levers (207)
-         {.tileId = 207, .countRange = {7, 9}, .minimumCount = 4, .monsterKindId = 22, .clearance = 3, .featureFlags = FEATURE_MONSTERS_DORMANT | FEATURE_IN_WALLS},
+         // spark turrets behind levers (207)
+         {.tileId = 207, .countRange = {7, 9}, .minimumCount = 4, .monsterKindId = MONSTER_SPARK_TURRET, .clearance = 3, .featureFlags = FEATURE_MONSTERS_DORMANT | FEATURE_IN_WALLS},
      }},
 
     // 53: the adopted item in a crypt lit by a brazier, with coffins of dormant zombies that
@@ -786,8 +790,8 @@ constexpr blueprint blueprintCatalog[] = {
          // an altar that wakes the machine when the item is lifted (45)
          {.tileId = 45, .countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .itemFlagMask = ITEM_EXPLORE_IGNORES,
           .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // zombies (25) in sealed coffins (51)
-         {.tileId = 51, .countRange = {6, 8}, .minimumCount = 3, .monsterKindId = 25, .clearance = 2,
+         // zombies in sealed coffins (51)
+         {.tileId = 51, .countRange = {6, 8}, .minimumCount = 3, .monsterKindId = MONSTER_ZOMBIE, .clearance = 2,
           .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_MONSTERS_DORMANT | FEATURE_NOT_IN_PASSAGE},
          // a ceremonial brazier (211)
          {.tileId = 211, .countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN | FEATURE_NOT_IN_PASSAGE},
@@ -805,8 +809,8 @@ constexpr blueprint blueprintCatalog[] = {
           .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
          // torches that wait to be haunted (23)
          {.tileId = 23, .countRange = {5, 10}, .minimumCount = 3, .clearance = 1, .featureFlags = FEATURE_IN_WALLS},
-         // phantoms (43)
-         {.countRange = {3, 5}, .minimumCount = 2, .monsterKindId = 43, .clearance = 1, .featureFlags = FEATURE_MONSTERS_DORMANT},
+         // phantoms
+         {.countRange = {3, 5}, .minimumCount = 2, .monsterKindId = MONSTER_PHANTOM, .clearance = 1, .featureFlags = FEATURE_MONSTERS_DORMANT},
      }},
 
     // 55: the adopted item sealed in granite with underworms; a hidden lever in view of the door
@@ -816,8 +820,8 @@ constexpr blueprint blueprintCatalog[] = {
      .features = {
          // a candle-lit altar (41)
          {.tileId = 41, .countRange = {1, 1}, .minimumCount = 1, .clearance = 2, .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // underworms (36)
-         {.countRange = {3, 6}, .minimumCount = 3, .monsterKindId = 36, .clearance = 1},
+         // underworms
+         {.countRange = {3, 6}, .minimumCount = 3, .monsterKindId = MONSTER_UNDERWORM, .clearance = 1},
          // granite, then granite over markers that let it crumble (190)
          {.tileId = TILE_GRANITE, .countRange = {150, 150}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_REPEAT_WHILE_MINIMUM},
          {.featureId = 190, .tileId = TILE_GRANITE, .featureFlags = FEATURE_MAY_BLOCK | FEATURE_EVERYWHERE},
@@ -991,8 +995,8 @@ constexpr blueprint blueprintCatalog[] = {
     {.depths = {12, 39}, .sizeRange = {35, 60}, .frequency = 0, .featureCount = 2,
      .blueprintFlags = BLUEPRINT_WIRED_CELLS_ONLY,
      .features = {
-         // underworms (36) in walls with something in them (36)
-         {.tileId = 36, .countRange = {1, 2}, .minimumCount = 1, .monsterKindId = 36, .clearance = 2, .featureFlags = FEATURE_MONSTERS_DORMANT | FEATURE_IN_WALLS},
+         // underworms in walls with something in them (36)
+         {.tileId = 36, .countRange = {1, 2}, .minimumCount = 1, .monsterKindId = MONSTER_UNDERWORM, .clearance = 2, .featureFlags = FEATURE_MONSTERS_DORMANT | FEATURE_IN_WALLS},
          // trigger floor (40)
          {.tileId = 40, .featureFlags = FEATURE_EVERYWHERE | FEATURE_NOT_IN_PASSAGE},
      }},
@@ -1000,8 +1004,8 @@ constexpr blueprint blueprintCatalog[] = {
     // 71: sentinels in statues among ashes
     {.depths = {12, 39}, .sizeRange = {40, 60}, .frequency = 0, .featureCount = 2,
      .features = {
-         // sentinels (37) in marble statues (30), ashes (49)
-         {.tileId = 30, .countRange = {2, 3}, .minimumCount = 2, .monsterKindId = 37, .clearance = 2, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_NOT_IN_PASSAGE},
+         // sentinels in marble statues (30), ashes (49)
+         {.tileId = 30, .countRange = {2, 3}, .minimumCount = 2, .monsterKindId = MONSTER_SENTINEL, .clearance = 2, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_NOT_IN_PASSAGE},
          {.featureId = 49, .countRange = {3, 5}, .minimumCount = 1, .clearance = 1},
      }},
 };

@@ -7,18 +7,6 @@
 
 #include <iterator>
 
-namespace {
-
-// The flare lights these rows use (lightCatalog rows).
-constexpr int32_t FLARE_COMMUTATION = 23;
-constexpr int32_t FLARE_SACRED = 25;
-constexpr int32_t FLARE_DISCOVERY = 26;
-constexpr int32_t FLARE_FIRE = 27;
-constexpr int32_t FLARE_EXPLOSION = 29;
-constexpr int32_t FLARE_CRYSTAL_GLOBE = 32;
-
-} // namespace
-
 // clang-format off
 constinit dungeonFeature dungeonFeatureCatalog[] = {
     /*   0 */ {},
@@ -39,16 +27,16 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
 
     // What secrets turn into when they are discovered; the hole of a hidden trap door (17)
     // gets the brink of a chasm (16) around it.
-    /*  13 */ {.tileId = TILE_DOOR, .flareLight = FLARE_DISCOVERY},
-    /*  14 */ {.tileId = 54, .flareLight = FLARE_DISCOVERY},                                                                                               // caustic gas trap
-    /*  15 */ {.tileId = 58, .flareLight = FLARE_DISCOVERY},                                                                                               // paralysis trigger
-    /*  16 */ {.tileId = TILE_CHASM_EDGE, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100, .flareLight = FLARE_DISCOVERY},
-    /*  17 */ {.tileId = 56, .layer = LAYER_LIQUID, .featureFlags = SPAWN_CLEARS_LAYERS, .flareLight = FLARE_DISCOVERY, .followUpFeature = 16},       // the trap door's hole
-    /*  18 */ {.tileId = 62, .flareLight = FLARE_DISCOVERY},                                                                                               // confusion trap
-    /*  19 */ {.tileId = 64, .flareLight = FLARE_DISCOVERY},                                                                                               // fire trap
-    /*  20 */ {.tileId = 66, .flareLight = FLARE_DISCOVERY},                                                                                               // flood trap
-    /*  21 */ {.tileId = 68, .flareLight = FLARE_DISCOVERY},                                                                                               // net trap
-    /*  22 */ {.tileId = 70, .flareLight = FLARE_DISCOVERY},                                                                                               // alarm trap
+    /*  13 */ {.tileId = TILE_DOOR, .flareLight = GENERIC_FLASH_LIGHT},
+    /*  14 */ {.tileId = 54, .flareLight = GENERIC_FLASH_LIGHT},                                                                                               // caustic gas trap
+    /*  15 */ {.tileId = 58, .flareLight = GENERIC_FLASH_LIGHT},                                                                                               // paralysis trigger
+    /*  16 */ {.tileId = TILE_CHASM_EDGE, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100, .flareLight = GENERIC_FLASH_LIGHT},
+    /*  17 */ {.tileId = 56, .layer = LAYER_LIQUID, .featureFlags = SPAWN_CLEARS_LAYERS, .flareLight = GENERIC_FLASH_LIGHT, .followUpFeature = 16},       // the trap door's hole
+    /*  18 */ {.tileId = 62, .flareLight = GENERIC_FLASH_LIGHT},                                                                                               // confusion trap
+    /*  19 */ {.tileId = 64, .flareLight = GENERIC_FLASH_LIGHT},                                                                                               // fire trap
+    /*  20 */ {.tileId = 66, .flareLight = GENERIC_FLASH_LIGHT},                                                                                               // flood trap
+    /*  21 */ {.tileId = 68, .flareLight = GENERIC_FLASH_LIGHT},                                                                                               // net trap
+    /*  22 */ {.tileId = 70, .flareLight = GENERIC_FLASH_LIGHT},                                                                                               // alarm trap
 
     // What creatures leave where they are hit. The caller scales the start chance by the
     // damage (and by 100 on the gas layer).
@@ -66,10 +54,10 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     // What creatures leave as they act and die.
     /*  33 */ {.tileId = 127, .layer = LAYER_SURFACE, .startChance = 30, .chanceDecrement = 10},                                                             // vomit
     /*  34 */ {.tileId = 168, .layer = LAYER_GAS, .startChance = 350},                                                                                     // a bursting bloat's caustic gas
-    /*  35 */ {.tileId = 164, .layer = LAYER_SURFACE, .startChance = 350, .chanceDecrement = 100, .flareLight = FLARE_EXPLOSION},                          // a detonating bloat
+    /*  35 */ {.tileId = 164, .layer = LAYER_SURFACE, .startChance = 350, .chanceDecrement = 100, .flareLight = EXPLOSION_FLARE_LIGHT},                          // a detonating bloat
     /*  36 */ {.tileId = 123, .layer = LAYER_SURFACE, .startChance = 150, .chanceDecrement = 30},                                                            // a burst of blood
     /*  37 */ {.tileId = 162, .layer = LAYER_SURFACE, .startChance = 65, .chanceDecrement = 40},                                                             // infernal flame around a creature
-    /*  38 */ {.tileId = 164, .layer = LAYER_SURFACE, .startChance = 350, .chanceDecrement = 100, .flareLight = FLARE_EXPLOSION},                          // an explosive mutant's death
+    /*  38 */ {.tileId = 164, .layer = LAYER_SURFACE, .startChance = 350, .chanceDecrement = 100, .flareLight = EXPLOSION_FLARE_LIGHT},                          // an explosive mutant's death
     /*  39 */ {.tileId = 121, .layer = LAYER_SURFACE, .startChance = 70, .chanceDecrement = 60},                                                             // lichen from an infested corpse
     /*  40 */ {.layer = LAYER_GAS, .featureFlags = SPAWN_EVACUATE},                                                                                        // clears stairs of creatures and items
     /*  41 */ {.tileId = 170, .layer = LAYER_GAS, .startChance = 15},                                                                                      // a puff of putrescence
@@ -86,7 +74,7 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     // Spells, scrolls and staffs.
     /*  51 */ {.tileId = 147, .layer = LAYER_SURFACE, .startChance = 100, .chanceDecrement = 50},                                                            // green crystal
     /*  52 */ {.tileId = 148, .layer = LAYER_SURFACE},                                                                                                     // the crystal dissolving
-    /*  53 */ {.tileId = 149, .layer = LAYER_SURFACE, .startChance = 100, .chanceDecrement = 100, .flareLight = FLARE_SACRED},                             // sacred glyphs
+    /*  53 */ {.tileId = 149, .layer = LAYER_SURFACE, .startChance = 100, .chanceDecrement = 100, .flareLight = EMPOWERMENT_FLASH_LIGHT},                             // sacred glyphs
     /*  54 */ {.tileId = 121, .layer = LAYER_SURFACE, .startChance = 25, .chanceDecrement = 100},                                                            // lichen growing into its neighbours
     /*  55 */ {.tileId = 135, .layer = LAYER_SURFACE, .startChance = 45, .chanceDecrement = 23, .featureFlags = SPAWN_WAKES_DORMANT},                      // rubble of a tunnelled wall
     /*  56 */ {.tileId = 135, .layer = LAYER_SURFACE},                                                                                                     // one cell of rubble
@@ -129,11 +117,11 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     // Doors, cages and altars.
     /*  81 */ {.tileId = TILE_OPEN_DOOR},
     /*  82 */ {.tileId = TILE_DOOR},
-    /*  83 */ {.tileId = 11, .message = "the iron door swings open with a groan.", .flareLight = FLARE_DISCOVERY},                                          // open iron door
-    /*  84 */ {.tileId = 43, .message = "with a rattle of chains, the cages rise from the altars.", .flareLight = FLARE_DISCOVERY},                          // caged altar, the cage raised
-    /*  85 */ {.tileId = 44, .message = "with a rattle of chains, cages drop over the altars!", .flareLight = FLARE_DISCOVERY},                        // caged altar, the cage lowered
+    /*  83 */ {.tileId = 11, .message = "the iron door swings open with a groan.", .flareLight = GENERIC_FLASH_LIGHT},                                          // open iron door
+    /*  84 */ {.tileId = 43, .message = "with a rattle of chains, the cages rise from the altars.", .flareLight = GENERIC_FLASH_LIGHT},                          // caged altar, the cage raised
+    /*  85 */ {.tileId = 44, .message = "with a rattle of chains, cages drop over the altars!", .flareLight = GENERIC_FLASH_LIGHT},                        // caged altar, the cage lowered
     /*  86 */ {.tileId = 41},                                                                                                                            // an inert altar, silently
-    /*  87 */ {.tileId = TILE_FLOOR, .message = "the altar sinks into the floor with a grinding of stone!", .flareLight = FLARE_DISCOVERY},                   // the altar retracts, as the item is lifted
+    /*  87 */ {.tileId = TILE_FLOOR, .message = "the altar sinks into the floor with a grinding of stone!", .flareLight = GENERIC_FLASH_LIGHT},                   // the altar retracts, as the item is lifted
     /*  88 */ {.tileId = 158, .layer = LAYER_SURFACE, .featureFlags = SPAWN_WAKES_DORMANT, .message = "a blinding light floods the archway as its seal breaks!"}, // whoever waits in the archway steps out
 
     // Glyphs and the glow of the creatures that walk them: a glyph under the player's feet
@@ -146,14 +134,14 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /*  94 */ {.tileId = 80, .startChance = 200, .chanceDecrement = 100},                                                                                // a ring of glyphs two cells deep
 
     // Levers: a hidden lever found (95), pulled (96) or set into a wall (97).
-    /*  95 */ {.tileId = 27, .message = "you notice a lever hidden behind a loose stone in the wall.", .flareLight = FLARE_DISCOVERY},
+    /*  95 */ {.tileId = 27, .message = "you notice a lever hidden behind a loose stone in the wall.", .flareLight = GENERIC_FLASH_LIGHT},
     /*  96 */ {.tileId = 28, .message = "you pull the lever."},
     /*  97 */ {.tileId = 26},
 
     // A burning rope bridge: it snaps (105) into a chasm (99), and the rest of the bridge
     // plummets (98) in turn.
     /*  98 */ {.tileId = 102, .layer = LAYER_LIQUID, .startChance = 200, .chanceDecrement = 100, .spreadOnlyOnto = TILE_BRIDGE},
-    /*  99 */ {.tileId = TILE_CHASM, .layer = LAYER_LIQUID, .flareLight = FLARE_DISCOVERY, .followUpFeature = 98},
+    /*  99 */ {.tileId = TILE_CHASM, .layer = LAYER_LIQUID, .flareLight = GENERIC_FLASH_LIGHT, .followUpFeature = 98},
 
     // Fire.
     /* 100 */ {.tileId = 160, .layer = LAYER_SURFACE},                                                                                                   // billowing flames
@@ -161,13 +149,13 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 102 */ {.tileId = 164, .layer = LAYER_SURFACE},                                                                                                   // exploding gas
     /* 103 */ {.tileId = 165, .layer = LAYER_SURFACE},                                                                                                   // a flash of fire
     /* 104 */ {.tileId = 161, .layer = LAYER_SURFACE},                                                                                                   // sulfurous flames
-    /* 105 */ {.message = "the rope bridge snaps from the heat and plunges into the chasm!", .flareLight = FLARE_FIRE, .followUpFeature = 99},
+    /* 105 */ {.message = "the rope bridge snaps from the heat and plunges into the chasm!", .flareLight = FIRE_FLASH_LIGHT, .followUpFeature = 99},
     /* 106 */ {.tileId = 160, .layer = LAYER_SURFACE, .startChance = 100, .chanceDecrement = 37},                                                          // a fire trap's spray
     /* 107 */ {.tileId = 139, .layer = LAYER_SURFACE},                                                                                                   // embers
     /* 108 */ {.tileId = 139, .layer = LAYER_SURFACE, .startChance = 50, .chanceDecrement = 40},                                                           // a patch of embers
     /* 109 */ {.tileId = TILE_OBSIDIAN, .layer = LAYER_SURFACE},
-    /* 110 */ {.tileId = 166, .layer = LAYER_SURFACE, .flareLight = FLARE_FIRE},                                                                         // crackling flames
-    /* 111 */ {.tileId = 167, .layer = LAYER_SURFACE, .flareLight = FLARE_FIRE},                                                                         // greasy flames
+    /* 110 */ {.tileId = 166, .layer = LAYER_SURFACE, .flareLight = FIRE_FLASH_LIGHT},                                                                         // crackling flames
+    /* 111 */ {.tileId = 167, .layer = LAYER_SURFACE, .flareLight = FIRE_FLASH_LIGHT},                                                                         // greasy flames
 
     // A flood trap: shallow water (112) with deep water in the middle (113), which drains
     // (114) and leaves shallow water behind.
@@ -202,7 +190,7 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 130 */ {.tileId = 168, .layer = LAYER_GAS, .startChance = 1000, .flashTint = &poisonGasColor, .radius = 4},
     /* 131 */ {.tileId = 172, .layer = LAYER_GAS, .startChance = 1000, .flashTint = &pink, .radius = 4},
     /* 132 */ {.tileId = 169, .layer = LAYER_GAS, .startChance = 1000, .flashTint = &confusionGasColor, .radius = 4},
-    /* 133 */ {.tileId = 160, .layer = LAYER_SURFACE, .startChance = 100, .chanceDecrement = 37, .flareLight = FLARE_EXPLOSION},
+    /* 133 */ {.tileId = 160, .layer = LAYER_SURFACE, .startChance = 100, .chanceDecrement = 37, .flareLight = EXPLOSION_FLARE_LIGHT},
     /* 134 */ {.tileId = 175, .layer = LAYER_GAS, .startChance = 1000},                                                                                   // supernatural darkness
     /* 135 */ {.tileId = 114, .layer = LAYER_SURFACE, .startChance = 300, .chanceDecrement = 100, .flashTint = &darkBlue, .radius = 3, .followUpFeature = 115}, // translucent ground, then holes
     /* 136 */ {.tileId = 121, .layer = LAYER_SURFACE, .startChance = 70, .chanceDecrement = 60},                                                           // lichen
@@ -214,13 +202,13 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
 
     // Commutation altars and the glass pipes between them: used altars scorch (140), the
     // pipes glow (141) until the altars are used and they char (142).
-    /* 140 */ {.tileId = 187, .message = "the items on the twin altars flash with a brilliant light!", .flareLight = FLARE_COMMUTATION},
+    /* 140 */ {.tileId = 187, .message = "the items on the twin altars flash with a brilliant light!", .flareLight = ENCHANTMENT_FLASH_LIGHT},
     /* 141 */ {.tileId = 188, .layer = LAYER_SURFACE, .startChance = 140, .chanceDecrement = 50},
-    /* 142 */ {.tileId = 189, .layer = LAYER_SURFACE, .flareLight = FLARE_COMMUTATION},
+    /* 142 */ {.tileId = 189, .layer = LAYER_SURFACE, .flareLight = ENCHANTMENT_FLASH_LIGHT},
 
     // The resurrection altar scorches when it brings back an ally (143); stepping onto it
     // triggers it, again and again (144, a trigger in the liquid layer under the altar).
-    /* 143 */ {.tileId = 191, .featureFlags = SPAWN_RESURRECTS_ALLY, .message = "sacred light blooms over the altar, and a fallen friend steps out of it!", .flareLight = FLARE_SACRED},
+    /* 143 */ {.tileId = 191, .featureFlags = SPAWN_RESURRECTS_ALLY, .message = "sacred light blooms over the altar, and a fallen friend steps out of it!", .flareLight = EMPOWERMENT_FLASH_LIGHT},
     /* 144 */ {.tileId = 192, .layer = LAYER_LIQUID},
 
     // Sacrifice: the altar wakes with its demand (145); the marked victim reaching it opens
@@ -236,7 +224,7 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 150 */ {.tileId = 40, .startChance = 75, .chanceDecrement = 25},                                                                                  // trigger floor
 
     // Vault mechanisms.
-    /* 151 */ {.tileId = 41, .message = "with a rattle of chains, the cage lifts off the altar!", .flareLight = FLARE_DISCOVERY},                             // the cage gone, an inert altar
+    /* 151 */ {.tileId = 41, .message = "with a rattle of chains, the cage lifts off the altar!", .flareLight = GENERIC_FLASH_LIGHT},                             // the cage gone, an inert altar
     /* 152 */ {.tileId = 56, .layer = LAYER_LIQUID, .startChance = 200, .chanceDecrement = 100, .featureFlags = SPAWN_CLEARS_LAYERS},                      // a hole two cells deep around the origin
     /* 153 */ {.tileId = TILE_LAVA, .layer = LAYER_LIQUID, .startChance = 75, .chanceDecrement = 40},
     /* 154 */ {.tileId = 79},                                                                                                                            // inactive pressure plate
@@ -244,10 +232,11 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 156 */ {.tileId = 160, .layer = LAYER_SURFACE, .message = "the dry wooden barricade bursts into flame!"},
     /* 157 */ {.tileId = 20, .startChance = 200, .chanceDecrement = 100},                                                                                // barricades two cells deep; the caller puts an altar in the middle
 
-    // Flooding rooms, whose floor is floodable: pools of water that wait for the machine
-    // (158, 161 with a deep middle from 162). Woken, the water spreads over floodable floor
-    // (160) and settles where it came from (159), on plain floor, so it never returns there.
-    /* 158 */ {.tileId = 105, .layer = LAYER_LIQUID},
+    // Flooding rooms, whose floor is floodable: pools of water wait for the machine (161, with
+    // a deep middle from 162). Woken, the waiting water starts to spread (158), and spreading
+    // water floods the floodable floor around it (160) and settles where it came from (159), on
+    // plain floor, so that the flood never comes back there.
+    /* 158 */ {.tileId = 106, .layer = LAYER_LIQUID},
     /* 159 */ {.tileId = TILE_SHALLOW_WATER, .layer = LAYER_LIQUID, .featureFlags = SPAWN_CLEARS_LAYERS | SPAWN_OVERRIDES_PRIORITY},
     /* 160 */ {.tileId = 106, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100, .spreadOnlyOnto = TILE_FLOOR_FLOODABLE, .followUpFeature = 159},
     /* 161 */ {.tileId = 105, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 50, .followUpFeature = 162},
@@ -261,10 +250,10 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 165 */ {.tileId = 92, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100, .spreadOnlyOnto = 91},
     /* 166 */ {.tileId = 91, .layer = LAYER_LIQUID},
 
-    // A bridge hidden in a chasm: it rises silently (167) or with a sound (168), and settles
+    // A bridge hidden in a chasm: it rises with a sound (167) or silently (168), and settles
     // into a stone bridge (169). The chasm's brink waits for the machine too (170).
-    /* 167 */ {.tileId = 201, .layer = LAYER_LIQUID},
-    /* 168 */ {.tileId = 201, .layer = LAYER_LIQUID, .message = "with a grinding of stone, a hidden bridge rises across the chasm!"},
+    /* 167 */ {.tileId = 201, .layer = LAYER_LIQUID, .message = "with a grinding of stone, a hidden bridge rises across the chasm!"},
+    /* 168 */ {.tileId = 201, .layer = LAYER_LIQUID},
     /* 169 */ {.tileId = 104, .layer = LAYER_LIQUID},
     /* 170 */ {.tileId = 202, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100},
 
@@ -276,16 +265,16 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     // Gas vents and portcullises: caustic vents found (174), opened (175) and spewing (178);
     // portcullises dropping (176) and rising (177); methane vents found (179), opened (180)
     // and spewing (181); paralysis vents found (183), spewing (184) and shown (185).
-    /* 174 */ {.tileId = 72, .message = "you notice an inactive gas vent hidden in a crevice of the floor.", .flareLight = FLARE_DISCOVERY},
+    /* 174 */ {.tileId = 72, .message = "you notice an inactive gas vent hidden in a crevice of the floor.", .flareLight = GENERIC_FLASH_LIGHT},
     /* 175 */ {.tileId = 73, .message = "a hidden vent in the floor clanks open and begins to hiss!"},
-    /* 176 */ {.tileId = 18, .featureFlags = SPAWN_EVACUATE, .message = "an iron portcullis crashes down from the ceiling!", .flareLight = FLARE_DISCOVERY},
-    /* 177 */ {.tileId = TILE_FLOOR, .message = "the portcullis grinds upward into the ceiling!", .flareLight = FLARE_DISCOVERY},
+    /* 176 */ {.tileId = 18, .featureFlags = SPAWN_EVACUATE, .message = "an iron portcullis crashes down from the ceiling!", .flareLight = GENERIC_FLASH_LIGHT},
+    /* 177 */ {.tileId = TILE_FLOOR, .message = "the portcullis grinds upward into the ceiling!", .flareLight = GENERIC_FLASH_LIGHT},
     /* 178 */ {.tileId = 168, .layer = LAYER_GAS, .startChance = 25},
-    /* 179 */ {.tileId = 75, .message = "you notice an inactive gas vent hidden in a crevice of the floor.", .flareLight = FLARE_DISCOVERY},
+    /* 179 */ {.tileId = 75, .message = "you notice an inactive gas vent hidden in a crevice of the floor.", .flareLight = GENERIC_FLASH_LIGHT},
     /* 180 */ {.tileId = 76, .message = "a hidden vent opens, and the air fills with the smell of swamp gas!"},
     /* 181 */ {.tileId = 173, .layer = LAYER_GAS, .startChance = 60},
-    /* 182 */ {.tileId = 22, .message = "the torch falls from its mount and crashes to the floor!", .flareLight = FLARE_FIRE},
-    /* 183 */ {.tileId = 60, .message = "you notice an inactive gas vent hidden in a crevice of the floor.", .flareLight = FLARE_DISCOVERY},
+    /* 182 */ {.tileId = 22, .message = "the torch falls from its mount and crashes to the floor!", .flareLight = FIRE_FLASH_LIGHT},
+    /* 183 */ {.tileId = 60, .message = "you notice an inactive gas vent hidden in a crevice of the floor.", .flareLight = GENERIC_FLASH_LIGHT},
     /* 184 */ {.tileId = 172, .layer = LAYER_GAS, .startChance = 350, .followUpFeature = 185},
     /* 185 */ {.tileId = 60},
 
@@ -297,11 +286,12 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 189 */ {.tileId = TILE_WALL, .featureFlags = SPAWN_WAKES_DORMANT, .message = "a turret slides out of the wall with a grinding of stone!"},
 
     // A vault sealed in granite: markers under the granite (190) wake (191) and let the
-    // granite crumble cell by cell from the open side (192); its wall explodes (193).
+    // granite crumble cell by cell from the open side (192); its wall explodes (193). Walls
+    // that hold creatures shatter and let them out (215).
     /* 190 */ {.tileId = 208, .layer = LAYER_LIQUID},
     /* 191 */ {.tileId = 209, .layer = LAYER_LIQUID},
     /* 192 */ {.tileId = TILE_FLOOR, .featureFlags = SPAWN_OVERRIDES_PRIORITY, .followUpFeature = DF_CRYSTAL_RUBBLE},
-    /* 193 */ {.tileId = TILE_FLOOR, .featureFlags = SPAWN_WAKES_DORMANT | SPAWN_OVERRIDES_PRIORITY, .message = "the wall explodes in a shower of stone!", .followUpFeature = 215},
+    /* 193 */ {.tileId = TILE_FLOOR, .featureFlags = SPAWN_WAKES_DORMANT | SPAWN_OVERRIDES_PRIORITY, .message = "the wall explodes in a shower of stone!", .followUpFeature = 7},
 
     // A haunted room: its floor darkens (194, waking what haunts it) and goes dark (195);
     // its torches sputter (196) and turn eerie (197).
@@ -315,7 +305,7 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 199 */ {.tileId = 88, .layer = LAYER_LIQUID, .featureFlags = SPAWN_WAKES_DORMANT, .message = "the bog churns as something stirs beneath the surface!"},
 
     // A crystal globe charged by lightning (200); a lever that lets out a turret (201).
-    /* 200 */ {.tileId = 206, .message = "the crystal globe crackles with energy and begins to shine!", .flareLight = FLARE_CRYSTAL_GLOBE},
+    /* 200 */ {.tileId = 206, .message = "the crystal globe crackles with energy and begins to shine!", .flareLight = CHARGE_FLASH_LIGHT},
     /* 201 */ {.tileId = TILE_WALL, .featureFlags = SPAWN_WAKES_DORMANT, .message = "the lever slides into the wall, and a turret emerges in its place!"},
 
     // Flavour areas: pools, swamps, refuse and remnants.
@@ -336,7 +326,7 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 213 */ {.tileId = TILE_DEEP_WATER, .layer = LAYER_LIQUID, .followUpFeature = 214},
     /* 214 */ {.tileId = TILE_SHALLOW_WATER, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100},
 
-    /* 215 */ {.tileId = 135, .layer = LAYER_SURFACE, .startChance = 60, .chanceDecrement = 40},                                                           // rubble of an exploded wall
+    /* 215 */ {.tileId = 135, .layer = LAYER_SURFACE, .startChance = 60, .chanceDecrement = 40, .featureFlags = SPAWN_WAKES_DORMANT, .message = "the wall shatters, and something bursts out of it!"},
     /* 216 */ {.tileId = 49},                                                                                                                            // the cage door swings open
     /* 217 */ {.tileId = 171, .layer = LAYER_GAS, .startChance = 150, .followUpFeature = 100},                                                            // burning refuse: smoke and flames
     /* 218 */ {.tileId = 171, .layer = LAYER_GAS, .startChance = 50},                                                                                     // smouldering refuse

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 
 namespace {
 
@@ -460,6 +461,125 @@ TEST(BlueprintsTest, TheAmuletRoomHoldsTheAmulet) {
     EXPECT_TRUE(holdsAmulet);
     EXPECT_GE(AMULET_LEVEL, bp.depths[0]);
     EXPECT_LE(AMULET_LEVEL, bp.depths[1]);
+}
+
+// The tiles that a slot leaves at its instance's cell, one a layer: its dungeon feature and the
+// feature's follow-ups first, each outranked tile giving way, then its own tile whatever it
+// replaces.
+std::set<int> tilesLeftAtInstance(const blueprintFeature &slot) {
+    int layers[NUMBER_TERRAIN_LAYERS] = {};
+    for (int f = slot.featureId; f != 0; f = dungeonFeatureCatalog[f].followUpFeature) {
+        const dungeonFeature &feature = dungeonFeatureCatalog[f];
+        int &held = layers[feature.layer];
+        if (feature.tileId != 0 && (held == 0 || tileCatalog[feature.tileId].layerPriority <=
+                                                     tileCatalog[held].layerPriority)) {
+            held = feature.tileId;
+        }
+    }
+    if (slot.tileId != 0) {
+        layers[slot.layer] = slot.tileId;
+    }
+    std::set<int> tiles;
+    for (int tile : layers) {
+        if (tile != 0) {
+            tiles.insert(tile);
+        }
+    }
+    return tiles;
+}
+
+// Whether a horde may be picked for a slot at a depth, as machines pick their hordes.
+bool hordeQualifies(const hordeKind &horde, const blueprintFeature &slot, int depth) {
+    const uint32_t required = slot.hordeFlagMask;
+    const uint32_t forbidden = (HORDE_SUMMONED | HORDE_LEADER_CAPTIVE) & ~required;
+    return (horde.hordeFlags & (forbidden ^ required)) == required && horde.minDepth <= depth &&
+           depth <= horde.maxDepth;
+}
+
+// A horde slot that finds no horde fails its machine.
+TEST(BlueprintsTest, EveryHordeSlotFindsAHordeAtEveryDepth) {
+    forEachSlotInUse([](int row, int, const blueprintFeature &slot) {
+        if (!hasFlag(slot.featureFlags, FEATURE_HORDE)) {
+            return;
+        }
+        const blueprint &bp = blueprintCatalog[row];
+        for (int depth = bp.depths[0]; depth <= bp.depths[1]; depth++) {
+            bool found = false;
+            for (const hordeKind &horde : hordeCatalog) {
+                found |= horde.frequency > 0 && hordeQualifies(horde, slot, depth);
+            }
+            EXPECT_TRUE(found) << "depth " << depth;
+        }
+    });
+}
+
+// A horde is placed on its own terrain, or on open ground when it has none; a slot that left
+// anything else would make the machine pick again and again.
+TEST(BlueprintsTest, HordesStandOnWhatTheirSlotLeaves) {
+    forEachSlotInUse([](int row, int, const blueprintFeature &slot) {
+        if (!hasFlag(slot.featureFlags, FEATURE_HORDE)) {
+            return;
+        }
+        const std::set<int> tiles = tilesLeftAtInstance(slot);
+        const blueprint &bp = blueprintCatalog[row];
+        for (int h = 0; h < NUMBER_HORDES; h++) {
+            const hordeKind &horde = hordeCatalog[h];
+            bool qualifies = false;
+            for (int depth = bp.depths[0]; depth <= bp.depths[1]; depth++) {
+                qualifies |= horde.frequency > 0 && hordeQualifies(horde, slot, depth);
+            }
+            if (!qualifies) {
+                continue;
+            }
+            if (horde.spawnTerrain != 0) {
+                EXPECT_TRUE(tiles.count(horde.spawnTerrain)) << "horde " << h;
+            } else {
+                for (int tile : tiles) {
+                    EXPECT_FALSE(tileCatalog[tile].terrainFlags & TERRAIN_PATH_BLOCKING)
+                        << "horde " << h << " on tile " << tile;
+                }
+            }
+        }
+    });
+}
+
+TEST(BlueprintsTest, GivenSlotsPlaceTheNamedCreatures) {
+    const struct {
+        int row, slot;
+        const char *name;
+    } cases[] = {
+        {11, 2, "vampire"},        {13, 3, "goblin warlord"},  {14, 5, "sentinel"},
+        {14, 7, "stone guardian"}, {14, 8, "winged guardian"}, {15, 2, "Warden of Ildrim"},
+        {52, 4, "spark turret"},   {55, 1, "underworm"},
+    };
+    for (const auto &c : cases) {
+        const int kind = blueprintCatalog[c.row].features[c.slot].monsterKindId;
+        EXPECT_STREQ(monsterCatalog[kind].name, c.name) << "blueprint " << c.row;
+    }
+}
+
+// Walls keep blocking when a slot builds into them.
+TEST(BlueprintsTest, WhatIsBuiltIntoWallsBlocks) {
+    forEachSlotInUse([](int, int, const blueprintFeature &slot) {
+        if (hasFlag(slot.featureFlags, FEATURE_IN_WALLS) && slot.tileId != 0) {
+            EXPECT_TRUE(tileCatalog[slot.tileId].terrainFlags & TERRAIN_BLOCKS_MOVEMENT)
+                << tileCatalog[slot.tileId].description;
+        }
+    });
+}
+
+// An item that stays at its instance must be able to lie there.
+TEST(BlueprintsTest, ItemsLieWhereTheyCan) {
+    forEachSlotInUse([](int, int, const blueprintFeature &slot) {
+        if (!makesOrAdoptsItem(slot) ||
+            hasFlag(slot.featureFlags, FEATURE_ITEM_TO_CHILD | FEATURE_MONSTER_CARRIES_ITEM)) {
+            return;
+        }
+        for (int tile : tilesLeftAtInstance(slot)) {
+            EXPECT_FALSE(tileCatalog[tile].terrainFlags & TERRAIN_BLOCKS_ITEMS)
+                << tileCatalog[tile].description;
+        }
+    });
 }
 
 } // namespace
