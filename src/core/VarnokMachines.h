@@ -161,9 +161,10 @@ enum blueprintTypes : int32_t {
 // Autogenerators
 
 // One kind of terrain, feature or small machine scattered over new levels. At depth d the
-// number of tries is min((d * countSlope + countIntercept) / 100, countMax), then raised by one
-// for each successful rand_percent(frequency). A draw is made even when the count already
-// stands at countMax, and at least one draw is always made: recordings depend on it.
+// number of tries starts at min((d * countSlope + countIntercept) / 100, countMax); then
+// rand_percent(frequency) is drawn again and again, each success adding one, until a draw fails
+// or the count has reached countMax. The draw comes before the test of the maximum, so at least
+// one draw is made, also when the count already stands at countMax: recordings depend on it.
 struct autoGenerator {
     int32_t tileId = 0;             // tile to place; 0 none
     int32_t layer = LAYER_DUNGEON;  // layer of `tileId`

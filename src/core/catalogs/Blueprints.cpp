@@ -364,14 +364,15 @@ constexpr blueprint blueprintCatalog[] = {
          {.tileId = 55, .countRange = {60, 60}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_REPEAT_WHILE_MINIMUM},
      }},
 
-    // 24: a doorway of glyphs watched by a mirrored totem
-    {.depths = {6, 26}, .sizeRange = {10, 20}, .frequency = 8, .featureCount = 3,
+    // 24: a doorway of glyphs kept by a stone guardian, watched by a mirrored totem that beckons
+    // intruders back onto the glyphs
+    {.depths = {6, 26}, .sizeRange = {10, 20}, .frequency = 8, .featureCount = 4,
      .blueprintFlags = BLUEPRINT_VESTIBULE,
      .features = {
          // a magical glyph (80) in the doorway
          {.tileId = 80, .countRange = {1, 1}, .minimumCount = 1, .clearance = 1, .featureFlags = FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK},
-         // the mirrored totem
          {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_MIRRORED_TOTEM, .clearance = 2, .featureFlags = FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
+         {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_STONE_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_NEAR_ORIGIN},
          // magical glyphs (80)
          {.tileId = 80, .featureFlags = FEATURE_EVERYWHERE},
      }},
@@ -688,8 +689,9 @@ constexpr blueprint blueprintCatalog[] = {
          {.tileId = 80, .featureFlags = FEATURE_EVERYWHERE},
      }},
 
-    // 46: the adopted item at the end of a corridor of glyphs with a guardian at its start
-    {.depths = {4, 26}, .sizeRange = {5, 15}, .frequency = 10, .featureCount = 3,
+    // 46: the adopted item at the end of a corridor of glyphs with a guardian at its start; an
+    // interior of fewer than 8 cells would leave the guardian no cell near the door
+    {.depths = {4, 26}, .sizeRange = {8, 20}, .frequency = 10, .featureCount = 3,
      .blueprintFlags = BLUEPRINT_ADOPT_ITEM | BLUEPRINT_CLEAR_INTERIOR | BLUEPRINT_ROOM,
      .features = {
          // magical glyphs (80)
@@ -730,14 +732,15 @@ constexpr blueprint blueprintCatalog[] = {
          {.tileId = 80, .countRange = {10, 15}, .minimumCount = 5, .clearance = 1, .featureFlags = FEATURE_MAY_BLOCK},
      }},
 
-    // 49: the adopted item on an altar in a ring of glyphs, watched by a mirrored totem
-    {.depths = {12, 26}, .sizeRange = {40, 60}, .frequency = 8, .featureCount = 2,
+    // 49: the adopted item on an altar in a ring of glyphs kept by stone guardians, watched by a
+    // mirrored totem that beckons intruders back onto the glyphs
+    {.depths = {12, 26}, .sizeRange = {40, 60}, .frequency = 8, .featureCount = 3,
      .blueprintFlags = BLUEPRINT_ADOPT_ITEM | BLUEPRINT_CLEAR_INTERIOR | BLUEPRINT_WALL_OFF_HAZARDS | BLUEPRINT_EXPAND_INTERIOR | BLUEPRINT_ROOM,
      .features = {
          // a candle-lit altar (41) in a ring of glyphs (94)
          {.featureId = 94, .tileId = 41, .countRange = {1, 1}, .minimumCount = 1, .clearance = 3, .featureFlags = FEATURE_ADOPT_ITEM | FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
-         // the mirrored totem
          {.countRange = {1, 1}, .minimumCount = 1, .monsterKindId = MONSTER_MIRRORED_TOTEM, .clearance = 2, .featureFlags = FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_NOT_IN_PASSAGE},
+         {.countRange = {2, 3}, .minimumCount = 2, .monsterKindId = MONSTER_STONE_GUARDIAN, .clearance = 1, .featureFlags = FEATURE_TEST_AS_BLOCKING | FEATURE_FAR_FROM_ORIGIN},
      }},
 
     // 50: the adopted item in a small room with underworms in the walls that break out when the
