@@ -59,7 +59,7 @@ constexpr color colorDim25 = {.red = 25, .green = 25, .blue = 25};
 
 // Flashes and flares
 constexpr color slayingFlashColor = {.red = 100, .green = -50, .blue = -50};
-constexpr color quietusFlashColor = {.red = -40, .green = -100, .blue = -40};
+constexpr color quietusFlashColor = {.red = 60, .green = -100, .blue = 100};
 constexpr color explosionFlareColor = {.red = 10000, .green = 6000, .blue = 1000};
 constexpr color fireFlashColor = {.red = 70, .green = 53};
 constexpr color summoningFlashColor = {.red = 60, .green = 20, .blue = 100};

@@ -252,10 +252,10 @@ constexpr tileType tileCatalog[NUMBER_TILETYPES] = {
      .burnFeature = 100, .promoteFeature = 189, .terrainFlags = TERRAIN_BLOCKS_ALL,
      .mechanismFlags = MECH_WIRED | MECH_VANISHES_ON_PROMOTION | MECH_OCCUPANT_IN_TILE,
      .description = "a stone wall", .flavorText = "The rough stone wall is firm and unyielding."},
-    // 36: a creature waits dormant inside; the wall bursts into rubble (feature 215) when its
-    //   machine is activated
+    // 36: a creature waits dormant inside; the wall explodes (feature 193) when its machine is
+    //   activated
     {.glyph = 132, .foreColor = &wallForeColor, .backColor = &wallBackColor, .layerPriority = 0,
-     .burnFeature = 100, .promoteFeature = 215, .terrainFlags = TERRAIN_BLOCKS_ALL,
+     .burnFeature = 100, .promoteFeature = 193, .terrainFlags = TERRAIN_BLOCKS_ALL,
      .mechanismFlags = MECH_WIRED | MECH_VANISHES_ON_PROMOTION | MECH_OCCUPANT_IN_TILE,
      .description = "a stone wall", .flavorText = "The rough stone wall is firm and unyielding."},
     // 37: starts to darken (feature 194) when its machine is activated
@@ -653,12 +653,16 @@ constexpr tileType tileCatalog[NUMBER_TILETYPES] = {
     {.glyph = 196, .foreColor = &white, .backColor = &chasmEdgeBackColor, .layerPriority = 45,
      .burnFeature = 100, .description = "a stone bridge",
      .flavorText = "the narrow stone bridge winds precariously across the chasm."},
-    // 105: an unseen mark in the liquid layer: water wells up here (feature 158) when its machine
-    //   is activated
-    {.glyph = 0, .burnFeature = 100, .promoteFeature = 158,
-     .mechanismFlags = MECH_WIRED | MECH_VANISHES_ON_PROMOTION,
-     .description = "shallow water"},
-    // 106: rising flood water: spreads (feature 160) over the floodable floor around it
+    // 105: a pool that waits for its machine: then it floods the floodable floor around it (feature
+    //   160)
+    {.glyph = 0, .foreColor = &shallowWaterForeColor, .backColor = &shallowWaterBackColor,
+     .layerPriority = 55, .burnFeature = 43, .promoteFeature = 160,
+     .mechanismFlags = MECH_WIRED | MECH_VANISHES_ON_PROMOTION | MECH_ALLOWS_SUBMERGING |
+                       MECH_EXTINGUISHES_FIRE | MECH_OCCUPANT_IN_TILE,
+     .description = "shallow water",
+     .flavorText = "the still water is cold and reaches your knees."},
+    // 106: rising flood water: spreads on (feature 160) over the floodable floor around it and
+    //   settles
     {.glyph = 0, .foreColor = &shallowWaterForeColor, .backColor = &shallowWaterBackColor,
      .layerPriority = 55, .burnFeature = 43, .promoteFeature = 160, .promotionChance = 2500,
      .mechanismFlags = MECH_ALLOWS_SUBMERGING | MECH_EXTINGUISHES_FIRE | MECH_OCCUPANT_IN_TILE,
@@ -1133,13 +1137,13 @@ constexpr tileType tileCatalog[NUMBER_TILETYPES] = {
                        MECH_LISTED_IN_SIDEBAR | MECH_KEEPS_OWN_COLORS,
      .description = "a sacrifice altar",
      .flavorText = "demonological symbols decorate this altar."},
-    // 195
+    // 195: opens under the accepted sacrifice, which falls through it to the depth below
     {.glyph = 197, .foreColor = &lavaForeColor, .backColor = &obsidianBackColor,
      .layerPriority = 17, .burnFeature = 100, .glowLightId = LAVA_LIGHT,
-     .terrainFlags = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_ITEMS | TERRAIN_BLOCKS_SURFACE,
+     .terrainFlags = TERRAIN_FALLS_THROUGH,
      .mechanismFlags = MECH_OCCUPANT_IN_TILE | MECH_LISTED_IN_SIDEBAR | MECH_KEEPS_OWN_COLORS,
      .description = "a sacrificial pit",
-     .flavorText = "the embers of the sacrifice smolder at the bottom of the pit."},
+     .flavorText = "you plunge into the smoldering depths of the sacrificial pit!"},
     // 196: when its machine is first activated it becomes a cage that lifts once the sacrifice is
     //   made (feature 147)
     {.glyph = 240, .foreColor = &altarBackColor, .backColor = &veryDarkGray, .layerPriority = 17,
@@ -1175,9 +1179,9 @@ constexpr tileType tileCatalog[NUMBER_TILETYPES] = {
                        MECH_PASSABLE_FOR_CONNECTIVITY,
      .description = "a marble statue",
      .flavorText = "The cold marble statue has weathered the years with grace."},
-    // 200: a bridge rises out of it (feature 167) when its machine is activated
+    // 200: a bridge rises out of it, grinding loudly (feature 168), when its machine is activated
     {.glyph = 197, .foreColor = &chasmForeColor, .backColor = &black, .layerPriority = 40,
-     .burnFeature = 100, .promoteFeature = 167, .terrainFlags = TERRAIN_FALLS_THROUGH,
+     .burnFeature = 100, .promoteFeature = 168, .terrainFlags = TERRAIN_FALLS_THROUGH,
      .mechanismFlags = MECH_WIRED | MECH_VANISHES_ON_PROMOTION | MECH_OCCUPANT_IN_TILE,
      .description = "a chasm", .flavorText = "you plunge downward into the chasm!"},
     // 201: a rising bridge: settles (feature 169) at the next update
@@ -1196,9 +1200,9 @@ constexpr tileType tileCatalog[NUMBER_TILETYPES] = {
      .burnFeature = 100, .promoteFeature = 155, .terrainFlags = TERRAIN_BLOCKS_ALL,
      .mechanismFlags = MECH_WIRED | MECH_VANISHES_ON_PROMOTION | MECH_OCCUPANT_IN_TILE,
      .description = "a stone wall", .flavorText = "The rough stone wall is firm and unyielding."},
-    // 204: bursts into rubble (feature 215) within a few updates and lets out what it held
+    // 204: explodes (feature 193) within a few updates and lets out what it held
     {.glyph = 132, .foreColor = &wallForeColor, .backColor = &wallBackColor, .layerPriority = 0,
-     .burnFeature = 100, .promoteFeature = 215, .promotionChance = 500,
+     .burnFeature = 100, .promoteFeature = 193, .promotionChance = 500,
      .terrainFlags = TERRAIN_BLOCKS_ALL,
      .mechanismFlags = MECH_VANISHES_ON_PROMOTION | MECH_OCCUPANT_IN_TILE | MECH_LISTED_IN_SIDEBAR,
      .description = "a cracking wall",
