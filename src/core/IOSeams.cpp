@@ -1,7 +1,7 @@
 // Placeholders for what the interface and the items call in modules still to come: the sidebar,
 // creature flashes and alerts, cell appearance, the flavour line, playback, terrain changes,
-// random cells, creatures at a cell, picking up and ring bonuses. Each does nothing (or gives a
-// neutral answer) and goes away when the module that owns it lands.
+// random cells, picking up and ring bonuses. Each does nothing (or gives a neutral answer) and
+// goes away when the module that owns it lands.
 #include "Cells.h"
 #include "IO.h"
 #include "Items.h"
@@ -46,7 +46,7 @@ bool executePlaybackInput(inputEvent *) {
 void promoteTile(int16_t, int16_t, int, bool) {}
 
 // Dungeon features: nothing is placed yet; the feature counts as carried out.
-bool spawnDungeonFeature(int16_t, int16_t, int32_t, bool, bool) {
+bool spawnDungeonFeature(int16_t, int16_t, dungeonFeature *, bool, bool) {
     return true;
 }
 
@@ -81,16 +81,6 @@ bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t
             return true;
         }
     }
-}
-
-// Passability: any cell that does not block movement, or that hides a secret.
-bool isPassableOrSecretDoor(int16_t x, int16_t y) {
-    return !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) || cellHasTMFlag(x, y, MECH_SECRET);
-}
-
-// Creatures at a cell: only the player is known yet.
-creature *monsterAtLoc(int x, int y) {
-    return player.location.x == x && player.location.y == y ? &player : nullptr;
 }
 
 // Picking up: nothing is picked up yet.

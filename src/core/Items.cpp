@@ -3,6 +3,7 @@
 
 #include "Cells.h"
 #include "IO.h"
+#include "Monsters.h"
 
 item *packItems = nullptr;
 item *floorItems = nullptr;

@@ -193,8 +193,8 @@ void callItemKind(item *theItem, const char *text);
 
 // Promotes one layer of a cell.
 void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
-// Carries out the dungeon feature of that row at (x, y).
-bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
+// Carries out a dungeon feature at (x, y).
+bool spawnDungeonFeature(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
                          bool abortIfBlocking);
 // Turns a secret cell into its revealed form.
 void discover(int16_t x, int16_t y);
@@ -203,10 +203,6 @@ void discover(int16_t x, int16_t y);
 // more, holding that tile in some layer. Tests at most 499 cells (1000 draws when it fails).
 bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
                             int16_t anyLayerTile);
-// Passable, or a secret whose discovered terrain is passable.
-bool isPassableOrSecretDoor(int16_t x, int16_t y);
-// The player or the active monster at (x, y).
-creature *monsterAtLoc(int x, int y);
 // The player picks up the item at the cell.
 void pickUpItemAt(int16_t x, int16_t y);
 // The eight ring totals of the equipped rings.

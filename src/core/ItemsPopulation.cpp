@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "IO.h"
 #include "Math.h"
+#include "Monsters.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ void pressPlateUnder(const item *theItem, int16_t x, int16_t y) {
     for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
         const tileType &tile = tileCatalog[pmap[x][y].terrainLayers[layer]];
         if (tile.terrainFlags & TERRAIN_TRAP) {
-            spawnDungeonFeature(x, y, tile.burnFeature, true, false);
+            spawnDungeonFeature(x, y, &dungeonFeatureCatalog[tile.burnFeature], true, false);
             promoteTile(x, y, layer, false);
         }
     }
