@@ -58,7 +58,7 @@ void checkJellymancer() {
 // A free cell near (x, y) for a creature that may not stand on another, the player or stairs:
 // walks are blocked by what it avoids among the impassable terrains and by the player.
 bool freeCellNear(const creature *monst, int16_t x, int16_t y, int16_t *retX, int16_t *retY) {
-    const uint32_t avoided = avoidedFlagsForMonster(&monst->typeData);
+    const uint32_t avoided = avoidedFlagsForMonster(monst);
     constexpr uint32_t impassable = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
                                     TERRAIN_DEEP_WATER | TERRAIN_TRAP;
     return getQualifyingPathLocNear(retX, retY, x, y, true, avoided & impassable, CELL_HAS_PLAYER,

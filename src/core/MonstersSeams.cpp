@@ -4,8 +4,6 @@
 #include "MonstersSeams.h"
 
 #include "Cells.h"
-#include "Dijkstra.h"
-#include "Grid.h"
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
@@ -14,100 +12,8 @@ item *packItems = nullptr;
 item *floorItems = nullptr;
 item *monsterItemsHopper = nullptr;
 
-uint32_t forbiddenFlagsForMonster(const monsterKind *monsterType) {
-    const uint32_t behavior = monsterType->behaviorFlags;
-    uint32_t flags =
-        TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
-    if (!(behavior & BEHAVIOR_INVULNERABLE)) {
-        flags |= TERRAIN_FIRE_HAZARD | TERRAIN_LAVA | TERRAIN_FIRE;
-    }
-    if (behavior & (BEHAVIOR_FLIES | BEHAVIOR_IMMUNE_TO_FIRE)) {
-        flags &= ~TERRAIN_LAVA;
-    }
-    if (behavior & BEHAVIOR_IMMUNE_TO_FIRE) {
-        flags &= ~(TERRAIN_FIRE | TERRAIN_FIRE_HAZARD);
-    }
-    if (behavior & (BEHAVIOR_AT_HOME_IN_WATER | BEHAVIOR_FLIES)) {
-        flags &= ~TERRAIN_DEEP_WATER;
-    }
-    if (behavior & BEHAVIOR_FLIES) {
-        flags &= ~(TERRAIN_TRAP | TERRAIN_FALLS_THROUGH);
-    }
-    return flags;
-}
-
-uint32_t avoidedFlagsForMonster(const monsterKind *monsterType) {
-    const uint32_t behavior = monsterType->behaviorFlags;
-    constexpr uint32_t harmful = TERRAIN_SACRED | TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES |
-                                 TERRAIN_PARALYZES | TERRAIN_HARMS | TERRAIN_FIRE | TERRAIN_POISONS;
-    uint32_t flags = forbiddenFlagsForMonster(monsterType);
-    if (behavior & BEHAVIOR_INVULNERABLE) {
-        flags &= ~(harmful | TERRAIN_TRAP);
-        flags |= TERRAIN_SACRED;
-    } else {
-        flags |= harmful;
-    }
-    if (behavior & BEHAVIOR_INANIMATE) {
-        flags &= ~(TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS | TERRAIN_POISONS);
-    }
-    if (behavior & BEHAVIOR_IMMUNE_TO_FIRE) {
-        flags &= ~TERRAIN_FIRE;
-    }
-    if (behavior & BEHAVIOR_FLIES) {
-        flags &= ~TERRAIN_POISONS;
-    }
-    return flags;
-}
-
-bool monsterCanSubmergeNow(const creature *monst) {
-    const int x = monst->location.x;
-    const int y = monst->location.y;
-    const uint32_t behavior = monst->typeData.behaviorFlags;
-    if (!(behavior & BEHAVIOR_SUBMERGES) || !cellHasTMFlag(x, y, MECH_ALLOWS_SUBMERGING) ||
-        cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) ||
-        (monst->bookkeepingFlags & (MARK_CAPTIVE | MARK_SEIZED | MARK_SEIZING))) {
-        return false;
-    }
-    const bool fireProof = (behavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_FIRE)) ||
-                           monst->status[STATUS_IMMUNE_TO_FIRE];
-    return fireProof || !cellHasTerrainFlag(x, y, TERRAIN_LAVA);
-}
-
 // Until items can be placed on the floor, the item stays with the creature.
 void makeMonsterDropItem(creature *) {}
-
-// The plain case of the distance map: no traveller's own judgement of cells.
-void calculateDistances(grid distanceMap, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                        const creature *, bool allowSecretDoors, bool allowDiagonals) {
-    grid costs = allocGrid();
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            const uint32_t terrain = terrainFlagsAtLoc(i, j);
-            const creature *occupant = monsterAtLoc(i, j);
-            const uint32_t behavior = occupant ? occupant->typeData.behaviorFlags : 0;
-            if ((behavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&
-                (behavior & (BEHAVIOR_CANNOT_MOVE | BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED))) {
-                costs[i][j] = COST_FORBIDDEN;
-            } else if (terrain & TERRAIN_BLOCKS_MOVEMENT) {
-                const bool secretDoor = allowSecretDoors && cellHasTMFlag(i, j, MECH_SECRET);
-                costs[i][j] = secretDoor                             ? 1
-                              : (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION
-                                                                     : COST_FORBIDDEN;
-            } else {
-                costs[i][j] = (terrain & blockingTerrainFlags) ? COST_FORBIDDEN : 1;
-            }
-        }
-    }
-    fillGrid(distanceMap, UNREACHED);
-    if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
-        distanceMap[x][y] = 0;
-        if (costs[x][y] <= 0) {
-            costs[x][y] = 1;
-        }
-        dijkstraScan(distanceMap, costs, allowDiagonals);
-    }
-    freeGrid(costs);
-}
 
 bool randomMatchingLocation(int16_t *x, int16_t *y, int32_t dungeonTile, int32_t liquidTile,
                             int32_t anyLayerTile) {

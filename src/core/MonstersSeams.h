@@ -1,23 +1,13 @@
-// What creature making and spawning call in modules still to come: terrain judgement, distance
-// maps to a cell, random cells of the architect, machines, items, death, allies and the effects
-// of stepping onto a cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away
+// What creature making and spawning call in modules still to come: the drop of a carried item,
+// random cells of the architect, machines, items, death, allies and the effects of stepping onto
+// a cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away
 // when the module that owns the routine lands.
 #pragma once
 
 #include "Varnok.h"
 
-// Terrain judgement: the terrain a creature of the kind can never enter, and the terrain it will
-// not enter by choice.
-uint32_t forbiddenFlagsForMonster(const monsterKind *monsterType);
-uint32_t avoidedFlagsForMonster(const monsterKind *monsterType);
-// The creature may hide under the surface of its cell now.
-bool monsterCanSubmergeNow(const creature *monst);
 // The creature's carried item goes to the floor near it.
 void makeMonsterDropItem(creature *monst);
-
-// The walking distance from every cell to (x, y) on the current level.
-void calculateDistances(grid distanceMap, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                        const creature *traveler, bool allowSecretDoors, bool allowDiagonals);
 
 // A random cell with the given dungeon and liquid tiles (-1 any), or, with anyLayerTile 0 or
 // more, one that holds that tile in any layer; free of creatures, items, stairs and machines.

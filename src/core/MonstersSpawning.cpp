@@ -204,7 +204,10 @@ bool spawnMinions(int16_t hordeId, creature *leader, bool summoned, bool itemPos
     for (int i = 0; i < horde.memberKindCount && i < HORDE_MEMBER_KINDS; i++) {
         const int32_t kind = horde.memberKinds[i];
         const int16_t count = randClump(horde.memberCounts[i]);
-        uint32_t forbidden = forbiddenFlagsForMonster(&monsterCatalog[kind]);
+        // Judged by the member kind's catalog row, before any mutation of its own.
+        creature kindProbe;
+        kindProbe.typeData = monsterCatalog[kind];
+        uint32_t forbidden = forbiddenFlagsForMonster(&kindProbe);
         if (horde.spawnTerrain) {
             forbidden &= ~tileCatalog[horde.spawnTerrain].terrainFlags;
         }

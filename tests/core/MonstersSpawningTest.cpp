@@ -294,8 +294,10 @@ TEST(MonstersSpawningTest, AMemberThatCannotStandOnItsTerrainIsRemovedAndEndsIts
     ASSERT_EQ(hordeCatalog[eels].memberKindCount, 1);
     ASSERT_GE(hordeCatalog[eels].memberCounts[0].low, 1);
     const int16_t depth = hordeCatalog[eels].minDepth;
-    const uint32_t forbidden = forbiddenFlagsForMonster(&monsterCatalog[MONSTER_EEL]) &
-                               ~tileCatalog[TILE_DEEP_WATER].terrainFlags;
+    creature eelProbe;
+    eelProbe.typeData = monsterCatalog[MONSTER_EEL];
+    const uint32_t forbidden =
+        forbiddenFlagsForMonster(&eelProbe) & ~tileCatalog[TILE_DEEP_WATER].terrainFlags;
 
     for (uint64_t seed = 1; seed <= 10; seed++) {
         drawTrace expected;
