@@ -15,8 +15,8 @@ item *monsterItemsHopper = nullptr;
 // Until items can be placed on the floor, the item stays with the creature.
 void makeMonsterDropItem(creature *) {}
 
-bool randomMatchingLocation(int16_t *x, int16_t *y, int32_t dungeonTile, int32_t liquidTile,
-                            int32_t anyLayerTile) {
+bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
+                            int16_t anyLayerTile) {
     constexpr uint32_t occupied =
         CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM | CELL_HAS_STAIRS | CELL_MACHINE_MASK;
     for (int failures = 0;; failures++) {

@@ -11,8 +11,8 @@ void makeMonsterDropItem(creature *monst);
 
 // A random cell with the given dungeon and liquid tiles (-1 any), or, with anyLayerTile 0 or
 // more, one that holds that tile in any layer; free of creatures, items, stairs and machines.
-bool randomMatchingLocation(int16_t *x, int16_t *y, int32_t dungeonTile, int32_t liquidTile,
-                            int32_t anyLayerTile);
+bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
+                            int16_t anyLayerTile);
 // Builds a machine from a blueprint; true on success.
 bool buildAMachine(int16_t blueprint, int16_t originX, int16_t originY, uint32_t requiredFlags,
                    item *adoptedItem, item **parentSpawnedItems, creature **parentSpawnedMonsters);

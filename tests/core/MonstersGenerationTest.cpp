@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Cells.h"
+#include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "support/LevelFixture.h"
@@ -235,6 +236,26 @@ TEST(MonstersGenerationTest, CloneCopiesTheSourceAndFollowsItsLeader) {
     EXPECT_EQ(second->leader, source) << "a clone of a follower follows the same leader";
     EXPECT_EQ(distanceBetween(second->location.x, second->location.y, 10, 10), 1);
     EXPECT_TRUE(pmap[second->location.x][second->location.y].cellFlags & CELL_HAS_MONSTER);
+}
+
+TEST(MonstersGenerationTest, ACloneThePlayerSeesIsAnnounced) {
+    levelFixture level(3);
+    level.openFloor();
+    clearMessageArchive();
+    creature *source = generateMonster(MONSTER_PINK_JELLY, false, false);
+    source->location = {10, 10};
+    pmap[10][10].cellFlags |= CELL_HAS_MONSTER;
+    cloneMonster(source, true, true);
+    EXPECT_EQ(getArchivedMessage(1)->text[0], '\0') << "out of sight, nothing is said";
+
+    for (int x = 8; x <= 12; x++) {
+        for (int y = 8; y <= 12; y++) {
+            pmap[x][y].cellFlags |= CELL_VISIBLE;
+        }
+    }
+    cloneMonster(source, true, true);
+    EXPECT_STREQ(getArchivedMessage(1)->text, "another pink jelly appears!");
+    clearMessageArchive();
 }
 
 TEST(MonstersGenerationTest, CloneOfACaptiveIsAnAllyAndCarriedCreaturesAreCopied) {
