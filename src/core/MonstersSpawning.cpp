@@ -128,6 +128,9 @@ int16_t pickHordeType(int16_t depth, int32_t summonerKind, uint32_t forbiddenFla
 
 creature *spawnHorde(int16_t hordeId, int16_t x, int16_t y, uint32_t forbiddenFlags,
                      uint32_t requiredFlags) {
+    if (hordeId >= NUMBER_HORDES) {
+        return nullptr;
+    }
     const bool randomPlace = x < 0 || y < 0;
     // A given cell off the map, or the player's own, is refused before anything is drawn or
     // made. Random places never fall there.

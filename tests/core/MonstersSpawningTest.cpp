@@ -453,6 +453,35 @@ TEST(MonstersSpawningTest, StockingALevelSpawnsItsNumberOfHordes) {
     }
 }
 
+TEST(MonstersSpawningTest, StockedLevelsKeepEveryCreatureOnACellOfItsOwn) {
+    for (int16_t depth = 1; depth <= DEEPEST_LEVEL; depth++) {
+        for (uint64_t seed = 1; seed <= 4; seed++) {
+            levelFixture level(depth);
+            drawStockingLevel(level);
+            level.placePlayer(38, 27);
+            seedRandomGenerator(seed * 1000 + depth);
+            populateMonsters();
+            spawnPeriodicHorde();
+            bool taken[MAP_WIDTH][MAP_HEIGHT] = {};
+            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                const creature *monst = nextCreature(&it);
+                const position at = monst->location;
+                ASSERT_TRUE(coordinatesAreInMap(at.x, at.y));
+                EXPECT_FALSE(taken[at.x][at.y]) << "two creatures at " << at.x << "," << at.y;
+                taken[at.x][at.y] = true;
+                EXPECT_TRUE(pmap[at.x][at.y].cellFlags & CELL_HAS_MONSTER);
+                EXPECT_FALSE(at == player.location);
+                EXPECT_EQ(monsterAtLoc(at.x, at.y), monst);
+                if (monst->bookkeepingFlags & MARK_FOLLOWER) {
+                    ASSERT_NE(monst->leader, nullptr);
+                    EXPECT_FALSE(monst->leader->bookkeepingFlags & MARK_DIED);
+                    EXPECT_TRUE(monst->leader->bookkeepingFlags & MARK_LEADER);
+                }
+            }
+        }
+    }
+}
+
 TEST(MonstersSpawningTest, PeriodicHordesArriveFarAwayAndWander) {
     levelFixture level(4);
     level.openFloor();
