@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "Architect.h"
 #include "Cells.h"
 #include "Grid.h"
 #include "Math.h"
@@ -176,6 +177,93 @@ TEST(MonstersSpawningTest, RandomHordeAtARandomPlaceDrawsInOrder) {
             EXPECT_EQ(leader->typeData.id, expectedKind);
             EXPECT_EQ(monsterAtLoc(expectedAt.x, expectedAt.y), leader);
         }
+    }
+}
+
+TEST(MonstersSpawningTest, WhereThePlayerSeesEverythingThe25thCellIsTaken) {
+    int checked = 0;
+    for (uint64_t seed = 1; seed <= 30; seed++) {
+        position expectedAt = NO_POSITION;
+        drawTrace expected;
+        {
+            levelFixture level(1);
+            level.openFloor();
+            expected = traceDraws(seed, [&] {
+                const int16_t id = pickHordeType(1, 0, LEVEL_STOCKING_FORBIDS, 0);
+                if (hordeCatalog[id].spawnTerrain || hordeCatalog[id].memberKindCount) {
+                    return;
+                }
+                int16_t x = -1;
+                int16_t y = -1;
+                for (int cell = 0; cell < 25; cell++) {
+                    randomMatchingLocation(&x, &y, TILE_FLOOR, TILE_NOTHING, -1);
+                }
+                generateMonster(hordeCatalog[id].leaderKind, true, true);
+                expectedAt = {x, y};
+            });
+        }
+        if (expectedAt == NO_POSITION) {
+            continue;
+        }
+        levelFixture level(1);
+        level.openFloor();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                pmap[x][y].cellFlags |= CELL_VISIBLE;
+            }
+        }
+        creature *leader = nullptr;
+        EXPECT_EQ(
+            traceDraws(seed, [&] { leader = spawnHorde(0, -1, -1, LEVEL_STOCKING_FORBIDS, 0); }),
+            expected)
+            << seed;
+        ASSERT_NE(leader, nullptr);
+        EXPECT_EQ(leader->location, expectedAt);
+        checked++;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(MonstersSpawningTest, ALevelOfCorridorsRefusesEveryTryAndGivesNoHorde) {
+    // A ring of corridor: every cell of it has two open arcs.
+    const auto drawCorridor = [] {
+        for (int x = 2; x < 70; x++) {
+            setTile(x, 4, LAYER_DUNGEON, TILE_FLOOR);
+            setTile(x, 20, LAYER_DUNGEON, TILE_FLOOR);
+        }
+        for (int y = 4; y <= 20; y++) {
+            setTile(2, y, LAYER_DUNGEON, TILE_FLOOR);
+            setTile(69, y, LAYER_DUNGEON, TILE_FLOOR);
+        }
+    };
+    for (uint64_t seed = 1; seed <= 5; seed++) {
+        drawTrace expected;
+        {
+            levelFixture level(1);
+            drawCorridor();
+            expected = traceDraws(seed, [] {
+                int16_t id = pickHordeType(1, 0, LEVEL_STOCKING_FORBIDS, 0);
+                for (int failure = 1; failure <= 50; failure++) {
+                    int16_t x, y;
+                    const int32_t terrain = hordeCatalog[id].spawnTerrain;
+                    randomMatchingLocation(&x, &y, TILE_FLOOR, TILE_NOTHING,
+                                           terrain ? terrain : -1);
+                    if (failure < 50) {
+                        id = pickHordeType(1, 0, LEVEL_STOCKING_FORBIDS, 0);
+                    }
+                }
+            });
+        }
+        levelFixture level(1);
+        drawCorridor();
+        ASSERT_GE(passableArcCount(2, 4), 2);
+        ASSERT_GE(passableArcCount(30, 20), 2);
+        creature *leader = nullptr;
+        EXPECT_EQ(
+            traceDraws(seed, [&] { leader = spawnHorde(0, -1, -1, LEVEL_STOCKING_FORBIDS, 0); }),
+            expected);
+        EXPECT_EQ(leader, nullptr);
+        EXPECT_EQ(firstCreature(monsters), nullptr) << "nothing was made";
     }
 }
 
