@@ -64,6 +64,21 @@ bool randomHordePlace(int16_t *hordeId, int16_t depth, uint32_t forbiddenFlags, 
     }
 }
 
+// The living monster on the cell, never the player: while a new level is stocked the player's
+// coordinates are still those of the level it left, and may match any cell.
+creature *monsterOccupying(int16_t x, int16_t y) {
+    if (!(pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
+        return nullptr;
+    }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        creature *monst = nextCreature(&it);
+        if (monst->location.x == x && monst->location.y == y) {
+            return monst;
+        }
+    }
+    return nullptr;
+}
+
 // Redraws the leader's new cell when the player perceives it, or sees everything during
 // playback (except undiscovered granite).
 void refreshSpawnedCell(int16_t x, int16_t y) {
@@ -161,7 +176,7 @@ creature *spawnHorde(int16_t hordeId, int16_t x, int16_t y, uint32_t forbiddenFl
 
     // Whoever stands on the cell now goes before the leader arrives, so the leader itself is
     // never taken for the occupant.
-    if (creature *occupant = monsterAtLoc(x, y)) {
+    if (creature *occupant = monsterOccupying(x, y)) {
         killCreature(occupant, true);
     }
 

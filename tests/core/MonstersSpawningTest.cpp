@@ -309,6 +309,15 @@ TEST(MonstersSpawningTest, TheLeadersCellIsClearedFirstAndThePlayersIsRefused) {
     EXPECT_TRUE(pmap[20][10].cellFlags & CELL_HAS_MONSTER);
     EXPECT_EQ(monsterAtLoc(20, 10), leader);
 
+    // A new level is stocked while the player's coordinates are still those of the level it
+    // left: a monster standing there is the occupant, not the player.
+    player.location = {20, 10};
+    creature *third = spawnHorde(1, 20, 10, 0, 0);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(leader->bookkeepingFlags & MARK_DIED);
+    EXPECT_FALSE(player.bookkeepingFlags & (MARK_DIED | MARK_DYING));
+    EXPECT_EQ(level.livingMonsterCount(), 1);
+
     level.placePlayer(30, 10);
     const int before = level.livingMonsterCount();
     creature *refused = nullptr;
