@@ -136,13 +136,22 @@ static bool sdlTakeScreenshot() {
     return saved;
 }
 
-static void sdlRunGame() {
+void startSdlVideo() {
+#ifdef SDL_HINT_POLL_SENTINEL
+    // Each poll takes the queue until it is empty; SDL's sentinel would hold back the events
+    // behind a delivered key until the next frame.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         sdlFatalError(__FILE__, __LINE__);
     }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         imageFatalError(__FILE__, __LINE__);
     }
+}
+
+static void sdlRunGame() {
+    startSdlVideo();
     initTiles();
     resetSdlConsoleState();
     resizeWindow(windowWidth, windowHeight);

@@ -98,6 +98,8 @@ void searchCellAlignment(int row, int column);
 
 // Window (SdlWindow.cpp).
 
+// The cell size in renderer pixels, for the textures, of an output of width x height pixels.
+void cellSizeForOutput(int outputWidth, int outputHeight, int *cw, int *ch);
 // Stores one cell of the window and marks it dirty.
 void updateTile(int row, int column, int atlasCell, int foreRed, int foreGreen, int foreBlue,
                 int backRed, int backGreen, int backBlue);
@@ -115,6 +117,8 @@ void markAllTilesDirty();
 
 // Console (SdlConsole.cpp).
 
+// Starts SDL's video and the PNG loader; a failure ends the program.
+void startSdlVideo();
 // The atlas cell that shows a glyph in a graphics mode.
 int atlasCellForGlyph(displayGlyph glyph, int mode);
 // Sends every screen cell through plotChar again, after a change of window or graphics mode.

@@ -49,8 +49,7 @@ void markAllTilesDirty() {
     }
 }
 
-// The cell size in renderer pixels for an output of width x height.
-static void chooseCellSize(int outputWidth, int outputHeight, int *cw, int *ch) {
+void cellSizeForOutput(int outputWidth, int outputHeight, int *cw, int *ch) {
     *cw = std::max(1, outputWidth / SCREEN_WIDTH);
     *ch = std::max(1, outputHeight / SCREEN_HEIGHT);
     if (*cw >= 64 || *ch >= 64) {
@@ -96,7 +95,7 @@ static bool drawWindowCells() {
         return false;
     }
     int cw, ch;
-    chooseCellSize(outputWidth, outputHeight, &cw, &ch);
+    cellSizeForOutput(outputWidth, outputHeight, &cw, &ch);
     if (cw != cellPixelWidth || ch != cellPixelHeight) {
         cellPixelWidth = cw;
         cellPixelHeight = ch;
