@@ -7,6 +7,11 @@ lightCell tmap[MAP_WIDTH][MAP_HEIGHT];
 levelRecord *levels = nullptr;
 uint64_t previousGameSeed = 0;
 
+creature player;
+creatureList *monsters = nullptr;
+creatureList *dormantMonsters = nullptr;
+creatureList purgatory;
+
 const int nbDirs[DIRECTION_COUNT][2] = {{0, -1},  {0, 1},  {-1, 0}, {1, 0},
                                         {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 

@@ -5,4 +5,6 @@
 
 // Game set-up, recordings and the title menu are not part of the game yet, so there is no
 // request this loop can serve; it returns at once, as the quit request would.
-void tavrinMain() { previousGameSeed = 0; }
+void tavrinMain() {
+    previousGameSeed = 0;
+}

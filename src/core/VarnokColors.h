@@ -240,3 +240,70 @@ extern const dynamicColorRow dynamicColors[DYNAMIC_COLOR_COUNT];
 
 constexpr int NUMBER_LIGHT_KINDS = 60;
 extern const lightSource lightCatalog[NUMBER_LIGHT_KINDS];
+
+// The rows of lightCatalog. Code names the miner's light, the burning creature, the bolt trail,
+// telepathy, the sacrifice mark and the flashes; the other rows are named so that the tile,
+// feature and creature catalogs can say which light they carry. Row numbers are stored in those
+// catalogs and so are permanent once saved games exist.
+enum lightTypes : int16_t {
+    NO_LIGHT = 0,
+    MINERS_LIGHT = 1,           // the player's own light, copied into the game state
+    BURNING_CREATURE_LIGHT = 2, // any creature on fire; also the ceremonial brazier
+    WISP_LIGHT = 3,
+    SALAMANDER_LIGHT = 4,
+    PINK_AURA_LIGHT = 5, // goblin totems and imps
+    PIXIE_LIGHT = 6,
+    LICH_LIGHT = 7, // the lich, its phylactery and the ogre totem
+    FLAMEDANCER_LIGHT = 8,
+    SENTINEL_LIGHT = 9,
+    UNICORN_LIGHT = 10,
+    IFRIT_LIGHT = 11,
+    PHOENIX_LIGHT = 12,
+    PHOENIX_EGG_LIGHT = 13,
+    WARDEN_LIGHT = 14,
+    SPECTRAL_BLADE_LIGHT = 15,
+    SPECTRAL_IMAGE_LIGHT = 16, // spectral swords and guardian spirits
+    SPARK_TURRET_LIGHT = 17,
+    EXPLOSIVE_AURA_LIGHT = 18, // the explosive bloat and the explosive mutation
+    BOLT_LIGHT = 19,           // the pattern of a flying bolt's light trail
+    TELEPATHY_LIGHT = 20,      // a creature revealed by telepathy
+    SACRIFICE_MARK_LIGHT = 21, // the creature marked for sacrifice
+    PROTECTION_FLASH_LIGHT = 22,
+    ENCHANTMENT_FLASH_LIGHT = 23,
+    STRENGTH_FLASH_LIGHT = 24,
+    EMPOWERMENT_FLASH_LIGHT = 25,
+    GENERIC_FLASH_LIGHT = 26, // discovered secrets, falling to the next depth
+    FIRE_FLASH_LIGHT = 27,
+    SUMMONING_FLASH_LIGHT = 28,
+    EXPLOSION_FLARE_LIGHT = 29,
+    QUIETUS_FLASH_LIGHT = 30,
+    SLAYING_FLASH_LIGHT = 31,
+    CHARGE_FLASH_LIGHT = 32, // a crystal globe taking a charge
+    TORCH_LIGHT = 33,
+    LAVA_LIGHT = 34,
+    SUN_LIGHT = 35,
+    DARKNESS_PATCH_LIGHT = 36,
+    FUNGUS_LIGHT = 37,
+    FUNGUS_FOREST_LIGHT = 38,
+    BLUE_ALGAE_LIGHT = 39,
+    GREEN_ALGAE_LIGHT = 40,
+    ECTOPLASM_LIGHT = 41,
+    UNICORN_POOP_LIGHT = 42,
+    EMBER_LIGHT = 43,
+    FIRE_LIGHT = 44,
+    BRIMSTONE_FIRE_LIGHT = 45,
+    EXPLOSION_LIGHT = 46,  // reaches across the whole map
+    DART_FLASH_LIGHT = 47, // an incendiary dart's burst; also the crystal portal
+    PORTAL_LIGHT = 48,     // the blinding light of an opening portal; reaches across the map
+    CONFUSION_GAS_LIGHT = 49,
+    DARKNESS_CLOUD_LIGHT = 50,
+    GREEN_CRYSTAL_LIGHT = 51,
+    CRYSTAL_WALL_LIGHT = 52,
+    CANDLE_LIGHT = 53,
+    HAUNTED_TORCH_LIGHT = 54,
+    GLYPH_LIGHT_DIM = 55,
+    GLYPH_LIGHT_BRIGHT = 56,
+    SACRED_GLYPH_LIGHT = 57,
+    DESCENT_LIGHT = 58,
+    DEMONIC_STATUE_LIGHT = 59,
+};
