@@ -14,10 +14,11 @@
 #include "SdlConsoleLocal.h"
 
 static void usage() {
-    fprintf(stderr,
-            "usage: varnok-atlas [--out DIRECTORY] [--font FILE] [--symbols FILE] [--no-search]\n"
-            "       varnok-atlas --preview PICTURE WIDTHxHEIGHT [--out DIRECTORY]\n"
-            "Writes tiles.png, icon.png and tiles.bin into DIRECTORY (default: assets).\n");
+    fprintf(
+        stderr,
+        "usage: varnok-atlas [--out DIRECTORY] [--font FILE] [--symbols FILE] [--no-search]\n"
+        "       varnok-atlas --preview PICTURE WIDTHxHEIGHT [--rows FIRST-LAST] [--out DIRECTORY]\n"
+        "Writes tiles.png, icon.png and tiles.bin into DIRECTORY (default: assets).\n");
 }
 
 static bool savePicture(SDL_Surface *picture, const std::string &path) {
@@ -90,7 +91,8 @@ static bool loadAtlas(const std::string &path) {
 }
 
 // Every atlas cell rendered at one cell size, light on a dark ground, enlarged four times.
-static bool writePreview(const std::string &directory, const std::string &path, int cw, int ch) {
+static bool writePreview(const std::string &directory, const std::string &path, int cw, int ch,
+                         int firstRow, int lastRow) {
     if (!loadAtlas(directory + "/tiles.png")) {
         return false;
     }
@@ -105,11 +107,12 @@ static bool writePreview(const std::string &directory, const std::string &path, 
         }
     }
     const int zoom = 4, gap = 2;
-    const int width = ATLAS_COLUMNS * (cw * zoom + gap), height = ATLAS_ROWS * (ch * zoom + gap);
+    const int rows = lastRow - firstRow + 1;
+    const int width = ATLAS_COLUMNS * (cw * zoom + gap), height = rows * (ch * zoom + gap);
     SDL_Surface *preview =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(preview, nullptr, 0xFF000000);
-    for (int y = 0; y < ATLAS_ROWS * ch; y++) {
+    for (int y = firstRow * ch; y < (lastRow + 1) * ch; y++) {
         for (int x = 0; x < ATLAS_COLUMNS * cw; x++) {
             const uint32_t pixel =
                 ((uint32_t *)((uint8_t *)cells->pixels + (size_t)y * cells->pitch))[x];
@@ -120,7 +123,7 @@ static bool writePreview(const std::string &directory, const std::string &path, 
                 mixed |= ((back[c] * (255 - alpha) + fore[c] * alpha) / 255) << (16 - 8 * c);
             }
             const int left = (x / cw) * (cw * zoom + gap) + (x % cw) * zoom;
-            const int top = (y / ch) * (ch * zoom + gap) + (y % ch) * zoom;
+            const int top = (y / ch - firstRow) * (ch * zoom + gap) + (y % ch) * zoom;
             SDL_Rect block = {left, top, zoom, zoom};
             SDL_FillRect(preview, &block, mixed);
         }
@@ -137,6 +140,7 @@ int main(int argc, char **argv) {
     std::string symbolFont = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
     std::string previewPath;
     int previewWidth = 0, previewHeight = 0;
+    int firstRow = 0, lastRow = ATLAS_ROWS - 1;
     bool search = true;
     for (int i = 1; i < argc; i++) {
         const std::string argument = argv[i];
@@ -157,6 +161,12 @@ int main(int argc, char **argv) {
                 usage();
                 return 1;
             }
+        } else if (argument == "--rows" && hasValue) {
+            if (sscanf(argv[++i], "%d-%d", &firstRow, &lastRow) != 2 || firstRow < 0 ||
+                lastRow >= ATLAS_ROWS || firstRow > lastRow) {
+                usage();
+                return 1;
+            }
         } else {
             usage();
             return 1;
@@ -167,7 +177,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (!previewPath.empty()) {
-        return writePreview(directory, previewPath, previewWidth, previewHeight) ? 0 : 1;
+        return writePreview(directory, previewPath, previewWidth, previewHeight, firstRow, lastRow)
+                   ? 0
+                   : 1;
     }
 
     SDL_Surface *atlas = drawAtlas(monospaceFont, symbolFont);

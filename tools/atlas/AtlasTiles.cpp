@@ -176,7 +176,7 @@ void drawAltarTable(canvas &c, double slabTop) {
 void drawChain(canvas &c, point from, point to, bool cuff) {
     const double dx = to.x - from.x, dy = to.y - from.y;
     const double length = std::sqrt(dx * dx + dy * dy);
-    const int links = std::max(2, (int)(length / 26));
+    const int links = std::max(2, (int)(length / 22));
     for (int i = 0; i < links; i++) {
         const double t = (i + 0.5) / links;
         const point centre = {from.x + dx * t, from.y + dy * t};
@@ -184,8 +184,8 @@ void drawChain(canvas &c, point from, point to, bool cuff) {
         c.ink = 1;
         if (i % 2 == 0) {
             const double angle = std::atan2(dy, dx);
-            std::vector<point> outer = ellipsePoints(0, 0, 17, 10, 40);
-            std::vector<point> inner = ellipsePoints(0, 0, 9, 3.5, 40);
+            std::vector<point> outer = ellipsePoints(0, 0, 19, 12, 40);
+            std::vector<point> inner = ellipsePoints(0, 0, 10, 4, 40);
             auto place = [&](std::vector<point> &points) {
                 for (point &p : points) {
                     const double x = p.x * std::cos(angle) - p.y * std::sin(angle);
@@ -200,12 +200,12 @@ void drawChain(canvas &c, point from, point to, bool cuff) {
             c.fillPolygon(inner);
             c.ink = 1;
         } else {
-            c.line(centre.x - dx / length * 14, centre.y - dy / length * 14,
-                   centre.x + dx / length * 14, centre.y + dy / length * 14, 8);
+            c.line(centre.x - dx / length * 16, centre.y - dy / length * 16,
+                   centre.x + dx / length * 16, centre.y + dy / length * 16, 10);
         }
     }
     if (cuff) {
-        c.ring(to.x, to.y, 20, 20, 8);
+        c.ring(to.x, to.y, 22, 22, 10);
     }
 }
 
@@ -552,7 +552,7 @@ void drawTile(int glyph, canvas &c) {
         }
         break;
     }
-    case 156: { // flamedancer: a dancing figure of fire
+    case 181: { // flamedancer: a dancing figure of fire
         drawFlame(c, CX, 190, 92, 150);
         c.ink = 0;
         drawFlame(c, CX, 186, 40, 70);
@@ -598,12 +598,15 @@ void drawTile(int glyph, canvas &c) {
         c.curve({CX, 150}, {CX - 30, 176}, {CX + 10, 192}, 12);
         break;
     }
-    case 160: { // juggernaut: a huge armoured bulk
-        c.fillEllipse(CX, 120, 58, 56);
-        c.fillRect(18, 150, 46, 190);
-        c.fillRect(82, 150, 110, 190);
+    case 160: { // jelly: a quivering blob
+        std::vector<point> blob = bezierPoints({14, 188}, {4, 120}, {40, 70}, {CX, 72});
+        std::vector<point> right = bezierPoints({CX, 72}, {88, 70}, {124, 120}, {114, 188});
+        blob.insert(blob.end(), right.begin(), right.end());
+        c.fillPolygon(blob);
         c.ink = 0;
-        c.fillRect(44, 90, 84, 98);
+        c.arc(CX - 6, 120, 30, 32, M_PI * 1.05, M_PI * 1.4, 7);
+        c.fillCircle(CX + 16, 150, 6);
+        c.fillCircle(CX - 10, 166, 4);
         c.ink = 1;
         break;
     }
@@ -887,7 +890,7 @@ void drawTile(int glyph, canvas &c) {
         c.ink = 1;
         break;
     }
-    case 181: { // fury: a winged woman
+    case 156: { // fury: a winged woman
         figure f;
         f.shoulder = 20;
         f.waist = 12;
@@ -1165,25 +1168,24 @@ void drawTile(int glyph, canvas &c) {
         c.ink = 1;
         break;
     }
-    case 205: { // turret: a loophole in a block of wall
-        c.fillRect(10, 70, 118, 186);
+    case 205: { // a glowing orb on a pillar
+        c.fillRect(44, 110, 84, 190);
+        c.fillRect(36, 100, 92, 112);
+        c.fillRect(34, 178, 94, 190);
+        c.fillCircle(CX, 74, 26);
         c.ink = 0;
-        c.fillCircle(CX, 128, 28);
+        c.arc(CX, 74, 16, 16, M_PI * 1.1, M_PI * 1.45, 5);
+        c.line(56, 120, 56, 176, 4);
+        c.line(72, 120, 72, 176, 4);
         c.ink = 1;
-        c.fillCircle(CX, 128, 12);
         break;
     }
-    case 206: { // totem: a carved pole with faces
-        c.fillRect(38, 46, 90, 190);
-        c.fillPolygon({{20, 60}, {38, 50}, {38, 80}});
-        c.fillPolygon({{108, 60}, {90, 50}, {90, 80}});
+    case 206: { // a standing stone with a ring carved in it
+        c.fillPolygon({{40, 190}, {36, 70}, {CX, 44}, {92, 70}, {88, 190}});
         c.ink = 0;
-        for (double y : {76.0, 136.0}) {
-            c.fillRect(46, y, 58, y + 10);
-            c.fillRect(70, y, 82, y + 10);
-            c.fillRect(52, y + 24, 76, y + 32);
-        }
-        c.fillRect(38, 112, 90, 118);
+        c.ring(CX, 96, 18, 18, 6);
+        c.line(CX, 114, CX, 160, 6);
+        c.line(CX - 14, 140, CX + 14, 140, 6);
         c.ink = 1;
         break;
     }
@@ -1235,22 +1237,29 @@ void drawTile(int glyph, canvas &c) {
         c.line(p.head.x + 6, p.head.y - 14, p.head.x + 16, p.head.y - 34, 6);
         break;
     }
-    case 217:   // stone guardian: a massive statue-like warrior
-    case 218: { // winged guardian
-        figure f;
-        f.top = 40;
-        f.headRadius = 14;
-        f.shoulder = 30;
-        f.waist = 20;
-        f.limb = 17;
-        f.armDrop = 0.95;
-        f.armSpread = 0.3;
-        const figurePoints p = drawFigure(c, f);
-        c.fillRect(p.head.x - 16, p.head.y - 18, p.head.x + 16, p.head.y - 4);
-        c.line(p.rightHand.x, p.rightHand.y + 30, p.rightHand.x, 46, 8);
-        if (glyph == 218) {
-            drawWings(c, CX, p.leftShoulder.y, 62, 42);
+    case 217: { // turret: a loophole in a block of wall
+        c.fillRect(8, 62, 120, 190);
+        c.ink = 0;
+        c.fillRect(8, 108, 120, 114);
+        c.fillRect(8, 158, 120, 164);
+        c.fillCircle(CX, 112, 26);
+        c.ink = 1;
+        c.fillCircle(CX, 112, 11);
+        c.ring(CX, 112, 26, 26, 5);
+        break;
+    }
+    case 218: { // totem: a carved pole with faces
+        c.fillRect(38, 46, 90, 190);
+        c.fillPolygon({{18, 62}, {38, 50}, {38, 84}});
+        c.fillPolygon({{110, 62}, {90, 50}, {90, 84}});
+        c.ink = 0;
+        for (double y : {76.0, 136.0}) {
+            c.fillRect(46, y, 58, y + 10);
+            c.fillRect(70, y, 82, y + 10);
+            c.fillRect(52, y + 24, 76, y + 32);
         }
+        c.fillRect(38, 112, 90, 118);
+        c.ink = 1;
         break;
     }
     case 219: { // an egg or a phylactery: a glowing orb
@@ -1318,18 +1327,15 @@ void drawTile(int glyph, canvas &c) {
         c.ink = 1;
         break;
     }
-    case 227: { // unicorn
-        beast b;
-        b.left = 18;
-        b.right = 92;
-        b.back = 120;
-        b.belly = 150;
-        b.headY = 96;
-        b.headSize = 17;
-        b.longSnout = true;
-        drawBeast(c, b);
-        c.line(100, 86, 118, 46, 6);
-        c.fillPolygon({{86, 100}, {70, 122}, {90, 112}});
+    case 227: { // sentinel: a statue of crystal with a burning eye
+        c.fillPolygon({{CX, 40}, {86, 66}, {92, 150}, {106, 190}, {22, 190}, {36, 150}, {42, 66}});
+        c.ink = 0;
+        c.line(CX, 100, CX, 186, 4);
+        c.line(42, 66, 58, 150, 4);
+        c.line(86, 66, 70, 150, 4);
+        c.fillCircle(CX, 72, 11);
+        c.ink = 1;
+        c.fillCircle(CX, 72, 5);
         break;
     }
     case 228: { // gem
@@ -1351,22 +1357,28 @@ void drawTile(int glyph, canvas &c) {
     case 230: { // granite: rough rock below its top
         c.ink = 0.9;
         c.fillRect(0, 96, W, 105);
+        c.ink = 0.42;
+        c.fillRect(0, 105, W, H);
         noiseSource noise(230);
-        for (int i = 0; i < 7; i++) {
+        for (int i = 0; i < 9; i++) {
             const double x = noise.range(0, W);
-            const double y = noise.range(114, H - 8);
-            c.ink = noise.range(0.45, 0.8);
-            std::vector<point> rock;
-            for (int k = 0; k < 5; k++) {
-                const double a = k * 2 * M_PI / 5 + noise.range(-0.4, 0.4);
-                rock.push_back({x + 24 * std::cos(a), y + 18 * std::sin(a)});
+            const double y = noise.range(118, H - 10);
+            c.ink = noise.range(0.55, 0.8);
+            std::vector<point> facet;
+            for (int k = 0; k < 4; k++) {
+                const double angle = k * M_PI / 2 + noise.range(-0.5, 0.5);
+                facet.push_back({x + 22 * std::cos(angle), y + 14 * std::sin(angle)});
             }
-            c.fillPolygon(rock);
+            c.wrap = true;
+            c.fillPolygon(facet);
+            c.wrap = false;
         }
         c.ink = 0;
-        c.polyline({{10, 120}, {34, 150}, {28, 190}, {50, 232}}, 4);
-        c.polyline({{96, 110}, {84, 160}, {104, 200}}, 4);
+        c.polyline({{10, 108}, {34, 150}, {26, 190}, {44, 232}}, 4);
+        c.polyline({{96, 108}, {84, 160}, {104, 200}, {98, 232}}, 4);
+        c.polyline({{34, 150}, {64, 166}, {84, 160}}, 3);
         c.ink = 1;
+        c.fillRect(0, 96, W, 105);
         break;
     }
     case 231: { // carpet: a woven lattice
@@ -1519,13 +1531,15 @@ void drawTile(int glyph, canvas &c) {
         c.ink = 1;
         break;
     }
-    case 249: { // ashes and brimstone: jagged cinders
+    case 249: { // ashes and brimstone: a heap of jagged cinders
         noiseSource noise(249);
-        for (int i = 0; i < 5; i++) {
-            const double x = 26 + i * 19;
-            const double y = 160 + noise.range(-12, 12);
-            c.fillPolygon(starPoints(x, y, noise.range(12, 18), 6, 5, noise.range(0, 6)));
+        for (int i = 0; i < 7; i++) {
+            const double x = 24 + (i % 4) * 27 + (i / 4) * 13;
+            const double y = 168 - (i / 4) * 30 + noise.range(-6, 6);
+            c.ink = noise.range(0.7, 1.0);
+            c.fillPolygon(starPoints(x, y, noise.range(16, 22), 8, 5, noise.range(0, 6)));
         }
+        c.ink = 1;
         break;
     }
     case 250: { // bedroll
