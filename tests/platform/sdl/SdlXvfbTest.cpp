@@ -42,7 +42,7 @@ const char *const xvfbCandidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
 // An Xvfb server on the first free display from 140 on, stopped when the object goes.
 class xServer {
 public:
-    xServer() {
+    explicit xServer(const char *screen = "1280x1024x24") {
         const char *program = nullptr;
         for (const char *candidate : xvfbCandidates) {
             if (access(candidate, X_OK) == 0) {
@@ -64,8 +64,8 @@ public:
             server = fork();
             if (server == 0) {
                 freopen("/dev/null", "w", stderr);
-                execl(program, program, name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                      "tcp", (char *)nullptr);
+                execl(program, program, name.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+                      (char *)nullptr);
                 _exit(127);
             }
             for (int wait = 0; wait < 200; wait++) {
@@ -105,6 +105,8 @@ private:
 
 class SdlXvfbTest : public ::testing::Test {
 protected:
+    explicit SdlXvfbTest(const char *screen = "1280x1024x24") : x(screen) {}
+
     void SetUp() override {
         if (!x.installed) {
             GTEST_SKIP() << "Xvfb is not installed";
@@ -178,6 +180,47 @@ TEST_F(SdlXvfbTest, TheWindowDrawsAndSavesItsPicture) {
     resizeWindow(800, 400);
     EXPECT_EQ(SDL_GetWindowFlags(gameWindow) & SDL_WINDOW_FULLSCREEN, 0u);
 
+    closeWindow();
+    releaseTiles();
+    IMG_Quit();
+    SDL_Quit();
+    strcpy(dataDirectory, ".");
+}
+
+// A screen wider than the largest window the tests open.
+class SdlXvfbLargeScreenTest : public SdlXvfbTest {
+protected:
+    SdlXvfbLargeScreenTest() : SdlXvfbTest("6600x2300x24") {}
+};
+
+TEST_F(SdlXvfbLargeScreenTest, A6400By2176OutputUsesOneLinearTexture) {
+    systemLibraryAllocations ignored;
+    startSdlVideo();
+    strcpy(dataDirectory, VARNOK_SOURCE_DIR);
+    fullScreen = false;
+    softwareRendering = true;
+    initTiles();
+    resizeWindow(6400, 2176);
+    EXPECT_FALSE(fullScreen);
+    int outputWidth = 0, outputHeight = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(gameRenderer, &outputWidth, &outputHeight), 0);
+    EXPECT_EQ(outputWidth, 6400);
+    EXPECT_EQ(outputHeight, 2176);
+    EXPECT_EQ(cellPixelWidth, 128);
+    EXPECT_EQ(cellPixelHeight, 128);
+    EXPECT_EQ(atlasTextureCount, 1);
+    sdlConsole.plotChar('O', 10, 10, 100, 100, 100, 0, 0, 0);
+    updateScreen();
+    SDL_Surface *picture = captureScreen();
+    ASSERT_NE(picture, nullptr);
+    int lit = 0; // cell (10, 10) covers pixels 640..703 and 640..703
+    for (int y = 640; y < 704; y++) {
+        for (int x = 640; x < 704; x++) {
+            lit += (pixelAt(picture, x, y) & 0xFF) > 128;
+        }
+    }
+    EXPECT_GT(lit, 200);
+    SDL_FreeSurface(picture);
     closeWindow();
     releaseTiles();
     IMG_Quit();
