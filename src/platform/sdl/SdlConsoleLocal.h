@@ -77,6 +77,12 @@ void measureAtlasCells();
 // null when only the measure is wanted. Returns the blur measure when measure is set, else 0.
 double renderAtlasCell(SDL_Surface *target, int width, int height, int row, int column,
                        bool measure);
+// Where the 128 columns of an atlas cell land in a glyph box gw pixels wide with ex pixels to
+// spare, bent by the horizontal points a0, a1, a2 (in tenths of a pixel), inside width pixels.
+void atlasColumnMap(int gw, int ex, int a0, int a1, int a2, int width, int *xmap);
+// Where the 232 rows of an atlas cell of a kind land in a glyph box gh pixels high starting at
+// row oy, bent by the vertical points b0, b1, b2.
+void atlasRowMap(char kind, int gh, int oy, int b0, int b1, int b2, int *ymap);
 // Reads "tiles.bin"; false (and the table zeroed) when it is missing or of the wrong size.
 bool loadAlignmentTable(const char *path);
 // Brings every alignment value into the range the search can produce, so that every sample of
@@ -95,6 +101,9 @@ void assetPath(char *path, const char *fileName);
 void searchGlyphAlignment(bool showProgress);
 // The search for one cell, rows and columns of the atlas.
 void searchCellAlignment(int row, int column);
+// The blur measure the search takes for a cell with the table's current points at one size of
+// one axis (the other axis at 64 pixels): renderAtlasCell's measure, computed the search's way.
+double alignmentMeasure(int row, int column, int axis, int size);
 
 // Window (SdlWindow.cpp).
 

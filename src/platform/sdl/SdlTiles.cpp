@@ -206,6 +206,10 @@ void releaseTiles() {
     }
 }
 
+static inline long roundToLong(double value) {
+    return std::lround(value);
+}
+
 // The four-segment mapping of 128 atlas columns (or 232 rows) to output pixels: each segment
 // runs from its start toward the next point, which it never reaches; values truncate toward
 // zero.
@@ -219,10 +223,6 @@ static void mapSegments(int *map, const int *segmentStarts, const double *points
             map[i] = (int)(points[s] + (points[s + 1] - points[s]) * (i - first) / length);
         }
     }
-}
-
-static inline long roundToLong(double value) {
-    return std::lround(value);
 }
 
 struct sampleAccumulator {
@@ -242,6 +242,41 @@ static void paintWallTop(std::vector<sampleAccumulator> &accumulators, int width
                 0.5 + 0.5 * std::sin(2 * M_PI * ((double)px * x / width + (double)py * y / height));
             accumulators[(size_t)y * width + x] = {1, (uint32_t)roundToLong(65025 * v * v)};
         }
+    }
+}
+
+void atlasColumnMap(int gw, int ex, int a0, int a1, int a2, int width, int *xmap) {
+    static const int starts[4] = {0, 25, 64, 102};
+    const int ox = (ex + (a0 + a1 < 0 ? 1 : 0)) / 2;
+    const double points[5] = {(double)ox, 25.0 * gw / 128 + ox + a0 / 10.0,
+                              64.0 * gw / 128 + ox + a2 / 10.0, 102.0 * gw / 128 + ox + a1 / 10.0,
+                              (double)(gw + ox)};
+    mapSegments(xmap, starts, points, 4, ATLAS_CELL_WIDTH);
+    // Alignment values are clamped on loading, which keeps every column inside the cell; this
+    // guard only stops a hand-made table from writing outside it.
+    for (int i = 0; i < ATLAS_CELL_WIDTH; i++) {
+        xmap[i] = std::clamp(xmap[i], 0, width - 1);
+    }
+}
+
+void atlasRowMap(char kind, int gh, int oy, int b0, int b1, int b2, int *ymap) {
+    const double yEnd = gh + oy;
+    if (kind == CELL_KIND_TEXT) {
+        // The x-height and the baseline land on whole pixels.
+        static const int starts[4] = {0, 28, 86, 186};
+        const double xHeight = 86.0 * gh / 232 + oy;
+        const double p2 = (double)roundToLong(xHeight);
+        const double p3 =
+            std::max((double)roundToLong(186.0 * gh / 232 + oy + (p2 - xHeight)), p2 + 1);
+        const double p1 = oy + (p2 - oy) / 3;
+        const double points[5] = {(double)oy, p1 + b0 / 10.0, p2 + b2 / 10.0, p3 + b1 / 10.0, yEnd};
+        mapSegments(ymap, starts, points, 4, ATLAS_CELL_HEIGHT);
+    } else {
+        static const int starts[4] = {0, 46, 116, 185};
+        const double points[5] = {(double)oy, 46.0 * gh / 232 + oy + b0 / 10.0,
+                                  116.0 * gh / 232 + oy + b2 / 10.0,
+                                  185.0 * gh / 232 + oy + b1 / 10.0, yEnd};
+        mapSegments(ymap, starts, points, 4, ATLAS_CELL_HEIGHT);
     }
 }
 
@@ -285,40 +320,10 @@ double renderAtlasCell(SDL_Surface *target, int width, int height, int row, int 
         const int a0 = a ? a[0] : 0, a1 = a ? a[1] : 0, a2 = a ? a[2] : 0;
         const int b0 = b ? b[0] : 0, b1 = b ? b[1] : 0, b2 = b ? b[2] : 0;
 
-        const int ox = (ex + (a0 + a1 < 0 ? 1 : 0)) / 2;
         int xmap[ATLAS_CELL_WIDTH];
-        {
-            static const int starts[4] = {0, 25, 64, 102};
-            const double points[5] = {(double)ox, 25.0 * gw / 128 + ox + a0 / 10.0,
-                                      64.0 * gw / 128 + ox + a2 / 10.0,
-                                      102.0 * gw / 128 + ox + a1 / 10.0, (double)(gw + ox)};
-            mapSegments(xmap, starts, points, 4, ATLAS_CELL_WIDTH);
-        }
-        // Alignment values are clamped on loading, which keeps every column inside the cell;
-        // this guard only stops a hand-made table from writing outside it.
-        for (int &x : xmap) {
-            x = std::clamp(x, 0, width - 1);
-        }
-
         int ymap[ATLAS_CELL_HEIGHT];
-        const double yEnd = gh + oy;
-        if (kind == CELL_KIND_TEXT) {
-            static const int starts[4] = {0, 28, 86, 186};
-            const double xHeight = 86.0 * gh / 232 + oy;
-            const double p2 = (double)roundToLong(xHeight);
-            const double p3 =
-                std::max((double)roundToLong(186.0 * gh / 232 + oy + (p2 - xHeight)), p2 + 1);
-            const double p1 = oy + (p2 - oy) / 3;
-            const double points[5] = {(double)oy, p1 + b0 / 10.0, p2 + b2 / 10.0, p3 + b1 / 10.0,
-                                      yEnd};
-            mapSegments(ymap, starts, points, 4, ATLAS_CELL_HEIGHT);
-        } else {
-            static const int starts[4] = {0, 46, 116, 185};
-            const double points[5] = {(double)oy, 46.0 * gh / 232 + oy + b0 / 10.0,
-                                      116.0 * gh / 232 + oy + b2 / 10.0,
-                                      185.0 * gh / 232 + oy + b1 / 10.0, yEnd};
-            mapSegments(ymap, starts, points, 4, ATLAS_CELL_HEIGHT);
-        }
+        atlasColumnMap(gw, ex, a0, a1, a2, width, xmap);
+        atlasRowMap(kind, gh, oy, b0, b1, b2, ymap);
 
         const int left = column * ATLAS_CELL_WIDTH;
         const int top = row * ATLAS_CELL_HEIGHT;
