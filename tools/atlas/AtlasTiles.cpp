@@ -697,15 +697,18 @@ void drawTile(int glyph, canvas &c) {
         c.ink = 1;
         break;
     }
-    case 167: { // salamander: a lizard of fire
-        c.fillEllipse(CX, 140, 30, 16);
-        c.fillEllipse(96, 124, 16, 11);
-        c.curve({36, 142}, {10, 150}, {20, 178}, 10);
-        for (double x : {48.0, 80.0}) {
-            c.line(x, 148, x - 12, 172, 8);
-            c.line(x, 132, x - 12, 110, 8);
+    case 167: { // salamander: a lizard crowned with flames, seen from the side
+        c.fillEllipse(62, 160, 34, 13);
+        c.fillEllipse(102, 152, 16, 10);
+        c.line(104, 156, 122, 160, 8);
+        c.curve({32, 162}, {12, 172}, {8, 150}, 9);
+        for (double x : {44.0, 80.0}) {
+            c.line(x, 166, x - 8, 186, 8);
+            c.line(x + 6, 166, x + 14, 186, 8);
         }
-        drawFlame(c, CX - 4, 126, 30, 56);
+        drawFlame(c, 50, 152, 24, 58);
+        drawFlame(c, 72, 152, 28, 74);
+        drawFlame(c, 92, 148, 20, 46);
         break;
     }
     case 168: { // troll: tall, long arms, hunched
