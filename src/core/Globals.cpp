@@ -5,6 +5,7 @@ gameState tavrin;
 mapCell pmap[MAP_WIDTH][MAP_HEIGHT];
 lightCell tmap[MAP_WIDTH][MAP_HEIGHT];
 levelRecord *levels = nullptr;
+grid chokeMap = nullptr;
 uint64_t previousGameSeed = 0;
 
 creature player;

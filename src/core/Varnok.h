@@ -42,6 +42,9 @@ constexpr position NO_POSITION = {-1, -1};
 // A map-sized array of signed 16-bit values, indexed [x][y]: 79 column pointers into one block.
 using grid = int16_t **;
 
+// A map-sized array of bytes, indexed [x][y]: masks, passability and zone maps.
+using charGrid = char[MAP_WIDTH][MAP_HEIGHT];
+
 // Signed fixed point with 16 fraction bits.
 using fixedPoint = int64_t;
 constexpr fixedPoint FIXED_ONE = 65536;

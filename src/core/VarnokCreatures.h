@@ -261,7 +261,7 @@ struct monsterKind {
     int16_t maxHealth = 0;                  // hit points
     int16_t defense = 0;                    // defence value, 0 none
     int16_t accuracy = 0;                   // accuracy percent
-    clumpedRange damage;                    // damage of a hit
+    clumpedRange damage = {};               // damage of a hit
     int32_t regenTurns = 0;                 // turns per regenerated hit point, 0 none; generation
                                             // scales it by 1000 in the creature's own copy
     int16_t moveTicks = 100;                // time of one step: 100 normal, 50 fast, 200 slow
@@ -433,16 +433,16 @@ constexpr int HORDE_MEMBER_KINDS = 5;
 
 // One row of hordeCatalog: a leader and up to five kinds of followers.
 struct hordeKind {
-    int32_t leaderKind = 0;                        // creature kind id of the leader
-    int16_t memberKindCount = 0;                   // member kinds in use, 0 to 5
-    int32_t memberKinds[HORDE_MEMBER_KINDS] = {};  // creature kind ids of the members
-    clumpedRange memberCounts[HORDE_MEMBER_KINDS]; // how many of each member kind
-    int16_t minDepth = 0;                          // shallowest depth it is chosen at
-    int16_t maxDepth = 0;                          // deepest depth it is chosen at
-    int16_t frequency = 0;                         // weight when a horde is picked
-    int32_t spawnTerrain = 0;                      // tileCatalog row it must stand on, 0 none
-    int16_t machine = 0;                           // blueprint built at the leader's cell first
-    uint32_t hordeFlags = 0;                       // hordeFlagBits
+    int32_t leaderKind = 0;                             // creature kind id of the leader
+    int16_t memberKindCount = 0;                        // member kinds in use, 0 to 5
+    int32_t memberKinds[HORDE_MEMBER_KINDS] = {};       // creature kind ids of the members
+    clumpedRange memberCounts[HORDE_MEMBER_KINDS] = {}; // how many of each member kind
+    int16_t minDepth = 0;                               // shallowest depth it is chosen at
+    int16_t maxDepth = 0;                               // deepest depth it is chosen at
+    int16_t frequency = 0;                              // weight when a horde is picked
+    int32_t spawnTerrain = 0;                           // tileCatalog row it must stand on, 0 none
+    int16_t machine = 0;     // blueprint built at the leader's cell first
+    uint32_t hordeFlags = 0; // hordeFlagBits
 };
 using hordeType = hordeKind;
 

@@ -215,4 +215,7 @@ extern gameState tavrin;
 extern mapCell pmap[MAP_WIDTH][MAP_HEIGHT];
 extern lightCell tmap[MAP_WIDTH][MAP_HEIGHT];
 extern levelRecord *levels; // LEVEL_RECORD_COUNT records while a game runs
+// Per cell, the size of the smallest area that one chokepoint cuts off and that holds the cell;
+// 30000 where none. Allocated for the whole game.
+extern grid chokeMap;
 extern uint64_t previousGameSeed;

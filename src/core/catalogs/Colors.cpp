@@ -59,7 +59,7 @@ constexpr color colorDim25 = {.red = 25, .green = 25, .blue = 25};
 
 // Flashes and flares
 constexpr color slayingFlashColor = {.red = 100, .green = -50, .blue = -50};
-constexpr color quietusFlashColor = {.red = -40, .green = -100, .blue = -40};
+constexpr color quietusFlashColor = {.red = 60, .green = -100, .blue = 100};
 constexpr color explosionFlareColor = {.red = 10000, .green = 6000, .blue = 1000};
 constexpr color fireFlashColor = {.red = 70, .green = 53};
 constexpr color summoningFlashColor = {.red = 60, .green = 20, .blue = 100};
@@ -175,8 +175,8 @@ constexpr color deepWaterBackColorStart = {.red = 5, .green = 5, .blue = 40, .bl
 constexpr color deepWaterForeColor = {.red = 5, .green = 20, .blue = 100, .blueJitter = 30, .sharedJitter = 10, .dances = true};
 constexpr color sacredGlyphLightColor = {.red = 45, .green = 40, .blue = 5};
 constexpr color sacredGlyphColor = {.red = 100, .green = 100, .blue = 25, .redJitter = 10, .greenJitter = 10, .dances = true};
-constexpr color glyphLightColor = {.red = 10, .green = 10, .blue = 50};
-constexpr color glyphColor = {.red = 20, .green = 40, .blue = 100, .redJitter = 10, .greenJitter = 10, .dances = true};
+constexpr color glyphLightColor = {.red = 100, .blue = 20};
+constexpr color glyphColor = {.red = 90, .green = 10, .blue = 30, .redJitter = 10, .blueJitter = 10, .dances = true};
 
 // Terrain: walls, floors, doors and bridges
 constexpr color statueBackColor = {.red = 20, .green = 20, .blue = 20};

@@ -305,7 +305,7 @@ constexpr monsterTextEntry monsterText[NUMBER_MONSTER_KINDS] = {
      .attackVerbs = {"singes", "burns", "immolates"}},
     // MONSTER_SPECTRAL_BLADE
     {.flavorText = "A blade of shimmering force that fights on its own, called into being by "
-                   "magic for a few short moments.",
+                   "magic and bound to the one who summoned it.",
      .absorbingVerb = "gazing at", .absorbedStatusText = "Gazing",
      .attackVerbs = {"nicks"}},
     // MONSTER_SPECTRAL_IMAGE
@@ -324,8 +324,9 @@ constexpr monsterTextEntry monsterText[NUMBER_MONSTER_KINDS] = {
      .absorbingVerb = "gazing at", .absorbedStatusText = "Gazing",
      .attackVerbs = {"strikes"}},
     // MONSTER_GUARDIAN_SPIRIT
-    {.flavorText = "A ghostly warden of pale light, set here to keep out trespassers. It drifts "
-                   "after anyone who moves within its domain, and it cannot be touched.",
+    {.flavorText = "A mythical guardian of pale light, called out of a charm to fight beside the "
+                   "one who woke it. Nothing can harm it, and it fades when the charm's power is "
+                   "spent.",
      .absorbingVerb = "gazing at", .absorbedStatusText = "Gazing",
      .attackVerbs = {"strikes"}},
     // MONSTER_WARDEN_OF_ILDRIM

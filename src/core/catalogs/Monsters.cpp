@@ -1,27 +1,23 @@
 // The creature kinds, the creature classes and the mutations.
 //
-// Rows name other catalogs by row number. The ones used here:
-//   bolts (boltCatalog): 4 negation, 6 beckoning, 11 flame, 14 blink, 17 discord, 19 healing,
-//     20 haste, 21 weak slowing, 22 protection, 23 spiderweb, 24 spark, 25 dragonfire,
-//     26 arrow, 27 poisoned dart, 28 growing vines;
-//   features (dungeonFeatureCatalog): 7 and 31 rubble, 23 red blood, 24 green blood,
-//     25 purple blood, 26 worm entrails, 27 acid, 28 ashes, 29 embers, 30 and 50 ectoplasm,
-//     32 and 41 putrescence, 34 caustic gas, 35 and 38 explosions, 36 a pool of blood,
-//     37 infernal flame, 39 lichen, 46 urine, 47 unicorn dung, 135 the floor giving way;
-//   lights (lightCatalog): 3 to 18 the creature lights listed with that catalog, 34 lava glow.
+// Rows name bolts and lights by their row constants, and dungeon features by number:
+//   7 and 31 rubble, 23 red blood, 24 green blood, 25 purple blood, 26 worm entrails, 27 acid,
+//   28 ashes, 29 embers, 30 and 50 ectoplasm, 32 and 41 putrescence, 34 caustic gas, 35 and 38
+//   explosions, 36 a pool of blood, 37 infernal flame, 39 lichen, 46 urine, 47 unicorn dung,
+//   135 the floor giving way.
 #include "Varnok.h"
 
 // Creatures that sit in walls and shoot whatever comes into view.
 constexpr uint32_t TURRET_BEHAVIOR = BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE |
                                      BEHAVIOR_HITTABLE_IN_WALLS | BEHAVIOR_STAYS_ON_LEVEL |
-                                     BEHAVIOR_ALWAYS_USES_ABILITY | BEHAVIOR_NOT_POLYMORPH_TARGET;
+                                     BEHAVIOR_ALWAYS_USES_ABILITY;
 // Fixed objects that work magic on those around them.
-constexpr uint32_t TOTEM_BEHAVIOR = BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE |
-                                    BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_NOT_POLYMORPH_TARGET;
+constexpr uint32_t TOTEM_BEHAVIOR =
+    BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE | BEHAVIOR_STAYS_ON_LEVEL;
 // The guardians of vaults and sanctuaries: deathless, and stirring only when their machine does.
-constexpr uint32_t GUARDIAN_BEHAVIOR =
-    BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_ALWAYS_AWARE |
-    BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED | BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_NOT_POLYMORPH_TARGET;
+constexpr uint32_t GUARDIAN_BEHAVIOR = BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE |
+                                       BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_ALWAYS_AWARE |
+                                       BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED | BEHAVIOR_STAYS_ON_LEVEL;
 
 // clang-format off
 monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
@@ -65,17 +61,18 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .glyphColor = &goblinConjurerColor,
      .maxHealth = 10, .defense = 10, .accuracy = 70, .damage = {2, 4, 1}, .regenTurns = 20,
      .bloodFeature = 23,
-     .behaviorFlags = BEHAVIOR_SOMETIMES_CARRIES_ITEM | BEHAVIOR_SLOW_CASTER | BEHAVIOR_KEEPS_DISTANCE,
+     .behaviorFlags = BEHAVIOR_SOMETIMES_CARRIES_ITEM | BEHAVIOR_SLOW_CASTER
+                      | BEHAVIOR_KEEPS_DISTANCE,
      .abilityFlags = ABILITY_SUMMONS | ABILITY_AVOIDS_CORRIDORS},
     {.id = MONSTER_GOBLIN_MYSTIC, .name = "goblin mystic", .glyph = 214,
      .glyphColor = &goblinMysticColor,
      .maxHealth = 10, .defense = 10, .accuracy = 70, .damage = {2, 4, 1}, .regenTurns = 20,
-     .bloodFeature = 23, .bolts = {22},
+     .bloodFeature = 23, .bolts = {BOLT_ROW_SHIELDING},
      .behaviorFlags = BEHAVIOR_SOMETIMES_CARRIES_ITEM | BEHAVIOR_KEEPS_DISTANCE,
      .abilityFlags = ABILITY_AVOIDS_CORRIDORS},
     {.id = MONSTER_GOBLIN_TOTEM, .name = "goblin totem", .glyph = 218, .glyphColor = &orange,
      .maxHealth = 30, .defense = 0, .accuracy = 0, .damage = {0, 0, 0}, .regenTurns = 0,
-     .attackTicks = 300, .light = 5, .bolts = {20},
+     .attackTicks = 300, .light = PINK_AURA_LIGHT, .bolts = {BOLT_ROW_HASTE},
      .behaviorFlags = TOTEM_BEHAVIOR},
     {.id = MONSTER_PINK_JELLY, .name = "pink jelly", .glyph = 160, .glyphColor = &pinkJellyColor,
      .maxHealth = 50, .defense = 0, .accuracy = 50, .damage = {1, 3, 1}, .regenTurns = 0,
@@ -92,7 +89,7 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .abilityFlags = ABILITY_DRAINS_HEALTH},
     {.id = MONSTER_ARROW_TURRET, .name = "arrow turret", .glyph = 217, .glyphColor = &gray,
      .maxHealth = 35, .defense = 90, .accuracy = 90, .damage = {2, 6, 1}, .regenTurns = 0,
-     .attackTicks = 250, .bolts = {26},
+     .attackTicks = 250, .bolts = {BOLT_ROW_ARROW},
      .behaviorFlags = TURRET_BEHAVIOR},
     {.id = MONSTER_ACID_MOUND, .name = "acid mound", .glyph = 176, .glyphColor = &acidBackColor,
      .maxHealth = 15, .defense = 10, .accuracy = 70, .damage = {1, 3, 1}, .regenTurns = 5,
@@ -116,21 +113,21 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .abilityFlags = ABILITY_SEIZES},
     {.id = MONSTER_OGRE_TOTEM, .name = "ogre totem", .glyph = 218, .glyphColor = &green,
      .maxHealth = 70, .defense = 0, .accuracy = 0, .damage = {0, 0, 0}, .regenTurns = 0,
-     .attackTicks = 300, .light = 7, .bolts = {20, 22},
+     .attackTicks = 300, .light = LICH_LIGHT, .bolts = {BOLT_ROW_HASTE, BOLT_ROW_SHIELDING},
      .behaviorFlags = TOTEM_BEHAVIOR},
     {.id = MONSTER_SPIDER, .name = "spider", .glyph = 189, .glyphColor = &white,
      .maxHealth = 20, .defense = 70, .accuracy = 120, .damage = {3, 4, 2}, .regenTurns = 20,
-     .attackTicks = 200, .bloodFeature = 24, .bolts = {23},
+     .attackTicks = 200, .bloodFeature = 24, .bolts = {BOLT_ROW_SPIDERWEB},
      .behaviorFlags = BEHAVIOR_CANNOT_BE_ENTANGLED,
      .abilityFlags = ABILITY_HIT_POISONS},
     {.id = MONSTER_SPARK_TURRET, .name = "spark turret", .glyph = 217,
      .glyphColor = &lightningColor,
      .maxHealth = 80, .defense = 90, .accuracy = 100, .damage = {0, 0, 0}, .regenTurns = 0,
-     .attackTicks = 150, .light = 17, .bolts = {24},
+     .attackTicks = 150, .light = SPARK_TURRET_LIGHT, .bolts = {BOLT_ROW_SPARK},
      .behaviorFlags = TURRET_BEHAVIOR},
     {.id = MONSTER_WISP, .name = "wisp", .glyph = 192, .glyphColor = &wispLightColor,
      .maxHealth = 10, .defense = 90, .accuracy = 100, .damage = {5, 8, 2}, .regenTurns = 5,
-     .light = 3,
+     .light = WISP_LIGHT,
      .behaviorFlags = BEHAVIOR_FLIES | BEHAVIOR_MOVES_ERRATICALLY | BEHAVIOR_IMMUNE_TO_FIRE
                       | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_BURNS_UNCEASINGLY,
      .abilityFlags = ABILITY_HIT_BURNS},
@@ -147,7 +144,8 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .behaviorFlags = BEHAVIOR_MALE | BEHAVIOR_FEMALE},
     {.id = MONSTER_OGRE_SHAMAN, .name = "ogre shaman", .glyph = 216, .glyphColor = &green,
      .maxHealth = 45, .defense = 40, .accuracy = 100, .damage = {5, 9, 1}, .regenTurns = 20,
-     .attackTicks = 200, .bloodFeature = 23, .large = true, .bolts = {20, 24},
+     .attackTicks = 200, .bloodFeature = 23, .large = true,
+     .bolts = {BOLT_ROW_HASTE, BOLT_ROW_SPARK},
      .behaviorFlags = BEHAVIOR_SOMETIMES_CARRIES_ITEM | BEHAVIOR_KEEPS_DISTANCE | BEHAVIOR_MALE
                       | BEHAVIOR_FEMALE,
      .abilityFlags = ABILITY_SUMMONS},
@@ -159,31 +157,31 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .abilityFlags = ABILITY_HITS_ALL_ADJACENT},
     {.id = MONSTER_SALAMANDER, .name = "salamander", .glyph = 167, .glyphColor = &salamanderColor,
      .maxHealth = 60, .defense = 70, .accuracy = 150, .damage = {5, 11, 3}, .regenTurns = 10,
-     .bloodFeature = 29, .light = 4, .large = true,
+     .bloodFeature = 29, .light = SALAMANDER_LIGHT, .large = true,
      .behaviorFlags = BEHAVIOR_IMMUNE_TO_FIRE | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_SUBMERGES
                       | BEHAVIOR_MALE,
      .abilityFlags = ABILITY_HIT_BURNS},
     {.id = MONSTER_EXPLOSIVE_BLOAT, .name = "explosive bloat", .glyph = 177, .glyphColor = &orange,
      .maxHealth = 10, .defense = 0, .accuracy = 100, .damage = {0, 0, 0}, .regenTurns = 5,
-     .bloodFeature = 25, .light = 18, .feature = 35,
+     .bloodFeature = 25, .light = EXPLOSIVE_AURA_LIGHT, .feature = 35,
      .behaviorFlags = BEHAVIOR_FLIES | BEHAVIOR_MOVES_ERRATICALLY,
      .abilityFlags = ABILITY_FEATURE_ON_DEATH | ABILITY_DIES_ON_ATTACK},
     {.id = MONSTER_DAR_BLADEMASTER, .name = "dar blademaster", .glyph = 179,
      .glyphColor = &purple,
      .maxHealth = 35, .defense = 70, .accuracy = 160, .damage = {5, 9, 2}, .regenTurns = 20,
-     .bloodFeature = 23, .bolts = {14},
+     .bloodFeature = 23, .bolts = {BOLT_ROW_BLINKING},
      .behaviorFlags = BEHAVIOR_SOMETIMES_CARRIES_ITEM | BEHAVIOR_MALE | BEHAVIOR_FEMALE,
      .abilityFlags = ABILITY_AVOIDS_CORRIDORS},
     {.id = MONSTER_DAR_PRIESTESS, .name = "dar priestess", .glyph = 212,
      .glyphColor = &darPriestessColor,
      .maxHealth = 20, .defense = 60, .accuracy = 100, .damage = {2, 5, 1}, .regenTurns = 20,
-     .bloodFeature = 23, .bolts = {4, 19, 22},
+     .bloodFeature = 23, .bolts = {BOLT_ROW_NEGATION, BOLT_ROW_HEALING, BOLT_ROW_SHIELDING},
      .behaviorFlags = BEHAVIOR_SOMETIMES_CARRIES_ITEM | BEHAVIOR_FLEES_AT_LOW_HEALTH
                       | BEHAVIOR_KEEPS_DISTANCE | BEHAVIOR_FEMALE},
     {.id = MONSTER_DAR_BATTLEMAGE, .name = "dar battlemage", .glyph = 213,
      .glyphColor = &darMageColor,
      .maxHealth = 20, .defense = 60, .accuracy = 100, .damage = {1, 3, 1}, .regenTurns = 20,
-     .bloodFeature = 23, .bolts = {11, 21, 17},
+     .bloodFeature = 23, .bolts = {BOLT_ROW_FIRE, BOLT_ROW_SLOW_WEAK, BOLT_ROW_DISCORD},
      .behaviorFlags = BEHAVIOR_SOMETIMES_CARRIES_ITEM | BEHAVIOR_KEEPS_DISTANCE | BEHAVIOR_MALE
                       | BEHAVIOR_FEMALE},
     {.id = MONSTER_ACIDIC_JELLY, .name = "acidic jelly", .glyph = 160,
@@ -194,7 +192,7 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .abilityFlags = ABILITY_HIT_CORRODES_ARMOR | ABILITY_SPLITS},
     {.id = MONSTER_CENTAUR, .name = "centaur", .glyph = 154, .glyphColor = &tanColor,
      .maxHealth = 35, .defense = 50, .accuracy = 175, .damage = {4, 8, 2}, .regenTurns = 20,
-     .moveTicks = 50, .bloodFeature = 23, .large = true, .bolts = {26},
+     .moveTicks = 50, .bloodFeature = 23, .large = true, .bolts = {BOLT_ROW_ARROW},
      .behaviorFlags = BEHAVIOR_KEEPS_DISTANCE | BEHAVIOR_MALE},
     {.id = MONSTER_UNDERWORM, .name = "underworm", .glyph = 169, .glyphColor = &wormColor,
      .maxHealth = 80, .defense = 40, .accuracy = 160, .damage = {18, 22, 2}, .regenTurns = 3,
@@ -202,13 +200,14 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .behaviorFlags = BEHAVIOR_NEVER_SLEEPS},
     {.id = MONSTER_SENTINEL, .name = "sentinel", .glyph = 227, .glyphColor = &sentinelColor,
      .maxHealth = 50, .defense = 0, .accuracy = 0, .damage = {0, 0, 0}, .regenTurns = 0,
-     .attackTicks = 175, .bloodFeature = 31, .light = 9, .bolts = {19, 22},
+     .attackTicks = 175, .bloodFeature = 31, .light = SENTINEL_LIGHT,
+     .bolts = {BOLT_ROW_HEALING, BOLT_ROW_SHIELDING},
      .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE | BEHAVIOR_INVULNERABLE
                       | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_STAYS_ON_LEVEL
-                      | BEHAVIOR_ALWAYS_USES_ABILITY | BEHAVIOR_NOT_POLYMORPH_TARGET},
+                      | BEHAVIOR_ALWAYS_USES_ABILITY},
     {.id = MONSTER_DART_TURRET, .name = "dart turret", .glyph = 217, .glyphColor = &centipedeColor,
      .maxHealth = 20, .defense = 90, .accuracy = 140, .damage = {2, 4, 1}, .regenTurns = 0,
-     .attackTicks = 250, .bolts = {27},
+     .attackTicks = 250, .bolts = {BOLT_ROW_POISON_DART},
      .behaviorFlags = TURRET_BEHAVIOR,
      .abilityFlags = ABILITY_HIT_POISONS | ABILITY_HIT_WEAKENS},
     {.id = MONSTER_KRAKEN, .name = "kraken", .glyph = 161, .glyphColor = &krakenColor,
@@ -219,20 +218,21 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .abilityFlags = ABILITY_SEIZES},
     {.id = MONSTER_LICH, .name = "lich", .glyph = 162, .glyphColor = &white,
      .maxHealth = 35, .defense = 80, .accuracy = 175, .damage = {2, 6, 1}, .regenTurns = 0,
-     .bloodFeature = 28, .light = 7, .large = true, .bolts = {11},
+     .bloodFeature = 28, .light = LICH_LIGHT, .large = true, .bolts = {BOLT_ROW_FIRE},
      .behaviorFlags = BEHAVIOR_SOMETIMES_CARRIES_ITEM | BEHAVIOR_KEEPS_DISTANCE
                       | BEHAVIOR_NOT_POLYMORPH_TARGET,
      .abilityFlags = ABILITY_SUMMONS},
     {.id = MONSTER_PHYLACTERY, .name = "phylactery", .glyph = 219, .glyphColor = &lichLightColor,
      .maxHealth = 30, .defense = 0, .accuracy = 0, .damage = {0, 0, 0}, .regenTurns = 0,
-     .attackTicks = 150, .bloodFeature = 31, .light = 7,
+     .attackTicks = 150, .bloodFeature = 31, .light = LICH_LIGHT,
      .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE | BEHAVIOR_ALWAYS_AWARE
                       | BEHAVIOR_CANNOT_BE_ENTANGLED | BEHAVIOR_NEVER_SLEEPS
                       | BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_ANIMATED_BY_MAGIC,
      .abilityFlags = ABILITY_POSSESSES_SUMMONS | ABILITY_SUMMONS},
     {.id = MONSTER_PIXIE, .name = "pixie", .glyph = 187, .glyphColor = &pixieColor,
      .maxHealth = 10, .defense = 90, .accuracy = 100, .damage = {1, 3, 1}, .regenTurns = 20,
-     .moveTicks = 50, .bloodFeature = 23, .light = 6, .bolts = {24, 21, 4, 17},
+     .moveTicks = 50, .bloodFeature = 23, .light = PIXIE_LIGHT,
+     .bolts = {BOLT_ROW_SPARK, BOLT_ROW_SLOW_WEAK, BOLT_ROW_NEGATION, BOLT_ROW_DISCORD},
      .behaviorFlags = BEHAVIOR_FLIES | BEHAVIOR_MOVES_ERRATICALLY | BEHAVIOR_KEEPS_DISTANCE
                       | BEHAVIOR_FEMALE},
     {.id = MONSTER_PHANTOM, .name = "phantom", .glyph = 165, .glyphColor = &ectoplasmColor,
@@ -243,11 +243,11 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
                       | BEHAVIOR_CANNOT_BE_ENTANGLED},
     {.id = MONSTER_FLAME_TURRET, .name = "flame turret", .glyph = 217, .glyphColor = &lavaForeColor,
      .maxHealth = 40, .defense = 150, .accuracy = 90, .damage = {1, 2, 1}, .regenTurns = 0,
-     .attackTicks = 150, .light = 34, .bolts = {11},
+     .attackTicks = 150, .light = LAVA_LIGHT, .bolts = {BOLT_ROW_FIRE},
      .behaviorFlags = TURRET_BEHAVIOR},
     {.id = MONSTER_IMP, .name = "imp", .glyph = 183, .glyphColor = &pink,
      .maxHealth = 35, .defense = 90, .accuracy = 225, .damage = {4, 9, 2}, .regenTurns = 10,
-     .bloodFeature = 23, .light = 5, .bolts = {14},
+     .bloodFeature = 23, .light = PINK_AURA_LIGHT, .bolts = {BOLT_ROW_BLINKING},
      .abilityFlags = ABILITY_HIT_STEALS},
     {.id = MONSTER_FURY, .name = "fury", .glyph = 156, .glyphColor = &darkRed,
      .maxHealth = 19, .defense = 90, .accuracy = 200, .damage = {6, 11, 4}, .regenTurns = 20,
@@ -266,7 +266,8 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .behaviorFlags = BEHAVIOR_REFLECTS_SPELLS | BEHAVIOR_ANIMATED_BY_MAGIC},
     {.id = MONSTER_DRAGON, .name = "dragon", .glyph = 155, .glyphColor = &dragonColor,
      .maxHealth = 150, .defense = 90, .accuracy = 250, .damage = {25, 50, 4}, .regenTurns = 20,
-     .moveTicks = 50, .attackTicks = 200, .bloodFeature = 24, .large = true, .bolts = {25},
+     .moveTicks = 50, .attackTicks = 200, .bloodFeature = 24, .large = true,
+     .bolts = {BOLT_ROW_DRAGONFIRE},
      .behaviorFlags = BEHAVIOR_ALWAYS_CARRIES_ITEM | BEHAVIOR_IMMUNE_TO_FIRE,
      .abilityFlags = ABILITY_HITS_ALL_ADJACENT},
     {.id = MONSTER_GOBLIN_WARLORD, .name = "goblin warlord", .glyph = 215, .glyphColor = &blue,
@@ -280,26 +281,27 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .abilityFlags = ABILITY_SPLITS},
     {.id = MONSTER_VAMPIRE, .name = "vampire", .glyph = 170, .glyphColor = &white,
      .maxHealth = 75, .defense = 60, .accuracy = 120, .damage = {4, 15, 2}, .regenTurns = 6,
-     .moveTicks = 50, .bloodFeature = 23, .large = true, .feature = 36, .bolts = {14, 17},
+     .moveTicks = 50, .bloodFeature = 23, .large = true, .feature = 36,
+     .bolts = {BOLT_ROW_BLINKING, BOLT_ROW_DISCORD},
      .behaviorFlags = BEHAVIOR_FLEES_AT_LOW_HEALTH | BEHAVIOR_MALE,
      .abilityFlags = ABILITY_POSSESSES_SUMMONS | ABILITY_SUMMONS | ABILITY_FEATURE_ON_DEATH
                      | ABILITY_DRAINS_HEALTH},
     {.id = MONSTER_FLAMEDANCER, .name = "flamedancer", .glyph = 181, .glyphColor = &white,
      .maxHealth = 65, .defense = 80, .accuracy = 120, .damage = {3, 8, 2}, .regenTurns = 0,
-     .light = 8, .large = true, .featureChance = 100, .feature = 37,
+     .light = FLAMEDANCER_LIGHT, .large = true, .featureChance = 100, .feature = 37,
      .behaviorFlags = BEHAVIOR_IMMUNE_TO_FIRE | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_BURNS_UNCEASINGLY,
      .abilityFlags = ABILITY_HIT_BURNS},
     {.id = MONSTER_SPECTRAL_BLADE, .name = "spectral blade", .glyph = 204,
      .glyphColor = &spectralBladeColor,
      .maxHealth = 1, .defense = 0, .accuracy = 150, .damage = {1, 1, 1}, .regenTurns = 0,
-     .moveTicks = 50, .light = 15,
+     .moveTicks = 50, .light = SPECTRAL_BLADE_LIGHT,
      .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_FLIES | BEHAVIOR_CANNOT_BE_ENTANGLED
                       | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_ANIMATED_BY_MAGIC
                       | BEHAVIOR_NOT_LISTED},
     {.id = MONSTER_SPECTRAL_IMAGE, .name = "spectral sword", .glyph = 204,
      .glyphColor = &spectralImageColor,
      .maxHealth = 1, .defense = 0, .accuracy = 150, .damage = {1, 1, 1}, .regenTurns = 0,
-     .moveTicks = 50, .light = 16,
+     .moveTicks = 50, .light = SPECTRAL_IMAGE_LIGHT,
      .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_FLIES | BEHAVIOR_CANNOT_BE_ENTANGLED
                       | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_STAYS_ON_LEVEL
                       | BEHAVIOR_ANIMATED_BY_MAGIC},
@@ -309,17 +311,19 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .behaviorFlags = GUARDIAN_BEHAVIOR},
     {.id = MONSTER_WINGED_GUARDIAN, .name = "winged guardian", .glyph = 221, .glyphColor = &blue,
      .maxHealth = 1000, .defense = 0, .accuracy = 200, .damage = {12, 17, 2}, .regenTurns = 0,
-     .bloodFeature = 7, .large = true, .bolts = {14},
+     .bloodFeature = 7, .large = true, .bolts = {BOLT_ROW_BLINKING},
      .behaviorFlags = GUARDIAN_BEHAVIOR | BEHAVIOR_ALWAYS_USES_ABILITY},
     {.id = MONSTER_GUARDIAN_SPIRIT, .name = "guardian spirit", .glyph = 221,
      .glyphColor = &spectralImageColor,
      .maxHealth = 1000, .defense = 0, .accuracy = 200, .damage = {5, 12, 2}, .regenTurns = 0,
-     .light = 16, .large = true,
-     .behaviorFlags = GUARDIAN_BEHAVIOR | BEHAVIOR_FLIES},
+     .light = SPECTRAL_IMAGE_LIGHT, .large = true,
+     .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE | BEHAVIOR_FLIES
+                      | BEHAVIOR_CANNOT_BE_ENTANGLED | BEHAVIOR_NEVER_SLEEPS
+                      | BEHAVIOR_STAYS_ON_LEVEL},
     {.id = MONSTER_WARDEN_OF_ILDRIM, .name = "Warden of Ildrim", .glyph = 220,
      .glyphColor = &ildrimLightColor,
      .maxHealth = 1000, .defense = 0, .accuracy = 300, .damage = {12, 17, 2}, .regenTurns = 0,
-     .moveTicks = 200, .attackTicks = 200, .bloodFeature = 7, .light = 14, .large = true,
+     .moveTicks = 200, .attackTicks = 200, .bloodFeature = 7, .light = WARDEN_LIGHT, .large = true,
      .featureChance = 100,
      .behaviorFlags = BEHAVIOR_ALWAYS_AWARE | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_INVULNERABLE
                       | BEHAVIOR_NOT_POLYMORPH_TARGET},
@@ -331,25 +335,26 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
     {.id = MONSTER_MIRRORED_TOTEM, .name = "mirrored totem", .glyph = 218,
      .glyphColor = &beckonColor,
      .maxHealth = 80, .defense = 0, .accuracy = 0, .damage = {0, 0, 0}, .regenTurns = 0,
-     .bolts = {6},
+     .bolts = {BOLT_ROW_BECKONING},
      .behaviorFlags = TOTEM_BEHAVIOR | BEHAVIOR_INVULNERABLE | BEHAVIOR_REFLECTS_SPELLS
-                      | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_ALWAYS_USES_ABILITY},
+                      | BEHAVIOR_NEVER_SLEEPS},
     {.id = MONSTER_UNICORN, .name = "unicorn", .glyph = 169, .glyphColor = &white,
      .maxHealth = 40, .defense = 60, .accuracy = 175, .damage = {2, 10, 2}, .regenTurns = 20,
-     .bloodFeature = 23, .light = 10, .large = true, .featureChance = 1, .feature = 47,
-     .bolts = {19, 22},
-     .behaviorFlags = BEHAVIOR_MALE | BEHAVIOR_FEMALE | BEHAVIOR_NOT_POLYMORPH_TARGET},
+     .bloodFeature = 23, .light = UNICORN_LIGHT, .large = true, .featureChance = 1, .feature = 47,
+     .bolts = {BOLT_ROW_HEALING, BOLT_ROW_SHIELDING},
+     .behaviorFlags = BEHAVIOR_MALE | BEHAVIOR_FEMALE},
     {.id = MONSTER_IFRIT, .name = "ifrit", .glyph = 159, .glyphColor = &ifritColor,
      .maxHealth = 40, .defense = 75, .accuracy = 175, .damage = {5, 13, 2}, .regenTurns = 20,
-     .moveTicks = 50, .bloodFeature = 28, .light = 11, .large = true, .bolts = {14},
-     .behaviorFlags = BEHAVIOR_FLIES | BEHAVIOR_MALE | BEHAVIOR_NOT_POLYMORPH_TARGET},
+     .moveTicks = 50, .bloodFeature = 28, .light = IFRIT_LIGHT, .large = true,
+     .bolts = {BOLT_ROW_BLINKING},
+     .behaviorFlags = BEHAVIOR_FLIES | BEHAVIOR_MALE},
     {.id = MONSTER_PHOENIX, .name = "phoenix", .glyph = 193, .glyphColor = &phoenixColor,
      .maxHealth = 30, .defense = 70, .accuracy = 175, .damage = {4, 10, 2}, .regenTurns = 0,
-     .moveTicks = 50, .bloodFeature = 28, .light = 12, .large = true,
+     .moveTicks = 50, .bloodFeature = 28, .light = PHOENIX_LIGHT, .large = true,
      .behaviorFlags = BEHAVIOR_FLIES | BEHAVIOR_IMMUNE_TO_FIRE | BEHAVIOR_NOT_POLYMORPH_TARGET},
     {.id = MONSTER_PHOENIX_EGG, .name = "phoenix egg", .glyph = 219, .glyphColor = &phoenixColor,
      .maxHealth = 50, .defense = 0, .accuracy = 0, .damage = {0, 0, 0}, .regenTurns = 0,
-     .attackTicks = 150, .bloodFeature = 28, .light = 13,
+     .attackTicks = 150, .bloodFeature = 28, .light = PHOENIX_EGG_LIGHT,
      .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE | BEHAVIOR_ALWAYS_AWARE
                       | BEHAVIOR_IMMUNE_TO_WEAPONS | BEHAVIOR_IMMUNE_TO_FIRE
                       | BEHAVIOR_CANNOT_BE_ENTANGLED | BEHAVIOR_NEVER_SLEEPS
@@ -357,7 +362,7 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .abilityFlags = ABILITY_POSSESSES_SUMMONS | ABILITY_SUMMONS},
     {.id = MONSTER_MANGROVE_DRYAD, .name = "mangrove dryad", .glyph = 222, .glyphColor = &tanColor,
      .maxHealth = 70, .defense = 60, .accuracy = 175, .damage = {2, 8, 2}, .regenTurns = 6,
-     .bloodFeature = 28, .large = true, .bolts = {28},
+     .bloodFeature = 28, .large = true, .bolts = {BOLT_ROW_VINES},
      .behaviorFlags = BEHAVIOR_CANNOT_BE_ENTANGLED | BEHAVIOR_KEEPS_DISTANCE | BEHAVIOR_MALE
                       | BEHAVIOR_FEMALE | BEHAVIOR_ALWAYS_USES_ABILITY
                       | BEHAVIOR_NOT_POLYMORPH_TARGET},
@@ -398,7 +403,7 @@ constexpr monsterClass monsterClassCatalog[NUMBER_MONSTER_CLASSES] = {
 constexpr mutation mutationCatalog[NUMBER_MUTATIONS] = {
     {.name = "explosive", .nameColor = &orange,
      .healthFactor = 50, .moveFactor = 100, .attackFactor = 100, .defenseFactor = 50,
-     .damageFactor = 100, .featureChance = 0, .feature = 38, .light = 18,
+     .damageFactor = 100, .featureChance = 0, .feature = 38, .light = EXPLOSIVE_AURA_LIGHT,
      .addedAbilityFlags = ABILITY_FEATURE_ON_DEATH,
      .forbiddenBehaviorFlags = BEHAVIOR_SUBMERGES,
      .description = "A rare mutation will cause $HIMHER to explode violently when $HESHE dies.",

@@ -1,19 +1,245 @@
-// The terminal console: the screen drawn as text in a curses terminal.
-#include "CursesConsole.h"
+// The terminal console: the game's screen as text in a curses terminal, through the terminal
+// layer, with terminal keys and mouse reports turned into the game's input events.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <new>
 
-#include <curses.h>
+#include "CursesConsole_local.h"
+#include "TavrinMain.h"
+#include "Term.h"
 
-// The terminal is not built yet: the console opens nothing.
-static void cursesRunGame() {}
+keyRemapNode *keyRemapList = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+// Seams to modules the game does not have yet. Each stands for the calls named above it and is
+// replaced by them once they exist.
+
+// shuffleTerrainColors(3, true), then commitDraws(): the dancing colours move while the console
+// waits for input.
+static void shiftDancingColors() {}
+
+// quitImmediately() of the top-level loop: ends the program as closing the window does, saving
+// a running game first. Until games exist there is nothing to save.
+[[noreturn]] static void quitLikeClosingTheWindow() {
+    exit(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Control-C and F12 end the program: the terminal is restored first, then the game is saved.
+[[noreturn]] static void quitFromTerminal() {
+    Term.end();
+    quitLikeClosingTheWindow();
+}
+
+namespace {
+
+// The glyphs whose symbol has no ASCII character, with the character the terminal shows.
+struct glyphCharacter {
+    displayGlyph glyph;
+    char character;
+};
+
+constexpr glyphCharacter fixedGlyphCharacters[] = {
+    {128, '^'}, {199, '^'}, {129, 'v'}, {196, '.'}, {226, '.'}, {231, '.'}, {197, ':'}, {245, ':'},
+    {198, '%'}, {200, '&'}, {225, '&'}, {201, ','}, {202, '?'}, {203, '='}, {204, '('}, {205, '*'},
+    {206, '0'}, {207, '$'}, {248, '$'}, {208, '+'}, {228, '+'}, {209, '<'}, {210, '7'}, {217, '5'},
+    {218, '5'}, {238, '5'}, {239, '5'}, {219, 'o'}, {227, 'U'},
+};
+
+// The same, indexed by glyph - 128; 0 where a glyph has no fixed character.
+constexpr auto fixedCharacterOfNamedGlyph = [] {
+    struct table {
+        char character[130] = {};
+    } result;
+    for (const glyphCharacter &entry : fixedGlyphCharacters) {
+        result.character[entry.glyph - 128] = entry.character;
+    }
+    return result;
+}();
+
+} // namespace
+
+char cursesGlyphCharacter(displayGlyph glyph) {
+    if (glyph >= 128 && glyph <= 257 && fixedCharacterOfNamedGlyph.character[glyph - 128] != 0) {
+        return fixedCharacterOfNamedGlyph.character[glyph - 128];
+    }
+    // Glyphs beyond the table have the character '?'; code points beyond ASCII show as a space,
+    // and so do control characters and 127, which would not take exactly one cell.
+    const signed char low = (signed char)(glyphToUnicode(glyph) & 0xFF);
+    return (low >= 32 && low <= 126) ? (char)low : ' ';
+}
+
+cursesInputOutcome cursesTranslateInput(int termKey, bool textInput, inputEvent *event) {
+    if (termKey == 0) {
+        return CURSES_NO_EVENT;
+    }
+    if (termKey == TERM_INTERRUPT) {
+        return CURSES_QUIT;
+    }
+    if (termKey == TERM_MOUSE) {
+        if (Term.mouseX < 0 || Term.mouseX >= SCREEN_WIDTH || Term.mouseY < 0 ||
+            Term.mouseY >= SCREEN_HEIGHT) {
+            return CURSES_NO_EVENT;
+        }
+        int type;
+        if (Term.moved) {
+            type = pointerEnteredCellEvent;
+        } else if (Term.pressed) {
+            type = leftButtonDownEvent;
+        } else if (Term.released) {
+            type = leftButtonUpEvent;
+        } else {
+            return CURSES_NO_EVENT;
+        }
+        *event = {.type = type,
+                  .data1 = Term.mouseX,
+                  .data2 = Term.mouseY,
+                  .ctrlHeld = Term.ctrl != 0,
+                  .shiftHeld = Term.shift != 0};
+        return CURSES_EVENT;
+    }
+
+    // Enter arrives as a carriage return; the key map calls it ENTER or RETURN, the line feed.
+    // Enter, and any key mapped to RETURN, is delivered as KEY_RETURN; only a line feed typed as
+    // itself (control-J) is split into its letter like other control keys.
+    int key = termKey;
+    bool isReturn = key == 13;
+    if (isReturn) {
+        key = KEY_RETURN;
+    }
+    if (!textInput) {
+        for (const keyRemapNode *node = keyRemapList; node != nullptr; node = node->next) {
+            if (node->from == key) {
+                key = node->to;
+                isReturn = key == KEY_RETURN || key == 13;
+                break;
+            }
+        }
+    }
+    bool ctrlHeld = false;
+    if (isReturn) {
+        key = KEY_RETURN;
+    } else {
+        ctrlHeld = Term.unctrl(&key) != 0;
+    }
+    if (key == Term.f12) {
+        return CURSES_QUIT;
+    }
+    bool shiftHeld = false;
+    if (key == Term.backspace || key == Term.del) {
+        key = KEY_DELETE;
+    } else if (key == Term.up) {
+        key = ARROW_UP;
+    } else if (key == Term.down) {
+        key = ARROW_DOWN;
+    } else if (key == Term.left) {
+        key = ARROW_LEFT;
+    } else if (key == Term.right) {
+        key = ARROW_RIGHT;
+    } else if (key >= 'A' && key <= 'Z') {
+        shiftHeld = true;
+    }
+    *event = {.type = keyPressEvent,
+              .data1 = key,
+              .data2 = 0,
+              .ctrlHeld = ctrlHeld,
+              .shiftHeld = shiftHeld};
+    return CURSES_EVENT;
+}
+
+void cursesRunInTerminal(void (*play)()) {
+    // Whatever the shell left for the interrupt signal (ignored, in a background job), it is
+    // control-C's again; the terminal layer takes it over while the terminal is open.
+    signal(SIGINT, SIG_DFL);
+    const int opened = Term.start();
+    if (opened == TERM_OPEN_FAILED) {
+        exit(1);
+    }
+    if (opened == TERM_OPEN_ALREADY) {
+        return;
+    }
+    Term.title("Varnok");
+    Term.resize(SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (Term.interrupted) {
+        quitFromTerminal();
+    }
+    play();
+    Term.end();
+}
+
+static void cursesRunGame() {
+    cursesRunInTerminal(tavrinMain);
+}
+
 static bool cursesPauseForMilliseconds(int16_t milliseconds) {
-    napms(milliseconds);
+    Term.refresh();
+    Term.wait(milliseconds);
+    if (Term.hasKey()) {
+        if (Term.interrupted) {
+            quitFromTerminal();
+        }
+        return true;
+    }
     return false;
 }
-static void cursesNextKeyOrMouseEvent(inputEvent *returnEvent, bool, bool) {
-    *returnEvent = inputEvent{};
+
+static long long millisecondsNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-static void cursesPlotChar(displayGlyph, int, int, int, int, int, int, int, int) {}
-static void cursesRemapKey(const char *, const char *) {}
+
+static void cursesNextKeyOrMouseEvent(inputEvent *returnEvent, bool textInput, bool colorsDance) {
+    Term.refresh();
+    for (;;) {
+        const long long frameStart = millisecondsNow();
+        if (colorsDance) {
+            shiftDancingColors();
+        }
+        switch (cursesTranslateInput(Term.getkey(), textInput, returnEvent)) {
+        case CURSES_EVENT:
+            return;
+        case CURSES_QUIT:
+            quitFromTerminal();
+        case CURSES_NO_EVENT:
+            break;
+        }
+        // Input is polled in frames of 34 ms.
+        const long long elapsed = millisecondsNow() - frameStart;
+        if (elapsed <= 33) {
+            Term.refresh();
+            Term.wait((int)(34 - elapsed));
+            Term.hasKey();
+        }
+    }
+}
+
+static void cursesPlotChar(displayGlyph glyph, int x, int y, int foreRed, int foreGreen,
+                           int foreBlue, int backRed, int backGreen, int backBlue) {
+    if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
+        return;
+    }
+    const termColor fore = {foreRed / 100.0f, foreGreen / 100.0f, foreBlue / 100.0f};
+    const termColor back = {backRed / 100.0f, backGreen / 100.0f, backBlue / 100.0f};
+    Term.put(x, y, cursesGlyphCharacter(glyph), fore, back);
+}
+
+// Key map pairs go to the front of the list, so the pair read last is found first.
+static void cursesRemapKey(const char *fromWord, const char *toWord) {
+    if (fromWord == nullptr || toWord == nullptr) {
+        return;
+    }
+    keyRemapNode *node = new (std::nothrow) keyRemapNode;
+    if (node == nullptr) {
+        return;
+    }
+    node->from = Term.keycodeByName(fromWord);
+    node->to = Term.keycodeByName(toWord);
+    node->next = keyRemapList;
+    keyRemapList = node;
+}
+
 static bool cursesModifierKeyDown(int) {
     return false;
 }
@@ -25,4 +251,7 @@ const consoleDriver cursesConsole = {
     .plotChar = cursesPlotChar,
     .remapKey = cursesRemapKey,
     .modifierKeyDown = cursesModifierKeyDown,
+    .notifyEvent = nullptr,
+    .takeScreenshot = nullptr,
+    .setGraphicsMode = nullptr,
 };

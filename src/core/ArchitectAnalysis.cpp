@@ -1,0 +1,331 @@
+// Map analysis: loops, chokepoints, the choke map, open arcs around a cell and whether blocking
+// a set of cells would split the level.
+#include "Architect.h"
+
+#include "Cells.h"
+#include "Dijkstra.h"
+
+// Open for connectivity: no path-blocking terrain, or a movement-blocking cell that opens later
+// (secret doors, locked doors, movable obstacles). A path-blocking cell with such a mechanism
+// that does not block movement, like a hidden trap, is not open. Off the map is never open.
+static bool cellIsOpenForConnectivity(int x, int y) {
+    if (!coordinatesAreInMap(x, y)) {
+        return false;
+    }
+    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+    if (!(terrain & TERRAIN_PATH_BLOCKING)) {
+        return true;
+    }
+    return (terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK);
+}
+
+static bool cellIsOnLoop(int x, int y) {
+    return coordinatesAreInMap(x, y) && (pmap[x][y].cellFlags & CELL_ON_LOOP);
+}
+
+void zeroOutGrid(charGrid map) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            map[x][y] = 0;
+        }
+    }
+}
+
+int16_t passableArcCount(int16_t x, int16_t y) {
+    int16_t changes = 0;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+        const bool previousOpen =
+            cellIsOpenForConnectivity(x + cDirs[previous][0], y + cDirs[previous][1]);
+        const bool open = cellIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
+        if (previousOpen != open) {
+            changes++;
+        }
+    }
+    return changes / 2;
+}
+
+bool checkLoopiness(int16_t x, int16_t y) {
+    if (!(pmap[x][y].cellFlags & CELL_ON_LOOP)) {
+        return false;
+    }
+    int startDir = 0;
+    while (startDir < DIRECTION_COUNT &&
+           cellIsOnLoop(x + cDirs[startDir][0], y + cDirs[startDir][1])) {
+        startDir++;
+    }
+    if (startDir == DIRECTION_COUNT) {
+        return false; // surrounded by the loop
+    }
+
+    // Runs of neighbours on the loop, going round from one that is off it.
+    int runCount = 0, runLength = 0, longestRun = 0;
+    bool inRun = false;
+    for (int step = 0; step < DIRECTION_COUNT; step++) {
+        const int dir = (startDir + step) % DIRECTION_COUNT;
+        if (cellIsOnLoop(x + cDirs[dir][0], y + cDirs[dir][1])) {
+            if (!inRun) {
+                if (runCount > 0) {
+                    return false; // a second run: the cell joins two parts of the loop
+                }
+                runCount++;
+                inRun = true;
+            }
+            runLength++;
+            longestRun = runLength > longestRun ? runLength : longestRun;
+        } else {
+            inRun = false;
+            runLength = 0;
+        }
+    }
+    if (runCount == 1 && longestRun < 5) {
+        pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            const int newX = x + cDirs[dir][0];
+            const int newY = y + cDirs[dir][1];
+            if (coordinatesAreInMap(newX, newY)) {
+                checkLoopiness(newX, newY);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void auditLoop(int16_t x, int16_t y, charGrid auditGrid) {
+    if (!coordinatesAreInMap(x, y) || auditGrid[x][y] || (pmap[x][y].cellFlags & CELL_ON_LOOP)) {
+        return;
+    }
+    auditGrid[x][y] = 1;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        auditLoop(x + nbDirs[dir][0], y + nbDirs[dir][1], auditGrid);
+    }
+}
+
+int16_t floodFillCount(charGrid results, charGrid passMap, int16_t x, int16_t y) {
+    // Summed in 32 bits before the cap: two area-machine cells would overflow 16 bits.
+    int32_t count = (pmap[x][y].cellFlags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
+    results[x][y] = 1;
+    for (int dir = 0; dir < 4; dir++) {
+        const int newX = x + nbDirs[dir][0];
+        const int newY = y + nbDirs[dir][1];
+        if (coordinatesAreInMap(newX, newY) && passMap[newX][newY] && !results[newX][newY]) {
+            count += floodFillCount(results, passMap, newX, newY);
+        }
+    }
+    return (int16_t)(count < 10000 ? count : 10000);
+}
+
+void analyzeMap(bool calculateChokeMap) {
+    charGrid passMap, auditGrid;
+
+    tavrin.loopMapOutdated = false;
+
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) &&
+                !cellHasTMFlag(x, y, MECH_SECRET)) {
+                pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+                passMap[x][y] = 0;
+            } else {
+                pmap[x][y].cellFlags |= CELL_ON_LOOP;
+                passMap[x][y] = 1;
+            }
+        }
+    }
+
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            checkLoopiness(x, y);
+        }
+    }
+
+    // A loop cell none of whose neighbours is an unmarked cell off the loop encloses nothing.
+    zeroOutGrid(auditGrid);
+    auditLoop(0, 0, auditGrid);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!(pmap[x][y].cellFlags & CELL_ON_LOOP)) {
+                continue;
+            }
+            bool enclosesSomething = false;
+            for (int dir = 0; dir < DIRECTION_COUNT && !enclosesSomething; dir++) {
+                const int newX = x + nbDirs[dir][0];
+                const int newY = y + nbDirs[dir][1];
+                enclosesSomething = coordinatesAreInMap(newX, newY) && !auditGrid[newX][newY] &&
+                                    !(pmap[newX][newY].cellFlags & CELL_ON_LOOP);
+            }
+            if (!enclosesSomething) {
+                auditGrid[x][y] = 1;
+                pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+            }
+        }
+    }
+
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            pmap[x][y].cellFlags &= ~CELL_CHOKEPOINT;
+            if (!passMap[x][y] || (pmap[x][y].cellFlags & CELL_ON_LOOP)) {
+                continue;
+            }
+            int changes = 0;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+                if (passMap[x + cDirs[previous][0]][y + cDirs[previous][1]] !=
+                        passMap[x + cDirs[dir][0]][y + cDirs[dir][1]] &&
+                    ++changes == 3) {
+                    if ((!passMap[x - 1][y] && !passMap[x + 1][y]) ||
+                        (!passMap[x][y - 1] && !passMap[x][y + 1])) {
+                        pmap[x][y].cellFlags |= CELL_CHOKEPOINT;
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+    if (!calculateChokeMap) {
+        return;
+    }
+
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            chokeMap[x][y] = UNREACHED;
+            if (pmap[x][y].cellFlags & CELL_IN_ROOM_MACHINE) {
+                passMap[x][y] = 0;
+            }
+        }
+    }
+
+    charGrid area;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!(pmap[x][y].cellFlags & CELL_CHOKEPOINT) || !passMap[x][y]) {
+                continue;
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                const int newX = x + nbDirs[dir][0];
+                const int newY = y + nbDirs[dir][1];
+                if (!coordinatesAreInMap(newX, newY) || !passMap[newX][newY] ||
+                    (pmap[newX][newY].cellFlags & CELL_CHOKEPOINT)) {
+                    continue;
+                }
+                zeroOutGrid(area);
+                passMap[x][y] = 0;
+                const int16_t cellCount = floodFillCount(area, passMap, newX, newY);
+                passMap[x][y] = 1;
+                if (cellCount <= 3) {
+                    continue; // too small to be a room behind a door
+                }
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    for (int j = 0; j < MAP_HEIGHT; j++) {
+                        if (area[i][j] && chokeMap[i][j] > cellCount) {
+                            chokeMap[i][j] = cellCount;
+                            pmap[i][j].cellFlags &= ~CELL_ENTRANCE_SITE;
+                        }
+                    }
+                }
+                if (chokeMap[x][y] > cellCount) {
+                    chokeMap[x][y] = cellCount;
+                    pmap[x][y].cellFlags |= CELL_ENTRANCE_SITE;
+                }
+            }
+        }
+    }
+}
+
+int16_t connectCell(int16_t x, int16_t y, int16_t zone, charGrid blockingMap, charGrid zoneMap) {
+    zoneMap[x][y] = (char)zone;
+    int16_t size = 1;
+    for (int dir = 0; dir < 4; dir++) {
+        const int newX = x + nbDirs[dir][0];
+        const int newY = y + nbDirs[dir][1];
+        if (coordinatesAreInMap(newX, newY) && !zoneMap[newX][newY] &&
+            (!blockingMap || !blockingMap[newX][newY]) && cellIsOpenForConnectivity(newX, newY)) {
+            size += connectCell(newX, newY, zone, blockingMap, zoneMap);
+        }
+    }
+    return size;
+}
+
+// Zone numbers run up to 200: read them as unsigned bytes.
+static int zoneNumber(charGrid zoneMap, int x, int y) {
+    return (unsigned char)zoneMap[x][y];
+}
+
+int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegionSize) {
+    charGrid zoneMap;
+    int16_t zoneSizes[MAX_ZONE_COUNT];
+    int16_t zoneCount = 0;
+    int16_t smallestSplitSize = 10000;
+
+    zeroOutGrid(zoneMap);
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            if (!cellIsOpenForConnectivity(x, y) || zoneMap[x][y] || blockingMap[x][y]) {
+                continue;
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                if (!blockingMap[x + nbDirs[dir][0]][y + nbDirs[dir][1]]) {
+                    continue;
+                }
+                if (zoneCount == MAX_ZONE_COUNT) {
+                    // More zones than the table holds: so many separate areas touch the
+                    // blocking map that it splits the level.
+                    if (!countRegionSize) {
+                        return 1;
+                    }
+                    int16_t smallest = zoneSizes[0];
+                    for (int zone = 1; zone < zoneCount; zone++) {
+                        smallest = zoneSizes[zone] < smallest ? zoneSizes[zone] : smallest;
+                    }
+                    return smallest;
+                }
+                zoneCount++;
+                zoneSizes[zoneCount - 1] = connectCell(x, y, zoneCount, blockingMap, zoneMap);
+                break;
+            }
+        }
+    }
+
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            if (!cellIsOpenForConnectivity(x, y) || !blockingMap[x][y] || zoneMap[x][y]) {
+                continue;
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                const int zone = zoneNumber(zoneMap, x + nbDirs[dir][0], y + nbDirs[dir][1]);
+                if (zone) {
+                    connectCell(x, y, zone, nullptr, zoneMap);
+                    break;
+                }
+            }
+        }
+    }
+
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const int zone = zoneNumber(zoneMap, x, y);
+            if (!zone) {
+                continue;
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                const int otherZone = zoneNumber(zoneMap, x + nbDirs[dir][0], y + nbDirs[dir][1]);
+                if (otherZone && otherZone != zone) {
+                    if (!countRegionSize) {
+                        return 1;
+                    }
+                    const int16_t smaller = zoneSizes[zone - 1] < zoneSizes[otherZone - 1]
+                                                ? zoneSizes[zone - 1]
+                                                : zoneSizes[otherZone - 1];
+                    smallestSplitSize = smaller < smallestSplitSize ? smaller : smallestSplitSize;
+                    break;
+                }
+            }
+        }
+    }
+    if (countRegionSize && smallestSplitSize < 10000) {
+        return smallestSplitSize;
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+// Queries over one map cell: its four terrain layers, its flags and where it lies.
+#pragma once
+
+#include "Varnok.h"
+
+inline bool coordinatesAreInMap(int x, int y) {
+    return x >= 0 && x < MAP_WIDTH && y >= 0 && y < MAP_HEIGHT;
+}
+
+// The king-move distance: the larger of the column and row differences.
+inline int16_t distanceBetween(int x1, int y1, int x2, int y2) {
+    const int dx = x1 > x2 ? x1 - x2 : x2 - x1;
+    const int dy = y1 > y2 ? y1 - y2 : y2 - y1;
+    return (int16_t)(dx > dy ? dx : dy);
+}
+
+// The OR of the terrain flags of the cell's four layers.
+inline uint32_t terrainFlagsAtLoc(int x, int y) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    return tileCatalog[layers[LAYER_DUNGEON]].terrainFlags |
+           tileCatalog[layers[LAYER_LIQUID]].terrainFlags |
+           tileCatalog[layers[LAYER_GAS]].terrainFlags |
+           tileCatalog[layers[LAYER_SURFACE]].terrainFlags;
+}
+
+// The OR of the mechanism flags of the cell's four layers.
+inline uint32_t mechanismFlagsAtLoc(int x, int y) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    return tileCatalog[layers[LAYER_DUNGEON]].mechanismFlags |
+           tileCatalog[layers[LAYER_LIQUID]].mechanismFlags |
+           tileCatalog[layers[LAYER_GAS]].mechanismFlags |
+           tileCatalog[layers[LAYER_SURFACE]].mechanismFlags;
+}
+
+// True when any layer of the cell has any of the terrain flags.
+inline bool cellHasTerrainFlag(int x, int y, uint32_t flags) {
+    return (terrainFlagsAtLoc(x, y) & flags) != 0;
+}
+
+// True when any layer of the cell has any of the mechanism flags.
+inline bool cellHasTMFlag(int x, int y, uint32_t flags) {
+    return (mechanismFlagsAtLoc(x, y) & flags) != 0;
+}
+
+// True when one of the cell's layers holds the tile.
+inline bool cellHasTerrainType(int x, int y, int32_t tile) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    return layers[LAYER_DUNGEON] == tile || layers[LAYER_LIQUID] == tile ||
+           layers[LAYER_GAS] == tile || layers[LAYER_SURFACE] == tile;
+}
+
+// The first layer (0 to 3) whose tile has any of the terrain flags, else NO_LAYER.
+int8_t layerWithFlag(int x, int y, uint32_t terrainFlag);
+// The first layer (0 to 3) whose tile has any of the mechanism flags, else NO_LAYER.
+int8_t layerWithTMFlag(int x, int y, uint32_t mechanismFlag);
+
+// Fills each out-parameter that is given. With limitToPlayerKnowledge, a discovered or
+// magic-mapped cell that the player does not perceive now gives its remembered flags; every
+// other cell gives its current ones.
+void getLocationFlags(int x, int y, uint32_t *terrainFlags, uint32_t *mechanismFlags,
+                      uint32_t *cellFlags, bool limitToPlayerKnowledge);

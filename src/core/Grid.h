@@ -1,0 +1,69 @@
+// Map-sized grids of 16-bit values: filling, set operations, masks from the terrain, random
+// picks, the nearest reachable qualifying cell and cellular-automaton blobs.
+#pragma once
+
+#include "Varnok.h"
+
+// A new grid; its contents are undefined.
+grid allocGrid();
+void freeGrid(grid map);
+void fillGrid(grid map, int16_t value);
+void copyGrid(grid to, grid from);
+// Every cell with min <= value <= max becomes fillValue.
+void findReplaceGrid(grid map, int16_t min, int16_t max, int16_t fillValue);
+// Fills the 4-connected region of cells within [min, max] that holds (x, y) and returns the
+// number of cells filled. A fill value inside [min, max] is refused (nothing filled, 0).
+int16_t floodFillGrid(grid map, int16_t x, int16_t y, int16_t min, int16_t max, int16_t fillValue);
+// Labels the region of 1s that holds (x, y) and returns its size. Its neighbour walk gives up at
+// the first neighbour off the map, so a cell in row 0 labels nothing beyond itself and a cell in
+// column 0 never looks right: level shapes depend on this.
+uint16_t fillContiguousRegion(grid map, int16_t x, int16_t y, int16_t value);
+// Sets cells x..x+width-1 by y..y+height-1, those on the grid.
+void drawRectangleOnGrid(grid map, int16_t x, int16_t y, int16_t width, int16_t height,
+                         int16_t value);
+// Sets every cell (i, j) of the grid with (i-x)^2 + (j-y)^2 < radius * (radius + 1).
+void drawCircleOnGrid(grid map, int16_t x, int16_t y, int16_t radius, int16_t value);
+// Each cell of a becomes 1 where both a and b are non-zero, else 0.
+void intersectGrids(grid a, grid b);
+// Each zero cell of a takes b's value.
+void uniteGrids(grid a, grid b);
+void invertGrid(grid map);
+int16_t validLocationCount(grid map, int16_t value);
+// The smallest value above 0, or 0 if there is none.
+int16_t leastPositiveValueInGrid(grid map);
+// A random cell equal to value, or (-1, -1) without a draw.
+void randomLocationInGrid(grid map, int16_t *x, int16_t *y, int16_t value);
+// A cell holding the least positive value: the middle one in scan order when deterministic,
+// else a random one; (-1, -1) without a draw when there is none.
+void randomLeastPositiveLocationInGrid(grid map, int16_t *x, int16_t *y, bool deterministic);
+// One automaton step. The rules are texts of 't' and 'f' indexed by the live-neighbour count
+// 0 to 8: birthRule for dead cells, survivalRule for live ones.
+void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule);
+// Grows a blob of 1s on a grid of 0s and gives its bounding box. The seeded rectangle is
+// clipped to the map. False (an empty grid, a box of 0s) when the minimum size cannot be met
+// within the rectangle or no attempt meets it.
+bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *retWidth,
+                      int16_t *retHeight, int16_t roundCount, int16_t minBlobWidth,
+                      int16_t minBlobHeight, int16_t maxBlobWidth, int16_t maxBlobHeight,
+                      int16_t percentSeeded, const char *birthRule, const char *survivalRule);
+
+// Attempts createBlobOnGrid makes before it gives up.
+constexpr int BLOB_ATTEMPT_LIMIT = 10000;
+
+// Grids read from the current level (GridTerrain.cpp).
+
+// Each cell not already equal to value whose terrain has any of terrainFlags, or whose cell
+// flags have any of cellFlags, becomes value.
+void getTerrainGrid(grid map, int16_t value, uint32_t terrainFlags, uint32_t cellFlags);
+// The same with the cell's mechanism flags.
+void getTMGrid(grid map, int16_t value, uint32_t mechanismFlags);
+// Each cell not already equal to value whose passableArcCount lies in [minArcs, maxArcs]
+// becomes value.
+void getPassableArcGrid(grid map, int16_t minArcs, int16_t maxArcs, int16_t value);
+// The nearest cell by walking distance from (x, y) that has none of the forbidden flags and,
+// unless hallways are allowed, is no corridor; walks avoid the blocking flags. Falls back to
+// getQualifyingLocNear when nothing reachable qualifies. False and (-1, -1) if nothing does.
+bool getQualifyingPathLocNear(int16_t *retX, int16_t *retY, int16_t x, int16_t y,
+                              bool hallwaysAllowed, uint32_t blockingTerrainFlags,
+                              uint32_t blockingCellFlags, uint32_t forbiddenTerrainFlags,
+                              uint32_t forbiddenCellFlags, bool deterministic);

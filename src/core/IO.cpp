@@ -1,0 +1,336 @@
+// The screen buffer: drawing cells and text into it, overlays, and committing it to the console.
+#include <cstddef>
+#include <cstring>
+
+#include "IO.h"
+#include "Math.h"
+#include "Platform.h"
+
+screenBuffer displayBuffer;
+
+// What the console was last sent for each cell. Only commitDraws and refreshScreen write it.
+static screenBuffer lastCommittedBuffer;
+
+// The console starts black: the screen is glyph 0 on black, opaque, and the committed copy is all
+// zero, so the first commit sends nothing.
+static bool setUpPictures() {
+    for (int x = 0; x < SCREEN_WIDTH; x++) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            displayBuffer[x][y] = screenCell{.glyph = 0, .opacity = 100};
+            lastCommittedBuffer[x][y] = screenCell{.glyph = 0, .opacity = 0};
+        }
+    }
+    return true;
+}
+[[maybe_unused]] static const bool picturesSetUp = setUpPictures();
+
+static bool onScreen(int x, int y) {
+    return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT;
+}
+
+static bool onMap(int x, int y) {
+    return x >= 0 && x < MAP_WIDTH && y >= 0 && y < MAP_HEIGHT;
+}
+
+// A glyph code that has no character draws as a question mark.
+static displayGlyph drawableGlyph(displayGlyph glyph) {
+    return glyph > (displayGlyph)HIGHEST_GLYPH ? (displayGlyph)'?' : glyph;
+}
+
+static int16_t clampPercent(int16_t value) {
+    return value < 0 ? 0 : (value > 100 ? 100 : value);
+}
+
+static int8_t saturatedComponent(int value) {
+    return (int8_t)(value < INT8_MIN ? INT8_MIN : (value > INT8_MAX ? INT8_MAX : value));
+}
+
+void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                       const color *backColor) {
+    if (tavrin.gameEnded || tavrin.fastForwarding || !onScreen(x, y)) {
+        return;
+    }
+    displayStreamScope stream;
+
+    // Draws in this order: the shared parts, then the fore channels, then the back channels.
+    // The order decides what the display stream gives, and so how colours shimmer.
+    const int foreShared = rand_range(0, foreColor->sharedJitter);
+    const int backShared = rand_range(0, backColor->sharedJitter);
+    const int foreRed = rand_range(0, foreColor->redJitter);
+    const int foreGreen = rand_range(0, foreColor->greenJitter);
+    const int foreBlue = rand_range(0, foreColor->blueJitter);
+    const int backRed = rand_range(0, backColor->redJitter);
+    const int backGreen = rand_range(0, backColor->greenJitter);
+    const int backBlue = rand_range(0, backColor->blueJitter);
+
+    const int16_t fore[3] = {
+        clampPercent((int16_t)(foreColor->red + foreRed + foreShared)),
+        clampPercent((int16_t)(foreColor->green + foreGreen + foreShared)),
+        clampPercent((int16_t)(foreColor->blue + foreBlue + foreShared)),
+    };
+    const int16_t back[3] = {
+        clampPercent((int16_t)(backColor->red + backRed + backShared)),
+        clampPercent((int16_t)(backColor->green + backGreen + backShared)),
+        clampPercent((int16_t)(backColor->blue + backBlue + backShared)),
+    };
+
+    glyph = drawableGlyph(glyph);
+    if (glyph != ' ' && fore[0] == back[0] && fore[1] == back[1] && fore[2] == back[2]) {
+        glyph = ' '; // a glyph in its own background colour would not show
+    }
+    screenCell &cell = displayBuffer[x][y];
+    cell.glyph = glyph;
+    for (int i = 0; i < 3; i++) {
+        cell.foreRgb[i] = (int8_t)fore[i];
+        cell.backRgb[i] = (int8_t)back[i];
+    }
+}
+
+void plotCharToBuffer(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                      const color *backColor, screenBuffer *buffer) {
+    if (!buffer) {
+        plotCharWithColor(glyph, x, y, foreColor, backColor);
+        return;
+    }
+    if (!onScreen(x, y)) {
+        return;
+    }
+    displayStreamScope stream;
+    screenCell &cell = (*buffer)[x][y];
+
+    // For each channel in turn: its own random part, then a fresh draw of the shared part.
+    // Values are kept as computed (only held within the cell's 8 bits).
+    const color *colors[2] = {foreColor, backColor};
+    int8_t *stored[2] = {cell.foreRgb, cell.backRgb};
+    for (int side = 0; side < 2; side++) {
+        const color *c = colors[side];
+        const int16_t bases[3] = {c->red, c->green, c->blue};
+        const int16_t parts[3] = {c->redJitter, c->greenJitter, c->blueJitter};
+        for (int channel = 0; channel < 3; channel++) {
+            const int part = rand_range(0, parts[channel]);
+            const int shared = rand_range(0, c->sharedJitter);
+            stored[side][channel] = saturatedComponent(bases[channel] + part + shared);
+        }
+    }
+    cell.glyph = drawableGlyph(glyph);
+    cell.opacity = 100;
+}
+
+// The glyph and the six colour components lie together at the start of a cell, before its
+// opacity, which a commit does not compare.
+static_assert(offsetof(screenCell, foreRgb) == sizeof(displayGlyph) &&
+              offsetof(screenCell, backRgb) == offsetof(screenCell, foreRgb) + 3 &&
+              offsetof(screenCell, opacity) == offsetof(screenCell, backRgb) + 3);
+
+static bool cellsLookAlike(const screenCell &a, const screenCell &b) {
+    return memcmp(&a, &b, offsetof(screenCell, opacity)) == 0;
+}
+
+static void sendCell(int x, int y) {
+    const screenCell &cell = displayBuffer[x][y];
+    plotChar(drawableGlyph(cell.glyph), (int16_t)x, (int16_t)y, cell.foreRgb[0], cell.foreRgb[1],
+             cell.foreRgb[2], cell.backRgb[0], cell.backRgb[1], cell.backRgb[2]);
+    lastCommittedBuffer[x][y] = cell;
+}
+
+void commitDraws() {
+    // Finds the changed rows in memory order first, so that an unchanged screen costs one quick
+    // pass.
+    bool rowChanged[SCREEN_HEIGHT] = {};
+    bool anyChanged = false;
+    for (int x = 0; x < SCREEN_WIDTH; x++) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
+                rowChanged[y] = true;
+                anyChanged = true;
+            }
+        }
+    }
+    if (!anyChanged) {
+        return;
+    }
+    // Sends row by row: the order in which a console receives the cells.
+    for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        if (!rowChanged[y]) {
+            continue;
+        }
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
+            if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
+                sendCell(x, y);
+            }
+        }
+    }
+}
+
+void refreshScreen() {
+    for (int x = 0; x < SCREEN_WIDTH; x++) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            sendCell(x, y);
+        }
+    }
+}
+
+void clearDisplayBuffer(screenBuffer *buffer) {
+    for (int x = 0; x < SCREEN_WIDTH; x++) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            (*buffer)[x][y] = screenCell{.glyph = ' ', .opacity = 0};
+        }
+    }
+}
+
+void copyDisplayBuffer(screenBuffer *destination, const screenBuffer *source) {
+    if (destination == source) {
+        return;
+    }
+    for (int x = 0; x < SCREEN_WIDTH; x++) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            (*destination)[x][y] = (*source)[x][y];
+        }
+    }
+}
+
+void blackOutScreen() {
+    for (int16_t x = 0; x < SCREEN_WIDTH; x++) {
+        for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
+            plotCharWithColor(' ', x, y, &black, &black);
+        }
+    }
+}
+
+void overlayDisplayBuffer(const screenBuffer *overlay, screenBuffer *savedScreen) {
+    if (savedScreen) {
+        copyDisplayBuffer(savedScreen, &displayBuffer);
+    }
+    for (int16_t x = 0; x < SCREEN_WIDTH; x++) {
+        for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
+            const screenCell &cell = (*overlay)[x][y];
+            if (cell.opacity == 0) {
+                continue;
+            }
+            const screenCell &under = displayBuffer[x][y];
+            color overlayBack, underBack, fore, back;
+            colorFromComponents(&overlayBack, cell.backRgb);
+            colorFromComponents(&underBack, under.backRgb);
+            back = overlayBack;
+            applyColorAverage(&back, &underBack, (int16_t)(100 - cell.opacity));
+
+            displayGlyph glyph;
+            if (cell.glyph == ' ') {
+                // A space lets the screen's glyph show through, tinted toward the overlay.
+                glyph = under.glyph;
+                colorFromComponents(&fore, under.foreRgb);
+                applyColorAverage(&fore, &overlayBack, cell.opacity);
+            } else {
+                glyph = cell.glyph;
+                colorFromComponents(&fore, cell.foreRgb);
+            }
+            plotCharWithColor(glyph, x, y, &fore, &back);
+        }
+    }
+}
+
+void refreshDungeonCell(int16_t x, int16_t y) {
+    if (!onMap(x, y)) {
+        return;
+    }
+    displayGlyph glyph = ' ';
+    color fore, back;
+    getCellAppearance(x, y, &glyph, &fore, &back);
+    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
+                      &back);
+}
+
+void displayLevel() {
+    // Each column from the bottom up: a wall looks at what is drawn below it.
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = MAP_HEIGHT - 1; y >= 0; y--) {
+            refreshDungeonCell(x, y);
+        }
+    }
+}
+
+void hiliteCell(int16_t x, int16_t y, const color *hiliteColor, int16_t strength,
+                bool distinctColors) {
+    if (!onMap(x, y)) {
+        return;
+    }
+    displayStreamScope stream;
+    displayGlyph glyph = ' ';
+    color fore, back;
+    getCellAppearance(x, y, &glyph, &fore, &back);
+    applyColorAugment(&fore, hiliteColor, strength);
+    applyColorAugment(&back, hiliteColor, strength);
+    if (distinctColors) {
+        separateColors(&fore, &back);
+    }
+    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
+                      &back);
+}
+
+void colorBlendCell(int16_t x, int16_t y, const color *blendColor, int16_t percent) {
+    if (!onMap(x, y)) {
+        return;
+    }
+    displayGlyph glyph = ' ';
+    color fore, back;
+    getCellAppearance(x, y, &glyph, &fore, &back);
+    applyColorAverage(&fore, blendColor, percent);
+    applyColorAverage(&back, blendColor, percent);
+    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
+                      &back);
+}
+
+void plotForegroundChar(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                        bool affectedByLighting) {
+    if (!onMap(x, y)) {
+        return;
+    }
+    displayGlyph cellGlyph = ' ';
+    color cellFore, back;
+    getCellAppearance(x, y, &cellGlyph, &cellFore, &back);
+    color fore = *foreColor;
+    if (affectedByLighting) {
+        color multiplier;
+        colorMultiplierFromDungeonLight(x, y, &multiplier);
+        applyColorMultiplier(&fore, &multiplier);
+    }
+    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
+                      &back);
+}
+
+void highlightScreenCell(int16_t x, int16_t y, const color *highlightColor, int16_t strength) {
+    if (!onScreen(x, y)) {
+        return;
+    }
+    screenCell &cell = displayBuffer[x][y];
+    color c;
+    colorFromComponents(&c, cell.foreRgb);
+    applyColorAugment(&c, highlightColor, strength);
+    storeColorComponents(cell.foreRgb, &c);
+    colorFromComponents(&c, cell.backRgb);
+    applyColorAugment(&c, highlightColor, strength);
+    storeColorComponents(cell.backRgb, &c);
+}
+
+void printString(const char *text, int16_t x, int16_t y, const color *foreColor,
+                 const color *backColor, screenBuffer *buffer) {
+    color fore = *foreColor;
+    int column = x;
+    for (int i = 0; text[i] && column < SCREEN_WIDTH;) {
+        if (text[i] == COLOR_ESCAPE) {
+            i = decodeMessageColor(text, i, &fore);
+            continue;
+        }
+        // Bytes are read unsigned; those beyond plain text have no character.
+        const unsigned char byte = (unsigned char)text[i];
+        const displayGlyph glyph = byte > 127 ? (displayGlyph)'?' : (displayGlyph)byte;
+        plotCharToBuffer(glyph, (int16_t)column, y, &fore, backColor, buffer);
+        column++;
+        i++;
+    }
+}
+
+void displayCenteredAlert(const char *text) {
+    printString(text, (int16_t)((SCREEN_WIDTH - strLenWithoutEscapes(text)) / 2), SCREEN_HEIGHT / 2,
+                &teal, &black, nullptr);
+}

@@ -1,0 +1,186 @@
+// The interface core: the screen buffer and drawing, input events and waiting, colour
+// arithmetic and escapes, messages and text shaping.
+#pragma once
+
+#include <cstddef>
+
+#include "Varnok.h"
+
+// ---------------------------------------------------------------------------------------------
+// Screen buffer and drawing (IO.cpp). Positions outside the 100 by 34 screen, or outside the map
+// for the map routines, draw nothing.
+
+// Writes one cell of displayBuffer; random parts come from the display stream. Nothing happens
+// while the game has ended or a playback fast-forwards.
+void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                       const color *backColor);
+// Writes one cell of an off-screen buffer (unclamped, opacity 100), or of the screen through
+// plotCharWithColor when buffer is null.
+void plotCharToBuffer(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                      const color *backColor, screenBuffer *buffer);
+// Sends the cells that changed since the last commit to the console.
+void commitDraws();
+// Sends every cell to the console: after it has lost its picture.
+void refreshScreen();
+void clearDisplayBuffer(screenBuffer *buffer);
+void copyDisplayBuffer(screenBuffer *destination, const screenBuffer *source);
+void blackOutScreen();
+// Lays the cells of overlay with a non-zero opacity over the screen, first saving the screen into
+// savedScreen when it is given.
+void overlayDisplayBuffer(const screenBuffer *overlay, screenBuffer *savedScreen);
+// Redraws a map cell from its appearance.
+void refreshDungeonCell(int16_t x, int16_t y);
+// Redraws the whole map, each column from the bottom up (walls look at the cell below).
+void displayLevel();
+void hiliteCell(int16_t x, int16_t y, const color *hiliteColor, int16_t strength,
+                bool distinctColors);
+void colorBlendCell(int16_t x, int16_t y, const color *blendColor, int16_t percent);
+// Draws a glyph in a colour over a map cell's own background.
+void plotForegroundChar(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                        bool affectedByLighting);
+// Brightens a screen cell in place; draws from the current stream.
+void highlightScreenCell(int16_t x, int16_t y, const color *highlightColor, int16_t strength);
+// Prints a text to the right from (x, y), into buffer or on the screen; colour escapes change the
+// fore colour and take no cell; the text stops at the right edge.
+void printString(const char *text, int16_t x, int16_t y, const color *foreColor,
+                 const color *backColor, screenBuffer *buffer);
+// Prints a text in teal on black, centred on row 17.
+void displayCenteredAlert(const char *text);
+
+// ---------------------------------------------------------------------------------------------
+// Input events and waiting (IOInput.cpp).
+
+// The one reader of input for game code. Keys whose recorded form would not replay as the same
+// key are dropped here, and so are clicks released outside the screen.
+void nextVarnokEvent(inputEvent *returnEvent, bool textInput, bool colorsDance,
+                     bool realInputEvenInPlayback);
+// Commits the screen and waits; true when input arrived and cut the wait short.
+bool pauseVarnok(int16_t milliseconds);
+// pauseVarnok, scaled by the playback speed during an unpaused playback.
+bool pauseAnimation(int16_t milliseconds);
+// Waits for space, escape or a click.
+void waitForAcknowledgment();
+void waitForKeystrokeOrMouseClick();
+// Waits for a key; its code cut to one byte. Escape when the console can give no more input.
+unsigned char nextKeyPress(bool textInput);
+// Reads one real event and drops it.
+void dequeueEvent();
+// Makes the capital movement keys HJKLYUBN lower case; leaves every other code alone.
+void stripShiftFromMovementKeystroke(int32_t *keyCode);
+
+// ---------------------------------------------------------------------------------------------
+// Colours (IOColors.cpp). All arithmetic is on 16-bit components with division truncating
+// toward zero.
+
+void applyColorMultiplier(color *base, const color *multiplier);
+// Moves every component toward other's by weight percent; dances when either dances.
+void applyColorAverage(color *base, const color *other, int16_t weight);
+void applyColorAugment(color *base, const color *augment, int16_t percent);
+void applyColorScalar(color *base, int16_t percent);
+void applyColorBounds(color *base, int16_t lowerBound, int16_t upperBound);
+void desaturate(color *base, int16_t percent);
+void normColor(color *base, int16_t aggregate, int16_t translation);
+// Moves red, green and blue each to a random value within percent of itself.
+void randomizeColor(color *base, int16_t percent);
+int16_t randomizeByPercent(int16_t value, int16_t percent);
+void swapColors(color *a, color *b);
+void colorFromComponents(color *out, const int8_t rgb[3]);
+// Resolves the random parts from the current stream: shared, then red, green and blue.
+void bakeColor(color *base);
+// Writes red, green and blue clamped to 0..100, resolving the random parts from the current
+// stream; each channel takes two to four draws.
+void storeColorComponents(int8_t rgb[3], const color *base);
+// Resolves both colours of a map cell from its terrainRandomValues and sets or clears the cell's
+// CELL_COLORS_DANCE.
+void bakeTerrainColors(color *foreColor, color *backColor, int16_t x, int16_t y);
+// Re-rolls the random values of perceived cells whose colours dance (each with the given chance
+// in percent), on the display stream; redraws them when refreshCells. While travel, resting or
+// exploring runs, only every fifth turn.
+void shuffleTerrainColors(int16_t percent, bool refreshCells);
+// Moves the fore colour away from the back colour until the two can be told apart; true when it
+// had to.
+bool separateColors(color *foreColor, const color *backColor);
+
+// Writes the colour escape of a colour (baked on the display stream) at position and returns the
+// position after it. The text needs room for five bytes from position: when the escape overwrote
+// the terminator, a new one follows it.
+int encodeMessageColor(char *text, int position, const color *theColor);
+// Reads the escape at position into the colour and returns the position after it. An escape cut
+// short by the end of the text returns the position of the terminator, leaving the colour alone.
+int decodeMessageColor(const char *text, int position, color *returnColor);
+
+// ---------------------------------------------------------------------------------------------
+// Text shaping (IOText.cpp). Every routine that writes a text is given its capacity, terminator
+// included; texts are cut to it at a character boundary, never inside a colour escape.
+
+// The number of characters of a text, colour escapes not counted.
+int16_t strLenWithoutEscapes(const char *text);
+// Copies at most capacity - 1 bytes, dropping a colour escape that would not fit whole.
+void copyTextWithoutSplittingEscapes(char *destination, const char *source, size_t capacity);
+// Appends as much of source as fits whole into destination of the given capacity.
+void appendTextWithoutSplittingEscapes(char *destination, const char *source, size_t capacity);
+char upperCase(char letter);
+// Capitals at the start of the text and after each newline; a quote before a comma or a period
+// changes place with it.
+void capitalizeAndPunctuateSentences(char *text, int16_t length);
+// Breaks each word longer than width: after width - 1 characters with a hyphen and a newline, or
+// without hyphens with a newline after width characters.
+void breakUpLongWordsIn(char *text, int16_t width, bool useHyphens, size_t capacity);
+// Wraps a text to width columns into out and returns its number of lines.
+int16_t wrapText(char *out, const char *sourceText, int16_t width, size_t capacity);
+// Puts the lineCount lines of a wrapped text into lines so that the last is on bottomLine; lines
+// above row 0 are dropped. Each line opens with the last colour escape met before it.
+void splitLines(int16_t lineCount, const char *text, char lines[][TEXT_ROW_LENGTH],
+                int16_t bottomLine);
+
+// ---------------------------------------------------------------------------------------------
+// Messages (IOMessages.cpp).
+
+// Archives a text (or counts a repeat), refolds the message lines and, with MSG_ACKNOWLEDGE,
+// waits at "--MORE--". Nothing for a null or empty text.
+void message(const char *text, uint32_t flags);
+void messageWithColor(const char *text, const color *theColor, uint32_t flags);
+void clearMessageArchive();
+// The entry n places back from the archive position: 1 is the newest.
+archivedMessage *getArchivedMessage(int n);
+void formatCountedMessage(char *out, size_t capacity, const archivedMessage *entry);
+// Formats the entry offset places before the newest, folded with its run of foldable messages of
+// the same turn; returns how many entries it took (0 for an empty entry).
+int16_t foldMessages(char out[MAX_FOLDED_MESSAGE_LENGTH], int16_t offset, uint32_t *turnOut);
+// Fills lineCount lines from the bottom up with the newest messages.
+void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int16_t *linesUsed,
+                          int16_t *unconfirmed);
+void displayRecentMessages();
+// Draws the three message lines, dimming those of earlier turns.
+void updateMessageDisplay();
+void deleteMessages();
+// Everything shown becomes dimmed.
+void confirmMessages();
+void displayMoreSign();
+void displayMoreSignWithoutWaitingForAcknowledgment();
+// Shows a prompt in the message area without archiving it.
+void temporaryMessage(const char *text, uint32_t flags);
+// Shows a text on the description line under the map.
+void flavorMessage(const char *text);
+// The scrolling view of the whole archive.
+void displayMessageArchive();
+// Collects a combat message for the turn; a null colour is white.
+void combatMessage(const char *text, const color *theColor);
+// Posts the collected combat messages as foldable messages.
+void displayCombatText();
+
+// ---------------------------------------------------------------------------------------------
+// Provided by modules still to come: the sidebar, flashes, cell appearance, the flavour line and
+// playback. Until they land, IOSeams.cpp holds placeholders that do nothing.
+
+void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
+void displayMonsterFlashes(bool flashingEnabled);
+void flashTemporaryAlert(const char *text, int16_t milliseconds);
+void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
+                       color *returnBackColor);
+void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor);
+void updateFlavorText();
+// The next event of the played file.
+void recallEvent(inputEvent *event);
+// One viewer input during playback; true when it was used.
+bool executePlaybackInput(inputEvent *recordingInput);

@@ -1,0 +1,266 @@
+// Colour arithmetic, the resolving of random parts, the contrast rule and the colour escapes.
+#include <cstdio>
+#include <initializer_list>
+
+#include "IO.h"
+#include "Math.h"
+
+int16_t terrainRandomValues[MAP_WIDTH][MAP_HEIGHT][TERRAIN_RANDOM_VALUE_COUNT];
+
+// The seven numeric components of a colour, in field order.
+static constexpr int16_t color::*colorComponents[7] = {
+    &color::red,         &color::green,      &color::blue,        &color::redJitter,
+    &color::greenJitter, &color::blueJitter, &color::sharedJitter};
+
+static int clampInt(int value, int low, int high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// Products and sums are formed in int and stored back in 16 bits, as the colour record holds.
+void applyColorMultiplier(color *base, const color *multiplier) {
+    for (const auto component : colorComponents) {
+        base->*component = (int16_t)(base->*component * multiplier->*component / 100);
+    }
+}
+
+void applyColorAverage(color *base, const color *other, int16_t weight) {
+    for (const auto component : colorComponents) {
+        base->*component =
+            (int16_t)((base->*component * (100 - weight) + other->*component * weight) / 100);
+    }
+    base->dances = base->dances || other->dances;
+}
+
+void applyColorAugment(color *base, const color *augment, int16_t percent) {
+    for (const auto component : colorComponents) {
+        base->*component = (int16_t)(base->*component + percent * augment->*component / 100);
+    }
+}
+
+void applyColorScalar(color *base, int16_t percent) {
+    for (const auto component : colorComponents) {
+        base->*component = (int16_t)(percent * base->*component / 100);
+    }
+}
+
+void applyColorBounds(color *base, int16_t lowerBound, int16_t upperBound) {
+    for (const auto component : colorComponents) {
+        base->*component = (int16_t)clampInt(base->*component, lowerBound, upperBound);
+    }
+}
+
+void desaturate(color *base, int16_t percent) {
+    const int average = (base->red + base->green + base->blue) / 3 + 1;
+    base->red = (int16_t)(percent * average / 100 + base->red * (100 - percent) / 100);
+    base->green = (int16_t)(percent * average / 100 + base->green * (100 - percent) / 100);
+    base->blue = (int16_t)(percent * average / 100 + base->blue * (100 - percent) / 100);
+
+    const int jitterSum = base->redJitter + base->greenJitter + base->blueJitter;
+    base->redJitter = (int16_t)(base->redJitter * (100 - percent) / 100);
+    base->greenJitter = (int16_t)(base->greenJitter * (100 - percent) / 100);
+    base->blueJitter = (int16_t)(base->blueJitter * (100 - percent) / 100);
+    base->sharedJitter = (int16_t)(base->sharedJitter + percent * jitterSum / 300);
+}
+
+void normColor(color *base, int16_t aggregate, int16_t translation) {
+    base->red = (int16_t)(base->red + translation);
+    base->green = (int16_t)(base->green + translation);
+    base->blue = (int16_t)(base->blue + translation);
+    const int sum = base->red + base->green + base->blue;
+    if (sum != 0) {
+        base->red = (int16_t)(aggregate * (base->red * 300 / sum) / 100);
+        base->green = (int16_t)(aggregate * (base->green * 300 / sum) / 100);
+        base->blue = (int16_t)(aggregate * (base->blue * 300 / sum) / 100);
+    }
+    base->redJitter = base->greenJitter = base->blueJitter = base->sharedJitter = 0;
+}
+
+void randomizeColor(color *base, int16_t percent) {
+    base->red = randomizeByPercent(base->red, percent);
+    base->green = randomizeByPercent(base->green, percent);
+    base->blue = randomizeByPercent(base->blue, percent);
+}
+
+int16_t randomizeByPercent(int16_t value, int16_t percent) {
+    return (int16_t)rand_range(value * (100 - percent) / 100, value * (100 + percent) / 100);
+}
+
+void swapColors(color *a, color *b) {
+    const color swap = *a;
+    *a = *b;
+    *b = swap;
+}
+
+void colorFromComponents(color *out, const int8_t rgb[3]) {
+    *out = color{.red = rgb[0], .green = rgb[1], .blue = rgb[2]};
+}
+
+void bakeColor(color *base) {
+    // Draws the shared part first, then red, green and blue: what the stream gives next
+    // depends on this order.
+    const int shared = rand_range(0, base->sharedJitter);
+    const int redPart = rand_range(0, base->redJitter);
+    const int greenPart = rand_range(0, base->greenJitter);
+    const int bluePart = rand_range(0, base->blueJitter);
+    base->red = (int16_t)(base->red + redPart + shared);
+    base->green = (int16_t)(base->green + greenPart + shared);
+    base->blue = (int16_t)(base->blue + bluePart + shared);
+    base->redJitter = base->greenJitter = base->blueJitter = base->sharedJitter = 0;
+}
+
+// Each test of the clamp draws the random part afresh; the number of draws (two to four)
+// decides what the stream gives next, so the steps stay as they are.
+static int8_t storedChannel(int base, int jitter, int shared) {
+    int value = base + rand_range(0, jitter) + shared;
+    if (value <= 100) {
+        value = base + rand_range(0, jitter) + shared;
+        if (value < 0) {
+            return 0;
+        }
+    }
+    value = base + rand_range(0, jitter) + shared;
+    if (value > 100) {
+        return 100;
+    }
+    value = base + rand_range(0, jitter) + shared;
+    return (int8_t)clampInt(value, 0, 100);
+}
+
+void storeColorComponents(int8_t rgb[3], const color *base) {
+    const int shared = rand_range(0, base->sharedJitter);
+    rgb[0] = storedChannel(base->red, base->redJitter, shared);
+    rgb[1] = storedChannel(base->green, base->greenJitter, shared);
+    rgb[2] = storedChannel(base->blue, base->blueJitter, shared);
+}
+
+void bakeTerrainColors(color *foreColor, color *backColor, int16_t x, int16_t y) {
+    if (x < 0 || x >= MAP_WIDTH || y < 0 || y >= MAP_HEIGHT) {
+        return;
+    }
+    // Without colour effects: the full random part for the fore channels and the back red
+    // channel, none for the rest.
+    static const int16_t withoutEffects[TERRAIN_RANDOM_VALUE_COUNT] = {1000, 1000, 1000, 1000,
+                                                                       0,    0,    0,    0};
+    const int16_t *v = tavrin.colorEffectsDisabled ? withoutEffects : terrainRandomValues[x][y];
+
+    const int foreShared = foreColor->sharedJitter * v[6] / 1000;
+    foreColor->red = (int16_t)(foreColor->red + foreColor->redJitter * v[0] / 1000 + foreShared);
+    foreColor->green =
+        (int16_t)(foreColor->green + foreColor->greenJitter * v[1] / 1000 + foreShared);
+    foreColor->blue = (int16_t)(foreColor->blue + foreColor->blueJitter * v[2] / 1000 + foreShared);
+
+    const int backShared = backColor->sharedJitter * v[7] / 1000;
+    backColor->red = (int16_t)(backColor->red + backColor->redJitter * v[3] / 1000 + backShared);
+    backColor->green =
+        (int16_t)(backColor->green + backColor->greenJitter * v[4] / 1000 + backShared);
+    backColor->blue = (int16_t)(backColor->blue + backColor->blueJitter * v[5] / 1000 + backShared);
+
+    for (color *c : {foreColor, backColor}) {
+        c->redJitter = c->greenJitter = c->blueJitter = c->sharedJitter = 0;
+    }
+    if (foreColor->dances || backColor->dances) {
+        pmap[x][y].cellFlags |= CELL_COLORS_DANCE;
+    } else {
+        pmap[x][y].cellFlags &= ~CELL_COLORS_DANCE;
+    }
+}
+
+void shuffleTerrainColors(int16_t percent, bool refreshCells) {
+    if (tavrin.automatedActionRunning && tavrin.playerTurnCount % 5 != 0) {
+        return;
+    }
+    displayStreamScope stream;
+    const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &cell = pmap[x][y];
+            const bool undiscoveredGranite = cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE &&
+                                             !(cell.cellFlags & CELL_DISCOVERED);
+            if (!(cell.cellFlags & CELL_SEEN_MASK) &&
+                !(tavrin.omniscientView && !undiscoveredGranite)) {
+                continue;
+            }
+            const bool shimmers = (cell.cellFlags & CELL_COLORS_DANCE) ||
+                                  (hallucinating && (cell.cellFlags & CELL_VISIBLE));
+            const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
+            if (!shimmers || isCursorCell || (percent < 100 && rand_range(1, 100) > percent)) {
+                continue;
+            }
+            // Eight draws, in the order of the values.
+            for (int16_t &value : terrainRandomValues[x][y]) {
+                value = (int16_t)clampInt(value + rand_range(-600, 600), 0, 1000);
+            }
+            if (refreshCells) {
+                refreshDungeonCell(x, y);
+            }
+        }
+    }
+}
+
+// The luma-weighted squared difference of red, green and blue, times 10,000 (weights 0.2126,
+// 0.7152 and 0.0722), so that it is exact in integers.
+static int64_t scaledColorDifference(const color *a, const color *b) {
+    const int64_t dr = a->red - b->red;
+    const int64_t dg = a->green - b->green;
+    const int64_t db = a->blue - b->blue;
+    return 2126 * dr * dr + 7152 * dg * dg + 722 * db * db;
+}
+
+bool separateColors(color *foreColor, const color *backColor) {
+    constexpr int64_t enoughDifference = 600 * 10000;
+    color fore = *foreColor;
+    color back = *backColor;
+    for (color *c : {&fore, &back}) {
+        c->red = (int16_t)clampInt(c->red, 0, 100);
+        c->green = (int16_t)clampInt(c->green, 0, 100);
+        c->blue = (int16_t)clampInt(c->blue, 0, 100);
+    }
+    if (scaledColorDifference(&fore, &back) >= enoughDifference) {
+        return false;
+    }
+    const color *target = (fore.red + fore.green + fore.blue > 150) ? &black : &white;
+    for (int step = 0; step < 9 && scaledColorDifference(&fore, &back) < enoughDifference; step++) {
+        applyColorAverage(&fore, target, 20);
+    }
+    *foreColor = fore;
+    return true;
+}
+
+int encodeMessageColor(char *text, int position, const color *theColor) {
+    color baked = *theColor;
+    {
+        displayStreamScope stream;
+        bakeColor(&baked);
+    }
+    bool overwritesTerminator = false;
+    for (int i = 0; i < COLOR_ESCAPE_LENGTH && !overwritesTerminator; i++) {
+        overwritesTerminator = text[position + i] == '\0';
+    }
+    text[position] = COLOR_ESCAPE;
+    text[position + 1] = (char)(COLOR_VALUE_INTERCEPT + clampInt(baked.red, 0, 100));
+    text[position + 2] = (char)(COLOR_VALUE_INTERCEPT + clampInt(baked.green, 0, 100));
+    text[position + 3] = (char)(COLOR_VALUE_INTERCEPT + clampInt(baked.blue, 0, 100));
+    if (overwritesTerminator) {
+        text[position + COLOR_ESCAPE_LENGTH] = '\0';
+    }
+    return position + COLOR_ESCAPE_LENGTH;
+}
+
+int decodeMessageColor(const char *text, int position, color *returnColor) {
+    if (text[position] != COLOR_ESCAPE) {
+        printf("\nAsked to decode a color escape that didn't exist!");
+        *returnColor = white;
+        return position;
+    }
+    int values[3];
+    for (int i = 0; i < 3; i++) {
+        const unsigned char byte = (unsigned char)text[position + 1 + i];
+        if (byte == 0) {
+            return position + 1 + i; // cut short: decoding stops at the end of the text
+        }
+        values[i] = clampInt(byte - COLOR_VALUE_INTERCEPT, 0, 100);
+    }
+    *returnColor =
+        color{.red = (int16_t)values[0], .green = (int16_t)values[1], .blue = (int16_t)values[2]};
+    return position + COLOR_ESCAPE_LENGTH;
+}

@@ -1,0 +1,212 @@
+// Text shaping: lengths without colour escapes, escape-safe copies, capitals, wrapping and
+// splitting into lines.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "IO.h"
+#include "Utilities.h"
+
+// True when the byte at i opens a colour escape whose three value bytes are all there.
+static bool wholeEscapeAt(const char *text, size_t i) {
+    return text[i] == COLOR_ESCAPE && text[i + 1] && text[i + 2] && text[i + 3];
+}
+
+int16_t strLenWithoutEscapes(const char *text) {
+    int length = 0;
+    for (size_t i = 0; text[i] && length < INT16_MAX;) {
+        if (text[i] == COLOR_ESCAPE) {
+            if (!wholeEscapeAt(text, i)) {
+                break;
+            }
+            i += COLOR_ESCAPE_LENGTH;
+        } else {
+            length++;
+            i++;
+        }
+    }
+    return (int16_t)length;
+}
+
+void copyTextWithoutSplittingEscapes(char *destination, const char *source, size_t capacity) {
+    if (capacity == 0) {
+        return;
+    }
+    size_t i = 0;
+    while (source[i] && i + 1 < capacity) {
+        if (source[i] == COLOR_ESCAPE) {
+            if (!wholeEscapeAt(source, i) || i + COLOR_ESCAPE_LENGTH + 1 > capacity) {
+                break;
+            }
+            memcpy(destination + i, source + i, COLOR_ESCAPE_LENGTH);
+            i += COLOR_ESCAPE_LENGTH;
+        } else {
+            destination[i] = source[i];
+            i++;
+        }
+    }
+    destination[i] = '\0';
+}
+
+void appendTextWithoutSplittingEscapes(char *destination, const char *source, size_t capacity) {
+    const size_t length = strnlen(destination, capacity);
+    if (length + 1 >= capacity) {
+        return;
+    }
+    copyTextWithoutSplittingEscapes(destination + length, source, capacity - length);
+}
+
+char upperCase(char letter) {
+    return (letter >= 'a' && letter <= 'z') ? (char)(letter - 'a' + 'A') : letter;
+}
+
+void capitalizeAndPunctuateSentences(char *text, int16_t length) {
+    bool lineStart = true;
+    for (int i = 0; i < length && text[i];) {
+        if (text[i] == COLOR_ESCAPE) {
+            if (!wholeEscapeAt(text, i)) {
+                return;
+            }
+            i += COLOR_ESCAPE_LENGTH;
+            continue;
+        }
+        if (lineStart) {
+            text[i] = upperCase(text[i]);
+            lineStart = false;
+        }
+        if (text[i] == '"' && i + 1 < length && (text[i + 1] == ',' || text[i + 1] == '.')) {
+            text[i] = text[i + 1];
+            text[i + 1] = '"';
+            i += 2;
+            continue;
+        }
+        if (text[i] == '\n') {
+            lineStart = true;
+        }
+        i++;
+    }
+}
+
+void breakUpLongWordsIn(char *text, int16_t width, bool useHyphens, size_t capacity) {
+    if (width < 1 || capacity == 0) {
+        return;
+    }
+    if (width < 2) {
+        useHyphens = false; // no room for a letter and its hyphen
+    }
+    std::string broken;
+    int wordWidth = 0;
+    for (size_t i = 0; text[i];) {
+        if (text[i] == COLOR_ESCAPE) {
+            if (!wholeEscapeAt(text, i)) {
+                break;
+            }
+            broken.append(text + i, COLOR_ESCAPE_LENGTH);
+            i += COLOR_ESCAPE_LENGTH;
+            continue;
+        }
+        if (text[i] == ' ' || text[i] == '\n') {
+            wordWidth = 0;
+            broken += text[i++];
+            continue;
+        }
+        if (!useHyphens && wordWidth >= width) {
+            broken += '\n';
+            wordWidth = 0;
+        } else if (useHyphens && wordWidth >= width - 1) {
+            // Break only when the word goes on after this character.
+            size_t next = i + 1;
+            while (wholeEscapeAt(text, next)) {
+                next += COLOR_ESCAPE_LENGTH;
+            }
+            if (text[next] && text[next] != ' ' && text[next] != '\n' &&
+                text[next] != COLOR_ESCAPE) {
+                broken += "-\n";
+                wordWidth = 0;
+            }
+        }
+        broken += text[i++];
+        wordWidth++;
+    }
+    copyTextWithoutSplittingEscapes(text, broken.c_str(), capacity);
+}
+
+// The visible width of the word that starts at i, and in *end the index of the space, newline or
+// terminator after it. An escape cut short ends the text there.
+static int wordWidthFrom(char *text, size_t i, size_t *end) {
+    int width = 0;
+    while (text[i] && text[i] != ' ' && text[i] != '\n') {
+        if (text[i] == COLOR_ESCAPE) {
+            if (!wholeEscapeAt(text, i)) {
+                text[i] = '\0';
+                break;
+            }
+            i += COLOR_ESCAPE_LENGTH;
+        } else {
+            width++;
+            i++;
+        }
+    }
+    *end = i;
+    return width;
+}
+
+int16_t wrapText(char *out, const char *sourceText, int16_t width, size_t capacity) {
+    if (capacity == 0) {
+        return 0;
+    }
+    std::vector<char> work(capacity);
+    copyTextWithoutSplittingEscapes(work.data(), sourceText, capacity);
+    breakUpLongWordsIn(work.data(), width, true, capacity);
+    char *text = work.data();
+
+    int lines = 1;
+    size_t i = 0;
+    int column = wordWidthFrom(text, 0, &i);
+    while (text[i] == ' ' || text[i] == '\n') {
+        size_t end = 0;
+        const int nextWidth = wordWidthFrom(text, i + 1, &end);
+        if (text[i] == '\n') {
+            lines++;
+            column = nextWidth;
+        } else if (column + 1 + nextWidth > width) {
+            text[i] = '\n';
+            lines++;
+            column = nextWidth;
+        } else {
+            column += 1 + nextWidth;
+        }
+        i = end;
+    }
+    copyText(out, text, capacity);
+    return (int16_t)lines;
+}
+
+void splitLines(int16_t lineCount, const char *text, char lines[][TEXT_ROW_LENGTH],
+                int16_t bottomLine) {
+    char lastEscape[COLOR_ESCAPE_LENGTH + 1] = "";
+    const char *cursor = text;
+    for (int k = 0; k < lineCount; k++) {
+        std::string line = lastEscape;
+        while (*cursor && *cursor != '\n') {
+            if (*cursor == COLOR_ESCAPE) {
+                if (!wholeEscapeAt(cursor, 0)) {
+                    cursor += strlen(cursor); // decoding stops here
+                    break;
+                }
+                memcpy(lastEscape, cursor, COLOR_ESCAPE_LENGTH);
+                line.append(cursor, COLOR_ESCAPE_LENGTH);
+                cursor += COLOR_ESCAPE_LENGTH;
+            } else {
+                line += *cursor++;
+            }
+        }
+        if (*cursor == '\n') {
+            cursor++;
+        }
+        const int row = bottomLine - (lineCount - 1) + k;
+        if (row >= 0) {
+            copyTextWithoutSplittingEscapes(lines[row], line.c_str(), TEXT_ROW_LENGTH);
+        }
+    }
+}

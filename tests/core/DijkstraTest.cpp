@@ -1,0 +1,152 @@
+// Distance maps over cost grids, checked against a plain relaxation and the known cases.
+#include <gtest/gtest.h>
+#include <random>
+
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+bool onEdge(int x, int y) {
+    return x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
+}
+
+// Relaxes every step until nothing changes: the shortest distances, by a route that shares
+// nothing with the sorted list. Edge cells are never entered; a diagonal step may not pass a
+// cell of cost -2 (edge cells count as -2). Costs are positive or negative, never 0.
+void relaxationOracle(grid distances, grid costs, bool allowDiagonals) {
+    const auto cost = [&](int x, int y) { return onEdge(x, y) ? COST_OBSTRUCTION : costs[x][y]; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                if (cost(x, y) < 0) {
+                    continue;
+                }
+                for (int dir = 0; dir < (allowDiagonals ? 8 : 4); dir++) {
+                    const int fromX = x + nbDirs[dir][0], fromY = y + nbDirs[dir][1];
+                    if (onEdge(fromX, fromY) || cost(fromX, fromY) <= 0) {
+                        continue; // only cells that may be entered pass their distance on
+                    }
+                    if (dir >= 4 && (cost(fromX, y) == COST_OBSTRUCTION ||
+                                     cost(x, fromY) == COST_OBSTRUCTION)) {
+                        continue;
+                    }
+                    const int reached = distances[fromX][fromY] + cost(x, y);
+                    if (distances[fromX][fromY] < UNREACHED && reached < distances[x][y]) {
+                        distances[x][y] = (int16_t)reached;
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(DijkstraTest, MatchesRelaxationOnRandomCostGrids) {
+    std::mt19937 random(20240611);
+    for (int trial = 0; trial < 40; trial++) {
+        const bool allowDiagonals = trial % 2 == 0;
+        ownedGrid costs, distances(UNREACHED), expected;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 10;
+                costs[x][y] = roll == 0   ? COST_FORBIDDEN
+                              : roll == 1 ? COST_OBSTRUCTION
+                                          : (int16_t)(1 + random() % 5);
+            }
+        }
+        for (int start = 0; start < 1 + trial % 4; start++) {
+            const int x = 1 + (int)(random() % (MAP_WIDTH - 2));
+            const int y = 1 + (int)(random() % (MAP_HEIGHT - 2));
+            distances[x][y] = (int16_t)(random() % 20);
+            costs[x][y] = 1;
+        }
+        copyGrid(expected, distances);
+        relaxationOracle(expected, costs, allowDiagonals);
+        dijkstraScan(distances, costs, allowDiagonals);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(distances[x][y], expected[x][y])
+                    << "trial " << trial << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+class OpenRoomTest : public ::testing::Test {
+protected:
+    ownedGrid costs{1};
+    ownedGrid distances{UNREACHED};
+
+    int16_t scanFrom(int x, int y, bool allowDiagonals, int toX, int toY) {
+        distances[x][y] = 0;
+        dijkstraScan(distances, costs, allowDiagonals);
+        return distances[toX][toY];
+    }
+};
+
+TEST_F(OpenRoomTest, StraightAndDiagonalDistances) {
+    EXPECT_EQ(scanFrom(20, 10, true, 23, 10), 3);
+    fillGrid(distances, UNREACHED);
+    EXPECT_EQ(scanFrom(20, 10, true, 23, 13), 3);
+    fillGrid(distances, UNREACHED);
+    EXPECT_EQ(scanFrom(20, 10, false, 23, 13), 6);
+}
+
+TEST_F(OpenRoomTest, DiagonalStepPastObstructionsIsNeverTaken) {
+    // (20, 10) to (21, 11) with both cells beside the step blocked.
+    costs[21][10] = COST_OBSTRUCTION;
+    costs[20][11] = COST_OBSTRUCTION;
+    EXPECT_EQ(scanFrom(20, 10, true, 21, 11), 6) << "goes round by (22, 11)";
+
+    costs[21][10] = COST_OBSTRUCTION;
+    costs[20][11] = COST_FORBIDDEN;
+    fillGrid(distances, UNREACHED);
+    EXPECT_EQ(scanFrom(20, 10, true, 21, 11), 3)
+        << "round the other side, past the forbidden cell: (19, 11), (20, 12)";
+
+    costs[21][10] = COST_FORBIDDEN;
+    costs[20][11] = COST_FORBIDDEN;
+    fillGrid(distances, UNREACHED);
+    EXPECT_EQ(scanFrom(20, 10, true, 21, 11), 1) << "cells that only forbid entry let it pass";
+}
+
+TEST_F(OpenRoomTest, EdgeCellsAreNeverEnteredNorPassOnTheirDistance) {
+    EXPECT_EQ(scanFrom(1, 1, true, 0, 0), UNREACHED);
+    EXPECT_EQ(distances[1][0], UNREACHED);
+    EXPECT_EQ(distances[78][28], UNREACHED);
+    EXPECT_EQ(distances[77][27], 76);
+
+    fillGrid(distances, UNREACHED);
+    EXPECT_EQ(scanFrom(0, 10, true, 1, 10), UNREACHED) << "a start on the edge spreads nothing";
+    EXPECT_EQ(distances[0][10], 0) << "but keeps its own distance";
+}
+
+TEST_F(OpenRoomTest, CostsAreSummedWithoutWrapping) {
+    // A corridor along row 10 whose second and third cells cost 20000 each: the third is
+    // 40000 away, beyond reach, and must not wrap round to a short distance.
+    fillGrid(costs, COST_FORBIDDEN);
+    for (int x = 20; x <= 25; x++) {
+        costs[x][10] = 1;
+    }
+    costs[21][10] = 20000;
+    costs[22][10] = 20000;
+    EXPECT_EQ(scanFrom(20, 10, true, 21, 10), 20000);
+    EXPECT_EQ(distances[22][10], UNREACHED);
+    EXPECT_EQ(distances[23][10], UNREACHED);
+}
+
+TEST_F(OpenRoomTest, SeveralStartsGiveTheNearest) {
+    distances[10][5] = 0;
+    distances[40][5] = 10;
+    dijkstraScan(distances, costs, false);
+    EXPECT_EQ(distances[20][5], 10);
+    EXPECT_EQ(distances[30][5], 20);
+    EXPECT_EQ(distances[26][5], 16);
+    EXPECT_EQ(distances[35][5], 15);
+    EXPECT_EQ(distances[40][5], 10);
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+// Grid operations: fills, set operations, random picks, region labels, automaton rounds and
+// blobs, and the nearest reachable qualifying cell.
+#include <gtest/gtest.h>
+
+#include "Grid.h"
+#include "Math.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tavrin.currentRandomStream = RNG_GAMEPLAY;
+        seedRandomGenerator(12345);
+        randomNumbersGenerated = 0;
+    }
+};
+
+TEST_F(GridTest, FillCopyAndFindReplace) {
+    ownedGrid a(7), b;
+    copyGrid(b, a);
+    EXPECT_EQ(countEqual(b, 7), MAP_WIDTH * MAP_HEIGHT);
+    a[3][4] = 2;
+    a[5][6] = 4;
+    a[7][8] = 5;
+    findReplaceGrid(a, 2, 4, -9);
+    EXPECT_EQ(a[3][4], -9);
+    EXPECT_EQ(a[5][6], -9);
+    EXPECT_EQ(a[7][8], 5);
+    EXPECT_EQ(countEqual(a, 7), MAP_WIDTH * MAP_HEIGHT - 3);
+}
+
+TEST_F(GridTest, FloodFillTakesTheFourConnectedRegionOnly) {
+    ownedGrid map(0);
+    drawRectangleOnGrid(map, 10, 10, 3, 2, 1); // six cells
+    map[13][12] = 1;                           // touches the rectangle only diagonally
+    map[12][12] = 5;                           // outside the eligible range
+    EXPECT_EQ(floodFillGrid(map, 10, 10, 1, 1, 3), 6);
+    EXPECT_EQ(countEqual(map, 3), 6);
+    EXPECT_EQ(map[13][12], 1);
+    EXPECT_EQ(map[12][12], 5);
+}
+
+TEST_F(GridTest, FloodFillRefusesAFillValueInsideItsRange) {
+    ownedGrid map(1);
+    EXPECT_EQ(floodFillGrid(map, 4, 4, 0, 2, 2), 0);
+    EXPECT_EQ(countEqual(map, 1), MAP_WIDTH * MAP_HEIGHT);
+}
+
+// Only row 0 and (5, 1) are set: the region walk from (5, 1) goes up into (5, 0), which gives
+// up at once because its first direction leaves the map; the flood fill takes the whole row.
+TEST_F(GridTest, ContiguousRegionStopsAtTheEdgeWhereTheFloodFillGoesOn) {
+    ownedGrid region(0), flood(0);
+    drawRectangleOnGrid(region, 0, 0, MAP_WIDTH, 1, 1);
+    region[5][1] = 1;
+    copyGrid(flood, region);
+
+    EXPECT_EQ(fillContiguousRegion(region, 5, 1, 2), 2);
+    EXPECT_EQ(region[5][0], 2);
+    EXPECT_EQ(region[4][0], 1);
+    EXPECT_EQ(region[6][0], 1);
+
+    EXPECT_EQ(floodFillGrid(flood, 5, 1, 1, 1, 2), MAP_WIDTH + 1);
+}
+
+TEST_F(GridTest, ContiguousRegionEdgeRules) {
+    struct {
+        int16_t x, y;
+        uint16_t size;
+        const char *why;
+    } const cases[] = {
+        {5, 0, 1, "in row 0 the first direction, up, is off the map"},
+        {0, 5, 3, "in column 0 the walk gives up at left and never looks right"},
+        {3, 5, 5, "inside the map the walk reaches the whole plus"},
+    };
+    for (const auto &c : cases) {
+        ownedGrid map(0);
+        // A plus around (c.x, c.y), clipped to the map.
+        for (int d = 0; d < 4; d++) {
+            const int x = c.x + nbDirs[d][0], y = c.y + nbDirs[d][1];
+            if (x >= 0 && y >= 0) {
+                map[x][y] = 1;
+            }
+        }
+        map[c.x][c.y] = 1;
+        EXPECT_EQ(fillContiguousRegion(map, c.x, c.y, 2), c.size) << c.why;
+    }
+}
+
+TEST_F(GridTest, CircleOfRadiusTwoLeavesOutTheCorners) {
+    ownedGrid map(0);
+    drawCircleOnGrid(map, 10, 10, 2, 1);
+    EXPECT_EQ(countEqual(map, 1), 21);
+    EXPECT_EQ(map[8][8], 0);
+    EXPECT_EQ(map[12][12], 0);
+    EXPECT_EQ(map[8][9], 1);
+    EXPECT_EQ(map[12][10], 1);
+
+    ownedGrid corner(0);
+    drawCircleOnGrid(corner, 0, 0, 2, 1);
+    EXPECT_EQ(countEqual(corner, 1), 8) << "only the quarter on the grid";
+}
+
+TEST_F(GridTest, RectangleIsClippedToTheGrid) {
+    ownedGrid map(0);
+    drawRectangleOnGrid(map, 75, 26, 10, 10, 1);
+    EXPECT_EQ(countEqual(map, 1), 4 * 3);
+    drawRectangleOnGrid(map, -3, -3, 5, 5, 2);
+    EXPECT_EQ(countEqual(map, 2), 2 * 2);
+}
+
+TEST_F(GridTest, SetOperations) {
+    ownedGrid a(0), b(0);
+    a[1][1] = 3;
+    a[2][2] = 4;
+    b[2][2] = 9;
+    b[3][3] = 8;
+
+    ownedGrid united(0);
+    copyGrid(united, a);
+    uniteGrids(united, b);
+    EXPECT_EQ(united[1][1], 3);
+    EXPECT_EQ(united[2][2], 4) << "a non-zero cell keeps its own value";
+    EXPECT_EQ(united[3][3], 8);
+
+    ownedGrid both(0);
+    copyGrid(both, a);
+    intersectGrids(both, b);
+    EXPECT_EQ(both[2][2], 1);
+    EXPECT_EQ(both[1][1], 0);
+    EXPECT_EQ(countEqual(both, 1), 1);
+
+    invertGrid(a);
+    EXPECT_EQ(a[1][1], 0);
+    EXPECT_EQ(a[0][0], 1);
+    EXPECT_EQ(countEqual(a, 1), MAP_WIDTH * MAP_HEIGHT - 2);
+}
+
+TEST_F(GridTest, CountsAndLeastPositiveValue) {
+    ownedGrid map(0);
+    EXPECT_EQ(leastPositiveValueInGrid(map), 0);
+    map[4][4] = -5;
+    map[5][5] = 7;
+    map[6][6] = 3;
+    map[7][7] = 3;
+    EXPECT_EQ(leastPositiveValueInGrid(map), 3);
+    EXPECT_EQ(validLocationCount(map, 3), 2);
+    EXPECT_EQ(validLocationCount(map, 0), MAP_WIDTH * MAP_HEIGHT - 4);
+}
+
+TEST_F(GridTest, RandomLocationWithoutTheValueDrawsNothing) {
+    ownedGrid map(0);
+    int16_t x = 0, y = 0;
+    randomLocationInGrid(map, &x, &y, 1);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    randomLeastPositiveLocationInGrid(map, &x, &y, false);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    EXPECT_EQ(randomNumbersGenerated, 0u);
+}
+
+TEST_F(GridTest, RandomLocationIsTheDrawnCellInScanOrder) {
+    ownedGrid map(0);
+    const position cells[] = {{2, 20}, {3, 1}, {3, 5}, {40, 0}, {78, 28}}; // scan order
+    for (position p : cells) {
+        map[p.x][p.y] = 6;
+    }
+    for (uint64_t seed = 1; seed <= 20; seed++) {
+        seedRandomGenerator(seed);
+        const int32_t n = rand_range(0, 4);
+        seedRandomGenerator(seed);
+        int16_t x, y;
+        randomLocationInGrid(map, &x, &y, 6);
+        EXPECT_EQ(x, cells[n].x) << "seed " << seed;
+        EXPECT_EQ(y, cells[n].y) << "seed " << seed;
+    }
+}
+
+TEST_F(GridTest, DeterministicLeastPositivePickIsTheMiddleOne) {
+    ownedGrid map(0);
+    map[1][1] = 9;
+    map[10][3] = 2;
+    map[10][7] = 2;
+    map[30][0] = 2;
+    int16_t x, y;
+    randomLeastPositiveLocationInGrid(map, &x, &y, true);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 7);
+    EXPECT_EQ(randomNumbersGenerated, 0u);
+}
+
+TEST_F(GridTest, AutomatonRoundAppliesBirthAndSurvival) {
+    ownedGrid map(0);
+    // (10, 10) is dead with six live neighbours; (20, 10) dead with five; (30, 10) alive with
+    // five; (40, 10) alive with six.
+    const int ring[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    const struct {
+        int x, live;
+        bool alive;
+    } cells[] = {{10, 6, false}, {20, 5, false}, {30, 5, true}, {40, 6, true}};
+    for (const auto &c : cells) {
+        for (int n = 0; n < c.live; n++) {
+            map[c.x + ring[n][0]][10 + ring[n][1]] = 1;
+        }
+        map[c.x][10] = c.alive ? 4 : 0;
+    }
+    cellularAutomataRound(map, "ffffffttt", "ffffffttt");
+    EXPECT_EQ(map[10][10], 1) << "born with six";
+    EXPECT_EQ(map[20][10], 0) << "not born with five";
+    EXPECT_EQ(map[30][10], 0) << "dies with five";
+    EXPECT_EQ(map[40][10], 4) << "survives with six and keeps its value";
+}
+
+// With every cell seeded and no rounds, the region walk decides the blob. On a strip two rows
+// high and four wide, every cell of row 0 and (0, 1) stay regions of one; the walk from (1, 1)
+// takes (1, 1), (2, 1), (2, 0), (3, 1) and (3, 0).
+TEST_F(GridTest, BlobWithoutRoundsIsTheLargestRegionOfTheWalk) {
+    ownedGrid map;
+    int16_t minX, minY, width, height;
+    ASSERT_TRUE(createBlobOnGrid(map, &minX, &minY, &width, &height, 0, 1, 1, 4, 2, 100,
+                                 "ffffffttt", "ffffttttt"));
+    EXPECT_EQ(minX, 1);
+    EXPECT_EQ(minY, 0);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(countEqual(map, 1), 5);
+    EXPECT_EQ(map[1][0], 0);
+    EXPECT_EQ(map[1][1], 1);
+    EXPECT_EQ(map[3][0], 1);
+    EXPECT_EQ(countEqual(map, 0), MAP_WIDTH * MAP_HEIGHT - 5);
+    EXPECT_EQ(randomNumbersGenerated, 8u) << "one draw per cell of the rectangle";
+}
+
+TEST_F(GridTest, BlobAlongRowZeroIsItsFirstCell) {
+    ownedGrid map;
+    int16_t minX, minY, width, height;
+    ASSERT_TRUE(createBlobOnGrid(map, &minX, &minY, &width, &height, 0, 1, 1, 6, 1, 100,
+                                 "ffffffttt", "ffffttttt"));
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
+    EXPECT_EQ(map[0][0], 1);
+    EXPECT_EQ(countEqual(map, 1), 1);
+}
+
+TEST_F(GridTest, CaveBlobMeetsItsBoundsAndMatchesItsBox) {
+    for (uint64_t seed = 1; seed <= 10; seed++) {
+        seedRandomGenerator(seed);
+        ownedGrid map;
+        int16_t minX, minY, width, height;
+        ASSERT_TRUE(createBlobOnGrid(map, &minX, &minY, &width, &height, 5, 3, 15, 12, 27, 55,
+                                     "ffffffttt", "ffffttttt"));
+        EXPECT_GE(width, 3);
+        EXPECT_GE(height, 15);
+        int boxMinX = MAP_WIDTH, boxMaxX = -1, boxMinY = MAP_HEIGHT, boxMaxY = -1;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_TRUE(map[x][y] == 0 || map[x][y] == 1);
+                if (map[x][y]) {
+                    boxMinX = std::min(boxMinX, x), boxMaxX = std::max(boxMaxX, x);
+                    boxMinY = std::min(boxMinY, y), boxMaxY = std::max(boxMaxY, y);
+                }
+            }
+        }
+        EXPECT_EQ(minX, boxMinX);
+        EXPECT_EQ(minY, boxMinY);
+        EXPECT_EQ(width, boxMaxX - boxMinX + 1);
+        EXPECT_EQ(height, boxMaxY - boxMinY + 1);
+        EXPECT_LT(boxMaxX, 12) << "the blob stays within the seeded rectangle";
+    }
+}
+
+TEST_F(GridTest, BlobThatCannotFitFailsWithoutDrawing) {
+    ownedGrid map(5);
+    int16_t minX = 9, minY = 9, width = 9, height = 9;
+    EXPECT_FALSE(createBlobOnGrid(map, &minX, &minY, &width, &height, 5, 90, 4, 200, 10, 55,
+                                  "ffffffttt", "ffffttttt"));
+    EXPECT_EQ(randomNumbersGenerated, 0u);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(countEqual(map, 0), MAP_WIDTH * MAP_HEIGHT);
+}
+
+TEST_F(GridTest, BlobThatNeverGrowsGivesUp) {
+    ownedGrid map;
+    int16_t minX, minY, width, height;
+    EXPECT_FALSE(createBlobOnGrid(map, &minX, &minY, &width, &height, 0, 1, 1, 3, 3, 0, "ffffffttt",
+                                  "ffffttttt"));
+    EXPECT_EQ(randomNumbersGenerated, 9u * BLOB_ATTEMPT_LIMIT);
+    EXPECT_EQ(countEqual(map, 0), MAP_WIDTH * MAP_HEIGHT);
+}
+
+TEST_F(GridTest, BlobLargerThanTheMapIsSeededOnTheMapOnly) {
+    ownedGrid map;
+    int16_t minX, minY, width, height;
+    ASSERT_TRUE(createBlobOnGrid(map, &minX, &minY, &width, &height, 2, 10, 10, 300, 100, 55,
+                                 "ffffffttt", "ffffttttt"));
+    EXPECT_EQ(randomNumbersGenerated, (uint32_t)(MAP_WIDTH * MAP_HEIGHT))
+        << "a blob this size succeeds at once";
+    EXPECT_LE(minX + width, MAP_WIDTH);
+    EXPECT_LE(minY + height, MAP_HEIGHT);
+}
+
+} // namespace

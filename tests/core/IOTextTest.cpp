@@ -1,0 +1,150 @@
+// Text shaping: lengths without escapes, escape-safe cutting, capitals, wrapping and splitting.
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "IO.h"
+
+namespace {
+
+// A colour escape of exact values (no random parts to bake).
+std::string escape(int red, int green, int blue) {
+    return std::string{COLOR_ESCAPE, (char)(25 + red), (char)(25 + green), (char)(25 + blue)};
+}
+
+const std::string RED = escape(100, 0, 0);
+const std::string BLUE = escape(0, 0, 100);
+
+TEST(TextTest, LengthSkipsEscapesAndStopsAtACutOne) {
+    EXPECT_EQ(strLenWithoutEscapes(""), 0);
+    EXPECT_EQ(strLenWithoutEscapes("plain"), 5);
+    EXPECT_EQ(strLenWithoutEscapes((RED + "ab" + BLUE + "c").c_str()), 3);
+    EXPECT_EQ(strLenWithoutEscapes(escape(0, 0, 0).c_str()), 0) << "value bytes of 25 included";
+    const std::string cut = "ab" + RED.substr(0, 2);
+    EXPECT_EQ(strLenWithoutEscapes(cut.c_str()), 2);
+}
+
+TEST(TextTest, CuttingNeverSplitsAnEscape) {
+    const std::string text = "abc" + RED + "def";
+    const struct {
+        size_t capacity;
+        std::string expected;
+    } cases[] = {
+        {0, "untouched"}, {1, ""},          {4, "abc"},
+        {5, "abc"}, // the escape would need bytes 3 to 6
+        {7, "abc"},       {8, "abc" + RED}, {9, "abc" + RED + "d"},
+        {20, text},
+    };
+    for (const auto &c : cases) {
+        char out[32] = "untouched";
+        copyTextWithoutSplittingEscapes(out, text.c_str(), c.capacity);
+        EXPECT_EQ(std::string(out), c.expected) << "capacity " << c.capacity;
+    }
+}
+
+TEST(TextTest, AppendingNeverSplitsAnEscapeOrOverflows) {
+    char out[9] = "abc";
+    appendTextWithoutSplittingEscapes(out, ("d" + RED + "e").c_str(), sizeof(out));
+    EXPECT_EQ(std::string(out), "abcd" + RED);
+    appendTextWithoutSplittingEscapes(out, "more", sizeof(out));
+    EXPECT_EQ(std::string(out), "abcd" + RED) << "full: nothing fits";
+}
+
+TEST(TextTest, CapitalsAtLineStartsAndPunctuationInsideQuotes) {
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"you hit it.\nthe goblin dies.", "You hit it.\nThe goblin dies."},
+        {RED + "red text", RED + "Red text"},
+        {"he says \"hi\", then \"bye\".", "He says \"hi,\" then \"bye.\""},
+        {"3 darts", "3 darts"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        char text[64];
+        strcpy(text, c.text.c_str());
+        capitalizeAndPunctuateSentences(text, sizeof(text));
+        EXPECT_EQ(std::string(text), c.expected);
+    }
+}
+
+TEST(TextTest, LongWordsAreBroken) {
+    const struct {
+        std::string text;
+        bool hyphens;
+        std::string expected;
+    } cases[] = {
+        {"abcdefgh", true, "abcd-\nefgh"},
+        {"abcde", true, "abcde"}, // exactly the width fits
+        {"abcdef", true, "abcd-\nef"},
+        {"abcdefghijkl", false, "abcde\nfghij\nkl"},
+        {"ab " + RED + "cdefgh", true, "ab " + RED + "cdef-\ngh"},
+    };
+    for (const auto &c : cases) {
+        char text[64];
+        strcpy(text, c.text.c_str());
+        breakUpLongWordsIn(text, 5, c.hyphens, sizeof(text));
+        EXPECT_EQ(std::string(text), c.expected) << c.text;
+    }
+}
+
+TEST(TextTest, BreakingIsBoundedByTheBuffer) {
+    char text[8] = "abcdefg";
+    breakUpLongWordsIn(text, 2, true, sizeof(text));
+    EXPECT_EQ(strlen(text), 7u);
+    EXPECT_EQ(std::string(text), "a-\nb-\nc");
+}
+
+TEST(TextTest, WrapFillsLinesGreedily) {
+    const struct {
+        std::string text;
+        int16_t width;
+        std::string expected;
+        int16_t lines;
+    } cases[] = {
+        {"the quick brown fox", 10, "the quick\nbrown fox", 2},
+        {"the quick brown fox", 9, "the quick\nbrown fox", 2},
+        {"the quick brown fox", 8, "the\nquick\nbrown\nfox", 4},
+        {"one\ntwo three", 20, "one\ntwo three", 2},
+        {RED + "ab cd" + BLUE + " ef", 5, RED + "ab cd" + BLUE + "\nef", 2},
+        {"a verylongword", 6, "a\nveryl-\nongwo-\nrd", 4},
+        {"", 10, "", 1},
+    };
+    for (const auto &c : cases) {
+        char out[128];
+        EXPECT_EQ(wrapText(out, c.text.c_str(), c.width, sizeof(out)), c.lines) << c.text;
+        EXPECT_EQ(std::string(out), c.expected) << c.text;
+    }
+}
+
+TEST(TextTest, WrapIsBoundedByItsOutput) {
+    const std::string longText(300, 'x');
+    char out[40];
+    wrapText(out, longText.c_str(), 10, sizeof(out));
+    EXPECT_LT(strlen(out), sizeof(out));
+}
+
+TEST(TextTest, SplitLinesCarriesColoursAndDropsWhatDoesNotFit) {
+    const std::string text = "one " + RED + "two\nthree\n" + BLUE + "four";
+    char lines[4][TEXT_ROW_LENGTH] = {"-", "-", "-", "-"};
+    splitLines(3, text.c_str(), lines, 3);
+    EXPECT_EQ(std::string(lines[0]), "-");
+    EXPECT_EQ(std::string(lines[1]), "one " + RED + "two");
+    EXPECT_EQ(std::string(lines[2]), RED + "three") << "opens with the last colour before it";
+    EXPECT_EQ(std::string(lines[3]), RED + BLUE + "four");
+
+    char fewer[2][TEXT_ROW_LENGTH] = {"-", "-"};
+    splitLines(3, text.c_str(), fewer, 1);
+    EXPECT_EQ(std::string(fewer[0]), RED + "three") << "the top line is dropped";
+    EXPECT_EQ(std::string(fewer[1]), RED + BLUE + "four");
+}
+
+TEST(TextTest, UpperCase) {
+    EXPECT_EQ(upperCase('a'), 'A');
+    EXPECT_EQ(upperCase('z'), 'Z');
+    EXPECT_EQ(upperCase('A'), 'A');
+    EXPECT_EQ(upperCase('1'), '1');
+}
+
+} // namespace
