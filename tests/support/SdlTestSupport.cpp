@@ -7,6 +7,7 @@
 
 #include <SDL_image.h>
 
+#include "IO.h"
 #include "SdlConsole.h"
 
 std::string sourceAssetsDirectory() {
@@ -22,13 +23,13 @@ void sdlTest::SetUp() {
     softwareRendering = true;
     resetSdlConsoleState();
     clearKeyRemaps();
-    sdlConsole.setGraphicsMode(DISPLAY_TEXT);
-    const int black[3] = {0, 0, 0};
+    currentConsole = sdlConsole;
     for (int x = 0; x < SCREEN_WIDTH; x++) {
         for (int y = 0; y < SCREEN_HEIGHT; y++) {
-            plot(' ', x, y, black, black);
+            displayBuffer[x][y] = screenCell{.glyph = ' ', .opacity = 100};
         }
     }
+    sdlConsole.setGraphicsMode(DISPLAY_TEXT); // sends every cell to the console
     SDL_SetModState(KMOD_NONE);
 }
 
@@ -50,6 +51,16 @@ void sdlTest::openWindow(int width, int height) {
 }
 
 void sdlTest::plot(displayGlyph glyph, int x, int y, const int fore[3], const int back[3]) {
+    screenCell &cell = displayBuffer[x][y];
+    cell.glyph = glyph;
+    for (int c = 0; c < 3; c++) {
+        cell.foreRgb[c] = (int8_t)fore[c];
+        cell.backRgb[c] = (int8_t)back[c];
+    }
+    commitDraws();
+}
+
+void sdlTest::plotDirectly(displayGlyph glyph, int x, int y, const int fore[3], const int back[3]) {
     sdlConsole.plotChar(glyph, x, y, fore[0], fore[1], fore[2], back[0], back[1], back[2]);
 }
 

@@ -23,8 +23,10 @@ protected:
     void loadProjectAtlas();
     // Opens (or resizes) the window and draws it; the software renderer keeps tests headless.
     void openWindow(int width, int height);
-    // Plots one cell through the console's own operation.
+    // Draws one cell of the screen buffer and commits it, as the game draws.
     void plot(displayGlyph glyph, int x, int y, const int fore[3], const int back[3]);
+    // Plots one cell through the console's own operation, anywhere.
+    void plotDirectly(displayGlyph glyph, int x, int y, const int fore[3], const int back[3]);
 };
 
 // One pixel of a 32-bit ARGB picture.

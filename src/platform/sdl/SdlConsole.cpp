@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 
+#include "IO.h"
 #include "SdlConsoleLocal.h"
 #include "TavrinMain.h"
 
@@ -15,14 +16,6 @@ bool fullScreen = false;
 bool softwareRendering = false;
 
 static int sdlGraphicsMode = DISPLAY_TEXT;
-
-// What the console was last sent for each screen cell, so that it can draw the screen again
-// in another mode or at another size.
-struct plottedCell {
-    displayGlyph glyph = ' ';
-    int16_t colors[6] = {0, 0, 0, 0, 0, 0};
-};
-static plottedCell plottedCells[SCREEN_HEIGHT][SCREEN_WIDTH];
 
 // Font cells of the characters that are not their own cell.
 struct fontCellEntry {
@@ -70,24 +63,8 @@ static void sdlPlotChar(displayGlyph glyph, int x, int y, int foreRed, int foreG
     if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
         return;
     }
-    plottedCell &plotted = plottedCells[y][x];
-    plotted.glyph = glyph;
-    const int colors[6] = {foreRed, foreGreen, foreBlue, backRed, backGreen, backBlue};
-    for (int i = 0; i < 6; i++) {
-        plotted.colors[i] = (int16_t)colors[i];
-    }
     updateTile(y, x, atlasCellForGlyph(glyph, sdlGraphicsMode), foreRed, foreGreen, foreBlue,
                backRed, backGreen, backBlue);
-}
-
-void resendScreen() {
-    for (int x = 0; x < SCREEN_WIDTH; x++) {
-        for (int y = 0; y < SCREEN_HEIGHT; y++) {
-            const plottedCell cell = plottedCells[y][x];
-            sdlPlotChar(cell.glyph, x, y, cell.colors[0], cell.colors[1], cell.colors[2],
-                        cell.colors[3], cell.colors[4], cell.colors[5]);
-        }
-    }
 }
 
 static bool sdlModifierKeyDown(int which) {
@@ -103,7 +80,7 @@ static bool sdlModifierKeyDown(int which) {
 
 static int sdlSetGraphicsMode(int mode) {
     sdlGraphicsMode = mode;
-    resendScreen();
+    refreshScreen();
     updateScreen();
     return mode;
 }

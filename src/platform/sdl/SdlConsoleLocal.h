@@ -130,8 +130,6 @@ void markAllTilesDirty();
 void startSdlVideo();
 // The atlas cell that shows a glyph in a graphics mode.
 int atlasCellForGlyph(displayGlyph glyph, int mode);
-// Sends every screen cell through plotChar again, after a change of window or graphics mode.
-void resendScreen();
 
 // Events (SdlEvents.cpp).
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "IO.h"
 #include "SdlConsole.h"
 #include "SdlConsoleLocal.h"
 
@@ -70,9 +71,11 @@ static void toggleFullScreen() {
     exit(0);
 }
 
-// Dancing colours belong to the map's terrain colours, which arrive with the game's screen
-// (shuffleTerrainColors(3, true), then commitDraws); until then nothing on the screen dances.
-static void moveDancingColors() {}
+// Dancing colours move a little in every frame of a wait that asks for them.
+static void moveDancingColors() {
+    shuffleTerrainColors(3, true);
+    commitDraws();
+}
 
 // The screen cell under a pointer position in window coordinates; false outside the screen.
 static bool pointerCell(int x, int y, int *column, int *row) {

@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 
+#include "IO.h"
 #include "SdlConsole.h"
 #include "SdlConsoleLocal.h"
 
@@ -264,7 +265,7 @@ void resizeWindow(int width, int height) {
     }
 
     SDL_GetWindowSize(gameWindow, &windowWidth, &windowHeight);
-    resendScreen();
+    refreshScreen();
     updateScreen();
 }
 

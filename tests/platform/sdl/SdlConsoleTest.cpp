@@ -83,7 +83,7 @@ TEST_F(SdlConsolePlotTest, PlotsOutsideTheScreenChangeNothing) {
     EXPECT_EQ(windowCells[33][99].atlasCell, 'x');
     EXPECT_EQ(windowCells[33][99].backRed, 100);
     for (const auto &[x, y] : {std::pair{100, 0}, {-1, 0}, {0, 34}, {0, -1}, {1000, 1000}}) {
-        plot('y', x, y, white, red);
+        plotDirectly('y', x, y, white, red);
     }
     for (const auto &row : windowCells) {
         for (const tileCell &cell : row) {
@@ -93,9 +93,9 @@ TEST_F(SdlConsolePlotTest, PlotsOutsideTheScreenChangeNothing) {
 }
 
 TEST_F(SdlConsolePlotTest, GlyphsBeyondTheTableDrawAsQuestionMarks) {
-    plot(258, 5, 5, white, black);
+    plotDirectly(258, 5, 5, white, black);
     EXPECT_EQ(windowCells[5][5].atlasCell, '?');
-    plot(1u << 31, 6, 5, white, black);
+    plotDirectly(1u << 31, 6, 5, white, black);
     EXPECT_EQ(windowCells[5][6].atlasCell, '?');
 }
 

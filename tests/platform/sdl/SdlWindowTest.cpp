@@ -217,7 +217,7 @@ TEST_F(SdlWindowTest, RedrawsOnlyChangedCellsWithTheSoftwareRenderer) {
               0);
     EXPECT_EQ(pixelAt(picture, 5, 5) & 0xFFFFFF, 0xFF0000u);
     SDL_FreeSurface(picture);
-    plot(' ', 0, 0, white, red);
+    plotDirectly(' ', 0, 0, white, red);
     EXPECT_EQ(windowCells[0][0].dirty, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,10 @@ public:
             const std::string name = ":" + std::to_string(display);
             server = fork();
             if (server == 0) {
+                // The server ends with the test, however the test ends, and keeps none of its
+                // output streams open.
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
+                freopen("/dev/null", "w", stdout);
                 freopen("/dev/null", "w", stderr);
                 execl(program, program, name.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                       (char *)nullptr);
@@ -116,6 +121,7 @@ protected:
         savedDriver = driver ? driver : "";
         setenv("DISPLAY", x.displayName.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        currentConsole = sdlConsole;
     }
     void TearDown() override {
         if (savedDriver.empty()) {
