@@ -8,6 +8,7 @@
 
 #include "Platform.h"
 #include "SdlConsole.h"
+#include "support/RunProgram.h"
 #include "support/SdlTestSupport.h"
 #include "support/TempDirectory.h"
 
@@ -169,6 +170,23 @@ TEST_F(SdlScreenshotTest, NoWindowNoScreenshot) {
     EXPECT_EQ(captureScreen(), nullptr);
     EXPECT_FALSE(sdlConsole.takeScreenshot());
     EXPECT_FALSE(std::filesystem::exists("Screenshot.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The whole program on the dummy driver: with the top-level loop returning at once, the window
+// opens and closes.
+TEST(SdlProgramTest, TheProgramOpensAndClosesItsWindowOnTheDummyDriver) {
+    scratchDirectory scratch;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const programResult result =
+        runProgram(VARNOK_SDL_PROGRAM, {"--data-dir", VARNOK_SOURCE_DIR, "-G"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, "");
+    // Without the atlas the program says so (on standard error) and ends.
+    EXPECT_EQ(runProgram(VARNOK_SDL_PROGRAM, {"--data-dir", scratch.path()}).exitStatus, 1);
 }
 
 } // namespace
