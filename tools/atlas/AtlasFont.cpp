@@ -11,6 +11,7 @@
 #include FT_OUTLINE_H
 
 #include "AtlasTool.h"
+#include "SdlConsoleLocal.h"
 
 constexpr int CELL_WIDTH = 128;
 constexpr int CELL_HEIGHT = 232;
@@ -20,21 +21,18 @@ constexpr double BASELINE = 186;
 // The character of every font cell that shows one; 0 for the cells that stay black (control
 // characters, the space, and cells no character reaches).
 static uint32_t characterOfFontCell(int cell) {
-    static const struct {
-        int cell;
-        uint32_t codePoint;
-    } symbols[] = {
-        {128, 0x00B7}, {129, 0x2237}, {130, 0x25C7}, {131, 0x22CF}, {132, 0x2648}, {133, 0x2640},
-        {134, 0x266A}, {135, 0x26AA}, {137, 0x25CF}, {138, 0x26B2}, {140, 0x29F2}, {141, 0x29F3},
-        {144, 0x2191}, {145, 0x2193}, {146, 0x2190}, {147, 0x2192}, {150, 0x03A9}, {153, 0x03DF},
-    };
-    for (const auto &symbol : symbols) {
-        if (symbol.cell == cell) {
-            return symbol.codePoint;
+    for (const fontCellEntry &entry : fontCellTable) {
+        if (entry.cell == cell) {
+            return entry.codePoint;
         }
     }
-    if ((cell > 32 && cell < 127) || (cell > 160 && cell < 256 && cell != 0xB7)) {
-        return (uint32_t)cell; // ASCII and Latin-1 are their own cells; U+00B7 lives at 128
+    for (const fontCellEntry &entry : fontCellTable) {
+        if ((int)entry.codePoint == cell) {
+            return 0; // the character lives in another cell, so nothing reaches this one
+        }
+    }
+    if ((cell > 32 && cell < 127) || (cell > 160 && cell < 256)) {
+        return (uint32_t)cell; // ASCII and Latin-1 are their own cells
     }
     return 0;
 }

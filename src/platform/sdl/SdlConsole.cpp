@@ -17,12 +17,7 @@ bool softwareRendering = false;
 
 static int sdlGraphicsMode = DISPLAY_TEXT;
 
-// Font cells of the characters that are not their own cell.
-struct fontCellEntry {
-    uint32_t codePoint;
-    int cell;
-};
-static const fontCellEntry fontCellTable[] = {
+const fontCellEntry fontCellTable[FONT_CELL_TABLE_SIZE] = {
     {0x00B7, 128}, {0x2237, 129}, {0x25C7, 130}, {0x22CF, 131}, {0x2648, 132}, {0x2640, 133},
     {0x266A, 134}, {0x26AA, 135}, {0x25CF, 137}, {0x26B2, 138}, {0x29F2, 140}, {0x29F3, 141},
     {0x2191, 144}, {0x2193, 145}, {0x2190, 146}, {0x2192, 147}, {0x03A9, 150}, {0x03DF, 153},

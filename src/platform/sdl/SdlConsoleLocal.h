@@ -45,6 +45,15 @@ struct tileCell {
 
 extern const char atlasCellFit[ATLAS_ROWS][ATLAS_COLUMNS + 1];
 
+// The font cells of the characters that are not their own cell (every other character below 256
+// is its own cell).
+struct fontCellEntry {
+    uint32_t codePoint;
+    int cell;
+};
+constexpr int FONT_CELL_TABLE_SIZE = 21;
+extern const fontCellEntry fontCellTable[FONT_CELL_TABLE_SIZE];
+
 extern SDL_Surface *atlasSurface; // the atlas as 32-bit ARGB, kept for the whole run
 extern bool atlasCellBlank[ATLAS_ROWS][ATLAS_COLUMNS];
 extern uint8_t atlasCellMargin[ATLAS_ROWS][ATLAS_COLUMNS];
