@@ -1,6 +1,7 @@
 // varnok-atlas: draws the graphical program's atlas "tiles.png" and icon "icon.png", then runs
 // the game's own alignment search to write "tiles.bin". With --preview it instead shows the
 // atlas as the window renders it at one cell size.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,35 @@ static bool savePicture(SDL_Surface *picture, const std::string &path) {
     return true;
 }
 
+// Moves the ink of a fit cell to its middle, so that its blank margins above and below (and to
+// the sides) are equal: the renderer lets a fit cell's margins fall outside a wide cell.
+static void centreInk(std::vector<uint8_t> &pixels) {
+    int top = ATLAS_CELL_HEIGHT, bottom = -1, left = ATLAS_CELL_WIDTH, right = -1;
+    for (int y = 0; y < ATLAS_CELL_HEIGHT; y++) {
+        for (int x = 0; x < ATLAS_CELL_WIDTH; x++) {
+            if (pixels[(size_t)y * ATLAS_CELL_WIDTH + x]) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    if (bottom < 0) {
+        return;
+    }
+    const int dy = (top + (ATLAS_CELL_HEIGHT - 1 - bottom)) / 2 - top;
+    const int dx = (left + (ATLAS_CELL_WIDTH - 1 - right)) / 2 - left;
+    std::vector<uint8_t> moved(pixels.size(), 0);
+    for (int y = top; y <= bottom; y++) {
+        for (int x = left; x <= right; x++) {
+            moved[(size_t)(y + dy) * ATLAS_CELL_WIDTH + x + dx] =
+                pixels[(size_t)y * ATLAS_CELL_WIDTH + x];
+        }
+    }
+    pixels = moved;
+}
+
 static SDL_Surface *drawAtlas(const std::string &monospaceFont, const std::string &symbolFont) {
     std::vector<canvas> cells(ATLAS_CELL_COUNT, canvas(ATLAS_CELL_WIDTH, ATLAS_CELL_HEIGHT));
     if (!drawFontCells(cells, monospaceFont, symbolFont)) {
@@ -46,10 +76,19 @@ static SDL_Surface *drawAtlas(const std::string &monospaceFont, const std::strin
     for (int cell = 0; cell < ATLAS_CELL_COUNT; cell++) {
         const int left = (cell % ATLAS_COLUMNS) * ATLAS_CELL_WIDTH;
         const int top = (cell / ATLAS_COLUMNS) * ATLAS_CELL_HEIGHT;
+        std::vector<uint8_t> pixels((size_t)ATLAS_CELL_WIDTH * ATLAS_CELL_HEIGHT);
+        for (int y = 0; y < ATLAS_CELL_HEIGHT; y++) {
+            for (int x = 0; x < ATLAS_CELL_WIDTH; x++) {
+                pixels[(size_t)y * ATLAS_CELL_WIDTH + x] = cells[cell].intensity(x, y);
+            }
+        }
+        if (atlasCellFit[cell / ATLAS_COLUMNS][cell % ATLAS_COLUMNS] == CELL_KIND_FIT) {
+            centreInk(pixels);
+        }
         for (int y = 0; y < ATLAS_CELL_HEIGHT; y++) {
             uint8_t *row = (uint8_t *)atlas->pixels + (size_t)(top + y) * atlas->pitch;
             for (int x = 0; x < ATLAS_CELL_WIDTH; x++) {
-                const uint8_t v = cells[cell].intensity(x, y);
+                const uint8_t v = pixels[(size_t)y * ATLAS_CELL_WIDTH + x];
                 row[(left + x) * 3 + 0] = v;
                 row[(left + x) * 3 + 1] = v;
                 row[(left + x) * 3 + 2] = v;
