@@ -1121,16 +1121,21 @@ void drawTile(int glyph, canvas &c) {
         drawFlame(c, CX - 8, 190, 40, 66);
         c.ink = 1;
         break;
-    case 200: { // foliage
-        noiseSource noise(200);
-        for (int i = 0; i < 7; i++) {
-            const double x = 20 + i * 14.6;
-            c.curve({x, 190}, {x + noise.range(-10, 10), 140}, {x + noise.range(-20, 20), 70}, 5);
+    case 200: { // foliage: a dense bush of leaves
+        c.line(CX, 190, CX, 150, 8);
+        c.line(CX, 176, CX - 22, 150, 6);
+        c.line(CX, 170, CX + 24, 146, 6);
+        const point leaves[] = {{CX, 70},   {38, 92},  {90, 90},  {24, 126}, {CX, 112},
+                                {104, 124}, {42, 150}, {86, 150}, {CX, 146}};
+        for (const point &leaf : leaves) {
+            c.ink = 1;
+            c.fillEllipse(leaf.x, leaf.y, 22, 20);
         }
-        for (int i = 0; i < 9; i++) {
-            c.fillEllipse(noise.range(24, 104), noise.range(60, 170), noise.range(12, 18),
-                          noise.range(18, 26));
+        c.ink = 0;
+        for (const point &leaf : leaves) {
+            c.arc(leaf.x, leaf.y + 2, 12, 10, M_PI * 0.15, M_PI * 0.85, 3);
         }
+        c.ink = 1;
         break;
     }
     case 201: { // the amulet
