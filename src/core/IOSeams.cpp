@@ -1,7 +1,7 @@
 // Placeholders for what the interface and the items call in modules still to come: the sidebar,
-// creature flashes and alerts, cell appearance, the flavour line, playback, terrain changes,
-// random cells, picking up and ring bonuses. Each does nothing (or gives a neutral answer) and
-// goes away when the module that owns it lands.
+// creature flashes and alerts, cell appearance, the flavour line, playback, terrain changes and
+// ring bonuses. Each does nothing (or gives a neutral answer) and goes away when the module that
+// owns it lands.
 #include "Cells.h"
 #include "IO.h"
 #include "Items.h"
@@ -49,42 +49,6 @@ void promoteTile(int16_t, int16_t, int, bool) {}
 bool spawnDungeonFeature(int16_t, int16_t, dungeonFeature *, bool, bool) {
     return true;
 }
-
-// Discovery: secrets stay hidden yet.
-void discover(int16_t, int16_t) {}
-
-// Random cells, with the draws that recordings depend on: pairs are drawn until a cell
-// qualifies; the 500th pair is drawn and never tested.
-bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
-                            int16_t anyLayerTile) {
-    for (int pair = 1;; pair++) {
-        *x = (int16_t)rand_range(0, MAP_WIDTH - 1);
-        *y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
-        if (pair == 500) {
-            return false;
-        }
-        const mapCell &cell = pmap[*x][*y];
-        if (cell.cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM | CELL_HAS_STAIRS |
-                              CELL_MACHINE_MASK)) {
-            continue;
-        }
-        if (anyLayerTile >= 0) {
-            if (cellHasTerrainType(*x, *y, anyLayerTile)) {
-                return true;
-            }
-            continue;
-        }
-        if ((dungeonTile < 0 || cell.terrainLayers[LAYER_DUNGEON] == dungeonTile) &&
-            (liquidTile < 0 || cell.terrainLayers[LAYER_LIQUID] == liquidTile) &&
-            ((dungeonTile >= 0 && (tileCatalog[dungeonTile].terrainFlags & TERRAIN_BLOCKS_ITEMS)) ||
-             !cellHasTerrainFlag(*x, *y, TERRAIN_BLOCKS_ITEMS))) {
-            return true;
-        }
-    }
-}
-
-// Picking up: nothing is picked up yet.
-void pickUpItemAt(int16_t, int16_t) {}
 
 // Ring bonuses: none are counted yet.
 void updateRingBonuses() {}

@@ -189,21 +189,13 @@ callAction callActionForItem(const item *theItem);
 void callItemKind(item *theItem, const char *text);
 
 // ---------------------------------------------------------------------------------------------
-// Provided by modules still to come. Until they land, IOSeams.cpp holds placeholders.
+// Provided by modules still to come. Until they land, IOSeams.cpp holds placeholders (and
+// MonstersSeams.h declares the random cell search, discovery and picking up).
 
 // Promotes one layer of a cell.
 void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
 // Carries out a dungeon feature at (x, y).
 bool spawnDungeonFeature(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
                          bool abortIfBlocking);
-// Turns a secret cell into its revealed form.
-void discover(int16_t x, int16_t y);
-// Draws random cells until one qualifies: free of the player, monsters, items, stairs and
-// machines, and with the dungeon and liquid tiles given (-1 any), or, with anyLayerTile 0 or
-// more, holding that tile in some layer. Tests at most 499 cells (1000 draws when it fails).
-bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
-                            int16_t anyLayerTile);
-// The player picks up the item at the cell.
-void pickUpItemAt(int16_t x, int16_t y);
 // The eight ring totals of the equipped rings.
 void updateRingBonuses();

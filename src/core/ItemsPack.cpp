@@ -5,6 +5,7 @@
 
 #include "Cells.h"
 #include "IO.h"
+#include "MonstersSeams.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "MonstersSeams.h"
 
 namespace {
 
