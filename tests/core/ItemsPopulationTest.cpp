@@ -104,6 +104,25 @@ TEST_F(ItemsPopulationTest, HeatNeverCrossesChasmsOrLava) {
     EXPECT_EQ(heat[13][1], 50000);
 }
 
+TEST_F(ItemsPopulationTest, HeatFillsALevelOpenFromEdgeToEdge) {
+    // The deepest flood there can be: every cell of the map open.
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+        }
+    }
+    itemHeatMap heat;
+    fillHeat(heat, 50000);
+    fillItemSpawnHeatMap(heat, 5, 40, 14);
+    int atFive = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            atFive += heat[x][y] == 5;
+        }
+    }
+    EXPECT_EQ(atFive, MAP_WIDTH * MAP_HEIGHT);
+}
+
 TEST_F(ItemsPopulationTest, CoolingTakesTheCellAndCalmsItsLikeNeighbours) {
     itemHeatMap heat;
     fillHeat(heat, 0);
