@@ -35,7 +35,8 @@ constexpr int16_t lumenstoneCounts[8] = {3, 3, 3, 2, 2, 2, 2, 2};
 constexpr int16_t LAST_LUMENSTONE_COUNT_DEPTH = 34;
 
 constexpr uint16_t UNREACHED_HEAT = 50000;
-constexpr uint32_t HEATLESS_TERRAIN = TERRAIN_PATH_BLOCKING | TERRAIN_BLOCKS_ITEMS;
+// Terrain where no item is left: it blocks, burns, drowns, drops, traps or holds no items.
+constexpr uint32_t ITEMLESS_TERRAIN = TERRAIN_PATH_BLOCKING | TERRAIN_BLOCKS_ITEMS;
 constexpr uint32_t HEATLESS_CELLS =
     CELL_ON_LOOP | CELL_CHOKEPOINT | CELL_IN_ROOM_MACHINE | CELL_IN_AREA_MACHINE;
 
@@ -57,7 +58,7 @@ bool cellTakesRandomItem(int16_t x, int16_t y) {
 bool cellTakesAnyItem(int16_t x, int16_t y) {
     return !(pmap[x][y].cellFlags &
              (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM | CELL_HAS_STAIRS)) &&
-           !cellHasTerrainFlag(x, y, HEATLESS_TERRAIN);
+           !cellHasTerrainFlag(x, y, ITEMLESS_TERRAIN);
 }
 
 bool cellHoldsNoItem(int16_t x, int16_t y) {
@@ -117,7 +118,7 @@ bool anotherItemAt(const item *theItem, int16_t x, int16_t y) {
 void moveToFreeCellNear(int16_t *x, int16_t *y) {
     int16_t newX, newY;
     if (getQualifyingPathLocNear(&newX, &newY, *x, *y, true, TERRAIN_PATH_BLOCKING, 0,
-                                 HEATLESS_TERRAIN, CELL_HAS_ITEM | CELL_HAS_STAIRS, true) ||
+                                 ITEMLESS_TERRAIN, CELL_HAS_ITEM | CELL_HAS_STAIRS, true) ||
         findFreeItemCell(&newX, &newY, false)) {
         *x = newX;
         *y = newY;
@@ -265,7 +266,7 @@ void populateItems(int16_t upX, int16_t upY) {
     int32_t totalHeat = 0;
     for (int16_t j = 0; j < MAP_HEIGHT; j++) {
         for (int16_t i = 0; i < MAP_WIDTH; i++) {
-            if (cellHasTerrainFlag(i, j, HEATLESS_TERRAIN) ||
+            if (cellHasTerrainFlag(i, j, ITEMLESS_TERRAIN) ||
                 (pmap[i][j].cellFlags & HEATLESS_CELLS) || passableArcCount(i, j) >= 2) {
                 heatMap[i][j] = 0;
             } else if (heatMap[i][j] == UNREACHED_HEAT) {
