@@ -1,0 +1,303 @@
+// The seed catalog: the report of one level as text and CSV, and the range of seeds it covers.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "Items.h"
+#include "Monsters.h"
+#include "SeedCatalog.h"
+#include "support/ItemFixture.h"
+#include "support/LevelFixture.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+constexpr int32_t LOCKED_CAGE = 50;
+constexpr int32_t COMMUTATION_ALTAR = 186;
+constexpr int32_t RESURRECTION_ALTAR = 190;
+constexpr int16_t MUTATION_AGILE = 2;
+
+// What the writer puts into a stream, as a string.
+std::string captured(const std::function<void(FILE *)> &write) {
+    char *buffer = nullptr;
+    size_t size = 0;
+    FILE *stream = open_memstream(&buffer, &size);
+    write(stream);
+    fclose(stream);
+    std::string text(buffer, size);
+    free(buffer);
+    return text;
+}
+
+class SeedCatalogTest : public ::testing::Test {
+protected:
+    void SetUp() override { tavrin.omniscientView = true; }
+    void TearDown() override { tavrin.omniscientView = false; }
+
+    // A creature of the kind standing at (x, y), at the head of the list; the level frees it.
+    creature *addCreature(creatureList *list, int32_t kind, int16_t x, int16_t y) {
+        creature *monst = new creature{};
+        monst->typeData = monsterCatalog[kind];
+        monst->health = monst->typeData.maxHealth;
+        monst->state = STATE_SLEEPING;
+        monst->location = {x, y};
+        monst->depth = level.depth;
+        pmap[x][y].cellFlags |= list == dormantMonsters ? CELL_HAS_DORMANT : CELL_HAS_MONSTER;
+        prependCreature(list, monst);
+        return monst;
+    }
+
+    std::string report(bool csv, uint64_t seed = 42) {
+        return captured([&](FILE *out) { printSeedCatalogDepth(out, seed, level.depth, csv); });
+    }
+
+    // A level of floor at the altars' depth; the items are freed before the level's creatures.
+    struct depthLevel : levelFixture {
+        explicit depthLevel(int16_t d) : levelFixture(d), depth(d) { openFloor(); }
+        int16_t depth;
+    };
+    depthLevel level{13};
+    itemFixture items;
+};
+
+// A level with something of every kind the catalog reports, laid out so that each rule shows.
+class SeedCatalogLevelTest : public SeedCatalogTest {
+protected:
+    void SetUp() override {
+        SeedCatalogTest::SetUp();
+        // The floor chain is newest first: the last item put down is reported first.
+        item *key = items.floor(KEY, KEY_DOOR, 9, 5);
+        key->depthOfOrigin = 13;
+        key->keyLocations[0] = keyLocation{.x = 20, .y = 10};
+        pmap[20][10].machineId = 5;
+        items.floor(AMULET, 0, 8, 5);
+        items.floor(GOLD, 0, 7, 5, 60);
+        items.floor(GOLD, 0, 6, 5, 40);
+        items.floor(SCROLL, SCROLL_ENCHANTING, 5, 5, 2);
+        setTile(5, 5, LAYER_DUNGEON, TILE_CARPET);
+        pmap[5][5].machineId = 3;
+
+        creature *goblin = addCreature(monsters, MONSTER_GOBLIN, 30, 10);
+        goblin->mutationId = MUTATION_AGILE;
+        goblin->carriedItem = itemFixture::make(WEAPON, WEAPON_SWORD);
+        goblin->carriedItem->enchantment = 2;
+        creature *ogre = addCreature(dormantMonsters, MONSTER_OGRE, 31, 10);
+        ogre->carriedItem = itemFixture::make(GOLD, 0, 25);
+        creature *mystic = addCreature(dormantMonsters, MONSTER_GOBLIN_MYSTIC, 32, 10);
+        mystic->carriedItem = itemFixture::make(WAND, WAND_SLOWNESS);
+        mystic->carriedItem->charges = 4;
+
+        creature *conjurer = addCreature(monsters, MONSTER_GOBLIN_CONJURER, 40, 10);
+        conjurer->bookkeepingFlags |= MARK_CAPTIVE;
+        creature *monkey = addCreature(monsters, MONSTER_MONKEY, 41, 10);
+        monkey->bookkeepingFlags |= MARK_CAPTIVE;
+        monkey->mutationId = MUTATION_AGILE;
+        setTile(41, 10, LAYER_DUNGEON, LOCKED_CAGE);
+        creature *ally = addCreature(dormantMonsters, MONSTER_NAGA, 42, 10);
+        ally->state = STATE_ALLY;
+
+        setTile(50, 3, LAYER_DUNGEON, RESURRECTION_ALTAR);
+        pmap[50][3].machineId = 7;
+        setTile(60, 3, LAYER_DUNGEON, COMMUTATION_ALTAR);
+        setTile(62, 3, LAYER_DUNGEON, COMMUTATION_ALTAR);
+        pmap[60][3].machineId = 73;
+        pmap[62][3].machineId = 73;
+        setTile(10, 20, LAYER_DUNGEON, COMMUTATION_ALTAR);
+        pmap[10][20].machineId = 2;
+    }
+};
+
+// Floor items in chain order with their vaults and doors, the gold, what creatures carry (gold
+// left out), allies and captives of both lists, then the altars: one line per resurrection
+// altar and one per machine of commutation altars, also machine numbers from 50 on.
+TEST_F(SeedCatalogLevelTest, TextReportsEveryThingInItsOrder) {
+    EXPECT_EQ(report(false), "    Depth 13:\n"
+                             "        2 scrolls of enchanting (vault 3)\n"
+                             "        A door key (opens vault 4)\n"
+                             "        100 gold pieces (2 piles)\n"
+                             "        A +2 sword <14> (goblin [agile])\n"
+                             "        A wand of slowness [4] (goblin mystic)\n"
+                             "        A caged monkey [agile]\n"
+                             "        A shackled goblin conjurer\n"
+                             "        An allied naga\n"
+                             "        A resurrection altar (vault 7)\n"
+                             "        A commutation altar (vault 2)\n"
+                             "        A commutation altar (vault 73)\n");
+}
+
+TEST_F(SeedCatalogLevelTest, CsvGivesOneRowPerThingWithItsFields) {
+    const std::string s = "QZ 1.9,18446744073709551615,13,";
+    EXPECT_EQ(
+        report(true, 18446744073709551615ULL),
+        s + "2,scroll,enchanting,,,3,,,,\n" + s + "1,key,door key,,,,4,,,\n" + s +
+            "100,gold,gold pieces (2 piles),,,,,,,\n" + s + "1,weapon,sword,2,,,,goblin,,agile\n" +
+            s + "1,wand,slowness,4,,,,goblin mystic,,\n" + s + "1,ally,monkey,,,,,,caged,agile\n" +
+            s + "1,ally,goblin conjurer,,,,,,shackled,\n" + s + "1,ally,naga,,,,,,allied,\n" + s +
+            "1,altar,resurrection altar,,,7,,,,\n" + s + "1,altar,commutation altar,,,2,,,,\n" + s +
+            "1,altar,commutation altar,,,73,,,,\n");
+}
+
+TEST_F(SeedCatalogTest, AltarsAreReportedFromDepth13On) {
+    setTile(50, 3, LAYER_DUNGEON, RESURRECTION_ALTAR);
+    setTile(51, 3, LAYER_DUNGEON, COMMUTATION_ALTAR);
+    pmap[50][3].machineId = 1;
+    pmap[51][3].machineId = 2;
+    level.depth = 12;
+    EXPECT_EQ(report(false), "    Depth 12:\n");
+    level.depth = 14;
+    EXPECT_EQ(report(false), "    Depth 14:\n"
+                             "        A resurrection altar (vault 1)\n"
+                             "        A commutation altar (vault 2)\n");
+}
+
+TEST_F(SeedCatalogTest, OneGoldPileHasNoCount) {
+    items.floor(GOLD, 0, 3, 3, 17);
+    EXPECT_EQ(report(false), "    Depth 13:\n        17 gold pieces\n");
+    EXPECT_EQ(report(true), "QZ 1.9,42,13,17,gold,gold pieces,,,,,,,\n");
+}
+
+TEST_F(SeedCatalogTest, AnEmptyLevelReportsOnlyItsDepth) {
+    EXPECT_EQ(report(false), "    Depth 13:\n");
+    EXPECT_EQ(report(true), "");
+}
+
+// Floors, plain and cage altars and the amulet's floor show a machine's items without being a
+// vault; an item on any other tile of a machine lies in that vault.
+TEST_F(SeedCatalogTest, OnlyTheVaultsOwnTilesGiveAVaultNumber) {
+    const struct {
+        int32_t tile;
+        const char *vault;
+    } cases[] = {
+        {TILE_FLOOR, ""}, {41, ""},  {45, ""},           {46, ""},
+        {47, ""},         {185, ""}, {TILE_CARPET, "9"}, {TILE_MARBLE_FLOOR, "9"},
+        {42, "9"},
+    };
+    items.floor(POTION, POTION_TELEPATHY, 12, 12);
+    pmap[12][12].machineId = 9;
+    for (const auto &c : cases) {
+        setTile(12, 12, LAYER_DUNGEON, c.tile);
+        EXPECT_EQ(report(true),
+                  std::string("QZ 1.9,42,13,1,potion,telepathy,,,") + c.vault + ",,,,\n")
+            << "tile " << c.tile;
+    }
+    pmap[12][12].machineId = 0;
+    setTile(12, 12, LAYER_DUNGEON, TILE_CARPET);
+    EXPECT_EQ(report(false), "    Depth 13:\n        A potion of telepathy\n");
+}
+
+// Enchantment for the categories that have one, charges for wands, nothing for the rest; the
+// runic by name.
+TEST_F(SeedCatalogTest, EnchantmentAndRunicFields) {
+    const struct {
+        uint16_t category;
+        int16_t kind;
+        const char *fields; // category to runic
+    } cases[] = {
+        {WEAPON, WEAPON_AXE, "weapon,axe,-1,"},
+        {ARMOR, ARMOR_PLATE, "armor,plate armor,-1,"},
+        {STAFF, STAFF_LIGHTNING, "staff,lightning,-1,"},
+        {RING, RING_CLAIRVOYANCE, "ring,clairvoyance,-1,"},
+        {CHARM, CHARM_HEALTH, "charm,health,-1,"},
+        {WAND, WAND_PLENTY, "wand,plenty,7,"},
+        {POTION, POTION_LIFE, "potion,life,,"},
+        {FOOD, FOOD_MANGO, "food,mango,,"},
+        {GEM, 0, "gem,lumenstone,,"},
+    };
+    for (const auto &c : cases) {
+        item *theItem = items.floor(c.category, c.kind, 4, 4);
+        theItem->enchantment = -1;
+        theItem->charges = 7;
+        EXPECT_EQ(report(true), std::string("QZ 1.9,42,13,1,") + c.fields + ",,,,,\n") << c.fields;
+        removeItemFromChain(theItem, floorItems);
+        deleteItem(theItem);
+    }
+
+    item *armor = items.floor(ARMOR, ARMOR_BANDED_MAIL, 4, 4);
+    armor->flags |= ITEM_RUNIC;
+    armor->auxValue = ARMOR_RUNIC_REFLECTION;
+    EXPECT_EQ(report(true), "QZ 1.9,42,13,1,armor,banded mail,0,reflection,,,,,\n");
+}
+
+TEST_F(SeedCatalogTest, TheAmuletIsLeftOutWhereverItLies) {
+    items.floor(AMULET, 0, 4, 4);
+    EXPECT_EQ(report(false), "    Depth 13:\n");
+}
+
+// A cage key or a key whose door has no machine: only door keys say what they open.
+TEST_F(SeedCatalogTest, OnlyDoorKeysNameAVault) {
+    item *cageKey = items.floor(KEY, KEY_CAGE, 4, 4);
+    cageKey->depthOfOrigin = 13;
+    cageKey->keyLocations[0] = keyLocation{.x = 20, .y = 10};
+    pmap[20][10].machineId = 6;
+    EXPECT_EQ(report(true), "QZ 1.9,42,13,1,key,cage key,,,,,,,\n");
+    cageKey->kind = KEY_DOOR;
+    pmap[20][10].machineId = 1;
+    EXPECT_EQ(report(true), "QZ 1.9,42,13,1,key,door key,,,,0,,,\n");
+}
+
+TEST_F(SeedCatalogTest, TheDeadAreNotReported) {
+    creature *ally = addCreature(monsters, MONSTER_JACKAL, 5, 5);
+    ally->state = STATE_ALLY;
+    ally->carriedItem = itemFixture::make(POTION, POTION_SPEED);
+    ally->bookkeepingFlags |= MARK_DIED;
+    EXPECT_EQ(report(false), "    Depth 13:\n");
+}
+
+// The seeds a catalog covers.
+TEST(SeedCatalogRangeTest, TheRangeStopsAtTheLargestSeed) {
+    const struct {
+        uint64_t start, count, first, printed;
+    } cases[] = {
+        {1, 1000, 1, 1000},
+        {5, 0, 5, 0},
+        {UINT64_MAX, 1, UINT64_MAX, 1},
+        {UINT64_MAX, 5, UINT64_MAX, 1},
+        {UINT64_MAX - 9, UINT64_MAX, UINT64_MAX - 9, 10},
+        {2, UINT64_MAX, 2, UINT64_MAX - 1},
+        {0, 3, 1, 2},
+        {0, 0, 1, 0},
+        {0, UINT64_MAX, 1, UINT64_MAX - 1},
+    };
+    for (const auto &c : cases) {
+        const seedRange range = seedCatalogRange(c.start, c.count);
+        EXPECT_EQ(range.first, c.first) << c.start << " " << c.count;
+        EXPECT_EQ(range.count, c.printed) << c.start << " " << c.count;
+    }
+}
+
+struct catalogOutput {
+    std::string out;
+    std::string log;
+};
+
+catalogOutput catalogOf(uint64_t start, uint64_t count, uint32_t depth, bool csv) {
+    catalogOutput result;
+    result.out = captured([&](FILE *out) {
+        result.log =
+            captured([&](FILE *log) { printSeedCatalogTo(out, log, start, count, depth, csv); });
+    });
+    return result;
+}
+
+const std::string bannerTail =
+    "Generated with QZ 1.11.0. Dungeons unchanged since QZ 1.9.\n\n"
+    "To play one of these seeds, press control-N from the title screen and enter the seed "
+    "number.\n";
+
+// No seeds: the banner alone, on standard output for text; for CSV the banner goes to the log
+// and standard output holds the header line only.
+TEST(SeedCatalogBannerTest, NoSeedsGiveTheBannerAndTheHeader) {
+    const catalogOutput text = catalogOf(5, 0, 3, false);
+    EXPECT_EQ(text.out, "Varnok seed catalog, seeds 5 to 4, through depth 3.\n" + bannerTail);
+    EXPECT_EQ(text.log, "");
+
+    const catalogOutput csv = catalogOf(5, 0, 3, true);
+    EXPECT_EQ(csv.out, "dungeon_version,seed,depth,quantity,category,kind,enchantment,runic,"
+                       "vault_number,opens_vault_number,carried_by_monster_name,"
+                       "ally_status_name,mutation_name\n");
+    EXPECT_EQ(csv.log, "Varnok seed catalog, seeds 5 to 4, through depth 3.\n" + bannerTail);
+}
+
+} // namespace
