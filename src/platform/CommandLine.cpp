@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "NullConsole.h"
 #include "SeedCatalog.h"
 #include "Utilities.h"
 
@@ -114,6 +115,17 @@ static bool setRequestedPath(const char *path, const char *extension) {
     return true;
 }
 
+// The catalog runs headless: the program's own console is never started, and the null console
+// takes whatever the game would send it, so no window opens and no terminal escape reaches the
+// catalog's output.
+static void printSeedCatalogHeadless(uint64_t startingSeed, uint64_t seedCount,
+                                     uint32_t scanThroughDepth) {
+    const consoleDriver programConsole = currentConsole;
+    currentConsole = nullConsole;
+    printSeedCatalog(startingSeed, seedCount, scanThroughDepth, isCsvFormat);
+    currentConsole = programConsole;
+}
+
 static commandLineOutcome badArgument(const char *argument, bool graphical, int *exitStatus) {
     printf("Bad argument: %s\n\n", argument);
     printHelp(graphical);
@@ -184,7 +196,7 @@ commandLineOutcome parseCommandLine(int argc, char **argv, const frontEndDescrip
         }
         if (is("--print-seed-catalog")) {
             if (argc - i - 1 < 3) {
-                printSeedCatalog(1, 1000, 5, isCsvFormat);
+                printSeedCatalogHeadless(1, 1000, 5);
                 *exitStatus = 0;
                 return COMMAND_LINE_EXIT;
             }
@@ -194,7 +206,7 @@ commandLineOutcome parseCommandLine(int argc, char **argv, const frontEndDescrip
             if (tryParseUint64(argv[i + 1], &startingSeed) &&
                 tryParseUint64(argv[i + 2], &seedCount) && startingSeed != 0 && levelCount >= 0 &&
                 levelCount <= DEEPEST_LEVEL) {
-                printSeedCatalog(startingSeed, seedCount, (int)levelCount, isCsvFormat);
+                printSeedCatalogHeadless(startingSeed, seedCount, (uint32_t)levelCount);
                 *exitStatus = 0;
                 return COMMAND_LINE_EXIT;
             }

@@ -1,4 +1,5 @@
-// Runs a built program with arguments and captures its standard output and exit status.
+// Runs a built program with arguments and captures its standard output, its standard error and
+// its exit status.
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 
 struct programResult {
     std::string output;
+    std::string errors; // what it wrote to standard error
     int exitStatus = -1;
 };
 
