@@ -9,25 +9,28 @@
 
 namespace {
 
-// One cell of a working map: its distance and cost, and its links in the list of cells still
-// to be settled, which is kept sorted by distance.
+// One cell of a working map: its distance and cost, and its links among the cells still to be
+// settled (the sorted list, or the bucket of its distance).
 struct distanceLink {
     int16_t distance = 0;
     int16_t cost = 0;
-    distanceLink *prev = nullptr; // none: not listed
+    distanceLink *prev = nullptr; // none: in no list or bucket
     distanceLink *next = nullptr;
 };
 
-// A head link followed by one link per cell, stored row by row ([y][x]), so that the neighbour
-// in a direction lies at a fixed offset.
+// A head link followed by one link per cell, stored column by column as grids are ([x][y]), so
+// that the neighbour in a direction lies at a fixed offset; and the cells the walk starts from.
 struct distanceMap {
     distanceLink front;
     distanceLink links[MAP_WIDTH * MAP_HEIGHT];
-    distanceLink *starts[MAP_WIDTH * MAP_HEIGHT]; // dijkstraScan's start cells, being sorted
+    distanceLink *starts[MAP_WIDTH * MAP_HEIGHT];   // sorted by distance
+    int16_t startDistances[MAP_WIDTH * MAP_HEIGHT]; // their distances when they were sorted
+    int startCount = 0;
+    int16_t highestCost = 0; // the dearest step on the map
 };
 
 constexpr int linkIndex(int x, int y) {
-    return y * MAP_WIDTH + x;
+    return x * MAP_HEIGHT + y;
 }
 
 bool onMapEdge(int x, int y) {
@@ -94,30 +97,53 @@ void unlinkLink(distanceLink *link) {
     link->prev = link->next = nullptr;
 }
 
+// Offsets of the neighbour in each direction (nbDirs order) and of the two cells beside a
+// diagonal step, in a map stored column by column.
+struct stepOffsets {
+    int offset[DIRECTION_COUNT];
+    int besideX[DIRECTION_COUNT];
+    int besideY[DIRECTION_COUNT];
+};
+
+stepOffsets makeStepOffsets() {
+    stepOffsets steps = {};
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        steps.besideX[dir] = nbDirs[dir][0] * MAP_HEIGHT;
+        steps.besideY[dir] = nbDirs[dir][1];
+        steps.offset[dir] = steps.besideX[dir] + steps.besideY[dir];
+    }
+    return steps;
+}
+
+// The neighbour in the direction may be entered from the cell: it is not forbidden, and a
+// diagonal step does not cut past an obstruction.
+inline bool mayStep(const distanceLink *current, int dir, const stepOffsets &steps) {
+    if ((current + steps.offset[dir])->cost < 0) {
+        return false;
+    }
+    return dir < 4 || ((current + steps.besideX[dir])->cost != COST_OBSTRUCTION &&
+                       (current + steps.besideY[dir])->cost != COST_OBSTRUCTION);
+}
+
 // Settles the listed cells in order of distance, lowering their neighbours; a lowered cell goes
 // back in behind the current one. Edge cells are never listed and never entered, so every
 // neighbour looked at lies on the map.
-void propagateDistances(distanceMap &map, bool allowDiagonals) {
-    // Offsets of the neighbours in nbDirs order, and of the two cells beside each diagonal step.
-    int offset[DIRECTION_COUNT], besideX[DIRECTION_COUNT], besideY[DIRECTION_COUNT];
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        besideX[dir] = nbDirs[dir][0];
-        besideY[dir] = nbDirs[dir][1] * MAP_WIDTH;
-        offset[dir] = besideX[dir] + besideY[dir];
+void propagateThroughList(distanceMap &map, int dirCount) {
+    const stepOffsets steps = makeStepOffsets();
+    map.front.prev = map.front.next = nullptr;
+    distanceLink *tail = &map.front;
+    for (int i = 0; i < map.startCount; i++) {
+        tail->next = map.starts[i];
+        map.starts[i]->prev = tail;
+        tail = map.starts[i];
     }
-    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
-
     distanceLink *current;
     while ((current = map.front.next) != nullptr) {
         for (int dir = 0; dir < dirCount; dir++) {
-            distanceLink *neighbour = current + offset[dir];
-            if (neighbour->cost < 0) {
+            if (!mayStep(current, dir, steps)) {
                 continue;
             }
-            if (dir >= 4 && ((current + besideX[dir])->cost == COST_OBSTRUCTION ||
-                             (current + besideY[dir])->cost == COST_OBSTRUCTION)) {
-                continue;
-            }
+            distanceLink *neighbour = current + steps.offset[dir];
             // Summed in 32 bits: a large cost must not wrap round to a short distance.
             const int32_t reached = (int32_t)current->distance + neighbour->cost;
             if (reached < neighbour->distance) {
@@ -132,6 +158,79 @@ void propagateDistances(distanceMap &map, bool allowDiagonals) {
     }
 }
 
+// Step costs below this go through a ring of buckets, one per distance.
+constexpr int BUCKET_COUNT = 256;
+
+// The same distances with a ring of buckets: the start cells (sorted by distance) and the
+// bucketed cells are settled together, lowest distance first, each once at its final distance;
+// a lowered cell moves to the bucket of its new distance. Every bucketed distance lies within
+// the highest step cost of the one being settled, so the ring never holds two distances in one
+// bucket.
+void propagateThroughBuckets(distanceMap &map, int dirCount) {
+    const stepOffsets steps = makeStepOffsets();
+    distanceLink buckets[BUCKET_COUNT];
+    int bucketedCount = 0;
+    int nextStart = 0;
+    int32_t distance = map.startCount > 0 ? map.startDistances[0] : 0;
+    for (;;) {
+        // A start lowered since it was listed lies in a bucket now.
+        while (nextStart < map.startCount &&
+               map.starts[nextStart]->distance != map.startDistances[nextStart]) {
+            nextStart++;
+        }
+        distanceLink &bucket = buckets[(uint32_t)distance & (BUCKET_COUNT - 1)];
+        distanceLink *current;
+        if (nextStart < map.startCount && map.startDistances[nextStart] == distance) {
+            current = map.starts[nextStart++];
+        } else if (bucket.next) {
+            current = bucket.next;
+            unlinkLink(current);
+            bucketedCount--;
+        } else if (bucketedCount > 0) {
+            distance++;
+            continue;
+        } else if (nextStart < map.startCount) {
+            distance = map.startDistances[nextStart];
+            continue;
+        } else {
+            break;
+        }
+        for (int dir = 0; dir < dirCount; dir++) {
+            if (!mayStep(current, dir, steps)) {
+                continue;
+            }
+            distanceLink *neighbour = current + steps.offset[dir];
+            const int32_t reached = distance + neighbour->cost;
+            if (reached < neighbour->distance) {
+                if (neighbour->prev) {
+                    unlinkLink(neighbour);
+                } else {
+                    bucketedCount++;
+                }
+                neighbour->distance = (int16_t)reached;
+                distanceLink &into = buckets[(uint32_t)reached & (BUCKET_COUNT - 1)];
+                neighbour->prev = &into;
+                neighbour->next = into.next;
+                if (into.next) {
+                    into.next->prev = neighbour;
+                }
+                into.next = neighbour;
+            }
+        }
+    }
+}
+
+// Settles the start cells and everything they reach. Both ways give the same distances: the
+// least start distance plus path cost for every cell that a start reaches.
+void propagateDistances(distanceMap &map, bool allowDiagonals) {
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    if (map.highestCost < BUCKET_COUNT) {
+        propagateThroughBuckets(map, dirCount);
+    } else {
+        propagateThroughList(map, dirCount);
+    }
+}
+
 } // namespace
 
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
@@ -142,36 +241,32 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
     // distance is equal or greater: sorted by distance, and among equal distances the later
     // cell first. Sorting gives that order without walking the list once per cell.
     int startCount = 0;
-    map.front.prev = map.front.next = nullptr;
+    int16_t highestCost = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             distanceLink &link = map.links[linkIndex(x, y)];
             link.distance = distances[x][y];
             link.cost = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
             link.prev = link.next = nullptr;
+            highestCost = std::max(highestCost, link.cost);
             if (link.cost > 0 && link.distance < UNREACHED) {
                 map.starts[startCount++] = &link;
             }
         }
     }
-    const distanceLink *first = map.links;
-    const auto scanIndex = [first](const distanceLink *link) {
-        const int index = (int)(link - first);
-        return (index % MAP_WIDTH) * MAP_HEIGHT + index / MAP_WIDTH;
-    };
+    // The links lie in scan order, so a later cell is one at a higher address.
     std::sort(map.starts, map.starts + startCount,
-              [&scanIndex](const distanceLink *a, const distanceLink *b) {
+              [](const distanceLink *a, const distanceLink *b) {
                   if (a->distance != b->distance) {
                       return a->distance < b->distance;
                   }
-                  return scanIndex(a) > scanIndex(b);
+                  return a > b;
               });
-    distanceLink *tail = &map.front;
     for (int i = 0; i < startCount; i++) {
-        tail->next = map.starts[i];
-        map.starts[i]->prev = tail;
-        tail = map.starts[i];
+        map.startDistances[i] = map.starts[i]->distance;
     }
+    map.startCount = startCount;
+    map.highestCost = highestCost;
 
     propagateDistances(map, allowDiagonals);
 
@@ -217,7 +312,7 @@ void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingT
     workingMap lease(levelMap, levelMapInUse);
     distanceMap &map = *lease;
 
-    map.front.prev = map.front.next = nullptr;
+    int16_t highestCost = 0;
     for (int16_t i = 0; i < MAP_WIDTH; i++) {
         for (int16_t j = 0; j < MAP_HEIGHT; j++) {
             distanceLink &link = map.links[linkIndex(i, j)];
@@ -228,14 +323,17 @@ void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingT
             link.cost = onMapEdge(i, j)
                             ? COST_OBSTRUCTION
                             : levelStepCost(i, j, blockingTerrainFlags, mover, allowSecretDoors);
+            highestCost = std::max(highestCost, link.cost);
         }
     }
 
     if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
         distanceLink &target = map.links[linkIndex(x, y)];
         target.distance = 0;
-        map.front.next = &target;
-        target.prev = &map.front;
+        map.starts[0] = &target;
+        map.startDistances[0] = 0;
+        map.startCount = 1;
+        map.highestCost = highestCost;
         propagateDistances(map, allowDiagonals);
     }
 

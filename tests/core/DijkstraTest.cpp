@@ -14,10 +14,18 @@ bool onEdge(int x, int y) {
 }
 
 // Relaxes every step until nothing changes: the shortest distances, by a route that shares
-// nothing with the sorted list. Edge cells are never entered; a diagonal step may not pass a
-// cell of cost -2 (edge cells count as -2). Costs are positive or negative, never 0.
+// nothing with the scan. Edge cells are never entered; a diagonal step may not pass a cell of
+// cost -2 (edge cells count as -2). A cell passes its distance on when it starts the walk
+// (a positive cost and a distance below UNREACHED) or once the walk has lowered it: a free cell
+// (cost 0) with a distance of its own starts nothing.
 void relaxationOracle(grid distances, grid costs, bool allowDiagonals) {
     const auto cost = [&](int x, int y) { return onEdge(x, y) ? COST_OBSTRUCTION : costs[x][y]; };
+    ownedGrid passesOn(0);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            passesOn[x][y] = cost(x, y) > 0 && distances[x][y] < UNREACHED;
+        }
+    }
     for (bool changed = true; changed;) {
         changed = false;
         for (int x = 1; x < MAP_WIDTH - 1; x++) {
@@ -27,16 +35,17 @@ void relaxationOracle(grid distances, grid costs, bool allowDiagonals) {
                 }
                 for (int dir = 0; dir < (allowDiagonals ? 8 : 4); dir++) {
                     const int fromX = x + nbDirs[dir][0], fromY = y + nbDirs[dir][1];
-                    if (onEdge(fromX, fromY) || cost(fromX, fromY) <= 0) {
-                        continue; // only cells that may be entered pass their distance on
+                    if (!passesOn[fromX][fromY]) {
+                        continue;
                     }
                     if (dir >= 4 && (cost(fromX, y) == COST_OBSTRUCTION ||
                                      cost(x, fromY) == COST_OBSTRUCTION)) {
                         continue;
                     }
                     const int reached = distances[fromX][fromY] + cost(x, y);
-                    if (distances[fromX][fromY] < UNREACHED && reached < distances[x][y]) {
+                    if (reached < distances[x][y]) {
                         distances[x][y] = (int16_t)reached;
+                        passesOn[x][y] = 1;
                         changed = true;
                     }
                 }
@@ -63,6 +72,39 @@ TEST(DijkstraTest, MatchesRelaxationOnRandomCostGrids) {
             const int y = 1 + (int)(random() % (MAP_HEIGHT - 2));
             distances[x][y] = (int16_t)(random() % 20);
             costs[x][y] = 1;
+        }
+        copyGrid(expected, distances);
+        relaxationOracle(expected, costs, allowDiagonals);
+        dijkstraScan(distances, costs, allowDiagonals);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(distances[x][y], expected[x][y])
+                    << "trial " << trial << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+// Free steps, starts below 0 (as a flight map has them), starts at every distance, and steps
+// dear enough to need the sorted list instead of the ring of buckets.
+TEST(DijkstraTest, MatchesRelaxationWithFreeStepsNegativeStartsAndDearSteps) {
+    std::mt19937 random(20261220);
+    for (int trial = 0; trial < 60; trial++) {
+        const bool allowDiagonals = trial % 2 == 0;
+        const int dearest = trial % 3 == 0 ? 2000 : (trial % 3 == 1 ? 255 : 12);
+        ownedGrid costs, distances(UNREACHED), expected;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 12;
+                costs[x][y] = roll == 0   ? COST_FORBIDDEN
+                              : roll == 1 ? COST_OBSTRUCTION
+                              : roll == 2 ? 0
+                              : roll == 3 ? (int16_t)dearest
+                                          : (int16_t)(1 + random() % 4);
+                if (random() % 8 == 0) {
+                    distances[x][y] = (int16_t)((int)(random() % 4000) - 3000);
+                }
+            }
         }
         copyGrid(expected, distances);
         relaxationOracle(expected, costs, allowDiagonals);
