@@ -28,10 +28,6 @@ void blackOutScreen();
 // Lays the cells of overlay with a non-zero opacity over the screen, first saving the screen into
 // savedScreen when it is given.
 void overlayDisplayBuffer(const screenBuffer *overlay, screenBuffer *savedScreen);
-// Redraws a map cell from its appearance.
-void refreshDungeonCell(int16_t x, int16_t y);
-// Redraws the whole map, each column from the bottom up (walls look at the cell below).
-void displayLevel();
 void hiliteCell(int16_t x, int16_t y, const color *hiliteColor, int16_t strength,
                 bool distinctColors);
 void colorBlendCell(int16_t x, int16_t y, const color *blendColor, int16_t percent);
@@ -170,15 +166,31 @@ void combatMessage(const char *text, const color *theColor);
 void displayCombatText();
 
 // ---------------------------------------------------------------------------------------------
-// Provided by modules still to come: the sidebar, flashes, cell appearance, the flavour line and
-// playback. Until they land, IOSeams.cpp holds placeholders that do nothing.
+// Cell appearance (IOAppearance.cpp).
+
+// How the map cell looks now: its glyph and its colours with their random parts resolved. Runs
+// on the display stream. Remembers the cell's picture the first time it is drawn out of sight.
+void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
+                       color *returnBackColor);
+// Redraws a map cell from its appearance.
+void refreshDungeonCell(int16_t x, int16_t y);
+// Redraws the whole map, each column from the bottom up (walls look at the cell below).
+void displayLevel();
+// A creature kind that is neither inanimate nor invulnerable, drawn from the current stream.
+int16_t randomHallucinationMonsterKind();
+// The light on a map cell as a colour multiplier: each channel its light value softened above
+// 150 and with a random part as large as itself; the shared part is the softened mean.
+void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor);
+// A light value as the multiplier uses it: negatives are 0, above 150 it grows as a square root.
+int16_t adjustedLightValue(int16_t value);
+
+// ---------------------------------------------------------------------------------------------
+// Provided by modules still to come: the sidebar, creature flashes and alerts, the flavour line
+// and playback. Until they land, IOSeams.cpp holds placeholders that do nothing.
 
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
 void displayMonsterFlashes(bool flashingEnabled);
 void flashTemporaryAlert(const char *text, int16_t milliseconds);
-void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
-                       color *returnBackColor);
-void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor);
 void updateFlavorText();
 // The next event of the played file.
 void recallEvent(inputEvent *event);

@@ -12,19 +12,6 @@ void displayMonsterFlashes(bool) {}
 // Timed alerts: none are shown yet.
 void flashTemporaryAlert(const char *, int16_t) {}
 
-// Cell appearance: every map cell is blank until the appearance rules exist.
-void getCellAppearance(int16_t, int16_t, displayGlyph *returnGlyph, color *returnForeColor,
-                       color *returnBackColor) {
-    *returnGlyph = ' ';
-    *returnForeColor = black;
-    *returnBackColor = black;
-}
-
-// Dungeon light: the neutral multiplier until lighting exists.
-void colorMultiplierFromDungeonLight(int16_t, int16_t, color *editColor) {
-    *editColor = color{.red = 100, .green = 100, .blue = 100};
-}
-
 // The flavour line: nothing describes the player's cell yet.
 void updateFlavorText() {}
 
