@@ -185,12 +185,44 @@ void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor);
 int16_t adjustedLightValue(int16_t value);
 
 // ---------------------------------------------------------------------------------------------
-// Provided by modules still to come: the sidebar, creature flashes and alerts, the flavour line
-// and playback. Until they land, IOSeams.cpp holds placeholders that do nothing.
+// Flashes and animations (IOFlashes.cpp). Each draws on the display stream, paces itself with
+// pauseAnimation or pauseVarnok and ends early, with the screen as it should look, on input.
+
+// A ring of colour spreading from (x, y) over the map cells within maxRadius that have one of
+// the terrain flags and one of the cell flags (a flag word of 0 asks for nothing), fading out
+// over the frames.
+void colorFlash(const color *theColor, uint32_t requiredTerrainFlags, uint32_t requiredCellFlags,
+                int16_t frames, int16_t maxRadius, int16_t x, int16_t y);
+// A text that fades in over the screen at (x, y) and out again over the duration, leaving the
+// screen as it was. Kept within the screen; nothing while fast-forwarding.
+void flashMessage(const char *text, int16_t x, int16_t y, int16_t duration, const color *foreColor,
+                  const color *backColor);
+// flashMessage centred on row 17 in teal on black.
+void flashTemporaryAlert(const char *text, int16_t milliseconds);
+// The glyphs of the map cells flash toward their colours, by their strengths in percent, and
+// fade back over the frames.
+void flashForeground(const int16_t *xs, const int16_t *ys, const color *const *colors,
+                     const int16_t *strengths, int16_t count, int16_t frames);
+// Shows the pending flashes of the player and the monsters the player can see (at most 100, in
+// list order) and clears every pending flash.
+void displayMonsterFlashes(bool flashingEnabled);
+void clearMonsterFlashes();
+// A map cell blends from the colour back to its own look over the frames.
+void flashCell(const color *theColor, int16_t frames, int16_t x, int16_t y);
+// Fades the screen picture toward a colour in rings rippling from (x, y), the map near the
+// player first; inverted, it fades back in. Input ends it, and the input is used up.
+void funkyFade(const screenBuffer *screen, const color *startColor, const color *endColor,
+               int16_t stepCount, int16_t x, int16_t y, bool invert);
+// Blends one screen picture into another in a circle growing from (x, y), or shrinking toward
+// it when outsideIn.
+void irisFadeBetweenBuffers(const screenBuffer *fromScreen, const screenBuffer *toScreen, int16_t x,
+                            int16_t y, int16_t frameCount, bool outsideIn);
+
+// ---------------------------------------------------------------------------------------------
+// Provided by modules still to come: the sidebar, the flavour line and playback. Until they
+// land, IOSeams.cpp holds placeholders that do nothing.
 
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
-void displayMonsterFlashes(bool flashingEnabled);
-void flashTemporaryAlert(const char *text, int16_t milliseconds);
 void updateFlavorText();
 // The next event of the played file.
 void recallEvent(inputEvent *event);

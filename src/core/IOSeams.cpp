@@ -6,12 +6,6 @@
 // The sidebar: nothing is drawn in it yet.
 void refreshSideBar(int16_t, int16_t, bool) {}
 
-// Creature flashes: none are shown yet.
-void displayMonsterFlashes(bool) {}
-
-// Timed alerts: none are shown yet.
-void flashTemporaryAlert(const char *, int16_t) {}
-
 // The flavour line: nothing describes the player's cell yet.
 void updateFlavorText() {}
 
