@@ -1,98 +1,12 @@
 // Placeholders for what the map display and the sidebar read from modules still to come. Those
-// whose rule is a line or two follow it exactly; the names say only what the item or creature
-// is. Each goes away when the module that owns it lands.
+// whose rule is a line or two follow it exactly; an item's name says only what its kind is. Each
+// goes away when the module that owns it lands.
 #include "IODisplaySeams.h"
 
 #include <cstdio>
 
-#include "Cells.h"
-#include "Monsters.h"
-
-// ---------------------------------------------------------------------------------------------
-// Creatures
-
-creature *dormantMonsterAtLoc(int x, int y) {
-    if (!(pmap[x][y].cellFlags & CELL_HAS_DORMANT) || !dormantMonsters) {
-        return nullptr;
-    }
-    for (creatureIterator it = iterateCreatures(dormantMonsters); hasNextCreature(it);) {
-        creature *monst = nextCreature(&it);
-        if (monst->location.x == x && monst->location.y == y) {
-            return monst;
-        }
-    }
-    return nullptr;
-}
-
-static bool observerAboveSurface(const creature *observer) {
-    return !observer ||
-           !cellHasTerrainFlag(observer->location.x, observer->location.y, TERRAIN_DEEP_WATER) ||
-           observer->status[STATUS_LEVITATING] > 0;
-}
-
-bool monsterHiddenBySubmersion(const creature *monst, const creature *observer) {
-    return (monst->bookkeepingFlags & MARK_SUBMERGED) && observerAboveSurface(observer);
-}
-
-bool monsterIsHidden(const creature *monst, const creature *observer) {
-    if (monst->bookkeepingFlags & MARK_DORMANT) {
-        return true;
-    }
-    if (observer && monstersAreTeammates(monst, observer)) {
-        return false;
-    }
-    if (monst->status[STATUS_INVISIBLE] > 0 &&
-        !pmap[monst->location.x][monst->location.y].terrainLayers[LAYER_GAS]) {
-        return true;
-    }
-    return monsterHiddenBySubmersion(monst, observer);
-}
-
-bool monsterRevealed(const creature *monst) {
-    if (monst == &player) {
-        return false;
-    }
-    return (monst->bookkeepingFlags & MARK_TELEPATHIC_BOND) || monst->status[STATUS_ENTRANCED] ||
-           (player.status[STATUS_TELEPATHIC] &&
-            !(monst->typeData.behaviorFlags & BEHAVIOR_INANIMATE));
-}
-
-bool canSeeMonster(const creature *monst) {
-    if (monst == &player) {
-        return true;
-    }
-    if (monsterIsHidden(monst, &player)) {
-        return false;
-    }
-    if (pmap[monst->location.x][monst->location.y].cellFlags & CELL_SEEN_MASK) {
-        return true;
-    }
-    return monsterRevealed(monst);
-}
-
-bool canDirectlySeeMonster(const creature *monst) {
-    if (monst == &player) {
-        return true;
-    }
-    return (pmap[monst->location.x][monst->location.y].cellFlags & CELL_VISIBLE) &&
-           !monsterIsHidden(monst, &player);
-}
-
-// The kind's name, "you" for the player; hallucination and allies come with creature texts.
-void monsterName(char *buffer, const creature *monst, bool includeArticle) {
-    if (monst == &player) {
-        snprintf(buffer, 110, "you");
-        return;
-    }
-    snprintf(buffer, 110, "%s%s", includeArticle ? "the " : "", monst->typeData.name);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Items
-
-item *packItems = nullptr;
-item *floorItems = nullptr;
-item *monsterItemsHopper = nullptr;
 
 item *itemAtLoc(int16_t x, int16_t y) {
     if (!(pmap[x][y].cellFlags & CELL_HAS_ITEM) || !floorItems) {

@@ -1,31 +1,10 @@
-// What the map display and the sidebar read from modules still to come: creature and item
-// queries, names, light, scent and equipment. Each is declared here as its module declares it;
+// What the map display and the sidebar read from modules still to come: item queries and names,
+// light, scent and equipment. Each is declared here as its module declares it;
 // IODisplaySeams.cpp holds a placeholder for it. When the module lands, the placeholder is
 // deleted and this header includes the module's own header instead.
 #pragma once
 
 #include "Varnok.h"
-
-// ---------------------------------------------------------------------------------------------
-// Creatures (Monsters.h).
-
-// The dormant creature at (x, y); none unless the cell's flags say one lies there.
-creature *dormantMonsterAtLoc(int x, int y);
-// Hidden from the observer (none: from everyone): dormant; or, unless the two are teammates,
-// invisible outside gas, or submerged while the observer is above the surface.
-bool monsterIsHidden(const creature *monst, const creature *observer);
-// Submerged while the observer (or, with none, everyone) is above the surface.
-bool monsterHiddenBySubmersion(const creature *monst, const creature *observer);
-// Revealed to the player whatever the light: a telepathic bond, entrancement, or the player's
-// telepathy reaching a creature that is not inanimate.
-bool monsterRevealed(const creature *monst);
-// The player perceives the creature: by sight, clairvoyance, telepathy or a revealing mark.
-bool canSeeMonster(const creature *monst);
-// The player sees the creature with the eyes, on a visible cell.
-bool canDirectlySeeMonster(const creature *monst);
-// The creature's name as the player knows it, with "the " or "your " when includeArticle, into
-// a buffer of at least 110 characters.
-void monsterName(char *buffer, const creature *monst, bool includeArticle);
 
 // ---------------------------------------------------------------------------------------------
 // Items (Items.h).

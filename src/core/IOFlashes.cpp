@@ -8,7 +8,6 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
-#include "IODisplaySeams.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Platform.h"
