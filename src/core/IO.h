@@ -219,10 +219,33 @@ void irisFadeBetweenBuffers(const screenBuffer *fromScreen, const screenBuffer *
                             int16_t y, int16_t frameCount, bool outsideIn);
 
 // ---------------------------------------------------------------------------------------------
-// Provided by modules still to come: the sidebar, the flavour line and playback. Until they
-// land, IOSeams.cpp holds placeholders that do nothing.
+// The sidebar (IOSidebar.cpp): columns 0 to 19; entries on rows 0 to 32, the depth on row 33.
 
+// Redraws the strip: the player, then what the player perceives, nearest first. With a focus
+// (focusX 0 or more) the entity there is highlighted and the others dimmed; a focus that would
+// not fit is listed right after the player. Each row's entity cell goes to
+// tavrin.sidebarLocations. Nothing while the game has ended or a playback fast-forwards.
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
+// Each draws one entry from the row and returns the row after it and its blank row; a row past
+// 33 means the entry did not fit. A row above 32 draws nothing and gives 33.
+int16_t printMonsterInfo(creature *monst, int16_t row, bool dim, bool highlight);
+int16_t printItemInfo(item *theItem, int16_t row, bool dim, bool highlight);
+int16_t printTerrainInfo(int16_t x, int16_t y, int16_t row, const char *description, bool dim,
+                         bool highlight);
+// A 20-cell bar filled by amount of max, with its label centred; nothing below row 32.
+void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, int32_t max,
+                      const color *fillColor, bool dim);
+// The armor the sidebar guesses for unidentified worn armor.
+int16_t estimatedArmorValue();
+// The change of the creature's health since the start of the turn, in percent of its maximum.
+int16_t creatureHealthChangePercent(const creature *monst);
+// The name of a random unidentified item, drawn on the display stream, into text (300).
+void describeHallucinatedItem(char *text);
+
+// ---------------------------------------------------------------------------------------------
+// Provided by modules still to come: the flavour line and playback. Until they land, IOSeams.cpp
+// holds placeholders that do nothing.
+
 void updateFlavorText();
 // The next event of the played file.
 void recallEvent(inputEvent *event);

@@ -1,10 +1,7 @@
-// Placeholders for what the interface calls in modules still to come: the sidebar, creature
-// flashes and alerts, cell appearance, the flavour line and playback. Each does nothing (or gives
-// a neutral answer) and goes away when the module that owns it lands.
+// Placeholders for what the interface calls in modules still to come: the flavour line and
+// playback. Each does nothing (or gives a neutral answer) and goes away when the module that owns
+// it lands.
 #include "IO.h"
-
-// The sidebar: nothing is drawn in it yet.
-void refreshSideBar(int16_t, int16_t, bool) {}
 
 // The flavour line: nothing describes the player's cell yet.
 void updateFlavorText() {}
