@@ -1,21 +1,10 @@
-// What the map display and the sidebar read from modules still to come: item queries and names,
-// light, scent and equipment. Each is declared here as its module declares it;
-// IODisplaySeams.cpp holds a placeholder for it. When the module lands, the placeholder is
-// deleted and this header includes the module's own header instead.
+// What the map display and the sidebar read from modules still to come: light, scent and
+// equipment. Each is declared here as its module declares it; IODisplaySeams.cpp holds a
+// placeholder for it. When the module lands, the placeholder is deleted and this header includes
+// the module's own header instead.
 #pragma once
 
 #include "Varnok.h"
-
-// ---------------------------------------------------------------------------------------------
-// Items (Items.h).
-
-// The floor item at the cell, none when the cell's flags say there is none.
-item *itemAtLoc(int16_t x, int16_t y);
-// The name under which the player sees the item, into out (300 characters).
-void itemName(const item *theItem, char *out, bool includeDetails, bool includeArticle,
-              const color *baseColor);
-// 1 good, -1 bad, 0 neither.
-int16_t itemMagicPolarity(const item *theItem);
 
 // ---------------------------------------------------------------------------------------------
 // Light, vision and scent (the turn engine).

@@ -7,6 +7,7 @@
 #include "Cells.h"
 #include "IO.h"
 #include "IODisplaySeams.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Utilities.h"

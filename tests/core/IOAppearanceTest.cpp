@@ -176,7 +176,7 @@ TEST_F(AppearanceTest, PerceptionTintsTheCellsItReaches) {
 
 TEST_F(AppearanceTest, UndiscoveredCellIsBlankWhateverLiesOrShinesThere) {
     setLight(500, 500, 500);
-    items.addFloorItem(10, 10);
+    items.floor(POTION, POTION_TELEPATHY, 10, 10);
     const look l = appearanceAt(10, 10);
     EXPECT_EQ(l.glyph, (displayGlyph)' ');
     expectRgb(l.fore, 0, 0, 0);
@@ -373,7 +373,7 @@ TEST_F(AppearanceTest, SensedMagicShowsItsPolarityOnACellOutOfSight) {
     };
     int16_t x = 10;
     for (const sensedCase &c : cases) {
-        items.addFloorItem(x, 10, c.category, c.kind);
+        items.floor(c.category, c.kind, x, 10);
         pmap[x][10].cellFlags |= CELL_DISCOVERED | CELL_ITEM_DETECTED;
         const look l = appearanceAt(x, 10);
         EXPECT_EQ(l.glyph, c.glyph);
@@ -384,8 +384,8 @@ TEST_F(AppearanceTest, SensedMagicShowsItsPolarityOnACellOutOfSight) {
 }
 
 TEST_F(AppearanceTest, AnItemShownIsRememberedAndForgottenWhenGone) {
-    item *potion = items.addFloorItem(10, 10, POTION, POTION_TELEPATHY);
-    potion->quantity = 3;
+    item *potion = items.floor(POTION, POTION_TELEPATHY, 10, 10, 3);
+    potion->depthOfOrigin = 1;
     pmap[10][10].cellFlags |= SEEN;
     EXPECT_EQ(appearanceAt(10, 10).glyph, potion->glyph);
     EXPECT_EQ(pmap[10][10].memoryItemCategory, (uint32_t)POTION);
@@ -405,7 +405,7 @@ TEST_F(AppearanceTest, HallucinationRedrawsCreaturesAndItemsAtRandomOnTheDisplay
     creatures.addMonster(12, 10, MONSTER_GOBLIN);
     creature *totem = creatures.addMonster(14, 10, MONSTER_GOBLIN_TOTEM);
     ASSERT_TRUE(totem->typeData.behaviorFlags & BEHAVIOR_INANIMATE);
-    items.addFloorItem(16, 10);
+    items.floor(POTION, POTION_TELEPATHY, 16, 10);
     for (int16_t x : {12, 14, 16}) {
         pmap[x][10].cellFlags |= SEEN;
     }
@@ -445,7 +445,7 @@ TEST_F(AppearanceTest, AHallucinatedAllyLooksLikeAnyHallucinatedCreature) {
 TEST_F(AppearanceTest, DrawingTheWholeMapLeavesTheGameplayStreamAlone) {
     creatures.placePlayer(10, 10);
     creatures.addMonster(12, 10, MONSTER_GOBLIN);
-    items.addFloorItem(14, 10);
+    items.floor(POTION, POTION_TELEPATHY, 14, 10);
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             pmap[x][y].cellFlags |= (x < 40 ? SEEN : CELL_DISCOVERED);

@@ -1,10 +1,12 @@
 // The sidebar: the entries and their order, focus and dimming, bars and their labels, the state
 // lines, the playback header and the depth line, all kept within the strip.
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "IO.h"
 #include "IODisplaySeams.h"
+#include "Items.h"
 #include "Math.h"
 #include "Utilities.h"
 #include "support/CreatureFixture.h"
@@ -236,7 +238,7 @@ TEST_F(SidebarTest, ThePlayersNumbersShowStrengthArmorGoldAndStealth) {
 }
 
 TEST_F(SidebarTest, UnidentifiedArmorShowsAnEstimate) {
-    item *armor = items.makeItem(ARMOR, ARMOR_LEATHER);
+    item *armor = itemFixture::make(ARMOR, ARMOR_LEATHER);
     armor->requiredStrength = 10;
     tavrin.equippedArmor = armor;
     // Leather's range: (low + high) / 20, plus a quarter a point for two points of strength
@@ -255,6 +257,7 @@ TEST_F(SidebarTest, UnidentifiedArmorShowsAnEstimate) {
     snprintf(expected, sizeof expected, "Armor: %i?", base);
     EXPECT_GT(rowWith(expected), 0);
     tavrin.equippedArmor = nullptr;
+    deleteItem(armor);
 }
 
 TEST_F(SidebarTest, AMonsterShowsOneStateLine) {
@@ -331,10 +334,14 @@ TEST_F(SidebarTest, AHallucinatingPlayerSeesMonstersDoStrangeThings) {
 }
 
 TEST_F(SidebarTest, ItemNamesWrapInTheStripAndStopAtItsBottom) {
-    item *potion = items.addFloorItem(11, 3, POTION, POTION_TELEPATHY);
+    item *potion = items.floor(POTION, POTION_TELEPATHY, 11, 3);
     const int16_t next = printItemInfo(potion, 0, false, false);
     EXPECT_EQ(rowText(0, 0, 2).substr(1), ": ");
-    EXPECT_EQ(rowText(0, 3), "A telepathy      ");
+    char name[ITEM_NAME_SIZE];
+    itemName(potion, name, true, true, nullptr);
+    name[0] = upperCase(name[0]);
+    ASSERT_LT(strlen(name), 17u);
+    EXPECT_EQ(rowText(0, 3), (name + std::string(17 - strlen(name), ' ')));
     EXPECT_EQ(next, 2);
 
     // A long description wraps at 17 columns and is cut at row 32: it did not fit.
@@ -365,7 +372,7 @@ TEST_F(SidebarTest, LongNamesStayInTheStrip) {
 TEST_F(SidebarTest, TheStripListsThePlayerThenTheNearestAndRecordsTheirCells) {
     creature *far = creatures.addMonster(30, 3);
     creature *near = creatures.addMonster(13, 3);
-    item *potion = items.addFloorItem(11, 4);
+    item *potion = items.floor(POTION, POTION_TELEPATHY, 11, 4);
     refreshSideBar(-1, -1, false);
     EXPECT_EQ(rowText(0, 1, 6), ": You ");
     const int nearRow = rowWith(": Goblin");
@@ -480,7 +487,7 @@ TEST_F(SidebarTest, NothingIsDrawnAfterTheEndOrWhileFastForwarding) {
 
 TEST_F(SidebarTest, DrawingTheStripOnTheFakeConsoleLeavesTheGameplayStreamAlone) {
     creatures.addMonster(13, 3);
-    items.addFloorItem(11, 4);
+    items.floor(POTION, POTION_TELEPATHY, 11, 4);
     player.status[STATUS_HALLUCINATING] = 5;
     const uint32_t draws = randomNumbersGenerated;
     refreshSideBar(13, 3, false);
