@@ -39,6 +39,7 @@ int16_t randomHallucinationMonsterKind() {
 
 // Light beyond 150 percent grows with the square root of its strength, so that bright light
 // saturates gently.
+// Each value is worked out once: the square root is the costly part of a redraw.
 static int16_t softenLightValue(int32_t value) {
     if (value < 0) {
         return 0;
@@ -46,8 +47,13 @@ static int16_t softenLightValue(int32_t value) {
     if (value <= 150) {
         return (int16_t)value;
     }
-    const fixedPoint root = fp_sqrt((fixedPoint)value * FIXED_ONE / 150);
-    return (int16_t)(root * 150 / FIXED_ONE);
+    static int16_t softened[INT16_MAX + 1] = {};
+    const int32_t index = value > INT16_MAX ? INT16_MAX : value;
+    if (softened[index] == 0) {
+        const fixedPoint root = fp_sqrt((fixedPoint)index * FIXED_ONE / 150);
+        softened[index] = (int16_t)(root * 150 / FIXED_ONE);
+    }
+    return softened[index];
 }
 
 int16_t adjustedLightValue(int16_t value) {

@@ -1,5 +1,6 @@
 // The sidebar: the player, then what the player perceives, nearest first, each with its bars,
 // the focused entry bright and the others dimmed; the depth at the bottom.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -663,9 +664,47 @@ bool focusedEntityAt(int16_t x, int16_t y, sidebarEntry *focus) {
     return false;
 }
 
+// The cells of the level whose terrain is listed in the sidebar, in the order of rings of
+// growing radius around the player: within a ring the columns from left to right, each column
+// from the top down.
+struct listedTerrain {
+    position cells[MAP_WIDTH * MAP_HEIGHT];
+    int count = 0;
+};
+
+void findListedTerrain(listedTerrain *terrain) {
+    static bool listedTile[NUMBER_TILETYPES];
+    static bool tilesKnown = false;
+    if (!tilesKnown) {
+        for (int t = 0; t < NUMBER_TILETYPES; t++) {
+            listedTile[t] = (tileCatalog[t].mechanismFlags & MECH_LISTED_IN_SIDEBAR) != 0;
+        }
+        tilesKnown = true;
+    }
+    terrain->count = 0;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const int32_t *layers = pmap[x][y].terrainLayers;
+            if (listedTile[layers[0]] || listedTile[layers[1]] || listedTile[layers[2]] ||
+                listedTile[layers[3]]) {
+                terrain->cells[terrain->count++] = {x, y};
+            }
+        }
+    }
+    const position centre = player.location;
+    auto ring = [&](position p) {
+        const int dx = p.x > centre.x ? p.x - centre.x : centre.x - p.x;
+        const int dy = p.y > centre.y ? p.y - centre.y : centre.y - p.y;
+        return dx > dy ? dx : dy;
+    };
+    // Cells were found in column order; a stable sort by ring keeps that order within a ring.
+    std::stable_sort(terrain->cells, terrain->cells + terrain->count,
+                     [&](position a, position b) { return ring(a) < ring(b); });
+}
+
 // Adds the creatures, items and terrain of one pass, nearest first. The first pass admits only
 // what the player sees directly.
-void addPerceivedEntities(sidebarList *list, bool sensedToo) {
+void addPerceivedEntities(sidebarList *list, const listedTerrain &terrain, bool sensedToo) {
     // Creatures: the nearest not yet listed; the earliest in the list wins a tie.
     while (list->count < MAX_LISTED_ENTITIES && monsters) {
         creature *nearest = nullptr;
@@ -711,23 +750,14 @@ void addPerceivedEntities(sidebarList *list, bool sensedToo) {
         }
         list->add(itemEntry(nearest));
     }
-    // Terrain: rings around the player, each column of a ring from the top down.
-    const int16_t px = player.location.x, py = player.location.y;
-    for (int16_t r = 0; r < MAP_WIDTH && list->count < MAX_LISTED_TERRAIN; r++) {
-        for (int16_t x = (int16_t)(px - r); x <= px + r && list->count < MAX_LISTED_TERRAIN; x++) {
-            const bool fullColumn = x == px - r || x == px + r;
-            const int16_t step = fullColumn ? 1 : (int16_t)(2 * r);
-            for (int16_t y = (int16_t)(py - r); y <= py + r && list->count < MAX_LISTED_TERRAIN;
-                 y = (int16_t)(y + step)) {
-                if (!coordinatesAreInMap(x, y) || !cellHasTMFlag(x, y, MECH_LISTED_IN_SIDEBAR)) {
-                    continue;
-                }
-                const bool admitted = sensedToo ? cellPerceivedOrOmniscient(x, y)
-                                                : (pmap[x][y].cellFlags & CELL_VISIBLE) != 0;
-                if (admitted && !list->listed(terrainEntry(x, y))) {
-                    list->add(terrainEntry(x, y));
-                }
-            }
+    // Terrain, in rings around the player.
+    for (int i = 0; i < terrain.count && list->count < MAX_LISTED_TERRAIN; i++) {
+        const position cell = terrain.cells[i];
+        const bool admitted = sensedToo ? cellPerceivedOrOmniscient(cell.x, cell.y)
+                                        : (pmap[cell.x][cell.y].cellFlags & CELL_VISIBLE) != 0;
+        const sidebarEntry entry = terrainEntry(cell.x, cell.y);
+        if (admitted && !list->listed(entry)) {
+            list->add(entry);
         }
     }
 }
@@ -776,8 +806,10 @@ void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirs
     if (focusedEntityMustGoFirst && hasFocus && !list.listed(focus)) {
         list.add(focus);
     }
-    addPerceivedEntities(&list, false);
-    addPerceivedEntities(&list, true);
+    static listedTerrain terrain;
+    findListedTerrain(&terrain);
+    addPerceivedEntities(&list, terrain, false);
+    addPerceivedEntities(&list, terrain, true);
 
     bool focusFits = false;
     for (int i = 0; i < list.count && row <= LAST_ENTRY_ROW; i++) {
