@@ -107,6 +107,12 @@ static void multiplyBoth(color *fore, color *back, bool foreToo, const color *mu
 
 void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
                        color *returnBackColor) {
+    if (!coordinatesAreInMap(x, y)) {
+        *returnGlyph = ' ';
+        *returnForeColor = black;
+        *returnBackColor = black;
+        return;
+    }
     displayStreamScope stream;
     mapCell &cell = pmap[x][y];
     const uint32_t flags = cell.cellFlags;

@@ -111,6 +111,14 @@ TEST_F(AppearanceTest, LightMultiplierSoftensBrightLightAndDropsNegativeLight) {
     EXPECT_EQ(adjustedLightValue(-1), 0);
 }
 
+TEST_F(AppearanceTest, ACellOffTheMapIsBlank) {
+    for (const position p : {position{-1, 3}, position{MAP_WIDTH, 3}, position{3, MAP_HEIGHT}}) {
+        const look l = appearanceAt(p.x, p.y);
+        EXPECT_EQ(l.glyph, (displayGlyph)' ');
+        expectRgb(l.back, 0, 0, 0);
+    }
+}
+
 TEST_F(AppearanceTest, ASeenFloorIsItsTileScaledByTheLight) {
     struct lightCase {
         int16_t light;
