@@ -450,6 +450,35 @@ TEST_F(AppearanceTest, AHallucinatedAllyLooksLikeAnyHallucinatedCreature) {
     }
 }
 
+TEST_F(AppearanceTest, TheRedrawnMapReachesTheConsoleAtTheMapOffset) {
+    creatures.placePlayer(10, 10);
+    creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    setTile(14, 10, LAYER_DUNGEON, TILE_DOWN_STAIRS);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y].cellFlags |= SEEN;
+        }
+    }
+    displayLevel();
+    commitDraws();
+    const struct {
+        int x, y;
+        displayGlyph glyph;
+    } cells[] = {
+        {10, 10, player.typeData.glyph},
+        {12, 10, monsterCatalog[MONSTER_GOBLIN].glyph},
+        {14, 10, tileCatalog[TILE_DOWN_STAIRS].glyph},
+        {11, 10, tileCatalog[TILE_FLOOR].glyph},
+        {0, 28, tileCatalog[TILE_GRANITE].glyph},
+    };
+    for (const auto &c : cells) {
+        const sentCell &sent = fakeConsoleCell(c.x + MAP_OFFSET_X, c.y + MAP_OFFSET_Y);
+        EXPECT_EQ(sent.glyph, c.glyph) << c.x << "," << c.y;
+        const look l = appearanceAt((int16_t)c.x, (int16_t)c.y);
+        EXPECT_EQ(sent.fore[0], l.fore.red < 0 ? 0 : (l.fore.red > 100 ? 100 : l.fore.red));
+    }
+}
+
 TEST_F(AppearanceTest, DrawingTheWholeMapLeavesTheGameplayStreamAlone) {
     creatures.placePlayer(10, 10);
     creatures.addMonster(12, 10, MONSTER_GOBLIN);
