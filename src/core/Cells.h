@@ -17,19 +17,19 @@ inline int16_t distanceBetween(int x1, int y1, int x2, int y2) {
 // The OR of the terrain flags of the cell's four layers.
 inline uint32_t terrainFlagsAtLoc(int x, int y) {
     const int32_t *layers = pmap[x][y].terrainLayers;
-    return tileCatalog[layers[LAYER_DUNGEON]].terrainFlags |
-           tileCatalog[layers[LAYER_LIQUID]].terrainFlags |
-           tileCatalog[layers[LAYER_GAS]].terrainFlags |
-           tileCatalog[layers[LAYER_SURFACE]].terrainFlags;
+    return tileFlagCatalog[layers[LAYER_DUNGEON]].terrainFlags |
+           tileFlagCatalog[layers[LAYER_LIQUID]].terrainFlags |
+           tileFlagCatalog[layers[LAYER_GAS]].terrainFlags |
+           tileFlagCatalog[layers[LAYER_SURFACE]].terrainFlags;
 }
 
 // The OR of the mechanism flags of the cell's four layers.
 inline uint32_t mechanismFlagsAtLoc(int x, int y) {
     const int32_t *layers = pmap[x][y].terrainLayers;
-    return tileCatalog[layers[LAYER_DUNGEON]].mechanismFlags |
-           tileCatalog[layers[LAYER_LIQUID]].mechanismFlags |
-           tileCatalog[layers[LAYER_GAS]].mechanismFlags |
-           tileCatalog[layers[LAYER_SURFACE]].mechanismFlags;
+    return tileFlagCatalog[layers[LAYER_DUNGEON]].mechanismFlags |
+           tileFlagCatalog[layers[LAYER_LIQUID]].mechanismFlags |
+           tileFlagCatalog[layers[LAYER_GAS]].mechanismFlags |
+           tileFlagCatalog[layers[LAYER_SURFACE]].mechanismFlags;
 }
 
 // True when any layer of the cell has any of the terrain flags.

@@ -6,6 +6,7 @@
 // its own functions in a small header of its own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 

@@ -99,6 +99,14 @@ struct tileType {
 constexpr int NUMBER_TILETYPES = 215;
 extern const tileType tileCatalog[NUMBER_TILETYPES];
 
+// The two flag words of each tileCatalog row, packed together: the cell queries OR them over a
+// cell's four layers many times a turn, and the whole table stays in the cache.
+struct tileFlagWords {
+    uint32_t terrainFlags = 0;
+    uint32_t mechanismFlags = 0;
+};
+extern const std::array<tileFlagWords, NUMBER_TILETYPES> tileFlagCatalog;
+
 // The rows that code names.
 enum tileTypes : int32_t {
     TILE_NOTHING = 0,

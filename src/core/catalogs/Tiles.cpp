@@ -1277,3 +1277,12 @@ constexpr tileType tileCatalog[NUMBER_TILETYPES] = {
 
 // Too many rows do not compile; a missing row would leave the last one without a description.
 static_assert(tileCatalog[NUMBER_TILETYPES - 1].description[0] != '\0', "a tile row is missing");
+
+constexpr std::array<tileFlagWords, NUMBER_TILETYPES> tileFlagCatalog = [] {
+    std::array<tileFlagWords, NUMBER_TILETYPES> rows{};
+    for (int i = 0; i < NUMBER_TILETYPES; i++) {
+        rows[i] = tileFlagWords{.terrainFlags = tileCatalog[i].terrainFlags,
+                                .mechanismFlags = tileCatalog[i].mechanismFlags};
+    }
+    return rows;
+}();
