@@ -1,5 +1,5 @@
 // Placeholders for what the interface calls in modules still to come: the sidebar, creature
-// flashes and alerts, cell appearance, the flavour line and playback. Each does nothing (or gives
+// flashes and alerts, cell appearance and playback. Each does nothing (or gives
 // a neutral answer) and goes away when the module that owns it lands.
 #include "IO.h"
 
@@ -19,14 +19,6 @@ void getCellAppearance(int16_t, int16_t, displayGlyph *returnGlyph, color *retur
     *returnForeColor = black;
     *returnBackColor = black;
 }
-
-// Dungeon light: the neutral multiplier until lighting exists.
-void colorMultiplierFromDungeonLight(int16_t, int16_t, color *editColor) {
-    *editColor = color{.red = 100, .green = 100, .blue = 100};
-}
-
-// The flavour line: nothing describes the player's cell yet.
-void updateFlavorText() {}
 
 // Playback: there is no played file to read yet, so there is no event to hand out.
 void recallEvent(inputEvent *event) {
