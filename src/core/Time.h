@@ -58,6 +58,8 @@ struct turnCallees {
     void (*removeDeadMonsters)();
     void (*RNGCheck)();
     void (*animateFlares)(flare **flares, int16_t count);
+    void (*flashMessage)(const char *text, int16_t x, int16_t y, int16_t duration,
+                         const color *foreColor, const color *backColor);
 };
 extern turnCallees turnCalls;
 // The table as play uses it.

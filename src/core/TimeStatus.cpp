@@ -222,8 +222,8 @@ void flashCreatureAlert(creature *monst, const char *text, const color *foreColo
         x = 0;
     }
     const int y = monst->location.y >= 15 ? monst->location.y + 1 : monst->location.y + 5;
-    flashMessage(text, (int16_t)x, (int16_t)y, tavrin.inPlayback ? 100 : 1000, foreColor,
-                 backColor);
+    turnCalls.flashMessage(text, (int16_t)x, (int16_t)y, tavrin.inPlayback ? 100 : 1000, foreColor,
+                           backColor);
     tavrin.disturbed = true;
     tavrin.autopilotActive = false;
 }
