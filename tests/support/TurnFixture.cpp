@@ -155,9 +155,23 @@ void scriptAcknowledgments(int count) {
     scriptFakeConsole(std::vector<inputEvent>(count, keyEvent(' ')));
 }
 
+// The text as the player reads it, without its colour escapes.
+static std::string plainText(const char *text) {
+    std::string plain;
+    for (size_t i = 0; text[i];) {
+        if (text[i] == COLOR_ESCAPE) {
+            for (int k = 0; k < COLOR_ESCAPE_LENGTH && text[i]; k++) {
+                i++;
+            }
+        } else {
+            plain += text[i++];
+        }
+    }
+    return plain;
+}
+
 std::string lastMessage() {
-    const archivedMessage *entry = getArchivedMessage(1);
-    return entry->text;
+    return plainText(getArchivedMessage(1)->text);
 }
 
 std::vector<std::string> allMessages() {
@@ -165,7 +179,7 @@ std::vector<std::string> allMessages() {
     for (int n = MESSAGE_ARCHIVE_ENTRIES; n >= 1; n--) {
         const archivedMessage *entry = getArchivedMessage(n);
         if (entry->text[0]) {
-            texts.push_back(entry->text);
+            texts.push_back(plainText(entry->text));
         }
     }
     return texts;

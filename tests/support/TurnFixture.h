@@ -57,9 +57,9 @@ uint32_t drawsOf(F f) {
 
 // Scripts space bars for messages that wait to be acknowledged.
 void scriptAcknowledgments(int count);
-// The newest archived message, or "" when there is none.
+// The newest archived message without its colour escapes, or "" when there is none.
 std::string lastMessage();
-// Every archived message, oldest first.
+// Every archived message without its colour escapes, oldest first.
 std::vector<std::string> allMessages();
 // Seeds both streams with the seed and gives the first rand_range(low, high) that the gameplay
 // stream will then make; the streams are left freshly seeded, as if nothing had been drawn.

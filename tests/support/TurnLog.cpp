@@ -4,6 +4,20 @@
 #include "Light.h"
 
 std::vector<std::string> turnLog;
+std::vector<featureSpawn> spawnLog;
+static void (*featureHook)(int16_t, int16_t, int32_t) = nullptr;
+
+void logDungeonFeatures(void (*hook)(int16_t x, int16_t y, int32_t feature)) {
+    spawnLog.clear();
+    featureHook = hook;
+    turnCalls.spawnDungeonFeature = [](int16_t x, int16_t y, int32_t feature, bool, bool) {
+        spawnLog.push_back(featureSpawn{x, y, feature});
+        if (featureHook != nullptr) {
+            featureHook(x, y, feature);
+        }
+        return true;
+    };
+}
 
 static std::string nameOf(const creature *monst) {
     return monst == &player ? std::string("player") : std::string(monst->typeData.name);

@@ -14,3 +14,15 @@ extern std::vector<std::string> turnLog;
 // inflictDamage deals nothing, currentStealthRange gives 14, pauseAnimation is not interrupted
 // and animateFlares frees the flares it is given.
 turnCallees loggingTurnCallees();
+
+// A dungeon feature asked for at a cell.
+struct featureSpawn {
+    int16_t x = 0;
+    int16_t y = 0;
+    int32_t feature = 0;
+    bool operator==(const featureSpawn &) const = default;
+};
+extern std::vector<featureSpawn> spawnLog;
+// From now on dungeon features are only logged; what a test adds to the hook runs after the
+// logging, at the cell of the feature.
+void logDungeonFeatures(void (*hook)(int16_t x, int16_t y, int32_t feature) = nullptr);
