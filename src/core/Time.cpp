@@ -48,6 +48,7 @@ const turnCallees realTurnCallees = {
     .removeDeadMonsters = removeDeadMonsters,
     .RNGCheck = RNGCheck,
     .animateFlares = animateFlares,
+    .startLevel = startLevel,
     .flashMessage = flashMessage,
 };
 

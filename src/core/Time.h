@@ -58,6 +58,7 @@ struct turnCallees {
     void (*removeDeadMonsters)();
     void (*RNGCheck)();
     void (*animateFlares)(flare **flares, int16_t count);
+    void (*startLevel)(int16_t oldDepth, int16_t arrivalDirection);
     void (*flashMessage)(const char *text, int16_t x, int16_t y, int16_t duration,
                          const color *foreColor, const color *backColor);
 };

@@ -618,7 +618,7 @@ void playerFalls() {
         teleport(&player, -1, -1, true);
     } else {
         tavrin.currentDepth++;
-        startLevel((int16_t)(tavrin.currentDepth - 1), 0);
+        turnCalls.startLevel((int16_t)(tavrin.currentDepth - 1), 0);
         int16_t damage = randClumpedRange(8, 10, 2);
         const int16_t px = player.location.x;
         const int16_t py = player.location.y;

@@ -101,6 +101,11 @@ turnCallees loggingTurnCallees() {
                     flares[i] = nullptr;
                 }
             },
+        .startLevel =
+            [](int16_t oldDepth, int16_t direction) {
+                turnLog.push_back("startLevel " + std::to_string(oldDepth) + " " +
+                                  std::to_string(direction));
+            },
         .flashMessage = [](const char *text, int16_t, int16_t, int16_t, const color *,
                            const color *) { turnLog.push_back(std::string("flash") + text); },
     };
