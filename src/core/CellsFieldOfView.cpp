@@ -4,6 +4,7 @@
 
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Time.h"
 #include "TimeSeams.h"

@@ -8,9 +8,11 @@
 #include "Architect.h"
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "MonstersSeams.h"
 #include "TimeSeams.h"
 
 const turnCallees realTurnCallees = {
@@ -280,7 +282,8 @@ static bool environmentUpdate(bool *paused) {
                 !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) &&
                 rand_percent(monst->typeData.featureChance)) {
                 turnCalls.spawnDungeonFeature(monst->location.x, monst->location.y,
-                                              monst->typeData.feature, true, false);
+                                              &dungeonFeatureCatalog[monst->typeData.feature], true,
+                                              false);
             }
         }
     }

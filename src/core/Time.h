@@ -41,7 +41,7 @@ struct turnCallees {
     void (*rechargeItemsIncrementally)(int16_t multiplier);
     void (*processIncrementalAutoID)();
     void (*decrementMonsterStatus)(creature *monst);
-    bool (*spawnDungeonFeature)(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
+    bool (*spawnDungeonFeature)(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
                                 bool abortIfBlocking);
     void (*updateEnvironment)();
     void (*decrementPlayerStatus)();

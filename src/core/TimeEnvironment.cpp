@@ -5,13 +5,13 @@
 
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "MonstersSeams.h"
 #include "Time.h"
 #include "TimeSeams.h"
 
-// The flames a burning item leaves.
-static constexpr int32_t DF_ITEM_FLAMES = 110;
 // Fire reaching a cell more often than this in one update no longer counts.
 static constexpr int16_t FIRE_EXPOSURE_LIMIT = 12;
 
@@ -155,7 +155,7 @@ void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature) {
         refreshDungeonCell(x, y);
     }
     if (feature) {
-        turnCalls.spawnDungeonFeature(x, y, feature, true, false);
+        turnCalls.spawnDungeonFeature(x, y, &dungeonFeatureCatalog[feature], true, false);
     }
     if (!useFireFeature && (type.mechanismFlags & MECH_WIRED) &&
         !(pmap[x][y].cellFlags & CELL_POWERED) &&
@@ -320,5 +320,5 @@ void burnItem(item *theItem) {
             messageWithColor(text, &itemMessageColor, 0);
         }
     }
-    turnCalls.spawnDungeonFeature(x, y, DF_ITEM_FLAMES, true, false);
+    turnCalls.spawnDungeonFeature(x, y, &dungeonFeatureCatalog[DF_ITEM_BURNS], true, false);
 }

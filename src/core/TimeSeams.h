@@ -6,22 +6,6 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Creatures: who the player perceives, names, leadership, spawning and the end-of-turn sweep.
-
-bool canSeeMonster(const creature *monst);
-bool canDirectlySeeMonster(const creature *monst);
-// Revealed to the player whatever the light: a telepathic bond, entrancement, or the player's
-// telepathy reaching a creature that is not inanimate.
-bool monsterRevealed(const creature *monst);
-bool monsterIsInClass(const creature *monst, int16_t classIndex);
-// The creature's name as the player knows it, with "the " when includeArticle.
-void monsterName(char *buffer, const creature *monst, bool includeArticle);
-void demoteMonsterFromLeadership(creature *monst);
-// A wandering horde arrives somewhere out of the player's sight.
-void spawnPeriodicHorde();
-void removeDeadMonsters();
-
-// ---------------------------------------------------------------------------------------------
 // Monster turns, damage and death.
 
 // One turn of a monster; sets its ticksToNextTurn.
@@ -31,11 +15,7 @@ void decrementMonsterStatus(creature *monst);
 // True if the defender died. A negative damage heals.
 bool inflictDamage(creature *attacker, creature *defender, int16_t damage, const color *flashColor,
                    bool ignoresProtectionShield);
-void killCreature(creature *monst, bool administrativeDeath);
 void addPoison(creature *monst, int16_t totalDamage, int16_t concentrationDamage);
-void flashMonster(creature *monst, const color *theColor, int16_t strength);
-// The creature's carried item goes to the floor near it.
-void makeMonsterDropItem(creature *monst);
 // Moves the creature to (x, y), or with a cell off the map to a place it chooses.
 void teleport(creature *monst, int16_t x, int16_t y, bool respectTerrainAvoidancePreferences);
 // The colour of a message about something that befell the creature.
@@ -51,11 +31,8 @@ void monstersApproachStairs();
 void updateIldrimWardenTracking();
 
 // ---------------------------------------------------------------------------------------------
-// The architect: dungeon features and the level's navigation maps.
+// The architect: the messages of dungeon features and the level's navigation maps.
 
-// Carries out the dungeon feature of that row at (x, y); false when it was refused.
-bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
-                         bool abortIfBlocking);
 // Every dungeon feature may show its message again.
 void resetDFMessageEligibility();
 // Rebuilds one waypoint's distance map.
@@ -66,24 +43,6 @@ void updateMapToShore();
 // ---------------------------------------------------------------------------------------------
 // Items.
 
-item *itemAtLoc(int16_t x, int16_t y);
-// The key present at the cell: in the pack of the player standing there, on the floor, or
-// carried by the monster standing there.
-item *keyOnTileAt(int16_t x, int16_t y);
-// The name under which the player sees the item; with no base colour there are no escapes.
-void itemName(const item *theItem, char *out, bool includeDetails, bool includeArticle,
-              const color *baseColor);
-// Whether "an" rather than "a" goes before the text.
-bool isVowelish(const char *text);
-// Unlinks the item from the chain; false when the chain does not hold it.
-bool removeItemFromChain(item *theItem, item *chainHead);
-// Frees the record. Callers unlink it first.
-void deleteItem(item *theItem);
-int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
-                                  uint32_t forbiddenFlags, bool displayErrors);
-// Puts a pack item, or one unit of a stack, on the player's cell; none when nothing was dropped.
-item *dropItem(item *theItem);
-void autoIdentify(item *theItem);
 // Uses the item; true when time passed.
 bool apply(item *theItem, bool recordCommands);
 // One pass over the floor items: fire, water, chasms, swaps and floating away.

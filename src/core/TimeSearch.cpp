@@ -42,7 +42,8 @@ void discover(int16_t x, int16_t y) {
         const int32_t tile = pmap[x][y].terrainLayers[layer];
         if (tileCatalog[tile].mechanismFlags & MECH_SECRET) {
             pmap[x][y].terrainLayers[layer] = layer == LAYER_DUNGEON ? TILE_FLOOR : TILE_NOTHING;
-            spawnDungeonFeature(x, y, tileCatalog[tile].discoverFeature, true, false);
+            turnCalls.spawnDungeonFeature(
+                x, y, &dungeonFeatureCatalog[tileCatalog[tile].discoverFeature], true, false);
         }
     }
     refreshDungeonCell(x, y);

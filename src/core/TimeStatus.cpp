@@ -5,6 +5,7 @@
 
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"

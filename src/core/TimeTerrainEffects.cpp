@@ -5,14 +5,14 @@
 
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "MonstersSeams.h"
 #include "Time.h"
 #include "TimeSeams.h"
 
-// The dungeon feature a creature consumed by lava leaves.
-static constexpr int32_t DF_LAVA_DEATH = 111;
 static constexpr int ITEM_NAME_CAPACITY = 300;
 static constexpr int MESSAGE_CAPACITY = TEXT_ROW_LENGTH + ITEM_NAME_CAPACITY;
 
@@ -146,7 +146,7 @@ static bool lavaKills(creature *monst, int16_t x, int16_t y) {
             messageWithColor(text, messageColorFromVictim(monst), 0);
         }
         turnCalls.killCreature(monst, false);
-        turnCalls.spawnDungeonFeature(x, y, DF_LAVA_DEATH, true, false);
+        turnCalls.spawnDungeonFeature(x, y, &dungeonFeatureCatalog[DF_CREATURE_BURNS], true, false);
         refreshDungeonCell(x, y);
         return true;
     }
@@ -181,7 +181,8 @@ static void pressurePlate(creature *monst, int16_t x, int16_t y) {
     for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
         const tileType &type = tileCatalog[pmap[x][y].terrainLayers[layer]];
         if (type.terrainFlags & TERRAIN_TRAP) {
-            turnCalls.spawnDungeonFeature(x, y, type.burnFeature, true, false);
+            turnCalls.spawnDungeonFeature(x, y, &dungeonFeatureCatalog[type.burnFeature], true,
+                                          false);
             promoteTile(x, y, layer, false);
         }
     }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Cells.h"
+#include "Items.h"
 #include "Math.h"
 #include "Time.h"
-#include "TimeSeams.h"
 #include "support/TurnFixture.h"
 #include "support/TurnLog.h"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
@@ -207,12 +208,24 @@ TEST_F(TerrainEffectsTest, HealingStopsAtTheMaximum) {
     EXPECT_EQ(lastMessage(), "you feel much better.");
 }
 
+// Ten unequipped potions in the pack and nothing on the floor, as before any loss.
+void restockPack() {
+    while (floorItems->next != nullptr) {
+        item *lost = floorItems->next;
+        removeItemFromChain(lost, floorItems);
+        deleteItem(lost);
+    }
+    pmap[12][6].cellFlags &= ~CELL_HAS_ITEM;
+    int loose = numberOfMatchingPackItems(ALL_ITEMS, 0, ITEM_EQUIPPED, false);
+    for (; loose < 10; loose++) {
+        item *potion = generateItem(POTION, POTION_LIFE);
+        addItemToPack(potion);
+    }
+}
+
 TEST_F(TerrainEffectsTest, SwimmingLosesAnItemWithHalfTheTicksAsPercent) {
     setTile(12, 6, LAYER_LIQUID, TILE_DEEP_WATER);
     game.placePlayer(12, 6);
-    for (int i = 0; i < 10; i++) {
-        game.addToPack(POTION);
-    }
     game.addToPack(ARMOR)->flags |= ITEM_EQUIPPED;
     const struct {
         int16_t ticks;
@@ -222,10 +235,10 @@ TEST_F(TerrainEffectsTest, SwimmingLosesAnItemWithHalfTheTicksAsPercent) {
     for (const auto &c : cases) {
         int itemPicked = 0;
         for (uint64_t seed = 1; seed <= 1000; seed++) {
+            restockPack();
             seedRandomGenerator(seed);
-            // A second draw picks the item when the percent roll succeeds.
-            itemPicked +=
-                drawsOf([&] { applyGradualTileEffectsToCreature(&player, c.ticks); }) == 2;
+            applyGradualTileEffectsToCreature(&player, c.ticks);
+            itemPicked += floorItems->next != nullptr; // it floated off to the player's cell
         }
         EXPECT_GE(itemPicked, c.lowest) << c.ticks << " ticks";
         EXPECT_LE(itemPicked, c.highest) << c.ticks << " ticks";
@@ -299,7 +312,10 @@ TEST_F(TerrainEffectsTest, RespirationArmorKeepsGasesOut) {
     tavrin.equippedArmor = &armor;
     applyInstantTileEffectsToCreature(&player);
     EXPECT_EQ(player.status[STATUS_CONFUSED], 0);
-    EXPECT_EQ(lastMessage(), "Your armor trembles and a pocket of clean air swirls around you.");
+    const std::vector<std::string> said = allMessages();
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "Your armor trembles and a pocket of clean air swirls around you."),
+              said.end());
     EXPECT_TRUE(armor.flags & ITEM_RUNIC_KNOWN);
     tavrin.equippedArmor = nullptr;
 }

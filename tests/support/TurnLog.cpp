@@ -10,7 +10,8 @@ static void (*featureHook)(int16_t, int16_t, int32_t) = nullptr;
 void logDungeonFeatures(void (*hook)(int16_t x, int16_t y, int32_t feature)) {
     spawnLog.clear();
     featureHook = hook;
-    turnCalls.spawnDungeonFeature = [](int16_t x, int16_t y, int32_t feature, bool, bool) {
+    turnCalls.spawnDungeonFeature = [](int16_t x, int16_t y, dungeonFeature *row, bool, bool) {
+        const int32_t feature = (int32_t)(row - dungeonFeatureCatalog);
         spawnLog.push_back(featureSpawn{x, y, feature});
         if (featureHook != nullptr) {
             featureHook(x, y, feature);
@@ -62,8 +63,9 @@ turnCallees loggingTurnCallees() {
         .decrementMonsterStatus =
             [](creature *monst) { turnLog.push_back("decrementMonsterStatus " + nameOf(monst)); },
         .spawnDungeonFeature =
-            [](int16_t, int16_t, int32_t feature, bool, bool) {
-                turnLog.push_back("spawnDungeonFeature " + std::to_string(feature));
+            [](int16_t, int16_t, dungeonFeature *feature, bool, bool) {
+                turnLog.push_back("spawnDungeonFeature " +
+                                  std::to_string(feature - dungeonFeatureCatalog));
                 return true;
             },
         .updateEnvironment = [] { turnLog.push_back("updateEnvironment"); },
