@@ -40,6 +40,31 @@ static int16_t saturatedLight(int32_t value) {
     return (int16_t)value;
 }
 
+// For a radius above one cell and up to two, shadow casting looks at the first column of each
+// octant only, whose two cells are the diagonal and the axis neighbour: a neighbour is marked
+// when it is open, or when it blocks and the cast is not cautious or the origin is in view. Below
+// a squared whole radius of 2 it marks nothing.
+void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                         uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
+    if (maxRadius <= FIXED_ONE || maxRadius * maxRadius / ((int64_t)1 << 32) < 2) {
+        return;
+    }
+    const bool originInView =
+        coordinatesAreInMap(xLoc, yLoc) && (pmap[xLoc][yLoc].cellFlags & CELL_IN_VIEW);
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int x = xLoc + nbDirs[dir][0];
+        const int y = yLoc + nbDirs[dir][1];
+        if (!coordinatesAreInMap(x, y)) {
+            continue;
+        }
+        const bool blocked =
+            cellHasTerrainFlag(x, y, forbiddenTerrain) || (pmap[x][y].cellFlags & forbiddenFlags);
+        if (!blocked || !cautiousOnWalls || originInView) {
+            grid[x][y] = 1;
+        }
+    }
+}
+
 bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                 bool maintainShadows) {
     static charGrid mask;
@@ -73,7 +98,13 @@ bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMiners
     }
     const uint32_t stopFlags =
         theLight->passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
-    getFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags, !isMinersLight);
+    // The many small lights of a level (crystal, glyphs, embers) need no shadow casting.
+    if (radiusFixed <= 2 * FIXED_ONE) {
+        getNeighbourFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags,
+                            !isMinersLight);
+    } else {
+        getFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags, !isMinersLight);
+    }
 
     bool reachedView = false;
     for (int i = minX; i < maxX; i++) {

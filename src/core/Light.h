@@ -27,6 +27,9 @@ void updateLighting();
 // player's view. Draws the radius, then the shared and the three channel jitters.
 bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                 bool maintainShadows);
+// The cells getFOVMask marks for a radius of at most two cells, found without shadow casting.
+void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                         uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls);
 // Recomputes the miner's light radius and fade from the depth's base radius, light rings,
 // darkness and submersion.
 void updateMinersLightRadius();

@@ -1,6 +1,10 @@
 // Lighting: the square a light paints, shadows and darkness, what stops light, its draws, the
 // miner's light by depth, light that saturates, and light as a colour multiplier.
+#include <cstring>
+
 #include <gtest/gtest.h>
+
+#include "FieldOfView.h"
 
 #include "IO.h"
 #include "Light.h"
@@ -247,6 +251,44 @@ TEST_F(LightTest, LightsCanBeBackedUpAndRestored) {
     restoreLighting(saved);
     EXPECT_EQ(tmap[3][4].currentLight[2], 77);
     EXPECT_EQ(tmap[3][4].previousLight[2], 5);
+}
+
+// The small lights skip shadow casting; they must mark exactly what it would.
+TEST(SmallLightTest, NeighboursAreMarkedAsShadowCastingMarksThem) {
+    turnFixture game;
+    const fixedPoint radii[] = {FIXED_ONE, FIXED_ONE + 1, 92681,        92682,
+                                98304,     120000,        2 * FIXED_ONE};
+    const position origins[] = {{20, 10}, {0, 0}, {78, 28}, {0, 14}, {40, 28}, {1, 1}};
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+        seedRandomGenerator(seed);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                pmap[x][y] = mapCell{};
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] = rand_percent(40) ? TILE_WALL : TILE_FLOOR;
+                pmap[x][y].cellFlags = rand_percent(20) ? (uint32_t)CELL_HAS_MONSTER : 0;
+                if (rand_percent(30)) {
+                    pmap[x][y].cellFlags |= CELL_IN_VIEW;
+                }
+            }
+        }
+        for (const position origin : origins) {
+            for (const fixedPoint radius : radii) {
+                for (const bool cautious : {false, true}) {
+                    for (const uint32_t stopFlags : {0u, (uint32_t)CELL_HAS_MONSTER}) {
+                        charGrid cast = {};
+                        charGrid neighbours = {};
+                        getFOVMask(cast, origin.x, origin.y, radius, TERRAIN_BLOCKS_VISION,
+                                   stopFlags, cautious);
+                        getNeighbourFOVMask(neighbours, origin.x, origin.y, radius,
+                                            TERRAIN_BLOCKS_VISION, stopFlags, cautious);
+                        ASSERT_EQ(memcmp(cast, neighbours, sizeof(cast)), 0)
+                            << "seed " << seed << " at " << origin.x << "," << origin.y
+                            << " radius " << radius << (cautious ? " cautious" : "");
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace
