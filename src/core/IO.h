@@ -178,7 +178,9 @@ void displayMonsterFlashes(bool flashingEnabled);
 void flashTemporaryAlert(const char *text, int16_t milliseconds);
 void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
                        color *returnBackColor);
+// The light at a map cell as a colour multiplier (Light.cpp).
 void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor);
+// The flavour line's description of the player's cell (TimeVision.cpp, declared in Time.h).
 void updateFlavorText();
 // The next event of the played file.
 void recallEvent(inputEvent *event);

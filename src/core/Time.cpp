@@ -15,7 +15,7 @@
 #include "MonstersSeams.h"
 #include "TimeSeams.h"
 
-const turnCallees realTurnCallees = {
+constexpr turnCallees realTurnCallees = {
     .handleXPXP = handleXPXP,
     .resetDFMessageEligibility = resetDFMessageEligibility,
     .playerFalls = playerFalls,
