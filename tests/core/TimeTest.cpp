@@ -563,3 +563,84 @@ TEST_F(LevitationWarningTest, FireImmunityCountsOverLava) {
 }
 
 } // namespace
+
+namespace {
+
+// A small level with every kind of living terrain: fire on grass, a cloud of gas, a lake, a
+// chasm, fungus that glows, and a few monsters, run for 40 turns with the real callees.
+struct turnOutcome {
+    uint64_t digest = 0;
+    uint32_t draws = 0;
+    bool operator==(const turnOutcome &) const = default;
+};
+
+turnOutcome playForty(uint64_t seed, bool fastForwarding, bool colorEffectsDisabled) {
+    turnFixture game(seed);
+    drawMap(5, 3,
+            {"WWWWWWWWWWWWWWWWWWWWWWWWW", "W.......................W", "W...~~~~.......::.......W",
+             "W...~~~~...............W", "W.......................W", "W.......................W",
+             "WWWWWWWWWWWWWWWWWWWWWWWWW"});
+    for (int x = 14; x < 22; x++) {
+        setTile(x, 8, LAYER_SURFACE, 184); // grass
+    }
+    setTile(14, 8, LAYER_SURFACE, 160); // burning
+    setTile(24, 5, LAYER_GAS, 168);     // caustic gas
+    pmap[24][5].gasVolume = 300;
+    setTile(8, 8, LAYER_SURFACE, 120); // luminescent fungus
+    game.placePlayer(10, 7);
+    // Made as the game makes them, since the game frees them when they die.
+    for (const auto &[kind, at] :
+         {std::pair{MONSTER_RAT, position{20, 5}}, std::pair{MONSTER_JACKAL, position{22, 7}},
+          std::pair{MONSTER_GOBLIN, position{19, 4}}}) {
+        creature *monst = generateMonster(kind, false, false);
+        monst->location = at;
+        pmap[at.x][at.y].cellFlags |= CELL_HAS_MONSTER;
+    }
+    levelRecord *records = game.levelRecords();
+    tavrin.minersLightRadius = 4492492;
+    updateMinersLightRadius();
+    tavrin.fastForwarding = fastForwarding;
+    tavrin.colorEffectsDisabled = colorEffectsDisabled;
+    scriptAcknowledgments(200);
+    randomNumbersGenerated = 0;
+    for (int turn = 0; turn < 40; turn++) {
+        player.ticksToNextTurn = 100;
+        playerTurnEnded();
+    }
+    turnOutcome outcome;
+    outcome.draws = randomNumbersGenerated;
+    uint64_t digest = 1469598103934665603u;
+    auto mix = [&](uint64_t value) { digest = (digest ^ value) * 1099511628211u; };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int32_t tile : pmap[x][y].terrainLayers) {
+                mix((uint64_t)tile);
+            }
+            mix(pmap[x][y].gasVolume);
+            mix(pmap[x][y].cellFlags & (CELL_DISCOVERED | CELL_VISIBLE | CELL_IN_VIEW));
+            for (int16_t light : tmap[x][y].currentLight) {
+                mix((uint16_t)light);
+            }
+            mix((uint16_t)scentMap[x][y]);
+        }
+    }
+    mix((uint64_t)player.health);
+    mix(tavrin.totalTurnCount);
+    outcome.digest = digest;
+    freeCreatureList(monsters);
+    for (int depth = 0; depth < LEVEL_RECORD_COUNT; depth++) {
+        freeCreatureList(&records[depth].storedMonsters);
+    }
+    return outcome;
+}
+
+TEST(TurnDeterminism, ASeedPlaysTheSameWhateverIsShown) {
+    const turnOutcome first = playForty(7, false, false);
+    EXPECT_GT(first.draws, 40u);
+    EXPECT_EQ(playForty(7, false, false), first);
+    EXPECT_EQ(playForty(7, true, false), first) << "fast-forwarding changes nothing";
+    EXPECT_EQ(playForty(7, false, true), first) << "nor do colour effects";
+    EXPECT_NE(playForty(8, false, false), first) << "another seed plays otherwise";
+}
+
+} // namespace
