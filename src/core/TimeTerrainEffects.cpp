@@ -263,6 +263,9 @@ static bool breathes(const creature *monst) {
 }
 
 static void breathe(creature *monst, int16_t x, int16_t y) {
+    if (!cellHasTerrainFlag(x, y, TERRAIN_NAUSEATES | TERRAIN_CONFUSES | TERRAIN_PARALYZES)) {
+        return;
+    }
     const bool submerged = (monst->bookkeepingFlags & MARK_SUBMERGED) != 0;
     char name[TEXT_ROW_LENGTH];
     char text[MESSAGE_CAPACITY];

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Math.h"
 #include "Time.h"
 #include "support/CreatureFixture.h"
 #include "support/MapFixture.h"
@@ -49,7 +50,6 @@ private:
 // The gameplay draws that f makes.
 template <typename F>
 uint32_t drawsOf(F f) {
-    extern uint32_t randomNumbersGenerated;
     const uint32_t before = randomNumbersGenerated;
     f();
     return randomNumbersGenerated - before;
