@@ -48,6 +48,26 @@ void getLocationFlags(int x, int y, uint32_t *terrainFlags, uint32_t *mechanismF
     }
 }
 
+const tileTraits *tileTraitsTable() {
+    static const struct packedTraits {
+        tileTraits rows[NUMBER_TILETYPES];
+        packedTraits() {
+            for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+                const tileType &type = tileCatalog[tile];
+                rows[tile] = tileTraits{
+                    .terrainFlags = type.terrainFlags,
+                    .mechanismFlags = type.mechanismFlags,
+                    .promotionChance = type.promotionChance,
+                    .glowLightId = type.glowLightId,
+                    .colorsDance = (type.foreColor && type.foreColor->dances) ||
+                                   (type.backColor && type.backColor->dances),
+                };
+            }
+        }
+    } table;
+    return table.rows;
+}
+
 int8_t highestPriorityLayer(int x, int y, bool skipGas) {
     int8_t best = LAYER_DUNGEON;
     int16_t bestPriority = INT16_MAX;

@@ -32,11 +32,9 @@ static bool lightChanged(int x, int y) {
            cell.currentLight[2] != cell.previousLight[2];
 }
 
-static bool colorsDanceAt(int x, int y) {
+static bool colorsDanceAt(const tileTraits *traits, int x, int y) {
     for (int32_t tile : pmap[x][y].terrainLayers) {
-        const tileType &type = tileCatalog[tile];
-        if ((type.foreColor && type.foreColor->dances) ||
-            (type.backColor && type.backColor->dances)) {
+        if (traits[tile].colorsDance) {
             return true;
         }
     }
@@ -68,6 +66,7 @@ static void announceSighting(int x, int y) {
 
 void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
     displayStreamScope displayStream;
+    const tileTraits *traits = tileTraitsTable();
 
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = MAP_HEIGHT - 1; y >= 0; y--) {
@@ -117,7 +116,8 @@ void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
                     } else if (updateDancingTerrain && perceived &&
                                (!tavrin.automatedActionRunning ||
                                 tavrin.playerTurnCount % 5 == 0) &&
-                               (colorsDanceAt(x, y) || player.status[STATUS_HALLUCINATING])) {
+                               (colorsDanceAt(traits, x, y) ||
+                                player.status[STATUS_HALLUCINATING])) {
                         flags &= ~CELL_MEMORY_FIXED;
                         redraw = true;
                     }

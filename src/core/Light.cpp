@@ -177,10 +177,11 @@ void updateLighting() {
         }
     }
 
+    const tileTraits *traits = tileTraitsTable();
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                const int16_t glow = tileCatalog[pmap[x][y].terrainLayers[layer]].glowLightId;
+                const int16_t glow = traits[pmap[x][y].terrainLayers[layer]].glowLightId;
                 if (glow) {
                     paintLight(&lightCatalog[glow], (int16_t)x, (int16_t)y, false, false);
                 }

@@ -22,9 +22,9 @@ static constexpr uint32_t LOOP_CHANGING_TERRAIN = TERRAIN_BLOCKS_MOVEMENT | TERR
 
 // The chance per 10000 that a layer promotes at this update. A negative catalog chance grows by
 // its size for each open cardinal neighbour with another tile in the same layer.
-static int32_t promotionChanceAt(int x, int y, int layer) {
+static int32_t promotionChanceAt(const tileTraits *traits, int x, int y, int layer) {
     const int32_t tile = pmap[x][y].terrainLayers[layer];
-    const int32_t chance = tileCatalog[tile].promotionChance;
+    const int32_t chance = traits[tile].promotionChance;
     if (chance >= 0) {
         return chance;
     }
@@ -32,7 +32,8 @@ static int32_t promotionChanceAt(int x, int y, int layer) {
     for (int dir = 0; dir < 4; dir++) {
         const int nx = x + nbDirs[dir][0];
         const int ny = y + nbDirs[dir][1];
-        if (coordinatesAreInMap(nx, ny) && !cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_MOVEMENT) &&
+        if (coordinatesAreInMap(nx, ny) &&
+            !(packedTerrainFlagsAtLoc(traits, nx, ny) & TERRAIN_BLOCKS_MOVEMENT) &&
             pmap[nx][ny].terrainLayers[layer] != tile) {
             effective -= chance;
         }
@@ -44,11 +45,12 @@ static int32_t promotionChanceAt(int x, int y, int layer) {
 // the same update. One draw per layer with a chance, x then y then layer: recordings depend on
 // it.
 static void rollPromotions(uint8_t marks[MAP_WIDTH][MAP_HEIGHT]) {
+    const tileTraits *traits = tileTraitsTable();
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             marks[x][y] = 0;
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                const int32_t chance = promotionChanceAt(x, y, layer);
+                const int32_t chance = promotionChanceAt(traits, x, y, layer);
                 if (chance != 0 && !(pmap[x][y].cellFlags & CELL_CAUGHT_FIRE) &&
                     rand_range(0, 10000) < chance) {
                     marks[x][y] |= (uint8_t)(1 << layer);
@@ -58,29 +60,21 @@ static void rollPromotions(uint8_t marks[MAP_WIDTH][MAP_HEIGHT]) {
     }
 }
 
-static bool levelHoldsGas() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (pmap[x][y].terrainLayers[LAYER_GAS]) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 void updateEnvironment() {
     static uint8_t promotions[MAP_WIDTH][MAP_HEIGHT];
+    const tileTraits *traits = tileTraitsTable();
 
     turnCalls.monstersFall();
 
+    bool anyGas = false;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             pmap[x][y].fireExposureCount = 0;
+            anyGas = anyGas || pmap[x][y].terrainLayers[LAYER_GAS] != TILE_NOTHING;
         }
     }
 
-    if (levelHoldsGas()) {
+    if (anyGas) {
         updateVolumetricMedia();
         updateVolumetricMedia();
     }
@@ -104,7 +98,8 @@ void updateEnvironment() {
                 (flags & CELL_PLATE_DEPRESSED)) {
                 flags &= ~CELL_PLATE_DEPRESSED;
             }
-            if (cellHasTMFlag(x, y, MECH_CLOSES_WITHOUT_KEY) && keyOnTileAt(x, y) == nullptr) {
+            if ((packedMechanismFlagsAtLoc(traits, x, y) & MECH_CLOSES_WITHOUT_KEY) &&
+                keyOnTileAt(x, y) == nullptr) {
                 for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                     if (tileCatalog[pmap[x][y].terrainLayers[layer]].mechanismFlags &
                         MECH_CLOSES_WITHOUT_KEY) {
@@ -118,7 +113,7 @@ void updateEnvironment() {
     // Fire that starts during this pass is flagged as caught and waits for the next update.
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (cellHasTerrainFlag(x, y, TERRAIN_FIRE) &&
+            if ((packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_FIRE) &&
                 !(pmap[x][y].cellFlags & CELL_CAUGHT_FIRE)) {
                 exposeTileToFire(x, y, false);
                 for (int dir = 0; dir < 4; dir++) {
