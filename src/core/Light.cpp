@@ -342,32 +342,3 @@ void logLights() {
         printf("\n");
     }
 }
-
-// 150 x sqrt(value / 150) above 150, in fixed point.
-static int16_t softenLightValue(int32_t value) {
-    if (value <= 150) {
-        return (int16_t)value;
-    }
-    return (int16_t)(150 * fp_sqrt((fixedPoint)value * FIXED_ONE / 150) / FIXED_ONE);
-}
-
-int16_t adjustedLightValue(int16_t value) {
-    return value < 0 ? 0 : softenLightValue(value);
-}
-
-void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor) {
-    const int16_t *light = tmap[x][y].currentLight;
-    const int16_t red = adjustedLightValue(light[0]);
-    const int16_t green = adjustedLightValue(light[1]);
-    const int16_t blue = adjustedLightValue(light[2]);
-    const int32_t sum = (int32_t)light[0] + light[1] + light[2];
-    const int16_t shared = softenLightValue(sum > 0 ? sum / 3 : 0);
-    *editColor = color{.red = red,
-                       .green = green,
-                       .blue = blue,
-                       .redJitter = red,
-                       .greenJitter = green,
-                       .blueJitter = blue,
-                       .sharedJitter = shared,
-                       .dances = false};
-}

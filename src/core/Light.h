@@ -42,8 +42,6 @@ void backUpLighting(lightBuffer lights);
 void restoreLighting(lightBuffer lights);
 // A debugging dump of the red light to standard output.
 void logLights();
-// A light value as a colour multiplier: 0 for negative values, softened above 150.
-int16_t adjustedLightValue(int16_t value);
 
 // Flares (LightFlares.cpp).
 

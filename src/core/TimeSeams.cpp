@@ -121,9 +121,6 @@ void RNGCheck() {
 
 void displayAnnotation() {}
 
-// Flashed messages come with the animations: nothing is shown.
-void flashMessage(const char *, int16_t, int16_t, int16_t, const color *, const color *) {}
-
 // Location descriptions come later: there is nothing to say.
 void describeLocation(char *buffer, int16_t, int16_t) {
     buffer[0] = '\0';

@@ -65,8 +65,5 @@ void startLevel(int16_t oldDepth, int16_t arrivalDirection);
 // Draws one value from the gameplay stream and records it, or checks it in playback.
 void RNGCheck();
 void displayAnnotation();
-// Shows a text at a screen position for a moment.
-void flashMessage(const char *text, int16_t x, int16_t y, int16_t duration, const color *foreColor,
-                  const color *backColor);
 // The sentence that describes what lies at (x, y), possibly empty.
 void describeLocation(char *buffer, int16_t x, int16_t y);

@@ -1,5 +1,5 @@
 // Lighting: the square a light paints, shadows and darkness, what stops light, its draws, the
-// miner's light by depth, light that saturates, and light as a colour multiplier.
+// miner's light by depth, and light that saturates.
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -185,29 +185,6 @@ TEST_F(LightTest, TheMinersLightShrinksWithDepthAndGrowsWithRings) {
         EXPECT_EQ(tavrin.minersLight.radiusRange.high, c.radius);
         EXPECT_EQ(tavrin.minersLight.fadePercent, c.fade) << c.baseRadius << " " << c.ringFactor;
     }
-}
-
-TEST_F(LightTest, TheLightAtACellAsAColourMultiplier) {
-    tmap[20][10].currentLight[0] = 100;
-    tmap[20][10].currentLight[1] = 200;
-    tmap[20][10].currentLight[2] = -20;
-    color multiplier;
-    colorMultiplierFromDungeonLight(20, 10, &multiplier);
-    EXPECT_EQ(multiplier.red, 100);
-    EXPECT_EQ(multiplier.green, 173) << "150 x sqrt(200 / 150)";
-    EXPECT_EQ(multiplier.blue, 0);
-    EXPECT_EQ(multiplier.redJitter, 100);
-    EXPECT_EQ(multiplier.greenJitter, 173);
-    EXPECT_EQ(multiplier.sharedJitter, 93) << "the mean of the raw values";
-    EXPECT_FALSE(multiplier.dances);
-
-    tmap[20][10].currentLight[0] = -100;
-    tmap[20][10].currentLight[1] = 0;
-    tmap[20][10].currentLight[2] = 0;
-    colorMultiplierFromDungeonLight(20, 10, &multiplier);
-    EXPECT_EQ(multiplier.sharedJitter, 0);
-    EXPECT_EQ(adjustedLightValue(150), 150);
-    EXPECT_EQ(adjustedLightValue(600), 300);
 }
 
 TEST_F(LightTest, TheLevelIsLitByItsTilesItsCreaturesAndTheMinersLight) {
