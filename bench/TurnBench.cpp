@@ -1,7 +1,8 @@
 // Speed of one turn of the world: the player rests a step's time while the environment updates,
-// monsters wait their turns, and vision and light are rebuilt. Loading a saved game replays every
-// turn, so this bounds how fast a long game loads. At depth 40 hundreds of crystal formations in
-// the walls and luminescent fungus on the floor are painted every turn.
+// monsters wait their turns, and vision and light are rebuilt, with the changed cells redrawn or,
+// fast-forwarding as a replay does, not drawn at all. Loading a saved game replays every turn, so
+// this bounds how fast a long game loads. At depth 40 hundreds of crystal formations in the walls
+// and luminescent fungus on the floor are painted every turn.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -125,6 +126,7 @@ void BM_playerTurnEnded(benchmark::State &state) {
     pmap[start.x][start.y].cellFlags |= CELL_HAS_PLAYER;
     updateMinersLightRadius();
     updateVision(false);
+    tavrin.fastForwarding = state.range(1) != 0;
 
     int lights = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -162,8 +164,15 @@ void BM_playerTurnEnded(benchmark::State &state) {
     delete[] levels;
     levels = nullptr;
     monsters = dormantMonsters = nullptr;
+    tavrin.fastForwarding = false;
 }
-BENCHMARK(BM_playerTurnEnded)->Arg(1)->Arg(DEEPEST_LEVEL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_playerTurnEnded)
+    ->ArgNames({"depth", "fastForwarding"})
+    ->Args({1, 0})
+    ->Args({DEEPEST_LEVEL, 0})
+    ->Args({1, 1})
+    ->Args({DEEPEST_LEVEL, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The light of one turn alone, the largest part of a turn at the deepest depth.
 void BM_updateLighting(benchmark::State &state) {
