@@ -15,8 +15,11 @@ static constexpr int MAX_SQUARED_DISTANCE =
     (MAP_WIDTH - 1) * (MAP_WIDTH - 1) + (MAP_HEIGHT - 1) * (MAP_HEIGHT - 1);
 
 // fp_sqrt of a whole number of squared cells, looked up: the same values, without the bisection
-// for every lit cell of every light.
+// for every lit cell of every light. A light whose origin lies off the map reaches farther.
 static fixedPoint cellDistance(int squaredDistance) {
+    if (squaredDistance > MAX_SQUARED_DISTANCE) {
+        return fp_sqrt((fixedPoint)squaredDistance * FIXED_ONE);
+    }
     static fixedPoint table[MAX_SQUARED_DISTANCE + 1];
     static bool filled = false;
     if (!filled) {

@@ -146,6 +146,16 @@ TEST_F(LightTest, LightAddsUpAndSaturatesInsteadOfWrapping) {
     EXPECT_EQ(red(19, 10), INT16_MAX);
 }
 
+TEST_F(LightTest, ALightFromOffTheMapPaintsOnlyTheMap) {
+    drawMap(0, 0,
+            {"...............................................................................",
+             "..............................................................................."});
+    const lightSource light = evenLight(&WHITE_LIGHT, 9000);
+    paintLight(&light, -1, 0, true, false);
+    EXPECT_EQ(red(0, 0), 100);
+    EXPECT_EQ(red(MAP_WIDTH - 1, 1), 100) << "the far end of the map";
+}
+
 TEST_F(LightTest, ViewedCellsReportThatTheLightReachedThem) {
     const lightSource light = evenLight(&WHITE_LIGHT, 340);
     EXPECT_FALSE(paintLight(&light, 20, 10, false, false));
