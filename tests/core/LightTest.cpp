@@ -147,13 +147,16 @@ TEST_F(LightTest, LightAddsUpAndSaturatesInsteadOfWrapping) {
 }
 
 TEST_F(LightTest, ALightFromOffTheMapPaintsOnlyTheMap) {
-    drawMap(0, 0,
-            {"...............................................................................",
-             "..............................................................................."});
-    const lightSource light = evenLight(&WHITE_LIGHT, 9000);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+        }
+    }
+    lightSource light = evenLight(&WHITE_LIGHT, 9000);
+    light.fadePercent = 0;
     paintLight(&light, -1, 0, true, false);
-    EXPECT_EQ(red(0, 0), 100);
-    EXPECT_EQ(red(MAP_WIDTH - 1, 1), 100) << "the far end of the map";
+    EXPECT_EQ(red(0, 0), 99);
+    EXPECT_EQ(red(MAP_WIDTH - 1, MAP_HEIGHT - 1), 7) << "83.8 cells of 90 away";
 }
 
 TEST_F(LightTest, ViewedCellsReportThatTheLightReachedThem) {
