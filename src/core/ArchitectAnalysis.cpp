@@ -233,18 +233,35 @@ void analyzeMap(bool calculateChokeMap) {
     }
 }
 
-int16_t connectCell(int16_t x, int16_t y, int16_t zone, charGrid blockingMap, charGrid zoneMap) {
+// Gives the zone to (x, y) and to every cell chained to it through the four cardinal steps that
+// is open, has no zone yet and, with a blocking map, is not blocked; their number. The same
+// cells whatever the order of the walk, which keeps its own stack instead of recursing.
+template <typename openTest>
+static int16_t floodZone(int16_t x, int16_t y, int16_t zone, charGrid blockingMap, charGrid zoneMap,
+                         const openTest &isOpen) {
+    position stack[MAP_WIDTH * MAP_HEIGHT];
+    int stackSize = 0;
     zoneMap[x][y] = (char)zone;
-    int16_t size = 1;
-    for (int dir = 0; dir < 4; dir++) {
-        const int newX = x + nbDirs[dir][0];
-        const int newY = y + nbDirs[dir][1];
-        if (coordinatesAreInMap(newX, newY) && !zoneMap[newX][newY] &&
-            (!blockingMap || !blockingMap[newX][newY]) && cellIsOpenForConnectivity(newX, newY)) {
-            size += connectCell(newX, newY, zone, blockingMap, zoneMap);
+    stack[stackSize++] = position{x, y};
+    int16_t size = 0;
+    while (stackSize > 0) {
+        const position cell = stack[--stackSize];
+        size++;
+        for (int dir = 0; dir < 4; dir++) {
+            const int newX = cell.x + nbDirs[dir][0];
+            const int newY = cell.y + nbDirs[dir][1];
+            if (coordinatesAreInMap(newX, newY) && !zoneMap[newX][newY] &&
+                (!blockingMap || !blockingMap[newX][newY]) && isOpen(newX, newY)) {
+                zoneMap[newX][newY] = (char)zone;
+                stack[stackSize++] = position{(int16_t)newX, (int16_t)newY};
+            }
         }
     }
     return size;
+}
+
+int16_t connectCell(int16_t x, int16_t y, int16_t zone, charGrid blockingMap, charGrid zoneMap) {
+    return floodZone(x, y, zone, blockingMap, zoneMap, cellIsOpenForConnectivity);
 }
 
 // Zone numbers run up to 200: read them as unsigned bytes.
@@ -258,10 +275,19 @@ int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegio
     int16_t zoneCount = 0;
     int16_t smallestSplitSize = 10000;
 
+    // Which cells are open is read once: the walks below ask again and again.
+    charGrid open;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            open[x][y] = cellIsOpenForConnectivity(x, y);
+        }
+    }
+    const auto isOpen = [&open](int x, int y) { return open[x][y] != 0; };
+
     zeroOutGrid(zoneMap);
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
         for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            if (!cellIsOpenForConnectivity(x, y) || zoneMap[x][y] || blockingMap[x][y]) {
+            if (!open[x][y] || zoneMap[x][y] || blockingMap[x][y]) {
                 continue;
             }
             for (int dir = 0; dir < 4; dir++) {
@@ -281,7 +307,8 @@ int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegio
                     return smallest;
                 }
                 zoneCount++;
-                zoneSizes[zoneCount - 1] = connectCell(x, y, zoneCount, blockingMap, zoneMap);
+                zoneSizes[zoneCount - 1] =
+                    floodZone((int16_t)x, (int16_t)y, zoneCount, blockingMap, zoneMap, isOpen);
                 break;
             }
         }
@@ -289,13 +316,13 @@ int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegio
 
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
         for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            if (!cellIsOpenForConnectivity(x, y) || !blockingMap[x][y] || zoneMap[x][y]) {
+            if (!open[x][y] || !blockingMap[x][y] || zoneMap[x][y]) {
                 continue;
             }
             for (int dir = 0; dir < 4; dir++) {
                 const int zone = zoneNumber(zoneMap, x + nbDirs[dir][0], y + nbDirs[dir][1]);
                 if (zone) {
-                    connectCell(x, y, zone, nullptr, zoneMap);
+                    floodZone((int16_t)x, (int16_t)y, (int16_t)zone, nullptr, zoneMap, isOpen);
                     break;
                 }
             }
