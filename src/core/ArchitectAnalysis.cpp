@@ -239,21 +239,24 @@ void analyzeMap(bool calculateChokeMap) {
 template <typename openTest>
 static int16_t floodZone(int16_t x, int16_t y, int16_t zone, charGrid blockingMap, charGrid zoneMap,
                          const openTest &isOpen) {
-    position stack[MAP_WIDTH * MAP_HEIGHT];
+    // Cells waiting to be looked at, as x * MAP_HEIGHT + y; left uninitialised on purpose.
+    uint16_t stack[MAP_WIDTH * MAP_HEIGHT];
     int stackSize = 0;
     zoneMap[x][y] = (char)zone;
-    stack[stackSize++] = position{x, y};
+    stack[stackSize++] = (uint16_t)(x * MAP_HEIGHT + y);
     int16_t size = 0;
     while (stackSize > 0) {
-        const position cell = stack[--stackSize];
+        const int cell = stack[--stackSize];
+        const int cellX = cell / MAP_HEIGHT;
+        const int cellY = cell % MAP_HEIGHT;
         size++;
         for (int dir = 0; dir < 4; dir++) {
-            const int newX = cell.x + nbDirs[dir][0];
-            const int newY = cell.y + nbDirs[dir][1];
+            const int newX = cellX + nbDirs[dir][0];
+            const int newY = cellY + nbDirs[dir][1];
             if (coordinatesAreInMap(newX, newY) && !zoneMap[newX][newY] &&
                 (!blockingMap || !blockingMap[newX][newY]) && isOpen(newX, newY)) {
                 zoneMap[newX][newY] = (char)zone;
-                stack[stackSize++] = position{(int16_t)newX, (int16_t)newY};
+                stack[stackSize++] = (uint16_t)(newX * MAP_HEIGHT + newY);
             }
         }
     }

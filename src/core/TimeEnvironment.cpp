@@ -49,6 +49,14 @@ static void rollPromotions(uint8_t marks[MAP_WIDTH][MAP_HEIGHT]) {
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             marks[x][y] = 0;
+            // Most cells hold no tile that ever promotes by itself, and draw nothing.
+            const int32_t *layers = pmap[x][y].terrainLayers;
+            if ((traits[layers[LAYER_DUNGEON]].promotionChance |
+                 traits[layers[LAYER_LIQUID]].promotionChance |
+                 traits[layers[LAYER_GAS]].promotionChance |
+                 traits[layers[LAYER_SURFACE]].promotionChance) == 0) {
+                continue;
+            }
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 const int32_t chance = promotionChanceAt(traits, x, y, layer);
                 if (chance != 0 && !(pmap[x][y].cellFlags & CELL_CAUGHT_FIRE) &&
@@ -82,6 +90,9 @@ void updateEnvironment() {
     rollPromotions(promotions);
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (!promotions[x][y]) {
+                continue;
+            }
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 if (promotions[x][y] & (1 << layer)) {
                     promoteTile(x, y, layer, false);

@@ -8,8 +8,25 @@
 
 static constexpr uint32_t MAX_GAS_VOLUME = UINT16_MAX;
 
+// Whether each cell's dungeon, liquid and surface layers keep gas out, read once per call: the
+// scan asks for every cell nine times. The gas layer, which the scan rewrites, is read afresh.
+static bool blocksGasBelowGas[MAP_WIDTH][MAP_HEIGHT];
+
+static void noteGasBlockers() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int32_t *layers = pmap[x][y].terrainLayers;
+            blocksGasBelowGas[x][y] = ((tileFlagCatalog[layers[LAYER_DUNGEON]].terrainFlags |
+                                        tileFlagCatalog[layers[LAYER_LIQUID]].terrainFlags |
+                                        tileFlagCatalog[layers[LAYER_SURFACE]].terrainFlags) &
+                                       TERRAIN_BLOCKS_GAS) != 0;
+        }
+    }
+}
+
 static bool blocksGas(int x, int y) {
-    return cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_GAS);
+    return blocksGasBelowGas[x][y] ||
+           (tileFlagCatalog[pmap[x][y].terrainLayers[LAYER_GAS]].terrainFlags & TERRAIN_BLOCKS_GAS);
 }
 
 // Volumes are read as they stood before the call and collected in a scratch map; gas types are
@@ -24,6 +41,7 @@ void updateVolumetricMedia() {
             volume = 0;
         }
     }
+    noteGasBlockers();
 
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
