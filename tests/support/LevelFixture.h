@@ -1,0 +1,25 @@
+// Level generation for tests: seeding a depth as a new level would be, digests of what the
+// architect built, and grids drawn from rows of text.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "Varnok.h"
+
+// Selects the gameplay stream, seeds both streams, sets the depth and zeroes the draw counter.
+void seedLevel(uint64_t seed, int16_t depth);
+
+// A 64-bit digest (FNV-1a) of every cell's four layers, its machine number and flags.
+uint64_t terrainDigest();
+// The same over the values of a grid.
+uint64_t gridDigest(grid map);
+
+// Sets each cell of the grid from rows of text with their top left corner at (left, top):
+// '#' 0, '.' 1, '+' 2, '-' -1; ' ' leaves the cell as it is.
+void drawGrid(grid map, int left, int top, std::initializer_list<const char *> rows);
+
+// The dungeon layer as rows of text, for failure messages: '#' granite, 'W' wall, '.' floor,
+// '+' door, 'S' secret door, '~' deep liquid, ',' shallow, '=' bridge, '<' '>' stairs, '?' other.
+std::string terrainPicture();
