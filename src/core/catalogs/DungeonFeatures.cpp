@@ -233,9 +233,9 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 157 */ {.tileId = 20, .startChance = 200, .chanceDecrement = 100},  // barricades two cells deep; the caller puts an altar in the middle
 
     // Flooding rooms, whose floor is floodable: pools of water wait for the machine (161, with
-    // a deep middle from 162). Woken, the waiting water starts to spread (158), and spreading
-    // water floods the floodable floor around it (160) and settles where it came from (159), on
-    // plain floor, so that the flood never comes back there.
+    // a deep middle from 162). Woken, water floods the floodable floor around it (160) and
+    // settles where it came from (159), on plain floor, so that the flood never comes back
+    // there; 158 starts a flood at one cell.
     /* 158 */ {.tileId = 106, .layer = LAYER_LIQUID},  // spreading water (106)
     /* 159 */ {.tileId = TILE_SHALLOW_WATER, .layer = LAYER_LIQUID, .featureFlags = SPAWN_CLEARS_LAYERS | SPAWN_OVERRIDES_PRIORITY},  // plain shallow water, on plain floor
     /* 160 */ {.tileId = 106, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100, .spreadOnlyOnto = TILE_FLOOR_FLOODABLE, .followUpFeature = 159},  // spreading water (106)
@@ -250,10 +250,10 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 165 */ {.tileId = 92, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100, .spreadOnlyOnto = 91},
     /* 166 */ {.tileId = 91, .layer = LAYER_LIQUID},  // floor that waits to collapse (91)
 
-    // A bridge hidden in a chasm: it rises with a sound (167) or silently (168), and settles
+    // A bridge hidden in a chasm: it rises silently (167) or with a sound (168), and settles
     // into a stone bridge (169). The chasm's brink waits for the machine too (170).
-    /* 167 */ {.tileId = 201, .layer = LAYER_LIQUID, .message = "with a grinding of stone, a hidden bridge rises across the chasm!"},  // the bridge rising (201)
-    /* 168 */ {.tileId = 201, .layer = LAYER_LIQUID},  // the bridge rising (201)
+    /* 167 */ {.tileId = 201, .layer = LAYER_LIQUID},  // the bridge rising (201)
+    /* 168 */ {.tileId = 201, .layer = LAYER_LIQUID, .message = "with a grinding of stone, a hidden bridge rises across the chasm!"},  // the bridge rising (201)
     /* 169 */ {.tileId = 104, .layer = LAYER_LIQUID},  // the finished stone bridge (104)
     /* 170 */ {.tileId = 202, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100},  // the brink that waits with the hidden bridge (202)
 
@@ -286,12 +286,12 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 189 */ {.tileId = TILE_WALL, .featureFlags = SPAWN_WAKES_DORMANT, .message = "a turret slides out of the wall with a grinding of stone!"},  // a plain wall, with the turret in it
 
     // A vault sealed in granite: markers under the granite (190) wake (191) and let the
-    // granite crumble cell by cell from the open side (192); its wall explodes (193). Walls
-    // that hold creatures shatter and let them out (215).
+    // granite crumble cell by cell from the open side (192). A wall that holds something
+    // explodes and lets it out (193).
     /* 190 */ {.tileId = 208, .layer = LAYER_LIQUID},
     /* 191 */ {.tileId = 209, .layer = LAYER_LIQUID},  // granite that crumbles from its open side (209), in the liquid layer
     /* 192 */ {.tileId = TILE_FLOOR, .featureFlags = SPAWN_OVERRIDES_PRIORITY, .followUpFeature = DF_CRYSTAL_RUBBLE},  // plain floor, over whatever the granite held
-    /* 193 */ {.tileId = TILE_FLOOR, .featureFlags = SPAWN_WAKES_DORMANT | SPAWN_OVERRIDES_PRIORITY, .message = "the wall explodes in a shower of stone!", .followUpFeature = 7},  // plain floor, over whatever the wall held
+    /* 193 */ {.tileId = TILE_FLOOR, .featureFlags = SPAWN_WAKES_DORMANT | SPAWN_OVERRIDES_PRIORITY, .message = "the wall explodes in a shower of stone!", .followUpFeature = 215},  // plain floor, over whatever the wall held
 
     // A haunted room: its floor darkens (194, waking what haunts it) and goes dark (195);
     // its torches sputter (196) and turn eerie (197).
@@ -326,7 +326,7 @@ constinit dungeonFeature dungeonFeatureCatalog[] = {
     /* 213 */ {.tileId = TILE_DEEP_WATER, .layer = LAYER_LIQUID, .followUpFeature = 214},
     /* 214 */ {.tileId = TILE_SHALLOW_WATER, .layer = LAYER_LIQUID, .startChance = 100, .chanceDecrement = 100},  // plain shallow water
 
-    /* 215 */ {.tileId = 135, .layer = LAYER_SURFACE, .startChance = 60, .chanceDecrement = 40, .featureFlags = SPAWN_WAKES_DORMANT, .message = "the wall shatters, and something bursts out of it!"},
+    /* 215 */ {.tileId = 135, .layer = LAYER_SURFACE, .startChance = 60, .chanceDecrement = 40},  // rubble of an exploded wall
     /* 216 */ {.tileId = 49},  // the cage door swings open
     /* 217 */ {.tileId = 171, .layer = LAYER_GAS, .startChance = 150, .followUpFeature = 100},  // burning refuse: smoke and flames
     /* 218 */ {.tileId = 171, .layer = LAYER_GAS, .startChance = 50},  // smouldering refuse
