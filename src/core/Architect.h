@@ -47,6 +47,9 @@ void digDungeon();
 void initializeLevel();
 // Every cell becomes solid granite with no flags, no machine and nothing remembered.
 void clearLevel();
+// The first part of initializeLevel: places the down stairs near where the level record wants
+// them, then the up stairs, and notes both in the level records and in tavrin.
+void placeStairs();
 // The cell is a wall with exactly one open cardinal side that can hold stairs.
 bool validStairLoc(int16_t x, int16_t y);
 // Puts torches beside the stairs at (x, y), walls round them, and blanks the 10 by 10 box

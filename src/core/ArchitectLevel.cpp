@@ -4,6 +4,7 @@
 
 #include "Cells.h"
 #include "Math.h"
+#include "Monsters.h"
 
 void clearLevel() {
     for (int i = 0; i < MAP_WIDTH; i++) {
@@ -150,4 +151,66 @@ bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t
             return true;
         }
     }
+}
+
+namespace {
+
+// Terrain and cells that the fallback stair search refuses.
+constexpr uint32_t STAIRS_FORBIDDEN_TERRAIN = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_ITEMS |
+                                              TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+                                              TERRAIN_DEEP_WATER | TERRAIN_TRAP;
+constexpr uint32_t STAIRS_FORBIDDEN_CELLS =
+    CELL_MACHINE_MASK | CELL_HAS_STAIRS | CELL_HAS_ITEM | CELL_HAS_MONSTER;
+
+// A stair site near the wanted cell: the nearest valid one, readied for stairs, or else the
+// nearest free ordinary cell, left as it is. Never fails: with no cell at all on the map, the
+// wanted cell itself.
+position placeStairsNear(position wanted, charGrid validGrid) {
+    position loc;
+    if (getQualifyingGridLocNear(&loc, wanted.x, wanted.y, validGrid, false)) {
+        prepareForStairs(loc.x, loc.y, validGrid);
+        return loc;
+    }
+    if (getQualifyingLocNear(&loc, wanted.x, wanted.y, false, nullptr, STAIRS_FORBIDDEN_TERRAIN,
+                             STAIRS_FORBIDDEN_CELLS, true, false)) {
+        return loc;
+    }
+    return wanted;
+}
+
+void setStairsTile(position loc, int32_t tile) {
+    pmap[loc.x][loc.y].terrainLayers[LAYER_DUNGEON] = tile;
+    pmap[loc.x][loc.y].terrainLayers[LAYER_LIQUID] = TILE_NOTHING;
+    pmap[loc.x][loc.y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+}
+
+} // namespace
+
+void placeStairs() {
+    const int16_t depth = tavrin.currentDepth;
+    levelRecord &level = levels[depth - 1];
+
+    charGrid sites;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            sites[x][y] = validStairLoc(x, y);
+        }
+    }
+
+    // The down stairs first: their box keeps the up stairs away.
+    const position downLoc = placeStairsNear(level.downStairsLocation, sites);
+    setStairsTile(downLoc, depth == DEEPEST_LEVEL ? TILE_PORTAL : TILE_DOWN_STAIRS);
+    if (depth < LEVEL_RECORD_COUNT && !levels[depth].wasVisited) {
+        levels[depth].upStairsLocation = downLoc;
+    }
+    level.downStairsLocation = downLoc;
+
+    const position upLoc = placeStairsNear(level.upStairsLocation, sites);
+    setStairsTile(upLoc, depth == 1 ? TILE_DUNGEON_EXIT : TILE_UP_STAIRS);
+    level.upStairsLocation = upLoc;
+
+    tavrin.downStairsLocation = downLoc;
+    tavrin.upStairsLocation = upLoc;
+    pmap[downLoc.x][downLoc.y].cellFlags |= CELL_HAS_STAIRS;
+    pmap[upLoc.x][upLoc.y].cellFlags |= CELL_HAS_STAIRS;
 }

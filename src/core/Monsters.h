@@ -74,3 +74,8 @@ bool getQualifyingLocNear(position *loc, int16_t x, int16_t y, bool hallwaysAllo
 // The same with a non-zero entry of the byte grid as the only test.
 bool getQualifyingGridLocNear(position *loc, int16_t x, int16_t y, charGrid grid,
                               bool deterministic);
+
+// Spawning and hordes (MonstersSpawning.cpp).
+
+// Stocks a new level with its hordes.
+void populateMonsters();

@@ -1,6 +1,8 @@
 // Level generation for tests: seeding, digests and grids drawn from text.
 #include "support/LevelFixture.h"
 
+#include "Architect.h"
+#include "Grid.h"
 #include "Math.h"
 
 void seedLevel(uint64_t seed, int16_t depth) {
@@ -8,6 +10,57 @@ void seedLevel(uint64_t seed, int16_t depth) {
     tavrin.currentDepth = depth;
     seedRandomGenerator(seed);
     randomNumbersGenerated = 0;
+}
+
+void digTerrainStages() {
+    tavrin.lastMachineNumber = 0;
+    clearLevel();
+    grid map = allocGrid();
+    fillGrid(map, 0);
+    carveDungeon(map);
+    addLoops(map, 20);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (map[x][y] == 1) {
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+            } else if (map[x][y] == 2) {
+                const bool door = rand_percent(60);
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] =
+                    door && tavrin.currentDepth < DEEPEST_LEVEL ? TILE_DOOR : TILE_FLOOR;
+            }
+        }
+    }
+    freeGrid(map);
+    finishWalls(false);
+    grid lakeMap = allocGrid();
+    designLakes(lakeMap);
+    fillLakes(lakeMap);
+    freeGrid(lakeMap);
+    removeDiagonalOpenings();
+    cleanUpLakeBoundaries();
+    while (buildABridge()) {
+    }
+    finishDoors();
+    finishWalls(true);
+}
+
+levelRecordsFixture::levelRecordsFixture(uint64_t seed) : previous(levels) {
+    levels = new levelRecord[LEVEL_RECORD_COUNT];
+    position up = {38, 27};
+    for (int i = 0; i < LEVEL_RECORD_COUNT; i++) {
+        levels[i].generationSeed = seed * 1000 + (uint64_t)i + 1;
+        levels[i].upStairsLocation = up;
+        const int16_t x =
+            (int16_t)(up.x < 39 ? up.x + 26 + (seed + i) % 12 : up.x - 26 - (seed + i) % 12);
+        const int16_t y = (int16_t)(1 + (seed * 7 + (uint64_t)i * 11) % 27);
+        levels[i].downStairsLocation = {x, y};
+        up = levels[i].downStairsLocation;
+    }
+}
+
+levelRecordsFixture::~levelRecordsFixture() {
+    delete[] levels;
+    levels = previous;
 }
 
 namespace {
