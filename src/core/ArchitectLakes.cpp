@@ -161,36 +161,73 @@ bool underBlob(grid blob, int x, int y, int dungeonToGridX, int dungeonToGridY) 
     return coordinatesAreInMap(blobX, blobY) && blob[blobX][blobY];
 }
 
-// A cell that a new lake must not cut off: open, and neither lake nor under the blob.
-bool openAndDry(grid blob, grid lakeMap, int x, int y, int dungeonToGridX, int dungeonToGridY) {
-    return !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) && !lakeMap[x][y] &&
-           !underBlob(blob, x, y, dungeonToGridX, dungeonToGridY);
-}
+// What each cell is to a lake being tried: the flood passes cells that are passable (no
+// path-blocking terrain, or open for connectivity), and the cells that must stay joined are the
+// open ones; lake cells and cells under the blob are neither.
+enum drynessKinds : int8_t {
+    CELL_SHUT = 0,
+    CELL_PASSABLE = 1, // the flood may pass it, but it need not be reached
+    CELL_OPEN = 2,     // no path-blocking terrain: it must be reached
+};
 
-} // namespace
+using drynessGrid = int8_t[MAP_WIDTH][MAP_HEIGHT];
 
-void lakeFloodFill(int16_t x, int16_t y, grid floodMap, grid blob, grid lakeMap,
-                   int16_t dungeonToGridX, int16_t dungeonToGridY) {
-    floodMap[x][y] = 1;
-    for (int dir = 0; dir < 4; dir++) {
-        const int newX = x + nbDirs[dir][0];
-        const int newY = y + nbDirs[dir][1];
-        if (coordinatesAreInMap(newX, newY) && !floodMap[newX][newY] &&
-            (!cellHasTerrainFlag(newX, newY, TERRAIN_PATH_BLOCKING) ||
-             cellHasTMFlag(newX, newY, MECH_PASSABLE_FOR_CONNECTIVITY)) &&
-            !lakeMap[newX][newY] && !underBlob(blob, newX, newY, dungeonToGridX, dungeonToGridY)) {
-            lakeFloodFill((int16_t)newX, (int16_t)newY, floodMap, blob, lakeMap, dungeonToGridX,
-                          dungeonToGridY);
+// The kinds by terrain alone. designLakes changes the terrain only of cells that become lake,
+// so it works them out once for all its tries.
+void terrainDryness(drynessGrid kind) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING)) {
+                kind[x][y] = CELL_OPEN;
+            } else {
+                kind[x][y] =
+                    cellHasTMFlag(x, y, MECH_PASSABLE_FOR_CONNECTIVITY) ? CELL_PASSABLE : CELL_SHUT;
+            }
         }
     }
 }
 
-bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
-                             int16_t dungeonToGridY) {
+// The kinds for one placement of the blob.
+void lakeDryness(drynessGrid kind, const drynessGrid byTerrain, grid blob, grid lakeMap,
+                 int dungeonToGridX, int dungeonToGridY) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const bool shut =
+                lakeMap[x][y] || underBlob(blob, x, y, dungeonToGridX, dungeonToGridY);
+            kind[x][y] = shut ? (int8_t)CELL_SHUT : byTerrain[x][y];
+        }
+    }
+}
+
+// Marks (x, y) and every unmarked cell that is not shut joined to it in four directions. The
+// marks do not depend on the order of the flood.
+void floodDry(const drynessGrid kind, int x, int y, grid floodMap) {
+    position stack[CELL_COUNT];
+    int top = 0;
+    floodMap[x][y] = 1;
+    stack[top++] = {(int16_t)x, (int16_t)y};
+    while (top > 0) {
+        const position cell = stack[--top];
+        for (int dir = 0; dir < 4; dir++) {
+            const int newX = cell.x + nbDirs[dir][0];
+            const int newY = cell.y + nbDirs[dir][1];
+            if (coordinatesAreInMap(newX, newY) && !floodMap[newX][newY] &&
+                kind[newX][newY] != CELL_SHUT) {
+                floodMap[newX][newY] = 1;
+                stack[top++] = {(int16_t)newX, (int16_t)newY};
+            }
+        }
+    }
+}
+
+bool lakeDisrupts(const drynessGrid byTerrain, grid blob, grid lakeMap, int dungeonToGridX,
+                  int dungeonToGridY) {
+    drynessGrid kind;
+    lakeDryness(kind, byTerrain, blob, lakeMap, dungeonToGridX, dungeonToGridY);
     int startX = -1, startY = -1;
     for (int i = 0; i < MAP_WIDTH && startX == -1; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (openAndDry(blob, lakeMap, i, j, dungeonToGridX, dungeonToGridY)) {
+            if (kind[i][j] == CELL_OPEN) {
                 startX = i;
                 startY = j;
                 break;
@@ -198,18 +235,15 @@ bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
         }
     }
     if (startX == -1) {
-        return false; // nothing open is left to cut off
+        return false; // with nothing open there is nothing to cut off
     }
-
+    bool disrupts = false;
     grid floodMap = allocGrid();
     fillGrid(floodMap, 0);
-    lakeFloodFill((int16_t)startX, (int16_t)startY, floodMap, blob, lakeMap, dungeonToGridX,
-                  dungeonToGridY);
-    bool disrupts = false;
+    floodDry(kind, startX, startY, floodMap);
     for (int i = 0; i < MAP_WIDTH && !disrupts; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (!floodMap[i][j] &&
-                openAndDry(blob, lakeMap, i, j, dungeonToGridX, dungeonToGridY)) {
+            if (!floodMap[i][j] && kind[i][j] == CELL_OPEN) {
                 disrupts = true;
                 break;
             }
@@ -219,8 +253,27 @@ bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
     return disrupts;
 }
 
+} // namespace
+
+void lakeFloodFill(int16_t x, int16_t y, grid floodMap, grid blob, grid lakeMap,
+                   int16_t dungeonToGridX, int16_t dungeonToGridY) {
+    drynessGrid byTerrain, kind;
+    terrainDryness(byTerrain);
+    lakeDryness(kind, byTerrain, blob, lakeMap, dungeonToGridX, dungeonToGridY);
+    floodDry(kind, x, y, floodMap);
+}
+
+bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
+                             int16_t dungeonToGridY) {
+    drynessGrid byTerrain;
+    terrainDryness(byTerrain);
+    return lakeDisrupts(byTerrain, blob, lakeMap, dungeonToGridX, dungeonToGridY);
+}
+
 void designLakes(grid lakeMap) {
     fillGrid(lakeMap, 0);
+    drynessGrid byTerrain;
+    terrainDryness(byTerrain);
     grid blob = allocGrid();
     for (int16_t maxHeight = 15; maxHeight >= 10; maxHeight--) {
         fillGrid(blob, 0);
@@ -231,7 +284,7 @@ void designLakes(grid lakeMap) {
         for (int tries = 0; tries < 20; tries++) {
             const int16_t locX = (int16_t)rand_range(1 - blobX, MAP_WIDTH - 2 - blobX - blobWide);
             const int16_t locY = (int16_t)rand_range(1 - blobY, MAP_HEIGHT - 2 - blobY - blobHigh);
-            if (lakeDisruptsPassability(blob, lakeMap, (int16_t)-locX, (int16_t)-locY)) {
+            if (lakeDisrupts(byTerrain, blob, lakeMap, -locX, -locY)) {
                 continue;
             }
             for (int i = 0; i < blobWide; i++) {

@@ -276,11 +276,35 @@ int16_t directionOfDoorSite(grid map, int16_t x, int16_t y) {
 }
 
 void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
+    // Door sites lie next to the room and marks are written only there: the scans keep to the
+    // room's box grown by one, in the same column order as a scan of the whole grid, so the
+    // sites and the draws are those of randomLocationInGrid over the whole copy.
+    int minX = MAP_WIDTH, maxX = -1, minY = MAP_HEIGHT, maxY = -1;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (roomGrid[x][y]) {
+                minX = x < minX ? x : minX;
+                maxX = x > maxX ? x : maxX;
+                minY = y < minY ? y : minY;
+                maxY = y > maxY ? y : maxY;
+            }
+        }
+    }
+    if (maxX < 0) {
+        for (int dir = 0; dir < 4; dir++) {
+            doorSites[dir] = NO_POSITION;
+        }
+        return;
+    }
+    minX = minX > 0 ? minX - 1 : 0;
+    minY = minY > 0 ? minY - 1 : 0;
+    maxX = maxX < MAP_WIDTH - 1 ? maxX + 1 : MAP_WIDTH - 1;
+    maxY = maxY < MAP_HEIGHT - 1 ? maxY + 1 : MAP_HEIGHT - 1;
+
     grid marks = allocGrid();
     copyGrid(marks, roomGrid);
-
-    for (int16_t i = 0; i < MAP_WIDTH; i++) {
-        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+    for (int16_t i = (int16_t)minX; i <= maxX; i++) {
+        for (int16_t j = (int16_t)minY; j <= maxY; j++) {
             if (marks[i][j] != 0) {
                 continue;
             }
@@ -308,7 +332,26 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
     }
 
     for (int16_t dir = 0; dir < 4; dir++) {
-        randomLocationInGrid(marks, &doorSites[dir].x, &doorSites[dir].y, (int16_t)(dir + 2));
+        const int16_t mark = (int16_t)(dir + 2);
+        int count = 0;
+        for (int i = minX; i <= maxX; i++) {
+            for (int j = minY; j <= maxY; j++) {
+                count += marks[i][j] == mark;
+            }
+        }
+        doorSites[dir] = NO_POSITION;
+        if (count == 0) {
+            continue; // no draw
+        }
+        int index = rand_range(0, count - 1);
+        for (int i = minX; i <= maxX && doorSites[dir].x == -1; i++) {
+            for (int j = minY; j <= maxY; j++) {
+                if (marks[i][j] == mark && index-- == 0) {
+                    doorSites[dir] = {(int16_t)i, (int16_t)j};
+                    break;
+                }
+            }
+        }
     }
     freeGrid(marks);
 }
