@@ -27,19 +27,7 @@ void digDungeon() {
     fillGrid(map, 0);
     carveDungeon(map);
     addLoops(map, 20);
-    // Column by column. Every doorway draws its 60% chance, also at the deepest depth, where it
-    // always becomes floor.
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (map[x][y] == 1) {
-                pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
-            } else if (map[x][y] == 2) {
-                const bool door = rand_percent(60);
-                pmap[x][y].terrainLayers[LAYER_DUNGEON] =
-                    door && tavrin.currentDepth < DEEPEST_LEVEL ? TILE_DOOR : TILE_FLOOR;
-            }
-        }
-    }
+    copyDungeonGridToMap(map);
     freeGrid(map);
 
     finishWalls(false);

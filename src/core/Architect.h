@@ -47,6 +47,10 @@ void digDungeon();
 void initializeLevel();
 // Every cell becomes solid granite with no flags, no machine and nothing remembered.
 void clearLevel();
+// Copies the carved dungeon grid into the dungeon layer: floor stays floor, a doorway becomes a
+// door with a 60% chance (drawn also at the deepest depth, which has no doors) or floor; rock
+// leaves the granite.
+void copyDungeonGridToMap(grid map);
 // The first part of initializeLevel: places the down stairs near where the level record wants
 // them, then the up stairs, and notes both in the level records and in tavrin.
 void placeStairs();

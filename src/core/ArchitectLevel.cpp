@@ -30,6 +30,22 @@ void clearLevel() {
     }
 }
 
+void copyDungeonGridToMap(grid map) {
+    // Column by column. Every doorway draws its 60% chance, also at the deepest depth, where it
+    // always becomes floor: recordings depend on the draw.
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (map[x][y] == 1) {
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+            } else if (map[x][y] == 2) {
+                const bool door = rand_percent(60);
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] =
+                    door && tavrin.currentDepth < DEEPEST_LEVEL ? TILE_DOOR : TILE_FLOOR;
+            }
+        }
+    }
+}
+
 bool validStairLoc(int16_t x, int16_t y) {
     if (x < 1 || x > MAP_WIDTH - 2 || y < 1 || y > MAP_HEIGHT - 2 ||
         pmap[x][y].terrainLayers[LAYER_DUNGEON] != TILE_WALL) {

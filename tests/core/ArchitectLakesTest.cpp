@@ -304,17 +304,7 @@ void digRoomsAndLakes(uint64_t seed, int16_t depth) {
     ownedGrid map(0);
     carveDungeon(map);
     addLoops(map, 20);
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (map[x][y] == 1) {
-                pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
-            } else if (map[x][y] == 2) {
-                const bool door = rand_percent(60);
-                pmap[x][y].terrainLayers[LAYER_DUNGEON] =
-                    door && depth < DEEPEST_LEVEL ? TILE_DOOR : TILE_FLOOR;
-            }
-        }
-    }
+    copyDungeonGridToMap(map);
     finishWalls(false);
     ownedGrid lakes;
     designLakes(lakes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Architect.h"
+#include "Grid.h"
 #include "Math.h"
 #include "support/LevelFixture.h"
 #include "support/MapFixture.h"
@@ -41,6 +42,34 @@ TEST_F(ArchitectLevelTest, ClearLevelLeavesGraniteAndKeepsTheRememberedLook) {
     EXPECT_EQ(cell.memoryAppearance.glyph, (displayGlyph)'x');
     EXPECT_EQ(cell.fireExposureCount, 2);
     EXPECT_EQ(randomNumbersGenerated, 0u);
+}
+
+// Every doorway draws its 60% chance; at the deepest depth it always becomes floor all the same.
+TEST_F(ArchitectLevelTest, DoorwaysDrawEvenAtTheDeepestDepth) {
+    ownedGrid map(0);
+    drawRectangleOnGrid(map, 10, 10, 40, 1, 1);
+    for (int x = 10; x < 50; x += 2) {
+        map[x][11] = 2; // twenty doorways
+    }
+    for (int16_t depth : {1, 39, 40}) {
+        clearMapToGranite();
+        seedLevel(606, depth);
+        copyDungeonGridToMap(map);
+        EXPECT_EQ(randomNumbersGenerated, 20u) << "depth " << depth;
+        seedLevel(606, depth);
+        int doors = 0;
+        for (int x = 10; x < 50; x += 2) {
+            const bool door = rand_percent(60) && depth < DEEPEST_LEVEL;
+            doors += door;
+            EXPECT_EQ(pmap[x][11].terrainLayers[LAYER_DUNGEON], door ? TILE_DOOR : TILE_FLOOR)
+                << "depth " << depth << " column " << x;
+            EXPECT_EQ(pmap[x][10].terrainLayers[LAYER_DUNGEON], TILE_FLOOR);
+            EXPECT_EQ(pmap[x + 1][11].terrainLayers[LAYER_DUNGEON], TILE_GRANITE);
+        }
+        if (depth < DEEPEST_LEVEL) {
+            EXPECT_GT(doors, 0);
+        }
+    }
 }
 
 // A room of floor under a row of walls; the stair sites are walls with exactly one open side.
