@@ -10,7 +10,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Math.h"
-#include "support/LevelFixture.h"
+#include "support/GenerationFixture.h"
 #include "support/MapFixture.h"
 
 namespace {

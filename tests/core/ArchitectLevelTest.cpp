@@ -5,7 +5,7 @@
 #include "Architect.h"
 #include "Grid.h"
 #include "Math.h"
-#include "support/LevelFixture.h"
+#include "support/GenerationFixture.h"
 #include "support/MapFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Cells.h"
 #include "Grid.h"
 #include "Math.h"
-#include "support/LevelFixture.h"
+#include "support/GenerationFixture.h"
 #include "support/MapFixture.h"
 
 namespace {
