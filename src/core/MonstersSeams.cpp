@@ -8,20 +8,12 @@
 #include "Math.h"
 #include "Monsters.h"
 
-item *packItems = nullptr;
-item *floorItems = nullptr;
-item *monsterItemsHopper = nullptr;
-
 // Until items can be placed on the floor, the item stays with the creature.
 void makeMonsterDropItem(creature *) {}
 
 // No machine can be built yet: the horde stands on its own.
 bool buildAMachine(int16_t, int16_t, int16_t, uint32_t, item *, item **, creature **) {
     return false;
-}
-
-void deleteItem(item *theItem) {
-    delete theItem;
 }
 
 // The bookkeeping of a death; the death's feature, its messages and the release of a carried
