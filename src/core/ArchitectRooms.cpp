@@ -462,31 +462,20 @@ class roomAttacher {
 public:
     roomAttacher(grid dungeonGrid, const int16_t *shuffledCells)
         : dungeon(dungeonGrid), candidates(shuffledCells) {
-        survey();
+        surveyBox(0, MAP_WIDTH - 1, 0, MAP_HEIGHT - 1);
+        listDoorways();
     }
 
-    // After a room has gone in.
-    void survey() {
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                bool isFree = x >= 1 && x < MAP_WIDTH - 1 && y >= 1 && y < MAP_HEIGHT - 1;
-                for (int i = -1; i <= 1 && isFree; i++) {
-                    for (int j = -1; j <= 1 && isFree; j++) {
-                        isFree = dungeon[x + i][y + j] <= 0;
-                    }
-                }
-                freeCell[x][y] = isFree;
-            }
+    // After the listed room has gone in with the offset: only cells within two of the room's
+    // box can have changed, since the room's cells and its doorway lie within one of it.
+    void roomInserted(int offsetX, int offsetY) {
+        if (cellCount == 0) {
+            surveyBox(0, MAP_WIDTH - 1, 0, MAP_HEIGHT - 1);
+            listDoorways();
+            return;
         }
-        doorwayCount = 0;
-        for (int i = 0; i < CELL_COUNT; i++) {
-            const int16_t x = (int16_t)(candidates[i] / MAP_HEIGHT);
-            const int16_t y = (int16_t)(candidates[i] % MAP_HEIGHT);
-            const int16_t dir = doorSiteDirection(dungeon, x, y);
-            if (dir != NO_DIRECTION) {
-                doorways[doorwayCount++] = {x, y, dir};
-            }
-        }
+        surveyBox(minX + offsetX - 2, maxX + offsetX + 2, minY + offsetY - 2, maxY + offsetY + 2);
+        listDoorways();
     }
 
     void listRoom(grid roomGrid) {
@@ -527,9 +516,43 @@ public:
     doorway doorways[CELL_COUNT];
 
 private:
+    // Works out, for the cells of the box, whether a room cell may cover each and which way a
+    // doorway there would face.
+    void surveyBox(int left, int right, int top, int bottom) {
+        left = left < 0 ? 0 : left;
+        top = top < 0 ? 0 : top;
+        right = right > MAP_WIDTH - 1 ? MAP_WIDTH - 1 : right;
+        bottom = bottom > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : bottom;
+        for (int x = left; x <= right; x++) {
+            for (int y = top; y <= bottom; y++) {
+                bool isFree = x >= 1 && x < MAP_WIDTH - 1 && y >= 1 && y < MAP_HEIGHT - 1;
+                for (int i = -1; i <= 1 && isFree; i++) {
+                    for (int j = -1; j <= 1 && isFree; j++) {
+                        isFree = dungeon[x + i][y + j] <= 0;
+                    }
+                }
+                freeCell[x][y] = isFree;
+                doorDirection[x][y] = (int8_t)doorSiteDirection(dungeon, x, y);
+            }
+        }
+    }
+
+    // The doorways in the order of the shuffled cells.
+    void listDoorways() {
+        doorwayCount = 0;
+        for (int i = 0; i < CELL_COUNT; i++) {
+            const int16_t x = (int16_t)(candidates[i] / MAP_HEIGHT);
+            const int16_t y = (int16_t)(candidates[i] % MAP_HEIGHT);
+            if (doorDirection[x][y] != NO_DIRECTION) {
+                doorways[doorwayCount++] = {x, y, doorDirection[x][y]};
+            }
+        }
+    }
+
     grid dungeon;
     const int16_t *candidates;
     bool freeCell[MAP_WIDTH][MAP_HEIGHT] = {};
+    int8_t doorDirection[MAP_WIDTH][MAP_HEIGHT] = {};
     position cells[CELL_COUNT];
     int cellCount = 0;
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -572,7 +595,7 @@ void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int1
                 insertRoomAt(map, roomGrid, offsetX, offsetY, site.x, site.y);
                 map[door.x][door.y] = 2;
                 roomsBuilt++;
-                attacher->survey();
+                attacher->roomInserted(offsetX, offsetY);
                 break;
             }
         }
