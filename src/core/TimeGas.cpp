@@ -8,25 +8,25 @@
 
 static constexpr uint32_t MAX_GAS_VOLUME = UINT16_MAX;
 
-// Whether each cell's dungeon, liquid and surface layers keep gas out, read once per call: the
-// scan asks for every cell nine times. The gas layer, which the scan rewrites, is read afresh.
-static bool blocksGasBelowGas[MAP_WIDTH][MAP_HEIGHT];
+// Whether each cell keeps gas out, worked out once per pass (the scan asks for every cell nine
+// times) and kept in step whenever the scan changes a cell's gas.
+static bool gasBlocked[MAP_WIDTH][MAP_HEIGHT];
 
 static void noteGasBlockers() {
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int32_t *layers = pmap[x][y].terrainLayers;
-            blocksGasBelowGas[x][y] = ((tileFlagCatalog[layers[LAYER_DUNGEON]].terrainFlags |
-                                        tileFlagCatalog[layers[LAYER_LIQUID]].terrainFlags |
-                                        tileFlagCatalog[layers[LAYER_SURFACE]].terrainFlags) &
-                                       TERRAIN_BLOCKS_GAS) != 0;
+            gasBlocked[x][y] = cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_GAS);
         }
     }
 }
 
 static bool blocksGas(int x, int y) {
-    return blocksGasBelowGas[x][y] ||
-           (tileFlagCatalog[pmap[x][y].terrainLayers[LAYER_GAS]].terrainFlags & TERRAIN_BLOCKS_GAS);
+    return gasBlocked[x][y];
+}
+
+static void setGasTile(int x, int y, int32_t tile) {
+    pmap[x][y].terrainLayers[LAYER_GAS] = tile;
+    gasBlocked[x][y] = cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_GAS);
 }
 
 // Volumes are read as they stood before the call and collected in a scratch map; gas types are
@@ -66,14 +66,13 @@ void updateVolumetricMedia() {
                         if (coordinatesAreInMap(nx, ny) && !blocksGas(nx, ny)) {
                             newVolume[nx][ny] += share;
                             if (share != 0) {
-                                pmap[nx][ny].terrainLayers[LAYER_GAS] =
-                                    cell.terrainLayers[LAYER_GAS];
+                                setGasTile(nx, ny, cell.terrainLayers[LAYER_GAS]);
                             }
                         }
                     }
                 }
                 newVolume[x][y] = 0;
-                cell.terrainLayers[LAYER_GAS] = TILE_NOTHING;
+                setGasTile(x, y, TILE_NOTHING);
                 continue;
             }
 
@@ -107,9 +106,9 @@ void updateVolumetricMedia() {
                 if (cell.terrainLayers[LAYER_GAS] != TILE_NOTHING) {
                     newVolume[x][y] = 3;
                 }
-                cell.terrainLayers[LAYER_GAS] = gasType;
+                setGasTile(x, y, gasType);
             } else if (cell.terrainLayers[LAYER_GAS] != TILE_NOTHING && newVolume[x][y] == 0) {
-                cell.terrainLayers[LAYER_GAS] = TILE_NOTHING;
+                setGasTile(x, y, TILE_NOTHING);
                 refreshDungeonCell((int16_t)x, (int16_t)y);
             }
 
