@@ -115,6 +115,33 @@ int16_t floodFillCount(charGrid results, charGrid passMap, int16_t x, int16_t y)
     return (int16_t)(count < 10000 ? count : 10000);
 }
 
+// Marks in results the cells chained to (x, y) through the four cardinal steps over passMap
+// and lists them in cells (as x * MAP_HEIGHT + y); their count as floodFillCount gives it.
+static int16_t floodArea(charGrid results, charGrid passMap, int x, int y, uint16_t *cells,
+                         int *cellCount) {
+    int32_t count = 0;
+    int listed = 0;
+    int next = 0;
+    results[x][y] = 1;
+    cells[listed++] = (uint16_t)(x * MAP_HEIGHT + y);
+    while (next < listed) {
+        const int cellX = cells[next] / MAP_HEIGHT;
+        const int cellY = cells[next] % MAP_HEIGHT;
+        next++;
+        count += (pmap[cellX][cellY].cellFlags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
+        for (int dir = 0; dir < 4; dir++) {
+            const int newX = cellX + nbDirs[dir][0];
+            const int newY = cellY + nbDirs[dir][1];
+            if (coordinatesAreInMap(newX, newY) && passMap[newX][newY] && !results[newX][newY]) {
+                results[newX][newY] = 1;
+                cells[listed++] = (uint16_t)(newX * MAP_HEIGHT + newY);
+            }
+        }
+    }
+    *cellCount = listed;
+    return (int16_t)(count < 10000 ? count : 10000);
+}
+
 void analyzeMap(bool calculateChokeMap) {
     charGrid passMap, auditGrid;
 
@@ -196,7 +223,10 @@ void analyzeMap(bool calculateChokeMap) {
         }
     }
 
+    // Each flood lists its cells, so that only they are looked at and cleared again.
     charGrid area;
+    zeroOutGrid(area);
+    uint16_t areaCells[MAP_WIDTH * MAP_HEIGHT]; // x * MAP_HEIGHT + y; left uninitialised
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             if (!(pmap[x][y].cellFlags & CELL_CHOKEPOINT) || !passMap[x][y]) {
@@ -209,20 +239,22 @@ void analyzeMap(bool calculateChokeMap) {
                     (pmap[newX][newY].cellFlags & CELL_CHOKEPOINT)) {
                     continue;
                 }
-                zeroOutGrid(area);
                 passMap[x][y] = 0;
-                const int16_t cellCount = floodFillCount(area, passMap, newX, newY);
+                int areaSize = 0;
+                const int16_t cellCount =
+                    floodArea(area, passMap, newX, newY, areaCells, &areaSize);
                 passMap[x][y] = 1;
+                for (int k = 0; k < areaSize; k++) {
+                    const int i = areaCells[k] / MAP_HEIGHT;
+                    const int j = areaCells[k] % MAP_HEIGHT;
+                    area[i][j] = 0;
+                    if (cellCount > 3 && chokeMap[i][j] > cellCount) {
+                        chokeMap[i][j] = cellCount;
+                        pmap[i][j].cellFlags &= ~CELL_ENTRANCE_SITE;
+                    }
+                }
                 if (cellCount <= 3) {
                     continue; // too small to be a room behind a door
-                }
-                for (int i = 0; i < MAP_WIDTH; i++) {
-                    for (int j = 0; j < MAP_HEIGHT; j++) {
-                        if (area[i][j] && chokeMap[i][j] > cellCount) {
-                            chokeMap[i][j] = cellCount;
-                            pmap[i][j].cellFlags &= ~CELL_ENTRANCE_SITE;
-                        }
-                    }
                 }
                 if (chokeMap[x][y] > cellCount) {
                     chokeMap[x][y] = cellCount;
