@@ -41,14 +41,23 @@ static int32_t promotionChanceAt(const tileTraits *traits, int x, int y, int lay
     return effective;
 }
 
+// A cell whose layers were rolled to promote: the layers as bits.
+struct promotionMark {
+    int16_t x;
+    int16_t y;
+    uint8_t layers;
+};
+
 // Rolls every layer of every cell before any promotes, so promotions never change the rolls of
 // the same update. One draw per layer with a chance, x then y then layer: recordings depend on
-// it.
-static void rollPromotions(uint8_t marks[MAP_WIDTH][MAP_HEIGHT]) {
+// it. The marked cells are listed in that order; the count is returned. Clears every cell's fire
+// exposure on the way.
+static int rollPromotions(promotionMark marks[MAP_WIDTH * MAP_HEIGHT]) {
     const tileTraits *traits = tileTraitsTable();
+    int markCount = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            marks[x][y] = 0;
+            pmap[x][y].fireExposureCount = 0;
             // Most cells hold no tile that ever promotes by itself, and draw nothing.
             const int32_t *layers = pmap[x][y].terrainLayers;
             if ((traits[layers[LAYER_DUNGEON]].promotionChance |
@@ -57,28 +66,32 @@ static void rollPromotions(uint8_t marks[MAP_WIDTH][MAP_HEIGHT]) {
                  traits[layers[LAYER_SURFACE]].promotionChance) == 0) {
                 continue;
             }
+            uint8_t marked = 0;
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 const int32_t chance = promotionChanceAt(traits, x, y, layer);
                 if (chance != 0 && !(pmap[x][y].cellFlags & CELL_CAUGHT_FIRE) &&
                     rand_range(0, 10000) < chance) {
-                    marks[x][y] |= (uint8_t)(1 << layer);
+                    marked |= (uint8_t)(1 << layer);
                 }
+            }
+            if (marked) {
+                marks[markCount++] = promotionMark{(int16_t)x, (int16_t)y, marked};
             }
         }
     }
+    return markCount;
 }
 
 void updateEnvironment() {
-    static uint8_t promotions[MAP_WIDTH][MAP_HEIGHT];
+    static promotionMark promotions[MAP_WIDTH * MAP_HEIGHT];
     const tileTraits *traits = tileTraitsTable();
 
     turnCalls.monstersFall();
 
     bool anyGas = false;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            pmap[x][y].fireExposureCount = 0;
-            anyGas = anyGas || pmap[x][y].terrainLayers[LAYER_GAS] != TILE_NOTHING;
+    for (int x = 0; x < MAP_WIDTH && !anyGas; x++) {
+        for (int y = 0; y < MAP_HEIGHT && !anyGas; y++) {
+            anyGas = pmap[x][y].terrainLayers[LAYER_GAS] != TILE_NOTHING;
         }
     }
 
@@ -87,16 +100,13 @@ void updateEnvironment() {
         updateVolumetricMedia();
     }
 
-    rollPromotions(promotions);
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (!promotions[x][y]) {
-                continue;
-            }
-            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                if (promotions[x][y] & (1 << layer)) {
-                    promoteTile(x, y, layer, false);
-                }
+    // Fire exposure is counted afresh from here: the gas touches no fire.
+    const int promotionCount = rollPromotions(promotions);
+    for (int i = 0; i < promotionCount; i++) {
+        const promotionMark &mark = promotions[i];
+        for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+            if (mark.layers & (1 << layer)) {
+                promoteTile(mark.x, mark.y, layer, false);
             }
         }
     }
