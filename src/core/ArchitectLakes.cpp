@@ -202,19 +202,22 @@ void lakeDryness(drynessGrid kind, const drynessGrid byTerrain, grid blob, grid 
 // Marks (x, y) and every unmarked cell that is not shut joined to it in four directions. The
 // marks do not depend on the order of the flood.
 void floodDry(const drynessGrid kind, int x, int y, grid floodMap) {
-    position stack[CELL_COUNT];
+    // Cells as x * MAP_HEIGHT + y; left uninitialised, as the walk fills what it reads.
+    uint16_t stack[CELL_COUNT];
     int top = 0;
     floodMap[x][y] = 1;
-    stack[top++] = {(int16_t)x, (int16_t)y};
+    stack[top++] = (uint16_t)(x * MAP_HEIGHT + y);
     while (top > 0) {
-        const position cell = stack[--top];
+        const int cell = stack[--top];
+        const int cellX = cell / MAP_HEIGHT;
+        const int cellY = cell % MAP_HEIGHT;
         for (int dir = 0; dir < 4; dir++) {
-            const int newX = cell.x + nbDirs[dir][0];
-            const int newY = cell.y + nbDirs[dir][1];
+            const int newX = cellX + nbDirs[dir][0];
+            const int newY = cellY + nbDirs[dir][1];
             if (coordinatesAreInMap(newX, newY) && !floodMap[newX][newY] &&
                 kind[newX][newY] != CELL_SHUT) {
                 floodMap[newX][newY] = 1;
-                stack[top++] = {(int16_t)newX, (int16_t)newY};
+                stack[top++] = (uint16_t)(newX * MAP_HEIGHT + newY);
             }
         }
     }
