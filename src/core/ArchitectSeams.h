@@ -1,0 +1,56 @@
+// What machines, dungeon features and arrivals call in modules still to come: random cells and
+// room building of the pipeline, distances and steps over the level, terrain judgement, items,
+// creatures, death, allies, terrain effects, light, alarms and flashes. ArchitectSeams.cpp holds a
+// placeholder for each; a placeholder goes away when the module that owns the routine lands.
+#pragma once
+
+#include "Varnok.h"
+
+// The level generation pipeline and its rooms.
+bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
+                            int16_t anyLayerTile);
+void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int16_t maxRoomCount);
+void addLoops(grid map, int16_t minimumPathingDistance);
+
+// Distances and steps over the current level.
+void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                        const creature *mover, bool allowSecretDoors, bool allowDiagonals);
+// 1 for open ground, -1 for hazards and walls, -2 for walls that also block diagonal steps.
+void populateGenericCostMap(grid costMap);
+// The direction downhill on the distance map from (x, y), or -1.
+int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals);
+
+// Terrain judgement.
+uint32_t forbiddenFlagsForMonster(const creature *monst);
+uint32_t avoidedFlagsForMonster(const creature *monst);
+
+// Items.
+item *generateItem(uint16_t categoryMask, int16_t kind);
+item *placeItem(item *theItem, int16_t x, int16_t y);
+bool removeItemFromChain(item *theItem, item *chainHead);
+void deleteItem(item *theItem);
+item *itemAtLoc(int16_t x, int16_t y);
+int16_t itemMagicPolarity(const item *theItem);
+// A floor item burns up.
+void burnItem(item *theItem);
+
+// Creatures.
+creature *generateMonster(int32_t kindId, bool mayCarryItem, bool mayMutate);
+creature *spawnHorde(int16_t hordeId, int16_t x, int16_t y, uint32_t forbiddenFlags,
+                     uint32_t requiredFlags);
+void toggleMonsterDormancy(creature *monst);
+void killCreature(creature *monst, bool administrativeDeath);
+// A fallen ally comes back at (x, y); false if none does.
+bool resurrectAlly(int16_t x, int16_t y);
+void applyInstantTileEffectsToCreature(creature *monst);
+// Wakes and alerts the monsters within the distance.
+void aggravateMonsters(int16_t distance, int16_t x, int16_t y, const color *flashColor);
+
+// Cells, light and flashes.
+// The layer whose tile has the lowest draw priority number; ties keep the lower layer.
+int8_t highestPriorityLayer(int16_t x, int16_t y, bool skipGas);
+// The flavour text of the tile on the cell's highest-priority layer.
+const char *tileFlavor(int16_t x, int16_t y);
+void createFlare(int16_t x, int16_t y, int16_t lightIndex);
+void colorFlash(const color *theColor, uint32_t requiredTerrainFlags, uint32_t requiredCellFlags,
+                int16_t frames, int16_t maxRadius, int16_t x, int16_t y);
