@@ -68,6 +68,7 @@ TEST_F(FieldOfViewTest, OpenFloorIsSeenWithinTheRadius) {
     EXPECT_EQ(mask[42][10], 1) << "the same cell seen along the other axis";
     EXPECT_EQ(mask[35][18], 0) << "the same rule in every octant";
     EXPECT_EQ(mask[36][18], 1);
+    EXPECT_EQ(countMarked(mask), 9 * 9 - 1 - 4) << "the 9 x 9 square less the origin and corners";
 }
 
 TEST_F(FieldOfViewTest, WallIsSeenButHidesWhatLiesBehind) {

@@ -123,3 +123,40 @@ TEST_F(GridTerrainTest, NoQualifyingCellAtAll) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HiliteGridTest, TintsTheMarkedCellsOnTheDisplayStream) {
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+    randomNumbersGenerated = 0;
+    ownedGrid marks(0);
+    marks[3][4] = 1;
+    marks[78][28] = 9;
+    screenCell &cell = displayBuffer[3 + MAP_OFFSET_X][4 + MAP_OFFSET_Y];
+    cell.backRgb[0] = 10;
+    cell.backRgb[1] = 95;
+    cell.foreRgb[2] = 40;
+    const screenCell untouched = displayBuffer[4 + MAP_OFFSET_X][4 + MAP_OFFSET_Y];
+
+    const color tint = {.red = 40, .green = 20, .blue = 100, .sharedJitter = 10};
+    hiliteGrid(marks, &tint, 50);
+    EXPECT_EQ(randomNumbersGenerated, 0u) << "the jitter came from the display stream";
+    EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY);
+    EXPECT_GE(cell.backRgb[0], 10 + 20);
+    EXPECT_LE(cell.backRgb[0], 10 + 25);
+    EXPECT_EQ(cell.backRgb[1], 100) << "clamped";
+    EXPECT_GE(cell.foreRgb[2], 40 + 50);
+    EXPECT_LE(cell.foreRgb[2], 40 + 55);
+    EXPECT_GT(displayBuffer[78 + MAP_OFFSET_X][28 + MAP_OFFSET_Y].backRgb[2], 0);
+    EXPECT_EQ(displayBuffer[4 + MAP_OFFSET_X][4 + MAP_OFFSET_Y].backRgb[0], untouched.backRgb[0]);
+
+    // No colour means yellow, and a strength of 0 means 75.
+    cell = screenCell{};
+    hiliteGrid(marks, nullptr, 0);
+    EXPECT_EQ(cell.backRgb[0], 75);
+    EXPECT_EQ(cell.backRgb[1], 75);
+    EXPECT_EQ(cell.backRgb[2], 0);
+    EXPECT_EQ(cell.foreRgb[0], 75);
+}
+
+} // namespace
