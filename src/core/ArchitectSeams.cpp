@@ -55,29 +55,6 @@ void attachRooms(grid, const dungeonProfile *, int16_t, int16_t) {}
 
 void addLoops(grid, int16_t) {}
 
-void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                        const creature *, bool allowSecretDoors, bool allowDiagonals) {
-    grid costs = allocGrid();
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            const bool secret = allowSecretDoors && cellHasTMFlag(i, j, MECH_SECRET);
-            if (!secret &&
-                cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_MOVEMENT | blockingTerrainFlags)) {
-                costs[i][j] = cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION
-                                                                                 : COST_FORBIDDEN;
-            } else {
-                costs[i][j] = 1;
-            }
-        }
-    }
-    fillGrid(distances, UNREACHED);
-    if (coordinatesAreInMap(x, y)) {
-        distances[x][y] = 0;
-    }
-    dijkstraScan(distances, costs, allowDiagonals);
-    freeGrid(costs);
-}
-
 void populateGenericCostMap(grid costMap) {
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
@@ -116,14 +93,6 @@ int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *, bool prefer
         }
     }
     return bestDirection;
-}
-
-uint32_t forbiddenFlagsForMonster(const creature *) {
-    return TERRAIN_BLOCKS_MOVEMENT;
-}
-
-uint32_t avoidedFlagsForMonster(const creature *) {
-    return TERRAIN_PATH_BLOCKING;
 }
 
 // An unrandomised item of the lowest category asked for, until item generation lands.

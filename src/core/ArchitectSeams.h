@@ -1,7 +1,7 @@
 // What machines, dungeon features and arrivals call in modules still to come: random cells and
-// room building of the pipeline, distances and steps over the level, terrain judgement, items,
-// creatures, death, allies, terrain effects, light, alarms and flashes. ArchitectSeams.cpp holds a
-// placeholder for each; a placeholder goes away when the module that owns the routine lands.
+// room building of the pipeline, steps over the level, items, creatures, death, allies, terrain
+// effects, light, alarms and flashes. ArchitectSeams.cpp holds a placeholder for each; a
+// placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Varnok.h"
@@ -13,16 +13,10 @@ void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int1
 void addLoops(grid map, int16_t minimumPathingDistance);
 
 // Distances and steps over the current level.
-void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                        const creature *mover, bool allowSecretDoors, bool allowDiagonals);
 // 1 for open ground, -1 for hazards and walls, -2 for walls that also block diagonal steps.
 void populateGenericCostMap(grid costMap);
 // The direction downhill on the distance map from (x, y), or -1.
 int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals);
-
-// Terrain judgement.
-uint32_t forbiddenFlagsForMonster(const creature *monst);
-uint32_t avoidedFlagsForMonster(const creature *monst);
 
 // Items.
 item *generateItem(uint16_t categoryMask, int16_t kind);
