@@ -15,7 +15,7 @@ constexpr int MAX_FOLLOW_UP_DEPTH = 12;
 // Growth with a chance that never falls stops after this many sweeps.
 constexpr int MAX_SWEEPS_WITHOUT_DECREMENT = 100;
 
-constexpr int16_t MAX_GAS_VOLUME = UINT16_MAX;
+constexpr int32_t MAX_GAS_VOLUME = UINT16_MAX;
 
 bool spawnFeature(int16_t x, int16_t y, const dungeonFeature &feat, dungeonFeature &row,
                   bool refreshCell, bool abortIfBlocking, int depth);
