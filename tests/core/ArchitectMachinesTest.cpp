@@ -1,0 +1,337 @@
+// Machines on small maps: a machine that fails leaves no trace, machine numbers, carriers and
+// their items, origin searches, choice groups, repeated features, clearance, room interiors,
+// door guards and key locations.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Architect.h"
+#include "ArchitectSeams.h"
+#include "Cells.h"
+#include "Math.h"
+#include "support/ArchitectFixture.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+constexpr int32_t TILE_GRASSY_FUNGUS = 117; // surface tiles
+constexpr int32_t TILE_WITHERED_FUNGUS = 118;
+constexpr int32_t TILE_LUMINESCENT_FUNGUS = 120;
+constexpr int16_t ORIGIN_X = 20;
+constexpr int16_t ORIGIN_Y = 10;
+
+blueprint areaBlueprint(int16_t size, std::initializer_list<blueprintFeature> features) {
+    blueprint bp = {.depths = {1, 40}, .sizeRange = {size, size}, .frequency = 0};
+    for (const blueprintFeature &feature : features) {
+        bp.features[bp.featureCount++] = feature;
+    }
+    return bp;
+}
+
+class ArchitectMachinesTest : public ::testing::Test {
+protected:
+    levelFixture level;
+
+    // A 21 by 11 room of floor with its top left corner at (10, 5).
+    void SetUp() override {
+        for (int y = 5; y < 16; y++) {
+            drawMap(10, y, {"....................."});
+        }
+    }
+
+    int cellsOfMachine(int16_t number) const {
+        int count = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                count += pmap[x][y].machineId == number;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(ArchitectMachinesTest, AMachineWhoseLastFeatureFallsShortLeavesNoTrace) {
+    const blueprint bp = areaBlueprint(
+        20, {
+                {.countRange = {1, 1},
+                 .minimumCount = 1,
+                 .itemCategories = POTION,
+                 .featureFlags = FEATURE_GENERATE_ITEM},
+                {.countRange = {2, 2}, .minimumCount = 2, .monsterKindId = MONSTER_GOBLIN},
+                // Only the origin can take this one, and two are needed.
+                {.tileId = TILE_CARPET,
+                 .countRange = {2, 2},
+                 .minimumCount = 2,
+                 .featureFlags = FEATURE_AT_ORIGIN},
+            });
+    tavrin.lastMachineNumber = 4;
+    const mapSnapshot before = snapshotMap();
+
+    EXPECT_FALSE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(differencesFrom(before), std::vector<std::string>{});
+    EXPECT_TRUE(floorItemList().empty());
+    EXPECT_TRUE(liveMonsters().empty());
+    EXPECT_EQ(tavrin.lastMachineNumber, 5); // the number stays used
+}
+
+TEST_F(ArchitectMachinesTest, MachineNumbersStopAtTheirLimitInsteadOfWrapping) {
+    const blueprint bp = areaBlueprint(10, {{.tileId = TILE_CARPET,
+                                             .countRange = {1, 1},
+                                             .minimumCount = 1,
+                                             .featureFlags = FEATURE_AT_ORIGIN}});
+    tavrin.lastMachineNumber = MAX_MACHINE_NUMBER - 1;
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(pmap[ORIGIN_X][ORIGIN_Y].machineId, MAX_MACHINE_NUMBER);
+
+    clearMapToGranite();
+    SetUp();
+    const mapSnapshot before = snapshotMap();
+    EXPECT_FALSE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(tavrin.lastMachineNumber, MAX_MACHINE_NUMBER);
+    EXPECT_TRUE(differencesFrom(before).empty());
+}
+
+TEST_F(ArchitectMachinesTest, EveryCarrierGetsItsOwnItem) {
+    const blueprint bp =
+        areaBlueprint(60, {{.countRange = {3, 3},
+                            .minimumCount = 3,
+                            .itemCategories = POTION,
+                            .monsterKindId = MONSTER_GOBLIN,
+                            .clearance = 2,
+                            .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_MONSTER_CARRIES_ITEM}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    const std::vector<creature *> carriers = liveMonsters();
+    ASSERT_EQ(carriers.size(), 3u);
+    std::set<item *> items;
+    for (const creature *monst : carriers) {
+        ASSERT_NE(monst->carriedItem, nullptr);
+        items.insert(monst->carriedItem);
+        EXPECT_EQ(monst->machine, 1);
+        EXPECT_EQ(monst->carriedItem->keyLocations[0].x, monst->location.x);
+        EXPECT_EQ(monst->carriedItem->keyLocations[0].y, monst->location.y);
+    }
+    EXPECT_EQ(items.size(), 3u);
+    EXPECT_TRUE(floorItemList().empty());
+}
+
+TEST_F(ArchitectMachinesTest, TheFirstCreatureLeadsTheOthersOfItsMachine) {
+    const blueprint bp = areaBlueprint(60, {{.countRange = {3, 3},
+                                             .minimumCount = 3,
+                                             .monsterKindId = MONSTER_GOBLIN,
+                                             .clearance = 2,
+                                             .featureFlags = FEATURE_MONSTER_ASLEEP}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    const std::vector<creature *> made = liveMonsters();
+    ASSERT_EQ(made.size(), 3u);
+    creature *head = made.back(); // made first, so last in the list
+    EXPECT_TRUE(head->bookkeepingFlags & MARK_LEADER);
+    for (const creature *monst : made) {
+        EXPECT_EQ(monst->state, STATE_SLEEPING);
+        EXPECT_FALSE(monst->bookkeepingFlags & MARK_JUST_SPAWNED);
+        if (monst != head) {
+            EXPECT_TRUE(monst->bookkeepingFlags & MARK_FOLLOWER);
+            EXPECT_EQ(monst->leader, head);
+        }
+    }
+}
+
+TEST_F(ArchitectMachinesTest, AFailedOriginSearchFailsTheTryWithoutDrawingItsSize) {
+    clearMapToGranite(); // nowhere to start
+    const blueprint bp = areaBlueprint(10, {});
+    const uint32_t before = randomNumbersGenerated;
+    EXPECT_FALSE(buildAMachineFromBlueprint(&bp, -1, -1, nullptr, nullptr, nullptr));
+    // Nine attempts of one try each, every search spending its 1000 draws.
+    EXPECT_EQ(randomNumbersGenerated - before, 9u * 1000u);
+    EXPECT_EQ(tavrin.lastMachineNumber, 0);
+}
+
+TEST_F(ArchitectMachinesTest, AChoiceGroupBuildsExactlyOneOfItsMembers) {
+    const blueprint bp =
+        areaBlueprint(10, {
+                              {.tileId = TILE_GRASSY_FUNGUS,
+                               .layer = LAYER_SURFACE,
+                               .countRange = {1, 1},
+                               .featureFlags = FEATURE_AT_ORIGIN | FEATURE_CHOICE_GROUP_1},
+                              {.tileId = TILE_WITHERED_FUNGUS,
+                               .layer = LAYER_SURFACE,
+                               .countRange = {1, 1},
+                               .featureFlags = FEATURE_AT_ORIGIN | FEATURE_CHOICE_GROUP_1},
+                              {.tileId = TILE_LUMINESCENT_FUNGUS,
+                               .layer = LAYER_SURFACE,
+                               .countRange = {1, 1},
+                               .featureFlags = FEATURE_AT_ORIGIN | FEATURE_CHOICE_GROUP_1},
+                          });
+    std::set<int32_t> seen;
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        clearMapToGranite();
+        SetUp();
+        seedRandomGenerator(seed);
+        ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+        int fungi = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                fungi += pmap[x][y].terrainLayers[LAYER_SURFACE] != TILE_NOTHING;
+            }
+        }
+        EXPECT_EQ(fungi, 1);
+        seen.insert(pmap[ORIGIN_X][ORIGIN_Y].terrainLayers[LAYER_SURFACE]);
+    }
+    EXPECT_GT(seen.size(), 1u);
+}
+
+TEST_F(ArchitectMachinesTest, ARepeatingFeatureFillsItsAreaAndEndsWhateverItsClearance) {
+    for (const int16_t clearance : {0, 1}) {
+        for (const int16_t minimum : {0, 1}) {
+            clearMapToGranite();
+            SetUp();
+            const blueprint bp =
+                areaBlueprint(30, {{.tileId = TILE_GRASSY_FUNGUS,
+                                    .layer = LAYER_SURFACE,
+                                    .countRange = {1, 1},
+                                    .minimumCount = minimum,
+                                    .clearance = clearance,
+                                    .featureFlags = FEATURE_REPEAT_WHILE_MINIMUM}});
+            const int16_t number = (int16_t)(tavrin.lastMachineNumber + 1);
+            ASSERT_TRUE(
+                buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+            int covered = 0;
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (pmap[x][y].machineId == number) {
+                        EXPECT_EQ(pmap[x][y].terrainLayers[LAYER_SURFACE], TILE_GRASSY_FUNGUS);
+                        covered++;
+                    }
+                }
+            }
+            EXPECT_EQ(covered, 30) << "clearance " << clearance << ", minimum " << minimum;
+        }
+    }
+}
+
+TEST_F(ArchitectMachinesTest, InstancesKeepTheirClearanceFromEachOther) {
+    const blueprint bp = areaBlueprint(100, {{.tileId = TILE_GRASSY_FUNGUS,
+                                              .layer = LAYER_SURFACE,
+                                              .countRange = {8, 8},
+                                              .minimumCount = 1,
+                                              .clearance = 3}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    std::vector<position> instances;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (pmap[x][y].terrainLayers[LAYER_SURFACE] == TILE_GRASSY_FUNGUS) {
+                instances.push_back({x, y});
+            }
+        }
+    }
+    ASSERT_GT(instances.size(), 1u);
+    for (size_t a = 0; a < instances.size(); a++) {
+        for (size_t b = a + 1; b < instances.size(); b++) {
+            EXPECT_GE(
+                distanceBetween(instances[a].x, instances[a].y, instances[b].x, instances[b].y), 3);
+        }
+    }
+}
+
+TEST_F(ArchitectMachinesTest, AnAreaInteriorIsMarkedAndItsSecretDoorsOpen) {
+    setTile(ORIGIN_X + 1, ORIGIN_Y, LAYER_DUNGEON, TILE_SECRET_DOOR);
+    const blueprint bp = areaBlueprint(12, {});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(cellsOfMachine(1), 12);
+    EXPECT_TRUE(pmap[ORIGIN_X][ORIGIN_Y].cellFlags & CELL_IN_AREA_MACHINE);
+    EXPECT_EQ(pmap[ORIGIN_X + 1][ORIGIN_Y].terrainLayers[LAYER_DUNGEON], TILE_DOOR);
+}
+
+TEST_F(ArchitectMachinesTest, ARoomInteriorIsTheAreaBehindItsDoor) {
+    clearMapToGranite();
+    drawMap(10, 5,
+            {
+                "#########",
+                "#.......#",
+                "#.......#",
+                "####+####",
+            });
+    for (int y = 9; y < 16; y++) {
+        drawMap(5, y, {"..............................."});
+    }
+    analyzeMap(true);
+    ASSERT_TRUE(pmap[14][8].cellFlags & CELL_ENTRANCE_SITE);
+    charGrid interior = {};
+    EXPECT_TRUE(addTileToMachineInteriorAndIterate(interior, 14, 8));
+    EXPECT_EQ(countMarked(interior), 15);
+    EXPECT_TRUE(interior[11][6]);
+    EXPECT_FALSE(interior[14][9]);
+
+    // An item behind the door spoils it.
+    pmap[12][7].cellFlags |= CELL_HAS_ITEM;
+    charGrid again = {};
+    EXPECT_FALSE(addTileToMachineInteriorAndIterate(again, 14, 8));
+}
+
+TEST_F(ArchitectMachinesTest, ADoorGuardRemembersTheVaultItGuards) {
+    clearMapToGranite();
+    tavrin.currentDepth = 3;
+    // A vault of two rooms with doorways onto a hall.
+    drawMap(10, 5,
+            {
+                "#######",
+                "#.....#",
+                "#.....#",
+                "###.###",
+            });
+    for (int y = 9; y < 16; y++) {
+        drawMap(5, y, {"..............................."});
+    }
+    const blueprint parent = areaBlueprint(
+        10, {{.countRange = {1, 1},
+              .minimumCount = 1,
+              .featureFlags = FEATURE_BUILD_VESTIBULE | FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK}});
+    tavrin.lastMachineNumber = 2;
+    ASSERT_TRUE(buildAMachineFromBlueprint(&parent, 13, 8, nullptr, nullptr, nullptr));
+    const int16_t vestibule = (int16_t)pmap[13][8].machineId;
+    ASSERT_GT(vestibule, 3);
+    EXPECT_EQ(guardedVaultNumber(vestibule), 3);
+    EXPECT_EQ(guardedVaultNumber(3), 0);
+}
+
+TEST(MachineKeysTest, KeyLocationsFillTheFirstFreeEntryUntilNoneIsLeft) {
+    item key;
+    addLocationToKey(&key, 5, 6, true);
+    addMachineNumberToKey(&key, 9, false);
+    EXPECT_EQ(key.keyLocations[0].x, 5);
+    EXPECT_EQ(key.keyLocations[0].y, 6);
+    EXPECT_TRUE(key.keyLocations[0].consumedHere);
+    EXPECT_EQ(key.keyLocations[1].machine, 9);
+    EXPECT_FALSE(key.keyLocations[1].consumedHere);
+    for (int i = 2; i < KEY_LOCATION_COUNT; i++) {
+        addLocationToKey(&key, (int16_t)(10 + i), 1, false);
+    }
+    addMachineNumberToKey(&key, 77, true); // no room: nothing changes
+    EXPECT_EQ(key.keyLocations[KEY_LOCATION_COUNT - 1].x, 10 + KEY_LOCATION_COUNT - 1);
+    EXPECT_EQ(key.keyLocations[KEY_LOCATION_COUNT - 1].machine, 0);
+}
+
+TEST(MachineKeysTest, DuplicatesShareCategoryAndKind) {
+    item first = {.category = POTION, .kind = 3};
+    item other = {.category = POTION, .kind = 4};
+    item *list[] = {&first, &other};
+    const item same = {.category = POTION, .kind = 4};
+    const item scroll = {.category = SCROLL, .kind = 4};
+    EXPECT_TRUE(itemIsADuplicate(&same, list, 2));
+    EXPECT_FALSE(itemIsADuplicate(&same, list, 1));
+    EXPECT_FALSE(itemIsADuplicate(&scroll, list, 2));
+}
+
+// Blueprints the catalog relies on can end: every repeating feature keeps a clearance.
+TEST(BlueprintCatalogTest, RepeatingFeaturesKeepAClearance) {
+    for (int row = 1; row < NUMBER_BLUEPRINTS; row++) {
+        const blueprint &bp = blueprintCatalog[row];
+        for (int f = 0; f < bp.featureCount; f++) {
+            if (bp.features[f].featureFlags & FEATURE_REPEAT_WHILE_MINIMUM) {
+                EXPECT_GE(bp.features[f].clearance, 1) << "row " << row << " slot " << f;
+                EXPECT_GE(bp.features[f].minimumCount, 1) << "row " << row << " slot " << f;
+            }
+        }
+    }
+}
+
+} // namespace
