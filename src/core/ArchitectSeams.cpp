@@ -9,47 +9,6 @@
 #include "Math.h"
 #include "Monsters.h"
 
-// The item chains: empty dummy heads until the item module defines them.
-namespace {
-item floorHead;
-item packHead;
-item hopperHead;
-} // namespace
-item *floorItems = &floorHead;
-item *packItems = &packHead;
-item *monsterItemsHopper = &hopperHead;
-
-bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
-                            int16_t anyLayerTile) {
-    constexpr uint32_t occupied =
-        CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM | CELL_HAS_STAIRS | CELL_MACHINE_MASK;
-    int16_t tries = 0;
-    do {
-        *x = (int16_t)rand_range(0, MAP_WIDTH - 1);
-        *y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
-        tries++;
-        if (tries >= 500) {
-            return false;
-        }
-        const mapCell &cell = pmap[*x][*y];
-        if (cell.cellFlags & occupied) {
-            continue;
-        }
-        if (anyLayerTile >= 0) {
-            if (cellHasTerrainType(*x, *y, anyLayerTile)) {
-                return true;
-            }
-            continue;
-        }
-        if ((dungeonTile < 0 || cell.terrainLayers[LAYER_DUNGEON] == dungeonTile) &&
-            (liquidTile < 0 || cell.terrainLayers[LAYER_LIQUID] == liquidTile) &&
-            ((dungeonTile >= 0 && (tileCatalog[dungeonTile].terrainFlags & TERRAIN_BLOCKS_ITEMS)) ||
-             !cellHasTerrainFlag(*x, *y, TERRAIN_BLOCKS_ITEMS))) {
-            return true;
-        }
-    } while (true);
-}
-
 // Room building is not here yet: a redesigned interior keeps no new rooms.
 void attachRooms(grid, const dungeonProfile *, int16_t, int16_t) {}
 
@@ -110,13 +69,18 @@ item *generateItem(uint16_t categoryMask, int16_t kind) {
 
 item *placeItem(item *theItem, int16_t x, int16_t y) {
     theItem->location = {x, y};
-    theItem->next = floorItems->next;
-    floorItems->next = theItem;
+    if (floorItems) {
+        theItem->next = floorItems->next;
+        floorItems->next = theItem;
+    }
     pmap[x][y].cellFlags |= CELL_HAS_ITEM;
     return theItem;
 }
 
 bool removeItemFromChain(item *theItem, item *chainHead) {
+    if (!chainHead) {
+        return false;
+    }
     for (item *previous = chainHead; previous->next; previous = previous->next) {
         if (previous->next == theItem) {
             previous->next = theItem->next;
@@ -127,15 +91,12 @@ bool removeItemFromChain(item *theItem, item *chainHead) {
     return false;
 }
 
-void deleteItem(item *theItem) {
-    delete theItem;
-}
-
 item *itemAtLoc(int16_t x, int16_t y) {
     if (!(pmap[x][y].cellFlags & CELL_HAS_ITEM)) {
         return nullptr;
     }
-    for (item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+    for (item *theItem = floorItems ? floorItems->next : nullptr; theItem;
+         theItem = theItem->next) {
         if (theItem->location.x == x && theItem->location.y == y) {
             return theItem;
         }
@@ -149,37 +110,9 @@ int16_t itemMagicPolarity(const item *) {
 
 void burnItem(item *) {}
 
-// A creature of the kind with its full health at (0, 0), at the head of `monsters`, made without
-// a draw until creature generation lands.
-creature *generateMonster(int32_t kindId, bool, bool) {
-    creature *monst = new creature{};
-    monst->typeData = monsterCatalog[kindId];
-    monst->health = monst->typeData.maxHealth;
-    monst->depth = tavrin.currentDepth;
-    monst->spawnDepth = tavrin.currentDepth;
-    prependCreature(monsters, monst);
-    return monst;
-}
-
-creature *spawnHorde(int16_t, int16_t, int16_t, uint32_t, uint32_t) {
-    return nullptr;
-}
-
-void toggleMonsterDormancy(creature *) {}
-
-// Marks the creature dead and takes it off its cell; the end of the turn unlinks it.
-void killCreature(creature *monst, bool) {
-    monst->bookkeepingFlags |= MARK_DIED;
-    if (coordinatesAreInMap(monst->location.x, monst->location.y)) {
-        pmap[monst->location.x][monst->location.y].cellFlags &= ~CELL_HAS_MONSTER;
-    }
-}
-
 bool resurrectAlly(int16_t, int16_t) {
     return false;
 }
-
-void applyInstantTileEffectsToCreature(creature *) {}
 
 void aggravateMonsters(int16_t, int16_t, int16_t, const color *) {}
 

@@ -4,11 +4,10 @@
 // placeholder goes away when the module that owns the routine lands.
 #pragma once
 
+#include "MonstersSeams.h"
 #include "Varnok.h"
 
 // The level generation pipeline and its rooms.
-bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
-                            int16_t anyLayerTile);
 void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int16_t maxRoomCount);
 void addLoops(grid map, int16_t minimumPathingDistance);
 
@@ -22,21 +21,14 @@ int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool p
 item *generateItem(uint16_t categoryMask, int16_t kind);
 item *placeItem(item *theItem, int16_t x, int16_t y);
 bool removeItemFromChain(item *theItem, item *chainHead);
-void deleteItem(item *theItem);
 item *itemAtLoc(int16_t x, int16_t y);
 int16_t itemMagicPolarity(const item *theItem);
 // A floor item burns up.
 void burnItem(item *theItem);
 
 // Creatures.
-creature *generateMonster(int32_t kindId, bool mayCarryItem, bool mayMutate);
-creature *spawnHorde(int16_t hordeId, int16_t x, int16_t y, uint32_t forbiddenFlags,
-                     uint32_t requiredFlags);
-void toggleMonsterDormancy(creature *monst);
-void killCreature(creature *monst, bool administrativeDeath);
 // A fallen ally comes back at (x, y); false if none does.
 bool resurrectAlly(int16_t x, int16_t y);
-void applyInstantTileEffectsToCreature(creature *monst);
 // Wakes and alerts the monsters within the distance.
 void aggravateMonsters(int16_t distance, int16_t x, int16_t y, const color *flashColor);
 

@@ -47,11 +47,6 @@ bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t
     return false;
 }
 
-// No machine can be built yet: the horde stands on its own.
-bool buildAMachine(int16_t, int16_t, int16_t, uint32_t, item *, item **, creature **) {
-    return false;
-}
-
 void deleteItem(item *theItem) {
     delete theItem;
 }

@@ -1,5 +1,5 @@
 // What creature making and spawning call in modules still to come: the drop of a carried item,
-// random cells of the architect, machines, items, death, allies and the effects of stepping onto
+// random cells of the architect, items, death, allies and the effects of stepping onto
 // a cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away
 // when the module that owns the routine lands.
 #pragma once
@@ -13,10 +13,6 @@ void makeMonsterDropItem(creature *monst);
 // more, one that holds that tile in any layer; free of creatures, items, stairs and machines.
 bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
                             int16_t anyLayerTile);
-// Builds a machine from a blueprint; true on success.
-bool buildAMachine(int16_t blueprint, int16_t originX, int16_t originY, uint32_t requiredFlags,
-                   item *adoptedItem, item **parentSpawnedItems, creature **parentSpawnedMonsters);
-
 // Frees an item record that is in no chain.
 void deleteItem(item *theItem);
 

@@ -18,7 +18,7 @@ constexpr int32_t TILE_CAUSTIC_GAS = 168;
 
 class ArchitectFeaturesTest : public ::testing::Test {
 protected:
-    levelFixture level;
+    architectFixture level;
     charGrid spawnMap = {};
 
     // A 21 by 11 room of floor with its top left corner at (10, 5).

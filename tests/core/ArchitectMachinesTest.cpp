@@ -30,7 +30,7 @@ blueprint areaBlueprint(int16_t size, std::initializer_list<blueprintFeature> fe
 
 class ArchitectMachinesTest : public ::testing::Test {
 protected:
-    levelFixture level;
+    architectFixture level;
 
     // A 21 by 11 room of floor with its top left corner at (10, 5).
     void SetUp() override {

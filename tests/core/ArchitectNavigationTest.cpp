@@ -15,7 +15,7 @@ namespace {
 
 class ArchitectNavigationTest : public ::testing::Test {
 protected:
-    levelFixture level;
+    architectFixture level;
 };
 
 TEST_F(ArchitectNavigationTest, TheShoreMapCountsStepsToSafeFooting) {
@@ -95,7 +95,7 @@ TEST_F(ArchitectNavigationTest, AnItemWithNowhereToGoStaysWhereItFell) {
 
 TEST_F(ArchitectNavigationTest, ACreatureArrivingOnThePlayerMovesAsideAndThePlayerKeepsTheCell) {
     drawMap(10, 5, {"......"});
-    level.creatures.placePlayer(12, 5);
+    level.level.placePlayer(12, 5);
     creature *arrival = level.addMonster(12, 5);
     pmap[12][5].cellFlags &= ~CELL_HAS_MONSTER; // it is not on the map yet
     arrival->bookkeepingFlags |= MARK_TAKES_DOWN_STAIRS;

@@ -1,7 +1,6 @@
 // Fixtures for the machine, feature and navigation tests.
 #include "support/ArchitectFixture.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,38 +11,28 @@
 #include "Monsters.h"
 #include "support/MapFixture.h"
 
-levelFixture::levelFixture(int16_t depth, uint64_t seed) {
+architectFixture::architectFixture(int16_t depth, uint64_t seed) : level(depth) {
     tavrin = gameState{};
     tavrin.currentDepth = depth;
     tavrin.deepestDepth = depth;
-    clearMapToGranite();
     chokeMap = allocGrid();
     fillGrid(chokeMap, 30000);
-    floorItems->next = nullptr;
-    packItems->next = nullptr;
+    // Empty chains for the level, on heads of the fixture's own.
+    savedChains[0] = floorItems;
+    savedChains[1] = packItems;
+    floorItems = &chainHeads[0];
+    packItems = &chainHeads[1];
     seedRandomGenerator(seed);
     resetDFMessageEligibility();
 }
 
-levelFixture::~levelFixture() {
-    // Creatures the level made (not the fixture's own) are unlinked and freed here.
-    std::vector<creature *> made;
-    for (creatureListNode *node = monsters->head; node; node = node->next) {
-        made.push_back(node->monst);
-    }
-    for (creature *monst : made) {
-        if (std::find(fixtureMonsters.begin(), fixtureMonsters.end(), monst) !=
-            fixtureMonsters.end()) {
-            continue;
-        }
-        removeCreature(monsters, monst);
-        delete monst->carriedItem;
-        delete monst;
-    }
+architectFixture::~architectFixture() {
     while (item *theItem = floorItems->next) {
         floorItems->next = theItem->next;
         deleteItem(theItem);
     }
+    floorItems = savedChains[0];
+    packItems = savedChains[1];
     for (auto it = savedFeatures.rbegin(); it != savedFeatures.rend(); ++it) {
         dungeonFeatureCatalog[it->first] = it->second;
     }
@@ -60,13 +49,19 @@ levelFixture::~levelFixture() {
     tavrin = gameState{};
 }
 
-creature *levelFixture::addMonster(int16_t x, int16_t y, int32_t kind) {
-    creature *monst = creatures.addMonster(x, y, kind);
-    fixtureMonsters.push_back(monst);
+creature *architectFixture::addMonster(int16_t x, int16_t y, int32_t kind) {
+    creature *monst = new creature{};
+    monst->typeData = monsterCatalog[kind];
+    monst->health = monst->typeData.maxHealth;
+    monst->state = STATE_HUNTING;
+    monst->location = {x, y};
+    monst->depth = tavrin.currentDepth;
+    pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
+    prependCreature(monsters, monst);
     return monst;
 }
 
-void levelFixture::setFeature(int32_t row, const dungeonFeature &feature) {
+void architectFixture::setFeature(int32_t row, const dungeonFeature &feature) {
     savedFeatures.emplace_back(row, dungeonFeatureCatalog[row]);
     dungeonFeatureCatalog[row] = feature;
 }

@@ -1,5 +1,5 @@
-// Fixtures for the machine, feature and navigation tests: a fresh level state with its grids and
-// creature list, catalog rows overwritten for one test, and whole-map comparisons.
+// Fixtures for the machine, feature and navigation tests: a fresh level with its grids, creature
+// lists and item chains, catalog rows overwritten for one test, and whole-map comparisons.
 #pragma once
 
 #include <memory>
@@ -8,28 +8,28 @@
 #include <vector>
 
 #include "Varnok.h"
-#include "support/CreatureFixture.h"
+#include "support/LevelFixture.h"
 
-// A clean game state at a depth with a granite map, a choke map, an empty monster list, empty
-// item chains and the gameplay stream seeded.
-class levelFixture {
+// A clean game state at a depth with a granite map, a choke map, empty creature lists, empty
+// item chains and the gameplay stream seeded. Frees what the level made.
+class architectFixture {
 public:
-    explicit levelFixture(int16_t depth = 5, uint64_t seed = 1);
-    ~levelFixture(); // frees what the level made and puts the catalog rows back
-    levelFixture(const levelFixture &) = delete;
-    levelFixture &operator=(const levelFixture &) = delete;
+    explicit architectFixture(int16_t depth = 5, uint64_t seed = 1);
+    ~architectFixture(); // also puts the catalog rows back
+    architectFixture(const architectFixture &) = delete;
+    architectFixture &operator=(const architectFixture &) = delete;
 
     // Replaces a feature catalog row until the fixture ends.
     void setFeature(int32_t row, const dungeonFeature &feature);
-
-    // A hunting monster of the kind at (x, y), freed by the creature fixture.
+    // A hunting monster of the kind at (x, y), flagged on its cell, first in `monsters`.
     creature *addMonster(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN);
 
-    creatureFixture creatures;
+    levelFixture level;
 
 private:
-    std::vector<creature *> fixtureMonsters;
     std::vector<std::pair<int32_t, dungeonFeature>> savedFeatures;
+    item chainHeads[2];
+    item *savedChains[2] = {};
 };
 
 // A copy of the whole map.
