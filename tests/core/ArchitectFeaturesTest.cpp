@@ -5,6 +5,7 @@
 #include "Architect.h"
 #include "Cells.h"
 #include "Math.h"
+#include "Monsters.h"
 #include "Utilities.h"
 #include "support/ArchitectFixture.h"
 #include "support/MapFixture.h"
@@ -215,6 +216,23 @@ TEST_F(ArchitectFeaturesTest, EvacuationMovesCreaturesOutOrLeavesThemWithNowhere
     evacuateCreatures(covered);
     EXPECT_TRUE(walledIn->location == (position{41, 6}));
     EXPECT_TRUE(pmap[41][6].cellFlags & CELL_HAS_MONSTER);
+}
+
+TEST_F(ArchitectFeaturesTest, DormantMonstersInTheAreaWake) {
+    drawOpenRoom();
+    creature *inArea = level.addMonster(21, 10);
+    creature *outside = level.addMonster(30, 14);
+    toggleMonsterDormancy(inArea);
+    toggleMonsterDormancy(outside);
+    level.setFeature(TEST_ROW_A, {.tileId = TILE_GRASSY_FUNGUS,
+                                  .layer = LAYER_SURFACE,
+                                  .startChance = 100,
+                                  .chanceDecrement = 100,
+                                  .featureFlags = SPAWN_WAKES_DORMANT | SPAWN_OVERRIDES_PRIORITY});
+    EXPECT_TRUE(spawnDungeonFeature(20, 10, TEST_ROW_A, false, false));
+    EXPECT_FALSE(inArea->bookkeepingFlags & MARK_DORMANT);
+    EXPECT_TRUE(pmap[21][10].cellFlags & CELL_HAS_MONSTER);
+    EXPECT_TRUE(outside->bookkeepingFlags & MARK_DORMANT);
 }
 
 TEST_F(ArchitectFeaturesTest, AFeatureMessageIsMarkedOnceUntilTheMarksAreReset) {

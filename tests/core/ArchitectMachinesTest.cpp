@@ -135,6 +135,67 @@ TEST_F(ArchitectMachinesTest, TheFirstCreatureLeadsTheOthersOfItsMachine) {
     }
 }
 
+TEST_F(ArchitectMachinesTest, DormantCreaturesWaitHuntingAndGoWithAFailedMachine) {
+    const blueprint dormant = areaBlueprint(40, {{.countRange = {2, 2},
+                                                  .minimumCount = 2,
+                                                  .monsterKindId = MONSTER_GOBLIN,
+                                                  .clearance = 2,
+                                                  .featureFlags = FEATURE_MONSTERS_DORMANT}});
+    ASSERT_TRUE(
+        buildAMachineFromBlueprint(&dormant, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(liveMonsters().empty());
+    int sleepers = 0;
+    for (creatureListNode *node = dormantMonsters->head; node; node = node->next) {
+        const creature *monst = node->monst;
+        EXPECT_EQ(monst->state, STATE_HUNTING);
+        EXPECT_TRUE(pmap[monst->location.x][monst->location.y].cellFlags & CELL_HAS_DORMANT);
+        sleepers++;
+    }
+    EXPECT_EQ(sleepers, 2);
+
+    blueprint failing = dormant;
+    failing.features[failing.featureCount++] = {.tileId = TILE_CARPET,
+                                                .countRange = {2, 2},
+                                                .minimumCount = 2,
+                                                .featureFlags = FEATURE_AT_ORIGIN};
+    const mapSnapshot before = snapshotMap();
+    EXPECT_FALSE(
+        buildAMachineFromBlueprint(&failing, ORIGIN_X + 5, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(differencesFrom(before).empty());
+    int alive = 0;
+    for (creatureListNode *node = dormantMonsters->head; node; node = node->next) {
+        alive += !(node->monst->bookkeepingFlags & MARK_DIED);
+    }
+    EXPECT_EQ(alive, 2); // the first machine's, untouched
+}
+
+TEST_F(ArchitectMachinesTest, MoreItemsOrCreaturesThanAMachineTracksGiveItUp) {
+    // 220 instances, one on every cell: more than the machine's lists hold.
+    const blueprintFeature overflowing[] = {
+        {.itemCategories = FOOD, .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_EVERYWHERE},
+        {.monsterKindId = MONSTER_GOBLIN, .featureFlags = FEATURE_EVERYWHERE},
+    };
+    for (const blueprintFeature &feature : overflowing) {
+        clearMapToGranite();
+        SetUp();
+        const blueprint bp = areaBlueprint(220, {feature});
+        const mapSnapshot before = snapshotMap();
+        EXPECT_FALSE(
+            buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+        EXPECT_TRUE(differencesFrom(before).empty());
+        EXPECT_TRUE(floorItemList().empty());
+        EXPECT_TRUE(liveMonsters().empty());
+    }
+    // At the limit itself the machine stands.
+    clearMapToGranite();
+    SetUp();
+    const blueprint full = areaBlueprint(
+        MACHINE_SLOT_COUNT,
+        {{.itemCategories = FOOD, .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_EVERYWHERE}});
+    EXPECT_TRUE(buildAMachineFromBlueprint(&full, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(floorItemList().size(), (size_t)MACHINE_SLOT_COUNT);
+}
+
 TEST_F(ArchitectMachinesTest, AFailedOriginSearchFailsTheTryWithoutDrawingItsSize) {
     clearMapToGranite(); // nowhere to start
     const blueprint bp = areaBlueprint(10, {});
