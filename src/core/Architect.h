@@ -98,6 +98,10 @@ void copyMap(const mapCell from[MAP_WIDTH][MAP_HEIGHT], mapCell to[MAP_WIDTH][MA
 // free entry nothing is added.
 void addLocationToKey(item *theItem, int16_t x, int16_t y, bool consumedHere);
 void addMachineNumberToKey(item *theItem, int16_t machine, bool consumedHere);
+// Whether making (x, y) alone impassable would split the level: the answer of
+// levelIsDisconnectedWithBlockingMap for that one cell, found at once when the cell's open
+// neighbours stay joined around it.
+bool cellBlockingDisconnectsLevel(int16_t x, int16_t y);
 // The machine that the door guard numbered machineNumber was built for; 0 for a machine that
 // guards no door. Valid for the level last built.
 int16_t guardedVaultNumber(int16_t machineNumber);

@@ -20,6 +20,26 @@ constexpr int32_t MAX_GAS_VOLUME = UINT16_MAX;
 bool spawnFeature(int16_t x, int16_t y, const dungeonFeature &feat, dungeonFeature &row,
                   bool refreshCell, bool abortIfBlocking, int depth);
 
+// Whether the covered cells, made impassable, would split the level; one cell alone is answered
+// by the quicker test.
+bool spawnMapSplitsLevel(charGrid spawnMap) {
+    int covered = 0;
+    int16_t cellX = 0, cellY = 0;
+    for (int16_t i = 0; i < MAP_WIDTH && covered < 2; i++) {
+        for (int16_t j = 0; j < MAP_HEIGHT && covered < 2; j++) {
+            if (spawnMap[i][j]) {
+                covered++;
+                cellX = i;
+                cellY = j;
+            }
+        }
+    }
+    if (covered == 1) {
+        return cellBlockingDisconnectsLevel(cellX, cellY);
+    }
+    return levelIsDisconnectedWithBlockingMap(spawnMap, false) != 0;
+}
+
 // The player's cell now burns or gives way under a feature of that tile.
 void applyPlayerCellEffects(int32_t tile) {
     constexpr uint32_t harmful = TERRAIN_FIRE | TERRAIN_FALLS_THROUGH;
@@ -114,7 +134,7 @@ bool spawnFeature(int16_t x, int16_t y, const dungeonFeature &feat, dungeonFeatu
         } else {
             spawnMapDF(x, y, feat.spreadOnlyOnto, feat.spreadOnlyOnto != 0, feat.startChance,
                        feat.chanceDecrement, spawnMap);
-            if (blocking && levelIsDisconnectedWithBlockingMap(spawnMap, false)) {
+            if (blocking && spawnMapSplitsLevel(spawnMap)) {
                 if (refreshCell) {
                     applyPlayerCellEffects(tile);
                 }
@@ -372,13 +392,8 @@ void runAutogenerators(bool machinePass) {
                 } else if (gen.tileId &&
                            tileCatalog[gen.tileId].layerPriority <=
                                tileCatalog[pmap[x][y].terrainLayers[gen.layer]].layerPriority) {
-                    bool cutsLevel = false;
-                    if (tileCatalog[gen.tileId].terrainFlags & TERRAIN_PATH_BLOCKING) {
-                        charGrid blockingMap = {};
-                        blockingMap[x][y] = 1;
-                        cutsLevel = levelIsDisconnectedWithBlockingMap(blockingMap, false) != 0;
-                    }
-                    if (!cutsLevel) {
+                    if (!(tileCatalog[gen.tileId].terrainFlags & TERRAIN_PATH_BLOCKING) ||
+                        !cellBlockingDisconnectsLevel(x, y)) {
                         pmap[x][y].terrainLayers[gen.layer] = gen.tileId;
                     }
                 }

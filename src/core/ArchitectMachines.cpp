@@ -1,5 +1,6 @@
 // Machines: reward rooms, vaults, door guards and flavour areas built from blueprints, whole or
 // not at all.
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,6 @@ struct machineWorkspace {
     charGrid interior;
     charGrid occupied;
     charGrid candidates;
-    charGrid blockingMap;
     charGrid viewMap;
     mapCell levelBackup[MAP_WIDTH][MAP_HEIGHT];
     item *spawnedItems[MACHINE_SLOT_COUNT];
@@ -44,6 +44,53 @@ struct machineWorkspace {
 int16_t guardedVaults[MAX_MACHINE_NUMBER + 1];
 // The machine whose feature is building a door guard now; 0 when none is.
 int16_t vaultAwaitingVestibule = 0;
+
+// The map as the last analysis left it, for room machines that look for doors again and again
+// on a map that a failed machine put back as it was.
+struct analyzedMap {
+    bool valid = false;
+    int32_t terrainLayers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS];
+    uint32_t cellFlags[MAP_WIDTH][MAP_HEIGHT];
+    int16_t chokeMap[MAP_WIDTH][MAP_HEIGHT];
+};
+analyzedMap lastAnalysis;
+
+bool mapIsAsLastAnalyzed() {
+    if (!lastAnalysis.valid) {
+        return false;
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            const mapCell &cell = pmap[i][j];
+            if (cell.cellFlags != lastAnalysis.cellFlags[i][j] ||
+                chokeMap[i][j] != lastAnalysis.chokeMap[i][j] ||
+                std::memcmp(cell.terrainLayers, lastAnalysis.terrainLayers[i][j],
+                            sizeof cell.terrainLayers) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// analyzeMap(true), which draws nothing and reads only the terrain and the cell flags: on a map
+// that is just as it left it, running it again would change nothing, so it is not run.
+void analyzeMapUnlessUnchanged() {
+    if (mapIsAsLastAnalyzed()) {
+        tavrin.loopMapOutdated = false;
+        return;
+    }
+    analyzeMap(true);
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            std::memcpy(lastAnalysis.terrainLayers[i][j], pmap[i][j].terrainLayers,
+                        sizeof pmap[i][j].terrainLayers);
+            lastAnalysis.cellFlags[i][j] = pmap[i][j].cellFlags;
+            lastAnalysis.chokeMap[i][j] = chokeMap[i][j];
+        }
+    }
+    lastAnalysis.valid = true;
+}
 
 template <typename T>
 int firstEmptySlot(T *const *slots) {
@@ -264,7 +311,7 @@ bool machineBuilder::findInterior(bool *callFails) {
     if (flags & BLUEPRINT_ROOM) {
         zeroOutGrid(ws->interior);
         if (chooseLocation) {
-            analyzeMap(true);
+            analyzeMapUnlessUnchanged();
             int count = 0;
             for (int16_t i = 0; i < MAP_WIDTH && count < MAX_GATE_SITES; i++) {
                 for (int16_t j = 0; j < MAP_HEIGHT && count < MAX_GATE_SITES; j++) {
@@ -475,8 +522,14 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
     const uint32_t flags = feature.featureFlags;
     zeroOutGrid(ws->candidates);
     int16_t candidateCount = 0;
+    // Cells that cannot qualify are passed over unasked; the answer for the others is the same.
+    const bool atOrigin = (flags & FEATURE_AT_ORIGIN) != 0;
+    const bool interiorOnly = !(flags & (FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL));
     for (int16_t i = 0; i < MAP_WIDTH; i++) {
         for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+            if (atOrigin ? (i != originX || j != originY) : (interiorOnly && !ws->interior[i][j])) {
+                continue;
+            }
             if (cellIsFeatureCandidate(i, j, originX, originY, distanceBound, ws->interior,
                                        ws->occupied, ws->viewMap, distanceMap, machineNumber, flags,
                                        bp->blueprintFlags)) {
@@ -519,9 +572,7 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
             if (!(flags & FEATURE_MAY_BLOCK) &&
                 ((tileCatalog[feature.tileId].terrainFlags & TERRAIN_PATH_BLOCKING) ||
                  (flags & FEATURE_TEST_AS_BLOCKING))) {
-                zeroOutGrid(ws->blockingMap);
-                ws->blockingMap[x][y] = true;
-                if (levelIsDisconnectedWithBlockingMap(ws->blockingMap, false)) {
+                if (cellBlockingDisconnectsLevel(x, y)) {
                     continue;
                 }
             }
@@ -731,6 +782,55 @@ bool machineBuilder::takeInJustSpawned(const blueprintFeature &feature) {
 }
 
 } // namespace
+
+namespace {
+
+// The same test as the map analysis makes for cells that floods pass through.
+bool openForConnectivity(int x, int y) {
+    if (!coordinatesAreInMap(x, y)) {
+        return false;
+    }
+    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+    return !(terrain & TERRAIN_PATH_BLOCKING) ||
+           ((terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK));
+}
+
+} // namespace
+
+bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
+    if (!openForConnectivity(x, y)) {
+        return false; // a cell closed already splits nothing
+    }
+    // Walk the eight neighbours in circular order: neighbours next to each other in that order
+    // touch. When every open side neighbour lies on one run of open neighbours, they stay joined
+    // around the cell and closing it splits nothing.
+    bool open[DIRECTION_COUNT];
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        open[dir] = openForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
+    }
+    int runsWithSides = 0;
+    for (int start = 0; start < DIRECTION_COUNT; start++) {
+        if (!open[start] || open[(start + DIRECTION_COUNT - 1) % DIRECTION_COUNT]) {
+            continue; // not the first cell of a run
+        }
+        bool hasSide = false;
+        for (int dir = start; open[dir % DIRECTION_COUNT] && dir < start + DIRECTION_COUNT; dir++) {
+            hasSide = hasSide || (cDirs[dir % DIRECTION_COUNT][0] == 0 ||
+                                  cDirs[dir % DIRECTION_COUNT][1] == 0);
+        }
+        runsWithSides += hasSide;
+    }
+    bool allOpen = true;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        allOpen = allOpen && open[dir];
+    }
+    if (allOpen || runsWithSides <= 1) {
+        return false;
+    }
+    charGrid blockingMap = {};
+    blockingMap[x][y] = 1;
+    return levelIsDisconnectedWithBlockingMap(blockingMap, false) != 0;
+}
 
 bool blueprintQualifies(int16_t bp, uint32_t requiredFlags) {
     const blueprint &row = blueprintCatalog[bp];

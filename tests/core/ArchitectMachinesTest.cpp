@@ -354,6 +354,41 @@ TEST_F(ArchitectMachinesTest, ADoorGuardRemembersTheVaultItGuards) {
     EXPECT_EQ(guardedVaultNumber(3), 0);
 }
 
+// The quick test of one closed cell agrees with the map analysis on every cell of rough maps
+// of floor, walls, water and doors.
+TEST(MachineConnectivityTest, OneClosedCellIsJudgedAsTheAnalysisJudgesIt) {
+    architectFixture level;
+    const int32_t tiles[] = {TILE_FLOOR,      TILE_FLOOR, TILE_FLOOR,       TILE_WALL,
+                             TILE_DEEP_WATER, TILE_DOOR,  TILE_SECRET_DOOR, TILE_LOCKED_DOOR};
+    int splitting = 0;
+    for (uint64_t seed = 1; seed <= 5; seed++) {
+        seedRandomGenerator(seed);
+        clearMapToGranite();
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const int32_t tile = tiles[rand_range(0, 7)];
+                if (tile == TILE_DEEP_WATER) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+                    setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);
+                } else {
+                    setTile(x, y, LAYER_DUNGEON, tile);
+                }
+            }
+        }
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                charGrid one = {};
+                one[x][y] = 1;
+                const bool expected = levelIsDisconnectedWithBlockingMap(one, false) != 0;
+                ASSERT_EQ(cellBlockingDisconnectsLevel(x, y), expected)
+                    << "seed " << seed << " at " << x << ", " << y;
+                splitting += expected;
+            }
+        }
+    }
+    EXPECT_GT(splitting, 100); // the maps hold both kinds of cell
+}
+
 TEST(MachineKeysTest, KeyLocationsFillTheFirstFreeEntryUntilNoneIsLeft) {
     item key;
     addLocationToKey(&key, 5, 6, true);
