@@ -108,15 +108,13 @@ int16_t guardedVaultNumber(int16_t machineNumber);
 
 // Dungeon features and autogenerators (ArchitectFeatures.cpp).
 
-// Carries out the feature row at (x, y). True when it was carried out (also when it had nothing
-// to place); false when it was refused, nothing having changed: a feature that would cut the
-// level apart when abortIfBlocking asks for that, or a resurrection with nobody to bring back.
-bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
+// Carries out the feature at (x, y): a catalog row, or a copy of one with its own start chance
+// or decrement (its message mark is then the copy's). True when it was carried out (also when it
+// had nothing to place); false when it was refused, nothing having changed: a feature that would
+// cut the level apart when abortIfBlocking asks for that, or a resurrection with nobody to bring
+// back.
+bool spawnDungeonFeature(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
                          bool abortIfBlocking);
-// The same with the row's start chance and chance decrement replaced; the row's message is
-// still shown at most once a turn.
-bool spawnAdjustedDungeonFeature(int16_t x, int16_t y, int32_t featureRow, int16_t startChance,
-                                 int16_t chanceDecrement, bool refreshCell, bool abortIfBlocking);
 // Grows the area of a feature from (x, y) into spawnMap: ring by ring, each cell offered by the
 // ring before draws its chance, which falls by chanceDecrement after each ring. A chance that
 // never falls stops after 100 rings.

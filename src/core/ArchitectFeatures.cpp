@@ -17,8 +17,8 @@ constexpr int MAX_SWEEPS_WITHOUT_DECREMENT = 100;
 
 constexpr int32_t MAX_GAS_VOLUME = UINT16_MAX;
 
-bool spawnFeature(int16_t x, int16_t y, const dungeonFeature &feat, dungeonFeature &row,
-                  bool refreshCell, bool abortIfBlocking, int depth);
+bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
+                  bool abortIfBlocking, int depth);
 
 // Whether the covered cells, made impassable, would split the level; one cell alone is answered
 // by the quicker test.
@@ -105,13 +105,13 @@ void wakeDormantMonstersIn(const charGrid spawnMap, int16_t x, int16_t y) {
     }
 }
 
-bool spawnFeature(int16_t x, int16_t y, const dungeonFeature &feat, dungeonFeature &row,
-                  bool refreshCell, bool abortIfBlocking, int depth) {
+bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
+                  bool abortIfBlocking, int depth) {
     if ((feat.featureFlags & SPAWN_RESURRECTS_ALLY) && !resurrectAlly(x, y)) {
         return false;
     }
-    if (feat.message[0] && !row.messageShown && (pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
-        row.messageShown = true;
+    if (feat.message[0] && !feat.messageShown && (pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
+        feat.messageShown = true;
         message(feat.message, 0);
     }
 
@@ -181,12 +181,12 @@ bool spawnFeature(int16_t x, int16_t y, const dungeonFeature &feat, dungeonFeatu
             for (int16_t i = 0; i < MAP_WIDTH; i++) {
                 for (int16_t j = 0; j < MAP_HEIGHT; j++) {
                     if (spawnMap[i][j]) {
-                        spawnFeature(i, j, next, next, refreshCell, abortIfBlocking, depth + 1);
+                        spawnFeature(i, j, next, refreshCell, abortIfBlocking, depth + 1);
                     }
                 }
             }
         } else {
-            spawnFeature(x, y, next, next, refreshCell, abortIfBlocking, depth + 1);
+            spawnFeature(x, y, next, refreshCell, abortIfBlocking, depth + 1);
         }
     }
 
@@ -202,19 +202,9 @@ bool spawnFeature(int16_t x, int16_t y, const dungeonFeature &feat, dungeonFeatu
 
 } // namespace
 
-bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
+bool spawnDungeonFeature(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
                          bool abortIfBlocking) {
-    dungeonFeature &row = dungeonFeatureCatalog[featureRow];
-    return spawnFeature(x, y, row, row, refreshCell, abortIfBlocking, 0);
-}
-
-bool spawnAdjustedDungeonFeature(int16_t x, int16_t y, int32_t featureRow, int16_t startChance,
-                                 int16_t chanceDecrement, bool refreshCell, bool abortIfBlocking) {
-    dungeonFeature &row = dungeonFeatureCatalog[featureRow];
-    dungeonFeature adjusted = row;
-    adjusted.startChance = startChance;
-    adjusted.chanceDecrement = chanceDecrement;
-    return spawnFeature(x, y, adjusted, row, refreshCell, abortIfBlocking, 0);
+    return spawnFeature(x, y, *feature, refreshCell, abortIfBlocking, 0);
 }
 
 void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpreadTerrain,
@@ -388,7 +378,7 @@ void runAutogenerators(bool machinePass) {
             if (randomMatchingLocation(&x, &y, (int16_t)gen.floorTileRequired,
                                        (int16_t)gen.liquidTileRequired, -1)) {
                 if (gen.featureId) {
-                    spawnDungeonFeature(x, y, gen.featureId, false, true);
+                    spawnDungeonFeature(x, y, &dungeonFeatureCatalog[gen.featureId], false, true);
                 } else if (gen.tileId &&
                            tileCatalog[gen.tileId].layerPriority <=
                                tileCatalog[pmap[x][y].terrainLayers[gen.layer]].layerPriority) {

@@ -565,7 +565,8 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
         }
 
         if (feature.featureId &&
-            !spawnDungeonFeature(x, y, feature.featureId, false, !(flags & FEATURE_MAY_BLOCK))) {
+            !spawnDungeonFeature(x, y, &dungeonFeatureCatalog[feature.featureId], false,
+                                 !(flags & FEATURE_MAY_BLOCK))) {
             continue;
         }
         if (feature.tileId) {

@@ -54,60 +54,6 @@ int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *, bool prefer
     return bestDirection;
 }
 
-// An unrandomised item of the lowest category asked for, until item generation lands.
-item *generateItem(uint16_t categoryMask, int16_t kind) {
-    item *theItem = new item{};
-    uint16_t category = 1;
-    while (category && !(category & categoryMask)) {
-        category = (uint16_t)(category << 1);
-    }
-    theItem->category = category ? category : (uint16_t)FOOD;
-    theItem->kind = kind < 0 ? 0 : kind;
-    theItem->quantity = 1;
-    return theItem;
-}
-
-item *placeItem(item *theItem, int16_t x, int16_t y) {
-    theItem->location = {x, y};
-    if (floorItems) {
-        theItem->next = floorItems->next;
-        floorItems->next = theItem;
-    }
-    pmap[x][y].cellFlags |= CELL_HAS_ITEM;
-    return theItem;
-}
-
-bool removeItemFromChain(item *theItem, item *chainHead) {
-    if (!chainHead) {
-        return false;
-    }
-    for (item *previous = chainHead; previous->next; previous = previous->next) {
-        if (previous->next == theItem) {
-            previous->next = theItem->next;
-            theItem->next = nullptr;
-            return true;
-        }
-    }
-    return false;
-}
-
-item *itemAtLoc(int16_t x, int16_t y) {
-    if (!(pmap[x][y].cellFlags & CELL_HAS_ITEM)) {
-        return nullptr;
-    }
-    for (item *theItem = floorItems ? floorItems->next : nullptr; theItem;
-         theItem = theItem->next) {
-        if (theItem->location.x == x && theItem->location.y == y) {
-            return theItem;
-        }
-    }
-    return nullptr;
-}
-
-int16_t itemMagicPolarity(const item *) {
-    return 0;
-}
-
 void burnItem(item *) {}
 
 bool resurrectAlly(int16_t, int16_t) {

@@ -1,9 +1,10 @@
 // What machines, dungeon features and arrivals call in modules still to come: random cells and
-// room building of the pipeline, steps over the level, items, creatures, death, allies, terrain
+// room building of the pipeline, steps over the level, burning items, allies, terrain
 // effects, light, alarms and flashes. ArchitectSeams.cpp holds a placeholder for each; a
 // placeholder goes away when the module that owns the routine lands.
 #pragma once
 
+#include "Items.h"
 #include "MonstersSeams.h"
 #include "Varnok.h"
 
@@ -17,13 +18,7 @@ void populateGenericCostMap(grid costMap);
 // The direction downhill on the distance map from (x, y), or -1.
 int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals);
 
-// Items.
-item *generateItem(uint16_t categoryMask, int16_t kind);
-item *placeItem(item *theItem, int16_t x, int16_t y);
-bool removeItemFromChain(item *theItem, item *chainHead);
-item *itemAtLoc(int16_t x, int16_t y);
-int16_t itemMagicPolarity(const item *theItem);
-// A floor item burns up.
+// Items: a floor item burns up.
 void burnItem(item *theItem);
 
 // Creatures.

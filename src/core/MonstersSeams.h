@@ -1,9 +1,10 @@
 // What creature making and spawning call in modules still to come: the drop of a carried item,
-// random cells of the architect, items, death, allies and the effects of stepping onto
-// a cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away
-// when the module that owns the routine lands.
+// random cells of the architect, death, allies and the effects of stepping onto a cell.
+// MonstersSeams.cpp holds a placeholder for each; a placeholder goes away when the module that
+// owns the routine lands.
 #pragma once
 
+#include "Items.h"
 #include "Varnok.h"
 
 // The creature's carried item goes to the floor near it.
@@ -13,8 +14,6 @@ void makeMonsterDropItem(creature *monst);
 // more, one that holds that tile in any layer; free of creatures, items, stairs and machines.
 bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
                             int16_t anyLayerTile);
-// Frees an item record that is in no chain.
-void deleteItem(item *theItem);
 
 // Death: marks the creature dead; an administrative death says nothing and leaves nothing.
 void killCreature(creature *monst, bool administrativeDeath);

@@ -82,11 +82,11 @@ TEST_F(ArchitectFeaturesTest, AFeatureThatWouldCutTheLevelIsRefusedOnlyWhenAsked
     level.setFeature(TEST_ROW_A, {.tileId = TILE_WALL, .layer = LAYER_DUNGEON});
     const mapSnapshot before = snapshotMap();
 
-    EXPECT_FALSE(spawnDungeonFeature(15, 7, TEST_ROW_A, false, true));
+    EXPECT_FALSE(spawnDungeonFeature(15, 7, &dungeonFeatureCatalog[TEST_ROW_A], false, true));
     EXPECT_TRUE(differencesFrom(before).empty());
     EXPECT_FALSE(tavrin.loopMapOutdated);
 
-    EXPECT_TRUE(spawnDungeonFeature(15, 7, TEST_ROW_A, false, false));
+    EXPECT_TRUE(spawnDungeonFeature(15, 7, &dungeonFeatureCatalog[TEST_ROW_A], false, false));
     EXPECT_EQ(pmap[15][7].terrainLayers[LAYER_DUNGEON], TILE_WALL);
     EXPECT_TRUE(tavrin.loopMapOutdated);
 }
@@ -96,14 +96,14 @@ TEST_F(ArchitectFeaturesTest, GasOnlyAddsItsVolumeAtTheOriginAndNeverWraps) {
     level.setFeature(TEST_ROW_A,
                      {.tileId = TILE_CAUSTIC_GAS, .layer = LAYER_GAS, .startChance = 350});
     const uint32_t draws = randomNumbersGenerated;
-    EXPECT_TRUE(spawnDungeonFeature(20, 10, TEST_ROW_A, false, true));
+    EXPECT_TRUE(spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, true));
     EXPECT_EQ(randomNumbersGenerated, draws);
     EXPECT_EQ(pmap[20][10].gasVolume, 350);
     EXPECT_EQ(pmap[20][10].terrainLayers[LAYER_GAS], TILE_CAUSTIC_GAS);
     EXPECT_EQ(pmap[21][10].terrainLayers[LAYER_GAS], TILE_NOTHING);
 
     pmap[20][10].gasVolume = 65400;
-    spawnDungeonFeature(20, 10, TEST_ROW_A, false, true);
+    spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, true);
     EXPECT_EQ(pmap[20][10].gasVolume, 65535);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ArchitectFeaturesTest, FollowUpsEverywhereReachEveryCoveredCell) {
                                   .layer = LAYER_SURFACE,
                                   .startChance = 0,
                                   .featureFlags = SPAWN_OVERRIDES_PRIORITY});
-    EXPECT_TRUE(spawnDungeonFeature(20, 10, TEST_ROW_A, false, true));
+    EXPECT_TRUE(spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, true));
     int carpeted = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -146,7 +146,7 @@ TEST_F(ArchitectFeaturesTest, ACycleOfFollowUpsEnds) {
                                   .layer = LAYER_SURFACE,
                                   .featureFlags = SPAWN_OVERRIDES_PRIORITY,
                                   .followUpFeature = TEST_ROW_A});
-    EXPECT_TRUE(spawnDungeonFeature(20, 10, TEST_ROW_A, false, true));
+    EXPECT_TRUE(spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, true));
     EXPECT_EQ(pmap[20][10].terrainLayers[LAYER_DUNGEON], TILE_CARPET);
     EXPECT_EQ(pmap[20][10].terrainLayers[LAYER_SURFACE], TILE_GRASSY_FUNGUS);
 }
@@ -174,7 +174,7 @@ TEST_F(ArchitectFeaturesTest, ClearingLayersLeavesTheGasAlone) {
                          {.tileId = c.tile,
                           .layer = c.layer,
                           .featureFlags = SPAWN_CLEARS_LAYERS | SPAWN_OVERRIDES_PRIORITY});
-        EXPECT_TRUE(spawnDungeonFeature(20, 10, TEST_ROW_A, false, false));
+        EXPECT_TRUE(spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, false));
         const int32_t *layers = pmap[20][10].terrainLayers;
         EXPECT_EQ(layers[LAYER_DUNGEON], c.dungeon) << "layer " << (int)c.layer;
         EXPECT_EQ(layers[LAYER_LIQUID], c.liquid) << "layer " << (int)c.layer;
@@ -229,7 +229,7 @@ TEST_F(ArchitectFeaturesTest, DormantMonstersInTheAreaWake) {
                                   .startChance = 100,
                                   .chanceDecrement = 100,
                                   .featureFlags = SPAWN_WAKES_DORMANT | SPAWN_OVERRIDES_PRIORITY});
-    EXPECT_TRUE(spawnDungeonFeature(20, 10, TEST_ROW_A, false, false));
+    EXPECT_TRUE(spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, false));
     EXPECT_FALSE(inArea->bookkeepingFlags & MARK_DORMANT);
     EXPECT_TRUE(pmap[21][10].cellFlags & CELL_HAS_MONSTER);
     EXPECT_TRUE(outside->bookkeepingFlags & MARK_DORMANT);
@@ -240,10 +240,10 @@ TEST_F(ArchitectFeaturesTest, AFeatureMessageIsMarkedOnceUntilTheMarksAreReset) 
     dungeonFeature worded = {.tileId = TILE_CARPET, .layer = LAYER_DUNGEON};
     copyText(worded.message, "the floor shifts.", sizeof worded.message);
     level.setFeature(TEST_ROW_A, worded);
-    spawnDungeonFeature(20, 10, TEST_ROW_A, false, false);
+    spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, false);
     EXPECT_FALSE(dungeonFeatureCatalog[TEST_ROW_A].messageShown); // unseen
     pmap[20][10].cellFlags |= CELL_VISIBLE;
-    spawnDungeonFeature(20, 10, TEST_ROW_A, false, false);
+    spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, false);
     EXPECT_TRUE(dungeonFeatureCatalog[TEST_ROW_A].messageShown);
     resetDFMessageEligibility();
     EXPECT_FALSE(dungeonFeatureCatalog[TEST_ROW_A].messageShown);
