@@ -107,6 +107,26 @@ TEST_F(ArchitectFeaturesTest, GasOnlyAddsItsVolumeAtTheOriginAndNeverWraps) {
     EXPECT_EQ(pmap[20][10].gasVolume, 65535);
 }
 
+TEST_F(ArchitectFeaturesTest, ACopyOfARowCarriesItsOwnChances) {
+    drawOpenRoom();
+    level.setFeature(TEST_ROW_A, {.tileId = TILE_CARPET,
+                                  .layer = LAYER_DUNGEON,
+                                  .startChance = 0,
+                                  .featureFlags = SPAWN_OVERRIDES_PRIORITY});
+    dungeonFeature copy = dungeonFeatureCatalog[TEST_ROW_A];
+    copy.startChance = 100;
+    copy.chanceDecrement = 100;
+    EXPECT_TRUE(spawnDungeonFeature(20, 10, &copy, false, false));
+    int carpeted = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            carpeted += pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_CARPET;
+        }
+    }
+    EXPECT_EQ(carpeted, 5);
+    EXPECT_EQ(dungeonFeatureCatalog[TEST_ROW_A].startChance, 0);
+}
+
 TEST_F(ArchitectFeaturesTest, FollowUpsEverywhereReachEveryCoveredCell) {
     drawOpenRoom();
     level.setFeature(TEST_ROW_A,
