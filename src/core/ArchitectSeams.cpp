@@ -15,38 +15,55 @@ void attachRooms(grid, const dungeonProfile *, int16_t, int16_t) {}
 void addLoops(grid, int16_t) {}
 
 void populateGenericCostMap(grid costMap) {
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_MOVEMENT) &&
-                !cellHasTMFlag(i, j, MECH_SECRET)) {
-                costMap[i][j] = cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_DIAGONALS)
-                                    ? COST_OBSTRUCTION
-                                    : COST_FORBIDDEN;
-            } else if (cellHasTerrainFlag(i, j, TERRAIN_PATH_BLOCKING & ~TERRAIN_BLOCKS_MOVEMENT)) {
-                costMap[i][j] = COST_FORBIDDEN;
+    constexpr uint32_t hazards = TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+                                 TERRAIN_FIRE | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
+    for (int16_t i = 0; i < MAP_WIDTH; i++) {
+        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+            const uint32_t terrain = terrainFlagsAtLoc(i, j);
+            if (!(terrain & TERRAIN_BLOCKS_MOVEMENT) ||
+                (cellHasTMFlag(i, j, MECH_SECRET) &&
+                 !(discoveredTerrainFlagsAtLoc(i, j) & TERRAIN_BLOCKS_MOVEMENT))) {
+                costMap[i][j] = (terrain & hazards) ? COST_FORBIDDEN : 1;
             } else {
-                costMap[i][j] = 1;
+                costMap[i][j] =
+                    (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
             }
         }
     }
 }
 
-int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *, bool preferDiagonals) {
+namespace {
+
+// A diagonal step past a corner that blocks diagonal steps.
+bool diagonalStepBlocked(int x1, int y1, int x2, int y2, bool limitToPlayerKnowledge) {
+    if (x1 == x2 || y1 == y2) {
+        return false;
+    }
+    uint32_t terrain = 0;
+    getLocationFlags(x1, y2, &terrain, nullptr, nullptr, limitToPlayerKnowledge);
+    if (terrain & TERRAIN_BLOCKS_DIAGONALS) {
+        return true;
+    }
+    getLocationFlags(x2, y1, &terrain, nullptr, nullptr, limitToPlayerKnowledge);
+    return (terrain & TERRAIN_BLOCKS_DIAGONALS) != 0;
+}
+
+} // namespace
+
+// The rule for a step with no creature taking it; creatures' own avoidance comes with travel.
+int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals) {
     int16_t bestDirection = -1;
     int bestGain = 0;
     for (int i = 0; i < DIRECTION_COUNT; i++) {
         const int dir = preferDiagonals ? DIRECTION_COUNT - 1 - i : i;
-        const int nx = x + nbDirs[dir][0];
-        const int ny = y + nbDirs[dir][1];
-        if (!coordinatesAreInMap(nx, ny) || cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_MOVEMENT)) {
-            continue;
-        }
-        if (dir >= 4 && (cellHasTerrainFlag(x, ny, TERRAIN_BLOCKS_DIAGONALS) ||
-                         cellHasTerrainFlag(nx, y, TERRAIN_BLOCKS_DIAGONALS))) {
+        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
+        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
+        if (!coordinatesAreInMap(nx, ny)) {
             continue;
         }
         const int gain = distanceMap[x][y] - distanceMap[nx][ny];
-        if (gain > bestGain) {
+        if (gain > bestGain && !diagonalStepBlocked(x, y, nx, ny, monst == &player) &&
+            knownToPlayerAsPassableOrSecretDoor(nx, ny)) {
             bestGain = gain;
             bestDirection = (int16_t)dir;
         }
