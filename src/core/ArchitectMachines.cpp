@@ -1,5 +1,6 @@
 // Machines: reward rooms, vaults, door guards and flavour areas built from blueprints, whole or
 // not at all.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -270,6 +271,8 @@ private:
     int16_t farBound = 0;
     creature *groupHead = nullptr;
     bool skipped[MAX_BLUEPRINT_FEATURES] = {};
+    // Creatures that carried the just-spawned mark before this machine began: another's.
+    std::vector<creature *> markedBefore;
 };
 
 bool machineBuilder::fail() {
@@ -344,6 +347,12 @@ bool machineBuilder::findInterior(bool *callFails) {
 }
 
 bool machineBuilder::build() {
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        creature *monst = nextCreature(&it);
+        if (monst->bookkeepingFlags & MARK_JUST_SPAWNED) {
+            markedBefore.push_back(monst);
+        }
+    }
     chooseBlueprintRow = !givenBlueprint && bpRow <= 0;
     chooseLocation = originX <= 0 || originY <= 0;
     if (!givenBlueprint && !chooseBlueprintRow && bpRow >= NUMBER_BLUEPRINTS) {
@@ -738,7 +747,10 @@ bool machineBuilder::takeInJustSpawned(const blueprintFeature &feature) {
     std::vector<creature *> newcomers;
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         creature *monst = nextCreature(&it);
-        if (monst->bookkeepingFlags & MARK_JUST_SPAWNED) {
+        // Minions of hordes made before this machine keep their mark until their first turn;
+        // the machine takes in only what it made.
+        if ((monst->bookkeepingFlags & MARK_JUST_SPAWNED) &&
+            std::find(markedBefore.begin(), markedBefore.end(), monst) == markedBefore.end()) {
             newcomers.push_back(monst);
         }
     }

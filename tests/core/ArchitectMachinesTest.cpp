@@ -196,6 +196,30 @@ TEST_F(ArchitectMachinesTest, MoreItemsOrCreaturesThanAMachineTracksGiveItUp) {
     EXPECT_EQ(floorItemList().size(), (size_t)MACHINE_SLOT_COUNT);
 }
 
+TEST_F(ArchitectMachinesTest, AMachineTakesInOnlyTheCreaturesItMade) {
+    // A minion of a horde made earlier still carries its mark until its first turn.
+    creature *minion = level.addMonster(12, 6);
+    minion->bookkeepingFlags |= MARK_JUST_SPAWNED;
+    const blueprint builds =
+        areaBlueprint(20, {{.countRange = {1, 1},
+                            .minimumCount = 1,
+                            .monsterKindId = MONSTER_GOBLIN,
+                            .featureFlags = FEATURE_MONSTER_ASLEEP | FEATURE_AT_ORIGIN}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&builds, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(minion->machine, 0);
+    EXPECT_EQ(minion->state, STATE_HUNTING);
+    EXPECT_TRUE(minion->bookkeepingFlags & MARK_JUST_SPAWNED);
+
+    blueprint failing = builds;
+    failing.features[failing.featureCount++] = {.tileId = TILE_CARPET,
+                                                .countRange = {2, 2},
+                                                .minimumCount = 2,
+                                                .featureFlags = FEATURE_AT_ORIGIN};
+    EXPECT_FALSE(
+        buildAMachineFromBlueprint(&failing, ORIGIN_X + 6, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(minion->bookkeepingFlags & MARK_DIED);
+}
+
 TEST_F(ArchitectMachinesTest, AFailedOriginSearchFailsTheTryWithoutDrawingItsSize) {
     clearMapToGranite(); // nowhere to start
     const blueprint bp = areaBlueprint(10, {});
