@@ -100,5 +100,3 @@ const char *tileFlavor(int16_t x, int16_t y) {
 }
 
 void createFlare(int16_t, int16_t, int16_t) {}
-
-void colorFlash(const color *, uint32_t, uint32_t, int16_t, int16_t, int16_t, int16_t) {}

@@ -1,7 +1,6 @@
-// What machines, dungeon features and arrivals call in modules still to come: random cells and
-// room building of the pipeline, steps over the level, burning items, allies, terrain
-// effects, light, alarms and flashes. ArchitectSeams.cpp holds a placeholder for each; a
-// placeholder goes away when the module that owns the routine lands.
+// What machines, dungeon features and arrivals call in modules still to come: steps over the
+// level, burning items, allies, the cells' top layer, light and alarms. ArchitectSeams.cpp holds
+// a placeholder for each; a placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Items.h"
@@ -27,11 +26,9 @@ bool resurrectAlly(int16_t x, int16_t y);
 // Wakes and alerts the monsters within the distance.
 void aggravateMonsters(int16_t distance, int16_t x, int16_t y, const color *flashColor);
 
-// Cells, light and flashes.
+// Cells and light.
 // The layer whose tile has the lowest draw priority number; ties keep the lower layer.
 int8_t highestPriorityLayer(int16_t x, int16_t y, bool skipGas);
 // The flavour text of the tile on the cell's highest-priority layer.
 const char *tileFlavor(int16_t x, int16_t y);
 void createFlare(int16_t x, int16_t y, int16_t lightIndex);
-void colorFlash(const color *theColor, uint32_t requiredTerrainFlags, uint32_t requiredCellFlags,
-                int16_t frames, int16_t maxRadius, int16_t x, int16_t y);
