@@ -128,21 +128,42 @@ bool cellBlocksPaths(int x, int y) {
 // that joins holds one of the failFlags.
 bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *columnOrder,
                             const int16_t *rowOrder, int16_t size, uint32_t failFlags) {
-    int16_t count = 0;
-    for (int k = 0; k < 1000 && count < size; k++) {
-        for (int i = 0; i < MAP_WIDTH && count < size; i++) {
-            for (int j = 0; j < MAP_HEIGHT && count < size; j++) {
-                const int x = columnOrder[i];
-                const int y = rowOrder[j];
-                if (distances[x][y] != k) {
-                    continue;
-                }
-                interior[x][y] = true;
-                count++;
-                if (pmap[x][y].cellFlags & failFlags) {
-                    return false;
-                }
+    // The cells are taken distance by distance, each distance in the shuffled order. One pass in
+    // that order sorts them into buckets by distance, in the same order within each bucket, so
+    // that the map need not be swept once for every distance.
+    constexpr int DISTANCE_LIMIT = 1000;
+    int16_t firstOfDistance[DISTANCE_LIMIT + 1];
+    position sorted[MAP_WIDTH * MAP_HEIGHT];
+    int16_t perDistance[DISTANCE_LIMIT] = {};
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int16_t d = distances[x][y];
+            if (d >= 0 && d < DISTANCE_LIMIT) {
+                perDistance[d]++;
             }
+        }
+    }
+    firstOfDistance[0] = 0;
+    for (int k = 0; k < DISTANCE_LIMIT; k++) {
+        firstOfDistance[k + 1] = (int16_t)(firstOfDistance[k] + perDistance[k]);
+        perDistance[k] = firstOfDistance[k];
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            const int16_t x = columnOrder[i];
+            const int16_t y = rowOrder[j];
+            const int16_t d = distances[x][y];
+            if (d >= 0 && d < DISTANCE_LIMIT) {
+                sorted[perDistance[d]++] = {x, y};
+            }
+        }
+    }
+    const int16_t total = firstOfDistance[DISTANCE_LIMIT];
+    for (int16_t n = 0; n < total && n < size; n++) {
+        const position cell = sorted[n];
+        interior[cell.x][cell.y] = true;
+        if (pmap[cell.x][cell.y].cellFlags & failFlags) {
+            return false;
         }
     }
     return true;
