@@ -3,8 +3,10 @@
 #include "ArchitectSeams.h"
 #include "Cells.h"
 #include "IO.h"
+#include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Time.h"
 
 namespace {
 

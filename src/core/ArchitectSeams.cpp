@@ -71,32 +71,8 @@ int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool p
     return bestDirection;
 }
 
-void burnItem(item *) {}
-
 bool resurrectAlly(int16_t, int16_t) {
     return false;
 }
 
 void aggravateMonsters(int16_t, int16_t, int16_t, const color *) {}
-
-int8_t highestPriorityLayer(int16_t x, int16_t y, bool skipGas) {
-    int8_t best = LAYER_DUNGEON;
-    int16_t bestPriority = 10000;
-    for (int8_t layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-        const int32_t tile = pmap[x][y].terrainLayers[layer];
-        if (tile == TILE_NOTHING || (skipGas && layer == LAYER_GAS)) {
-            continue;
-        }
-        if (tileCatalog[tile].layerPriority < bestPriority) {
-            bestPriority = tileCatalog[tile].layerPriority;
-            best = layer;
-        }
-    }
-    return best;
-}
-
-const char *tileFlavor(int16_t x, int16_t y) {
-    return tileCatalog[pmap[x][y].terrainLayers[highestPriorityLayer(x, y, false)]].flavorText;
-}
-
-void createFlare(int16_t, int16_t, int16_t) {}

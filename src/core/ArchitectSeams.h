@@ -1,6 +1,6 @@
-// What machines, dungeon features and arrivals call in modules still to come: steps over the
-// level, burning items, allies, the cells' top layer, light and alarms. ArchitectSeams.cpp holds
-// a placeholder for each; a placeholder goes away when the module that owns the routine lands.
+// What machines, dungeon features and arrivals call in modules still to come: room building,
+// steps over the level, allies and alarms. ArchitectSeams.cpp holds a placeholder for each; a
+// placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Items.h"
@@ -17,18 +17,8 @@ void populateGenericCostMap(grid costMap);
 // The direction downhill on the distance map from (x, y), or -1.
 int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals);
 
-// Items: a floor item burns up.
-void burnItem(item *theItem);
-
 // Creatures.
 // A fallen ally comes back at (x, y); false if none does.
 bool resurrectAlly(int16_t x, int16_t y);
 // Wakes and alerts the monsters within the distance.
 void aggravateMonsters(int16_t distance, int16_t x, int16_t y, const color *flashColor);
-
-// Cells and light.
-// The layer whose tile has the lowest draw priority number; ties keep the lower layer.
-int8_t highestPriorityLayer(int16_t x, int16_t y, bool skipGas);
-// The flavour text of the tile on the cell's highest-priority layer.
-const char *tileFlavor(int16_t x, int16_t y);
-void createFlare(int16_t x, int16_t y, int16_t lightIndex);

@@ -1,13 +1,10 @@
-// Placeholders for what the interface and the items call in modules still to come: the flavour
-// line, playback, terrain changes and ring bonuses. Each does nothing (or gives a neutral answer)
-// and goes away when the module that owns it lands.
+// Placeholders for what the interface and the items call in modules still to come: playback and
+// ring bonuses. Each does nothing (or gives a neutral answer) and goes away when the module that
+// owns it lands.
 #include "Cells.h"
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
-
-// The flavour line: nothing describes the player's cell yet.
-void updateFlavorText() {}
 
 // Playback: there is no played file to read yet, so there is no event to hand out.
 void recallEvent(inputEvent *event) {
@@ -18,9 +15,6 @@ void recallEvent(inputEvent *event) {
 bool executePlaybackInput(inputEvent *) {
     return false;
 }
-
-// Terrain promotion: no tile changes yet.
-void promoteTile(int16_t, int16_t, int, bool) {}
 
 // Ring bonuses: none are counted yet.
 void updateRingBonuses() {}
