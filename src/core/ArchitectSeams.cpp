@@ -9,11 +9,6 @@
 #include "Math.h"
 #include "Monsters.h"
 
-// Room building is not here yet: a redesigned interior keeps no new rooms.
-void attachRooms(grid, const dungeonProfile *, int16_t, int16_t) {}
-
-void addLoops(grid, int16_t) {}
-
 void populateGenericCostMap(grid costMap) {
     constexpr uint32_t hazards = TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
                                  TERRAIN_FIRE | TERRAIN_DEEP_WATER | TERRAIN_TRAP;

@@ -1,15 +1,11 @@
-// What machines, dungeon features and arrivals call in modules still to come: room building,
-// steps over the level, allies and alarms. ArchitectSeams.cpp holds a placeholder for each; a
-// placeholder goes away when the module that owns the routine lands.
+// What machines, dungeon features and arrivals call in modules still to come: steps over the
+// level, allies and alarms. ArchitectSeams.cpp holds a placeholder for each; a placeholder goes
+// away when the module that owns the routine lands.
 #pragma once
 
 #include "Items.h"
 #include "MonstersSeams.h"
 #include "Varnok.h"
-
-// The level generation pipeline and its rooms.
-void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int16_t maxRoomCount);
-void addLoops(grid map, int16_t minimumPathingDistance);
 
 // Distances and steps over the current level.
 // 1 for open ground, -1 for hazards and walls, -2 for walls that also block diagonal steps.
