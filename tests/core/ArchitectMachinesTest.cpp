@@ -413,6 +413,64 @@ TEST(MachineConnectivityTest, OneClosedCellIsJudgedAsTheAnalysisJudgesIt) {
     EXPECT_GT(splitting, 100); // the maps hold both kinds of cell
 }
 
+TEST_F(ArchitectMachinesTest, InteriorFlagsClearDrainOpenAndWallOffTheInterior) {
+    struct flagCase {
+        uint32_t flags;
+        int32_t deepCellLiquid;    // the interior cell that held deep water
+        int32_t shallowCellLiquid; // the interior cell that held shallow water
+        int32_t grassSurface;      // the interior cell that held fungus
+        int32_t hazardOutside;     // the dungeon layer of the chasm cell beside the interior
+    };
+    const flagCase cases[] = {
+        {0, TILE_DEEP_WATER, TILE_SHALLOW_WATER, TILE_GRASSY_FUNGUS, TILE_FLOOR},
+        {BLUEPRINT_CLEAR_INTERIOR, TILE_NOTHING, TILE_NOTHING, TILE_NOTHING, TILE_FLOOR},
+        {BLUEPRINT_PASSABLE_INTERIOR, TILE_NOTHING, TILE_SHALLOW_WATER, TILE_GRASSY_FUNGUS,
+         TILE_FLOOR},
+        {BLUEPRINT_DRAIN_INTERIOR, TILE_NOTHING, TILE_NOTHING, TILE_GRASSY_FUNGUS, TILE_FLOOR},
+        {BLUEPRINT_WALL_OFF_HAZARDS, TILE_DEEP_WATER, TILE_SHALLOW_WATER, TILE_GRASSY_FUNGUS,
+         TILE_WALL},
+    };
+    for (const flagCase &c : cases) {
+        clearMapToGranite();
+        SetUp();
+        charGrid interior = {};
+        for (int x = 18; x <= 22; x++) {
+            interior[x][10] = true;
+        }
+        setTile(19, 10, LAYER_LIQUID, TILE_DEEP_WATER);
+        setTile(20, 10, LAYER_LIQUID, TILE_SHALLOW_WATER);
+        setTile(21, 10, LAYER_SURFACE, TILE_GRASSY_FUNGUS);
+        setTile(23, 10, LAYER_LIQUID, TILE_CHASM); // a hazard beside the interior
+        prepareInteriorWithMachineFlags(interior, 18, 10, c.flags, 0);
+        EXPECT_EQ(pmap[19][10].terrainLayers[LAYER_LIQUID], c.deepCellLiquid) << c.flags;
+        EXPECT_EQ(pmap[20][10].terrainLayers[LAYER_LIQUID], c.shallowCellLiquid) << c.flags;
+        EXPECT_EQ(pmap[21][10].terrainLayers[LAYER_SURFACE], c.grassSurface) << c.flags;
+        EXPECT_EQ(pmap[23][10].terrainLayers[LAYER_DUNGEON], c.hazardOutside) << c.flags;
+    }
+}
+
+TEST_F(ArchitectMachinesTest, AnInteriorGrowsIntoAWallItNearlySurrounds) {
+    clearMapToGranite();
+    drawMap(10, 5,
+            {
+                "#.W.#", // the wall at (12, 5) has five open interior neighbours
+                "#.+.#", // a door within the interior
+                "#####",
+            });
+    charGrid interior = {};
+    for (const position p :
+         {position{11, 5}, position{13, 5}, position{11, 6}, position{12, 6}, position{13, 6}}) {
+        interior[p.x][p.y] = true;
+    }
+    expandMachineInterior(interior, 4);
+    EXPECT_TRUE(interior[12][5]);
+    EXPECT_EQ(pmap[12][5].terrainLayers[LAYER_DUNGEON], TILE_FLOOR);
+    EXPECT_EQ(pmap[12][4].terrainLayers[LAYER_DUNGEON], TILE_WALL); // granite beside it
+    EXPECT_FALSE(interior[12][4]); // three open interior neighbours only
+    EXPECT_FALSE(interior[12][7]);
+    EXPECT_EQ(pmap[12][6].terrainLayers[LAYER_DUNGEON], TILE_FLOOR); // the door is gone
+}
+
 TEST(MachineKeysTest, KeyLocationsFillTheFirstFreeEntryUntilNoneIsLeft) {
     item key;
     addLocationToKey(&key, 5, 6, true);
