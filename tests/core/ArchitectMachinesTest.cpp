@@ -264,6 +264,48 @@ TEST_F(ArchitectMachinesTest, AChoiceGroupBuildsExactlyOneOfItsMembers) {
     EXPECT_GT(seen.size(), 1u);
 }
 
+TEST_F(ArchitectMachinesTest, AChoiceGroupDrawsOnceBeforeAnyFeatureAndNoGroupDrawsNothing) {
+    const blueprintFeature member = {.tileId = TILE_GRASSY_FUNGUS,
+                                     .layer = LAYER_SURFACE,
+                                     .countRange = {1, 1},
+                                     .featureFlags = FEATURE_AT_ORIGIN | FEATURE_CHOICE_GROUP_1};
+    blueprintFeature loner = member;
+    loner.featureFlags = FEATURE_AT_ORIGIN;
+    struct drawCase {
+        blueprint bp;
+        uint32_t draws;
+    };
+    // The size is fixed and every count too, so the draws are the two shuffles of the
+    // interior's search (78 + 28), and one for the group when it has members.
+    const drawCase cases[] = {
+        {areaBlueprint(10, {member, member, member}), 78 + 28 + 1},
+        {areaBlueprint(10, {loner, loner, loner}), 78 + 28},
+    };
+    for (const drawCase &c : cases) {
+        clearMapToGranite();
+        SetUp();
+        const uint32_t before = randomNumbersGenerated;
+        ASSERT_TRUE(
+            buildAMachineFromBlueprint(&c.bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+        EXPECT_EQ(randomNumbersGenerated - before, c.draws);
+    }
+}
+
+TEST_F(ArchitectMachinesTest, AnItemThatIsAlwaysRejectedIsKeptAfterTheLastRegeneration) {
+    // No potion carries a runic, so every potion is rejected: the 1001st is kept.
+    const blueprint bp = areaBlueprint(
+        10, {{.countRange = {1, 1},
+              .minimumCount = 1,
+              .itemCategories = POTION,
+              .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_REQUIRE_RUNIC | FEATURE_AT_ORIGIN}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    const std::vector<item *> items = floorItemList();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->category, POTION);
+    EXPECT_FALSE(items[0]->flags & ITEM_RUNIC);
+    EXPECT_TRUE(items[0]->location == (position{ORIGIN_X, ORIGIN_Y}));
+}
+
 TEST_F(ArchitectMachinesTest, ARepeatingFeatureFillsItsAreaAndEndsWhateverItsClearance) {
     for (const int16_t clearance : {0, 1}) {
         for (const int16_t minimum : {0, 1}) {
