@@ -1,5 +1,6 @@
-// Machine interiors: the area behind a door, door guards' doorways, growing into walls, and
-// preparing and redesigning the interior before the features are built.
+// Machine interiors: the area behind a door, door guards' doorways, growing into walls, preparing
+// and redesigning the interior before the features are built, and whether closing one cell
+// splits the level.
 #include <cstring>
 #include <vector>
 
