@@ -10,9 +10,11 @@
 
 namespace {
 
-// Follow-ups nest no deeper than this: the catalog's longest chain is far shorter, and a cycle
-// of follow-ups must end.
+// Follow-ups nest no deeper than this, and one feature brings no more than that many follow-ups
+// in all: the catalog's chains are far shorter and never spread everywhere, and a cycle of
+// follow-ups, spread over every cell of each area, must still end.
 constexpr int MAX_FOLLOW_UP_DEPTH = 12;
+constexpr int MAX_FOLLOW_UPS = 10000;
 
 // Growth with a chance that never falls stops after this many sweeps.
 constexpr int MAX_SWEEPS_WITHOUT_DECREMENT = 100;
@@ -20,7 +22,7 @@ constexpr int MAX_SWEEPS_WITHOUT_DECREMENT = 100;
 constexpr int32_t MAX_GAS_VOLUME = UINT16_MAX;
 
 bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
-                  bool abortIfBlocking, int depth);
+                  bool abortIfBlocking, int depth, int *followUpsLeft);
 
 // Whether the covered cells, made impassable, would split the level; one cell alone is answered
 // by the quicker test.
@@ -108,7 +110,7 @@ void wakeDormantMonstersIn(const charGrid spawnMap, int16_t x, int16_t y) {
 }
 
 bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
-                  bool abortIfBlocking, int depth) {
+                  bool abortIfBlocking, int depth, int *followUpsLeft) {
     if ((feat.featureFlags & SPAWN_RESURRECTS_ALLY) && !resurrectAlly(x, y)) {
         return false;
     }
@@ -182,13 +184,16 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
         if (feat.featureFlags & SPAWN_FOLLOW_UP_EVERYWHERE) {
             for (int16_t i = 0; i < MAP_WIDTH; i++) {
                 for (int16_t j = 0; j < MAP_HEIGHT; j++) {
-                    if (spawnMap[i][j]) {
-                        spawnFeature(i, j, next, refreshCell, abortIfBlocking, depth + 1);
+                    if (spawnMap[i][j] && *followUpsLeft > 0) {
+                        --*followUpsLeft;
+                        spawnFeature(i, j, next, refreshCell, abortIfBlocking, depth + 1,
+                                     followUpsLeft);
                     }
                 }
             }
-        } else {
-            spawnFeature(x, y, next, refreshCell, abortIfBlocking, depth + 1);
+        } else if (*followUpsLeft > 0) {
+            --*followUpsLeft;
+            spawnFeature(x, y, next, refreshCell, abortIfBlocking, depth + 1, followUpsLeft);
         }
     }
 
@@ -206,7 +211,8 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
 
 bool spawnDungeonFeature(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
                          bool abortIfBlocking) {
-    return spawnFeature(x, y, *feature, refreshCell, abortIfBlocking, 0);
+    int followUpsLeft = MAX_FOLLOW_UPS;
+    return spawnFeature(x, y, *feature, refreshCell, abortIfBlocking, 0, &followUpsLeft);
 }
 
 void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpreadTerrain,

@@ -2,6 +2,8 @@
 // the level apart, gas, follow-ups, cleared layers, evacuation, and the autogenerator count.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "Architect.h"
 #include "Cells.h"
 #include "Math.h"
@@ -169,6 +171,35 @@ TEST_F(ArchitectFeaturesTest, ACycleOfFollowUpsEnds) {
     EXPECT_TRUE(spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, true));
     EXPECT_EQ(pmap[20][10].terrainLayers[LAYER_DUNGEON], TILE_CARPET);
     EXPECT_EQ(pmap[20][10].terrainLayers[LAYER_SURFACE], TILE_GRASSY_FUNGUS);
+}
+
+TEST_F(ArchitectFeaturesTest, ACycleOfFollowUpsSpreadEverywhereEnds) {
+    drawOpenRoom();
+    // Each feature changes every cell the other left, and spawns the other at each of them.
+    for (const auto &[row, tile, next] : {std::tuple{TEST_ROW_A, TILE_CARPET, TEST_ROW_B},
+                                          std::tuple{TEST_ROW_B, TILE_MARBLE_FLOOR, TEST_ROW_A}}) {
+        level.setFeature(row,
+                         {.tileId = tile,
+                          .layer = LAYER_DUNGEON,
+                          .startChance = 100,
+                          .chanceDecrement = 50,
+                          .featureFlags = SPAWN_FOLLOW_UP_EVERYWHERE | SPAWN_OVERRIDES_PRIORITY,
+                          .followUpFeature = next});
+    }
+    EXPECT_TRUE(spawnDungeonFeature(20, 10, &dungeonFeatureCatalog[TEST_ROW_A], false, true));
+    const int32_t origin = pmap[20][10].terrainLayers[LAYER_DUNGEON];
+    EXPECT_TRUE(origin == TILE_CARPET || origin == TILE_MARBLE_FLOOR);
+}
+
+TEST(DungeonFeatureCatalogTest, NoFeatureSpreadsItsFollowUpEverywhereIntoAnotherThatDoes) {
+    for (int row = 0; row < NUMBER_DUNGEON_FEATURES; row++) {
+        const dungeonFeature &feat = dungeonFeatureCatalog[row];
+        if ((feat.featureFlags & SPAWN_FOLLOW_UP_EVERYWHERE) && feat.followUpFeature) {
+            EXPECT_FALSE(dungeonFeatureCatalog[feat.followUpFeature].featureFlags &
+                         SPAWN_FOLLOW_UP_EVERYWHERE)
+                << "row " << row;
+        }
+    }
 }
 
 TEST_F(ArchitectFeaturesTest, ClearingLayersLeavesTheGasAlone) {
