@@ -8,9 +8,6 @@
 #include "Math.h"
 #include "Monsters.h"
 
-// Until items can be placed on the floor, the item stays with the creature.
-void makeMonsterDropItem(creature *) {}
-
 // The bookkeeping of a death; the death's feature, its messages and the release of a carried
 // creature come with the combat module.
 void killCreature(creature *monst, bool administrativeDeath) {

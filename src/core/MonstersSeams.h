@@ -1,13 +1,10 @@
-// What creature making and spawning call in modules still to come: the drop of a carried item,
-// death, allies and the effects of stepping onto a cell. MonstersSeams.cpp holds a placeholder
-// for each; a placeholder goes away when the module that owns the routine lands.
+// What creature making and spawning call in modules still to come: death, allies and the effects of
+// stepping onto a cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away
+// when the module that owns the routine lands.
 #pragma once
 
 #include "Items.h"
 #include "Varnok.h"
-
-// The creature's carried item goes to the floor near it.
-void makeMonsterDropItem(creature *monst);
 
 // Death: marks the creature dead; an administrative death says nothing and leaves nothing.
 void killCreature(creature *monst, bool administrativeDeath);
