@@ -1,6 +1,8 @@
 // Lakes, bridges, walls and doors: the stages that turn carved rooms into a finished map.
 #include "Architect.h"
 
+#include <cstring>
+
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
@@ -256,6 +258,60 @@ bool lakeDisrupts(const drynessGrid byTerrain, grid blob, grid lakeMap, int dung
     return disrupts;
 }
 
+// lakeDisrupts for one try of designLakes, from the kinds with the lakes so far already shut
+// and the blob's cells (as x * MAP_HEIGHT + y on its grid) shifted by (locX, locY): the same
+// answer, with only the blob's cells changed and the open cells counted rather than scanned
+// for afterwards.
+bool lakeTryDisrupts(const drynessGrid withLakes, const uint16_t *blobCells, int blobCellCount,
+                     int locX, int locY) {
+    drynessGrid kind;
+    memcpy(kind, withLakes, sizeof(kind));
+    for (int k = 0; k < blobCellCount; k++) {
+        const int x = blobCells[k] / MAP_HEIGHT + locX;
+        const int y = blobCells[k] % MAP_HEIGHT + locY;
+        if (coordinatesAreInMap(x, y)) {
+            kind[x][y] = CELL_SHUT;
+        }
+    }
+    int openCount = 0;
+    int startX = -1, startY = -1;
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (kind[i][j] == CELL_OPEN) {
+                if (startX == -1) {
+                    startX = i;
+                    startY = j;
+                }
+                openCount++;
+            }
+        }
+    }
+    if (startX == -1) {
+        return false; // with nothing open there is nothing to cut off
+    }
+    // The flood marks the cells it reaches as shut, counting the open ones among them.
+    uint16_t stack[CELL_COUNT]; // left uninitialised, as the walk fills what it reads
+    int top = 0;
+    int reachedOpen = 1;
+    kind[startX][startY] = CELL_SHUT;
+    stack[top++] = (uint16_t)(startX * MAP_HEIGHT + startY);
+    while (top > 0) {
+        const int cell = stack[--top];
+        const int cellX = cell / MAP_HEIGHT;
+        const int cellY = cell % MAP_HEIGHT;
+        for (int dir = 0; dir < 4; dir++) {
+            const int newX = cellX + nbDirs[dir][0];
+            const int newY = cellY + nbDirs[dir][1];
+            if (coordinatesAreInMap(newX, newY) && kind[newX][newY] != CELL_SHUT) {
+                reachedOpen += kind[newX][newY] == CELL_OPEN;
+                kind[newX][newY] = CELL_SHUT;
+                stack[top++] = (uint16_t)(newX * MAP_HEIGHT + newY);
+            }
+        }
+    }
+    return reachedOpen < openCount;
+}
+
 } // namespace
 
 void lakeFloodFill(int16_t x, int16_t y, grid floodMap, grid blob, grid lakeMap,
@@ -275,19 +331,29 @@ bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
 
 void designLakes(grid lakeMap) {
     fillGrid(lakeMap, 0);
-    drynessGrid byTerrain;
-    terrainDryness(byTerrain);
+    // The kinds by terrain, with the lake cells placed so far shut.
+    drynessGrid withLakes;
+    terrainDryness(withLakes);
     grid blob = allocGrid();
+    uint16_t blobCells[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int16_t maxHeight = 15; maxHeight >= 10; maxHeight--) {
         fillGrid(blob, 0);
         int16_t blobX, blobY, blobWide, blobHigh;
         createBlobOnGrid(blob, &blobX, &blobY, &blobWide, &blobHigh, 5, 4, 4,
                          (int16_t)(maxHeight * 2), maxHeight, 55, "ffffftttt", "ffffttttt");
+        int blobCellCount = 0;
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            for (int j = 0; j < MAP_HEIGHT; j++) {
+                if (blob[i][j]) {
+                    blobCells[blobCellCount++] = (uint16_t)(i * MAP_HEIGHT + j);
+                }
+            }
+        }
 
         for (int tries = 0; tries < 20; tries++) {
             const int16_t locX = (int16_t)rand_range(1 - blobX, MAP_WIDTH - 2 - blobX - blobWide);
             const int16_t locY = (int16_t)rand_range(1 - blobY, MAP_HEIGHT - 2 - blobY - blobHigh);
-            if (lakeDisrupts(byTerrain, blob, lakeMap, -locX, -locY)) {
+            if (lakeTryDisrupts(withLakes, blobCells, blobCellCount, locX, locY)) {
                 continue;
             }
             for (int i = 0; i < blobWide; i++) {
@@ -299,6 +365,7 @@ void designLakes(grid lakeMap) {
                     const int y = j + blobY + locY;
                     if (coordinatesAreInMap(x, y)) {
                         lakeMap[x][y] = 1;
+                        withLakes[x][y] = CELL_SHUT;
                         pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
                     }
                 }
