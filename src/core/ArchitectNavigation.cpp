@@ -58,6 +58,34 @@ void updateMapToShore() {
     freeGrid(costs);
 }
 
+// The cost of each step toward a waypoint: the generic costs, with the cells of creatures that
+// stay where they are forbidden.
+static void waypointCostMap(grid costs) {
+    populateGenericCostMap(costs);
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        const creature *monst = nextCreature(&it);
+        const position loc = monst->location;
+        if ((monst->state == STATE_SLEEPING ||
+             (monst->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
+             (monst->bookkeepingFlags & MARK_CAPTIVE)) &&
+            coordinatesAreInMap(loc.x, loc.y) && costs[loc.x][loc.y] >= 0) {
+            costs[loc.x][loc.y] = COST_FORBIDDEN;
+        }
+    }
+}
+
+// The waypoint's distance map over the costs.
+static void scanWaypoint(int16_t index, grid costs) {
+    grid &map = tavrin.waypointDistanceMaps[index];
+    if (!map) {
+        map = allocGrid();
+    }
+    fillGrid(map, UNREACHED);
+    const position waypoint = tavrin.waypointLocations[index];
+    map[waypoint.x][waypoint.y] = 0;
+    dijkstraScan(map, costs, true);
+}
+
 void setUpWaypoints() {
     charGrid unusable = {};
     for (int i = 0; i < MAP_WIDTH; i++) {
@@ -82,32 +110,19 @@ void setUpWaypoints() {
         getFOVMask(unusable, x, y, (fixedPoint)10 * FIXED_ONE, WAYPOINT_BLOCKING, 0, false);
         unusable[x][y] = 1;
     }
+    // Nothing changes between the waypoints' maps: they share one cost map.
+    grid costs = allocGrid();
+    waypointCostMap(costs);
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
-        refreshWaypoint(i);
+        scanWaypoint(i, costs);
     }
+    freeGrid(costs);
 }
 
 void refreshWaypoint(int16_t index) {
-    grid &map = tavrin.waypointDistanceMaps[index];
-    if (!map) {
-        map = allocGrid();
-    }
     grid costs = allocGrid();
-    populateGenericCostMap(costs);
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        const creature *monst = nextCreature(&it);
-        const position loc = monst->location;
-        if ((monst->state == STATE_SLEEPING ||
-             (monst->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
-             (monst->bookkeepingFlags & MARK_CAPTIVE)) &&
-            coordinatesAreInMap(loc.x, loc.y) && costs[loc.x][loc.y] >= 0) {
-            costs[loc.x][loc.y] = COST_FORBIDDEN;
-        }
-    }
-    fillGrid(map, UNREACHED);
-    const position waypoint = tavrin.waypointLocations[index];
-    map[waypoint.x][waypoint.y] = 0;
-    dijkstraScan(map, costs, true);
+    waypointCostMap(costs);
+    scanWaypoint(index, costs);
     freeGrid(costs);
 }
 
