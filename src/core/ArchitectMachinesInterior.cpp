@@ -127,6 +127,64 @@ bool openForConnectivity(int x, int y) {
            ((terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK));
 }
 
+// For a cell at least two cells inside the map's edge: whether its open cardinal neighbours
+// fall apart into more than one area once it is closed. levelIsDisconnectedWithBlockingMap
+// gives the same answer for that one cell (its zones are then the areas of those neighbours),
+// but this walk stops as soon as it has reached every one of them.
+bool closingSplitsNeighbours(int16_t x, int16_t y) {
+    // Marks of the walk: a cell is seen when its mark equals the walk's number, so that no walk
+    // clears the map.
+    static uint16_t seen[MAP_WIDTH][MAP_HEIGHT];
+    static uint16_t walk = 0;
+    if (++walk == 0) {
+        memset(seen, 0, sizeof(seen));
+        walk = 1;
+    }
+    int targets = 0;
+    int first = -1;
+    for (int dir = 0; dir < 4; dir++) {
+        const int nx = x + nbDirs[dir][0];
+        const int ny = y + nbDirs[dir][1];
+        if (openForConnectivity(nx, ny)) {
+            targets++;
+            if (first < 0) {
+                first = dir;
+            }
+        }
+    }
+    if (targets <= 1) {
+        return false;
+    }
+    seen[x][y] = walk;                      // closed
+    uint16_t queue[MAP_WIDTH * MAP_HEIGHT]; // x * MAP_HEIGHT + y; left uninitialised
+    int head = 0, tail = 0;
+    const int startX = x + nbDirs[first][0];
+    const int startY = y + nbDirs[first][1];
+    seen[startX][startY] = walk;
+    queue[tail++] = (uint16_t)(startX * MAP_HEIGHT + startY);
+    int reached = 1;
+    while (head < tail) {
+        const int cellX = queue[head] / MAP_HEIGHT;
+        const int cellY = queue[head] % MAP_HEIGHT;
+        head++;
+        for (int dir = 0; dir < 4; dir++) {
+            const int nx = cellX + nbDirs[dir][0];
+            const int ny = cellY + nbDirs[dir][1];
+            if (!coordinatesAreInMap(nx, ny) || seen[nx][ny] == walk ||
+                !openForConnectivity(nx, ny)) {
+                continue;
+            }
+            seen[nx][ny] = walk;
+            if (distanceBetween(nx, ny, x, y) == 1 && (nx == x || ny == y) &&
+                ++reached == targets) {
+                return false;
+            }
+            queue[tail++] = (uint16_t)(nx * MAP_HEIGHT + ny);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
@@ -158,6 +216,9 @@ bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
     }
     if (allOpen || runsWithSides <= 1) {
         return false;
+    }
+    if (x >= 2 && y >= 2 && x < MAP_WIDTH - 2 && y < MAP_HEIGHT - 2) {
+        return closingSplitsNeighbours(x, y);
     }
     charGrid blockingMap = {};
     blockingMap[x][y] = 1;

@@ -111,6 +111,10 @@ void updateEnvironment() {
         }
     }
 
+    // The fire pass below finds nothing to do on a map that holds no fire and that this pass
+    // left as it was; it is skipped then.
+    bool fireSeen = false;
+    bool mapChanged = false;
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             uint32_t &flags = pmap[x][y].cellFlags;
@@ -119,12 +123,20 @@ void updateEnvironment() {
                 (flags & CELL_PLATE_DEPRESSED)) {
                 flags &= ~CELL_PLATE_DEPRESSED;
             }
-            if ((packedMechanismFlagsAtLoc(traits, x, y) & MECH_CLOSES_WITHOUT_KEY) &&
-                keyOnTileAt(x, y) == nullptr) {
+            const int32_t *layers = pmap[x][y].terrainLayers;
+            uint32_t terrain = 0;
+            uint32_t mechanism = 0;
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                terrain |= traits[layers[layer]].terrainFlags;
+                mechanism |= traits[layers[layer]].mechanismFlags;
+            }
+            fireSeen = fireSeen || (terrain & TERRAIN_FIRE);
+            if ((mechanism & MECH_CLOSES_WITHOUT_KEY) && keyOnTileAt(x, y) == nullptr) {
                 for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                     if (tileCatalog[pmap[x][y].terrainLayers[layer]].mechanismFlags &
                         MECH_CLOSES_WITHOUT_KEY) {
                         promoteTile(x, y, layer, false);
+                        mapChanged = true;
                     }
                 }
             }
@@ -132,7 +144,7 @@ void updateEnvironment() {
     }
 
     // Fire that starts during this pass is flagged as caught and waits for the next update.
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+    for (int16_t x = 0; x < MAP_WIDTH && (fireSeen || mapChanged); x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             if ((packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_FIRE) &&
                 !(pmap[x][y].cellFlags & CELL_CAUGHT_FIRE)) {
