@@ -28,11 +28,6 @@ void colorMultiplierFromDungeonLight(int16_t, int16_t, color *editColor) {
 // The flavour line: nothing describes the player's cell yet.
 void updateFlavorText() {}
 
-// Playback: there is no played file to read yet, so there is no event to hand out.
-void recallEvent(inputEvent *event) {
-    event->type = invalidEvent;
-}
-
 // Playback controls: none exist yet, so no viewer input is used.
 bool executePlaybackInput(inputEvent *) {
     return false;

@@ -1,0 +1,312 @@
+// Placeholders for what the game flow calls in modules still to come. Each says what it stands
+// for; those whose rule is a line or two follow it exactly, the others do the least that keeps
+// the game flow sound. A placeholder goes away when the module that owns it lands.
+#include "TavrinMainSeams.h"
+
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "IO.h"
+#include "Math.h"
+#include "TavrinMain.h"
+
+// ---------------------------------------------------------------------------------------------
+// Title menu, file dialogs, saving and loading, playback controls
+
+// There is no title menu yet: with nothing requested, the program ends.
+void titleMenu() {
+    tavrin.requestedGame = NEXT_GAME_QUIT;
+}
+
+// There is no file chooser yet: nothing is chosen.
+bool dialogChooseFile(char *path, const char *, const char *) {
+    path[0] = '\0';
+    return false;
+}
+
+// There are no dialog boxes yet: the alert is a message that waits for acknowledgment.
+void dialogAlert(const char *text) {
+    message(text, MSG_ACKNOWLEDGE);
+}
+
+// Loading saved games comes with saving: the opened file is left as it is, as a cancelled load
+// would leave it.
+bool loadSavedGame() {
+    return false;
+}
+
+// Saving without asking comes with saving: the game's file stays under its own name, complete up
+// to its last flush, and can be opened as a saved game.
+void saveGameNoPrompt() {}
+
+// Keeping a recording under its default name comes with saving: the file stays under its name.
+void saveRecordingNoPrompt(char *) {}
+
+// There are no playback controls yet: a paused playback plays on at once.
+void pausePlayback() {
+    tavrin.playbackIsPaused = false;
+}
+
+// Annotations come with the playback controls: none is shown or loaded.
+void displayAnnotation() {}
+
+void loadNextAnnotation() {
+    tavrin.annotationTurn = -1;
+}
+
+// The paused viewer of an out-of-sync replay comes with the playback controls; until then the
+// replay ends here, once the viewer has been told why.
+void declareOutOfSync() {
+    tavrin.inPlayback = false;
+    message("Playback is out of sync.", MSG_ACKNOWLEDGE);
+    tavrin.inPlayback = true;
+    tavrin.gameEnded = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The interface
+
+// There is no input loop yet: a game ends as soon as it has started.
+void mainInputLoop() {
+    tavrin.gameEnded = true;
+}
+
+// There are no commands yet: keys and clicks do nothing.
+void executeKeystroke(int32_t, bool, bool) {}
+
+void executeMouseClick(inputEvent *) {}
+
+// There are no text prompts yet: every prompt is answered as if cancelled.
+bool getInputTextString(char *inputText, const char *, int16_t, const char *, const char *, int16_t,
+                        bool) {
+    inputText[0] = '\0';
+    return false;
+}
+
+// There is no high-score screen yet.
+void printHighScores(bool) {}
+
+void hideCursor() {
+    tavrin.cursorShown = false;
+    tavrin.pathHighlightStrength = 20;
+    tavrin.cursorLocation = NO_POSITION;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The turn engine
+
+void synchronizePlayerTimeState() {
+    tavrin.ticksUntilEnvironmentUpdate = player.ticksToNextTurn;
+}
+
+// The world does not change between turns yet.
+void updateEnvironment() {}
+
+// There is no vision yet: nothing is perceived.
+void updateVision(bool) {}
+
+// There is no stealth yet.
+int16_t currentStealthRange() {
+    return 0;
+}
+
+void discoverCell(int16_t x, int16_t y) {
+    pmap[x][y].cellFlags &= ~CELL_MEMORY_FIXED;
+    if (!(pmap[x][y].cellFlags & CELL_DISCOVERED)) {
+        pmap[x][y].cellFlags |= CELL_DISCOVERED;
+        if (!cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING)) {
+            tavrin.xpxpGainedThisTurn++;
+        }
+    }
+}
+
+void storeMemories(int16_t x, int16_t y) {
+    mapCell &cell = pmap[x][y];
+    cell.memoryTerrainFlags = terrainFlagsAtLoc(x, y);
+    cell.memoryMechanismFlags = mechanismFlagsAtLoc(x, y);
+    cell.memoryCellFlags = cell.cellFlags;
+    int best = LAYER_DUNGEON;
+    int16_t bestPriority = INT16_MAX;
+    for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+        const int32_t tile = cell.terrainLayers[layer];
+        if (tile != TILE_NOTHING && tileCatalog[tile].layerPriority < bestPriority) {
+            best = layer;
+            bestPriority = tileCatalog[tile].layerPriority;
+        }
+    }
+    cell.memoryTerrain = cell.terrainLayers[best];
+}
+
+// No flare is ever made yet.
+void deleteAllFlares() {
+    tavrin.flareCount = 0;
+}
+
+// Creatures do not think yet.
+void updateMonsterState(creature *) {}
+
+// ---------------------------------------------------------------------------------------------
+// The architect and navigation
+
+// There is no level generation yet: a new level is solid granite.
+void digDungeon() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y] = mapCell{};
+            pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
+        }
+    }
+}
+
+// There is no level completion yet: the stairs are where the level record wants them.
+void initializeLevel() {
+    const levelRecord &record = levels[tavrin.currentDepth - 1];
+    tavrin.upStairsLocation = record.upStairsLocation;
+    tavrin.downStairsLocation = record.downStairsLocation;
+}
+
+// Creatures do not wander yet, so a level has no waypoints.
+void setUpWaypoints() {
+    tavrin.waypointCount = 0;
+}
+
+// Arriving items and creatures stay where they are until arrivals are placed.
+void restoreItem(item *) {}
+
+void restoreMonster(creature *, grid, grid) {}
+
+void updateMapToShore() {
+    tavrin.mapToShoreUpdatedThisTurn = true;
+}
+
+// The dungeon features' messages come with the features.
+void resetDFMessageEligibility() {}
+
+// Until the level's distance maps land: the walking distance over the terrain alone, every cell
+// that blocks movement or has any of the blocking flags closed, with no regard to the mover.
+void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                        const creature *, bool, bool allowDiagonals) {
+    grid costs = allocGrid();
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            const bool blocked =
+                cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_MOVEMENT | blockingTerrainFlags);
+            costs[i][j] = blocked ? COST_FORBIDDEN : 1;
+            distances[i][j] = UNREACHED;
+        }
+    }
+    if (coordinatesAreInMap(x, y)) {
+        distances[x][y] = 0;
+    }
+    dijkstraScan(distances, costs, allowDiagonals);
+    freeGrid(costs);
+}
+
+int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                        uint32_t blockingTerrainFlags) {
+    grid distances = allocGrid();
+    calculateDistances(distances, x2, y2, blockingTerrainFlags, nullptr, true, true);
+    const int16_t distance = distances[x1][y1];
+    freeGrid(distances);
+    return distance;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+item *packItems = nullptr;
+item *floorItems = nullptr;
+item *monsterItemsHopper = nullptr;
+
+// There is no item generation yet: an item of the kind asked for, with none of its random
+// properties. Draws nothing.
+item *generateItem(uint16_t theCategory, int16_t theKind) {
+    item *theItem = new item{};
+    theItem->category = theCategory;
+    theItem->kind = theKind < 0 ? 0 : theKind;
+    theItem->glyph = '&';
+    theItem->foreColor = &itemColor;
+    theItem->inventoryColor = &white;
+    theItem->quantity = 1;
+    return theItem;
+}
+
+// Until the pack lands: the item goes at the end of the pack under the next free letter.
+item *addItemToPack(item *theItem) {
+    item *last = packItems;
+    char letter = 'a';
+    while (last->next != nullptr) {
+        last = last->next;
+        letter++;
+    }
+    theItem->packLetter = letter;
+    theItem->next = nullptr;
+    last->next = theItem;
+    return theItem;
+}
+
+void identify(item *theItem) {
+    theItem->flags |= ITEM_IDENTIFIED;
+    theItem->flags &= ~ITEM_IDENTIFIABLE;
+}
+
+// Flavours come with item names.
+void shuffleFlavors() {}
+
+// Until item placement lands: the item lies at the given cell, or at (0, 0) off the floor.
+item *placeItem(item *theItem, int16_t x, int16_t y) {
+    theItem->location = position{x, y};
+    theItem->next = floorItems->next;
+    floorItems->next = theItem;
+    if (coordinatesAreInMap(x, y)) {
+        pmap[x][y].cellFlags |= CELL_HAS_ITEM;
+    }
+    return theItem;
+}
+
+int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
+                                  uint32_t forbiddenFlags, bool) {
+    int16_t count = 0;
+    for (item *theItem = packItems->next; theItem != nullptr; theItem = theItem->next) {
+        if ((theItem->category & categoryMask) &&
+            (theItem->flags & (requiredFlags ^ forbiddenFlags)) == requiredFlags) {
+            count++;
+        }
+    }
+    return count;
+}
+
+void deleteItem(item *theItem) {
+    delete theItem;
+}
+
+// Equipment bonuses come with equipment.
+void recalculateEquipmentBonuses() {}
+
+void updateRingBonuses() {}
+
+// ---------------------------------------------------------------------------------------------
+// Creatures
+
+// Draws one percent roll when the kind is flagged both male and female, and keeps one of them.
+void initializeGender(creature *monst) {
+    uint32_t &flags = monst->typeData.behaviorFlags;
+    if ((flags & BEHAVIOR_MALE) && (flags & BEHAVIOR_FEMALE)) {
+        if (rand_percent(50)) {
+            flags &= ~BEHAVIOR_MALE;
+        } else {
+            flags &= ~BEHAVIOR_FEMALE;
+        }
+    }
+}
+
+void freeCreatureList(creatureList *list) {
+    creatureListNode *node = list->head;
+    while (node != nullptr) {
+        creatureListNode *next = node->next;
+        freeCreature(node->monst);
+        delete node;
+        node = next;
+    }
+    list->head = nullptr;
+}

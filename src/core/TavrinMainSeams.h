@@ -1,0 +1,93 @@
+// What the game flow calls in modules still to come. Each is declared here as its module will
+// declare it; TavrinMainSeams.cpp holds a placeholder for it. When the module lands, its
+// declaration moves to the module's header and the placeholder is deleted.
+#pragma once
+
+#include "Varnok.h"
+
+// ---------------------------------------------------------------------------------------------
+// Title menu, file dialogs, saving and loading, playback controls. Placeholders that say what
+// they stand for and do the least that keeps the game flow sound.
+
+// Runs the title screen until a request is set.
+void titleMenu();
+// The chosen file's name in path; false when nothing was chosen.
+bool dialogChooseFile(char *path, const char *suffix, const char *prompt);
+// Shows the message until it is acknowledged.
+void dialogAlert(const char *message);
+// Replays the opened saved game and makes it a live game; false if the player cancelled.
+bool loadSavedGame();
+void saveGameNoPrompt();
+void saveRecordingNoPrompt(char *filePath);
+// The paused state of a playback.
+void pausePlayback();
+void displayAnnotation();
+void loadNextAnnotation();
+// Tells the viewer that the replay left its recorded course and hands over control.
+void declareOutOfSync();
+
+// ---------------------------------------------------------------------------------------------
+// The interface: the main input loop, key and mouse dispatch, prompts and screens.
+
+enum textInputKind : int16_t {
+    TEXT_ANY = 0,
+    TEXT_FILENAME = 1,
+    TEXT_DIGITS = 2,
+};
+
+void mainInputLoop();
+void executeKeystroke(int32_t keystroke, bool controlKey, bool shiftKey);
+void executeMouseClick(inputEvent *theEvent);
+// True when the text was ended with return, false with escape.
+bool getInputTextString(char *inputText, const char *prompt, int16_t maxLength,
+                        const char *defaultEntry, const char *promptSuffix, int16_t textEntryType,
+                        bool useDialogBox);
+void printHighScores(bool hiliteMostRecent);
+void hideCursor();
+
+// ---------------------------------------------------------------------------------------------
+// The turn engine.
+
+void synchronizePlayerTimeState();
+void updateEnvironment();
+void updateVision(bool refreshDisplay);
+int16_t currentStealthRange();
+void discoverCell(int16_t x, int16_t y);
+void storeMemories(int16_t x, int16_t y);
+void deleteAllFlares();
+void updateMonsterState(creature *monst);
+
+// ---------------------------------------------------------------------------------------------
+// The architect and navigation on a level.
+
+void digDungeon();
+void initializeLevel();
+void setUpWaypoints();
+void restoreItem(item *theItem);
+void restoreMonster(creature *monst, grid mapToStairs, grid mapToPit);
+void updateMapToShore();
+void resetDFMessageEligibility();
+void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                        const creature *mover, bool allowSecretDoors, bool allowDiagonals);
+int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                        uint32_t blockingTerrainFlags);
+
+// ---------------------------------------------------------------------------------------------
+// Items, the pack and equipment.
+
+item *generateItem(uint16_t theCategory, int16_t theKind);
+item *addItemToPack(item *theItem);
+void identify(item *theItem);
+void shuffleFlavors();
+item *placeItem(item *theItem, int16_t x, int16_t y);
+int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
+                                  uint32_t forbiddenFlags, bool displayErrors);
+void deleteItem(item *theItem);
+void recalculateEquipmentBonuses();
+void updateRingBonuses();
+
+// ---------------------------------------------------------------------------------------------
+// Creatures.
+
+void initializeGender(creature *monst);
+void freeCreatureList(creatureList *list);
