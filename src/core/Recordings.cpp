@@ -465,10 +465,12 @@ static void printableVersion(char *out, const char *text) {
 }
 
 // Shows why the file cannot be played and marks the playback as over. The alert waits for the
-// player's own input, so playback is off while it is shown.
+// player's own input, so playback is off while it is shown, and a second alert about the same
+// file is drawn although the first one has ended the playback already.
 static void refusePlayback(const char *text) {
     tavrin.inPlayback = false;
     tavrin.fastForwarding = false;
+    tavrin.gameEnded = false;
     dialogAlert(text);
     tavrin.inPlayback = true;
     tavrin.playbackIsPaused = true;

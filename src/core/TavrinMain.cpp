@@ -29,8 +29,19 @@ void tavrinMain() {
     mainVarnokJunction();
 }
 
+// Keys of commands that never record themselves and act outside the game itself (a screenshot,
+// a new game, the display switches): a recording holds them only if it is damaged, and
+// replaying them would act on the viewer's program rather than on the replayed game.
+static bool keyIgnoredInReplay(int32_t key) {
+    return key == ',' || key == 'N' || key == 'G' || key == ']' || key == '\\';
+}
+
 void executeEvent(inputEvent *theEvent) {
     tavrin.replayBetweenTurns = false;
+    if (tavrin.inPlayback && theEvent->type == keyPressEvent &&
+        keyIgnoredInReplay(theEvent->data1)) {
+        return;
+    }
     if (theEvent->type == keyPressEvent) {
         executeKeystroke(theEvent->data1, theEvent->ctrlHeld, theEvent->shiftHeld);
     } else if (theEvent->type == leftButtonUpEvent || theEvent->type == rightButtonUpEvent) {

@@ -50,8 +50,15 @@ void startLevel(int16_t oldDepth, int16_t arrivalDirection);
 fixedPoint minersLightRadiusAtDepth(int16_t depth);
 // The arrival delay of a follower that is distance steps away and takes moveTicks per step.
 int16_t followerArrivalDelay(int16_t distance, int16_t moveTicks);
-// The turn counter that environment update k (1..updateCount) of a spell away runs at.
-uint32_t turnCountForUpdateAway(uint32_t realTurnCount, uint32_t updateCount, uint32_t k);
+// The environment updates that simulate a spell away from a level: at most 100.
+uint32_t environmentUpdatesForTimeAway(uint32_t timeAway);
+// Runs the updates with the player off the map (at (0, 0)) and the turn counter set back so
+// that the last one runs at the real count, never below 0; both are restored afterwards.
+void letTimePassAway(uint32_t updateCount, void (*environmentUpdate)());
+// Draws a non-zero continuation value, runs the generation with both streams seeded from the
+// level's seed, then seeds both from the continuation: the game goes on the same whatever the
+// generation drew.
+void generateUnderLevelSeed(uint64_t levelSeed, void (*generateLevel)());
 
 // Releasing a game (TavrinMainFree.cpp).
 

@@ -52,7 +52,8 @@ int16_t followerArrivalDelay(int16_t distance, int16_t moveTicks) {
     return (int16_t)(ticks / 100 + 1);
 }
 
-uint32_t turnCountForUpdateAway(uint32_t realTurnCount, uint32_t updateCount, uint32_t k) {
+// The clock of update k (1..updateCount) of a spell away: the last runs at the real count.
+static uint32_t turnCountForUpdateAway(uint32_t realTurnCount, uint32_t updateCount, uint32_t k) {
     const uint32_t behind = updateCount - k;
     return realTurnCount >= behind ? realTurnCount - behind : 0;
 }
@@ -77,15 +78,17 @@ static bool isLevitating(const creature *monst) {
     return monst->status[STATUS_LEVITATING] > 0;
 }
 
-// Runs updateCount environment updates with the player off the map, the clock set back so that
-// the last update runs at the real turn count.
-static void letTimePass(uint32_t updateCount) {
+uint32_t environmentUpdatesForTimeAway(uint32_t timeAway) {
+    return timeAway < MAX_UPDATES_AWAY ? timeAway : MAX_UPDATES_AWAY;
+}
+
+void letTimePassAway(uint32_t updateCount, void (*environmentUpdate)()) {
     const position playerLocation = player.location;
     const uint32_t realTurnCount = tavrin.totalTurnCount;
     player.location = position{0, 0};
     for (uint32_t k = 1; k <= updateCount; k++) {
         tavrin.totalTurnCount = turnCountForUpdateAway(realTurnCount, updateCount, k);
-        updateEnvironment();
+        environmentUpdate();
     }
     tavrin.totalTurnCount = realTurnCount;
     player.location = playerLocation;
@@ -193,7 +196,7 @@ static void restoreVisitedLevel(levelRecord &record) {
         theItem = next;
     }
     if (timeAway != 0) {
-        letTimePass(timeAway < MAX_UPDATES_AWAY ? timeAway : MAX_UPDATES_AWAY);
+        letTimePassAway(environmentUpdatesForTimeAway(timeAway), updateEnvironment);
     }
 }
 
@@ -215,23 +218,18 @@ static bool amuletExistsOnLevelOrInPack() {
     return carried;
 }
 
-// Generates the level from its own seed. The streams are seeded again afterwards with a value
-// drawn beforehand, so the rest of the game does not depend on how many draws the level took.
-static void generateNewLevel(levelRecord &record) {
-    record.savedScentMap = allocGrid();
-    scentMap = record.savedScentMap;
-    fillGrid(scentMap, 0);
+void generateUnderLevelSeed(uint64_t levelSeed, void (*generateLevel)()) {
     uint64_t continuation;
     do {
         continuation = rand_64bits();
     } while (continuation == 0);
-    seedRandomGenerator(record.generationSeed);
+    seedRandomGenerator(levelSeed);
+    generateLevel();
+    seedRandomGenerator(continuation);
+}
 
-    monsters = &record.storedMonsters;
-    dormantMonsters = &record.storedDormantMonsters;
-    floorItems->next = record.storedItems;
-    record.storedItems = nullptr;
-
+// Everything a first visit builds from the level's seed.
+static void buildLevel() {
     digDungeon();
     initializeLevel();
     setUpWaypoints();
@@ -239,9 +237,18 @@ static void generateNewLevel(levelRecord &record) {
     if (tavrin.currentDepth == AMULET_LEVEL && !amuletExistsOnLevelOrInPack()) {
         placeItem(generateItem(AMULET, 0), 0, 0);
     }
+}
 
-    seedRandomGenerator(continuation);
-    letTimePass(NEW_LEVEL_UPDATES);
+static void generateNewLevel(levelRecord &record) {
+    record.savedScentMap = allocGrid();
+    scentMap = record.savedScentMap;
+    fillGrid(scentMap, 0);
+    monsters = &record.storedMonsters;
+    dormantMonsters = &record.storedDormantMonsters;
+    floorItems->next = record.storedItems;
+    record.storedItems = nullptr;
+    generateUnderLevelSeed(record.generationSeed, buildLevel);
+    letTimePassAway(NEW_LEVEL_UPDATES, updateEnvironment);
 }
 
 static bool qualifiesForArrival(int x, int y) {
