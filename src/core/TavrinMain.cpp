@@ -64,7 +64,8 @@ bool fileExists(const char *pathname) {
 }
 
 bool openFile(const char *path) {
-    if (!fileExists(path)) {
+    // A path that does not fit would be cut into the name of some other file.
+    if (!fileExists(path) || strlen(path) >= PATH_MAX_LENGTH) {
         return false;
     }
     if (path != currentFilePath) {

@@ -256,14 +256,15 @@ static bool qualifiesForArrival(int x, int y) {
            !(pmap[x][y].cellFlags & ARRIVAL_EXCLUSIONS);
 }
 
-// The nearest cell to the anchor that can be stood on at all, for when every better search
-// failed; the anchor itself, brought onto the map, on a level with no such cell.
+// The nearest cell to the anchor that can be stood on at all (passable, no creature, no stairs),
+// for when every better search failed; the anchor itself, brought onto the map, on a level with
+// no such cell.
 static position nearestPassableCell(position anchor) {
     position loc;
     const int16_t x = anchor.x < 0 ? 0 : (anchor.x >= MAP_WIDTH ? MAP_WIDTH - 1 : anchor.x);
     const int16_t y = anchor.y < 0 ? 0 : (anchor.y >= MAP_HEIGHT ? MAP_HEIGHT - 1 : anchor.y);
-    if (getQualifyingLocNear(&loc, x, y, true, nullptr, TERRAIN_BLOCKS_MOVEMENT, CELL_HAS_MONSTER,
-                             false, true)) {
+    if (getQualifyingLocNear(&loc, x, y, true, nullptr, TERRAIN_BLOCKS_MOVEMENT,
+                             CELL_HAS_MONSTER | CELL_HAS_STAIRS, false, true)) {
         return loc;
     }
     return position{x, y};
