@@ -32,15 +32,14 @@ void zeroOutGrid(charGrid map) {
 }
 
 int16_t passableArcCount(int16_t x, int16_t y) {
+    bool open[DIRECTION_COUNT];
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        open[dir] = cellIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
+    }
+    // Each arc begins and ends with a change between neighbours next to each other.
     int16_t changes = 0;
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
-        const bool previousOpen =
-            cellIsOpenForConnectivity(x + cDirs[previous][0], y + cDirs[previous][1]);
-        const bool open = cellIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
-        if (previousOpen != open) {
-            changes++;
-        }
+        changes += open[(dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT] != open[dir];
     }
     return changes / 2;
 }

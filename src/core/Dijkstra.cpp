@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "Cells.h"
+#include "Grid.h"
+#include "Monsters.h"
+
 namespace {
 
 // One cell of a working map: its distance and cost, and its links in the list of cells still
@@ -63,6 +67,8 @@ private:
 
 distanceMap scanMap;
 bool scanMapInUse = false;
+distanceMap levelMap;
+bool levelMapInUse = false;
 
 // Links a cell into the list after `after`, before the first following cell whose distance is
 // equal or greater.
@@ -174,4 +180,77 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
             distances[x][y] = map.links[linkIndex(x, y)].distance;
         }
     }
+}
+
+// The cost of entering a cell inside the map's edge, for calculateDistances.
+static int16_t levelStepCost(int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                             const creature *mover, bool allowSecretDoors) {
+    const creature *occupant = monsterAtLoc(x, y);
+    if (occupant) {
+        const uint32_t behavior = occupant->typeData.behaviorFlags;
+        if ((behavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&
+            (behavior & (BEHAVIOR_CANNOT_MOVE | BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED))) {
+            return COST_FORBIDDEN; // nothing gets past it
+        }
+    }
+    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+    const int16_t wallCost =
+        (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+    if (terrain & TERRAIN_BLOCKS_MOVEMENT) {
+        if (allowSecretDoors && cellHasTMFlag(x, y, MECH_SECRET) &&
+            !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT)) {
+            return 1;
+        }
+        return wallCost;
+    }
+    if (mover == &player && !(pmap[x][y].cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED))) {
+        return wallCost; // the player plans no route through cells it knows nothing of
+    }
+    if (mover && monsterAvoids(mover, x, y)) {
+        return COST_FORBIDDEN;
+    }
+    return (terrain & blockingTerrainFlags) ? COST_FORBIDDEN : 1;
+}
+
+void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                        const creature *mover, bool allowSecretDoors, bool allowDiagonals) {
+    workingMap lease(levelMap, levelMapInUse);
+    distanceMap &map = *lease;
+
+    map.front.prev = map.front.next = nullptr;
+    for (int16_t i = 0; i < MAP_WIDTH; i++) {
+        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+            distanceLink &link = map.links[linkIndex(i, j)];
+            link.distance = UNREACHED;
+            link.prev = link.next = nullptr;
+            // Edge cells are never entered, whatever their terrain: the walk would step off
+            // the map from them.
+            link.cost = onMapEdge(i, j)
+                            ? COST_OBSTRUCTION
+                            : levelStepCost(i, j, blockingTerrainFlags, mover, allowSecretDoors);
+        }
+    }
+
+    if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
+        distanceLink &target = map.links[linkIndex(x, y)];
+        target.distance = 0;
+        map.front.next = &target;
+        target.prev = &map.front;
+        propagateDistances(map, allowDiagonals);
+    }
+
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            distances[i][j] = map.links[linkIndex(i, j)].distance;
+        }
+    }
+}
+
+int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                        uint32_t blockingTerrainFlags) {
+    grid distances = allocGrid();
+    calculateDistances(distances, x2, y2, blockingTerrainFlags, nullptr, true, true);
+    const int16_t distance = distances[x1][y1];
+    freeGrid(distances);
+    return distance;
 }

@@ -12,3 +12,14 @@ constexpr int16_t UNREACHED = 30000;
 // Lowers every cell of distances to the least start distance plus path cost over the step
 // costs. Cells on the map's edge are never entered.
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals);
+// The walking distance from every cell to (x, y) over the current level. Cells that block
+// movement, and those with any of blockingTerrainFlags, cannot be entered, except secret doors
+// that open onto passable terrain when allowed; with a mover, also the cells it avoids, and
+// for the player the cells it has neither seen nor mapped. A target on the map's edge leaves
+// every cell unreached.
+void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                        const creature *mover, bool allowSecretDoors, bool allowDiagonals);
+// The walking distance between two cells, secret doors usable and diagonals allowed; UNREACHED
+// if no path joins them.
+int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                        uint32_t blockingTerrainFlags);

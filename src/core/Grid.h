@@ -67,3 +67,6 @@ bool getQualifyingPathLocNear(int16_t *retX, int16_t *retY, int16_t x, int16_t y
                               bool hallwaysAllowed, uint32_t blockingTerrainFlags,
                               uint32_t blockingCellFlags, uint32_t forbiddenTerrainFlags,
                               uint32_t forbiddenCellFlags, bool deterministic);
+// Tints the screen cells of the non-zero grid cells by strength percent (0: 75) of the colour
+// (none: yellow), on the display stream. Nothing is sent to the screen.
+void hiliteGrid(grid map, const color *hiliteColor, int16_t strength);

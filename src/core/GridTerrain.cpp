@@ -1,9 +1,11 @@
-// Grids read from the current level: masks of terrain and mechanism flags and of open arcs, and
-// the nearest reachable qualifying cell.
+// Grids over the current level: masks of terrain and mechanism flags and of open arcs, the
+// nearest reachable qualifying cell, and a grid shown over the map.
 #include "Architect.h"
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
+#include "IO.h"
+#include "Math.h"
 #include "Monsters.h"
 
 void getTerrainGrid(grid map, int16_t value, uint32_t terrainFlags, uint32_t cellFlags) {
@@ -100,4 +102,33 @@ bool getQualifyingPathLocNear(int16_t *retX, int16_t *retY, int16_t x, int16_t y
     }
     *retX = *retY = -1;
     return false;
+}
+
+static int8_t clampedComponent(int value) {
+    return (int8_t)(value < 0 ? 0 : value > 100 ? 100 : value);
+}
+
+void hiliteGrid(grid map, const color *hiliteColor, int16_t strength) {
+    displayStreamScope stream; // only what is drawn changes
+    color tint = hiliteColor ? *hiliteColor : yellow;
+    bakeColor(&tint);
+    if (strength == 0) {
+        strength = 75;
+    }
+    const int add[3] = {strength * tint.red / 100, strength * tint.green / 100,
+                        strength * tint.blue / 100};
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!map[x][y]) {
+                continue;
+            }
+            screenCell &cell = displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y];
+            for (int i = 0; i < 3; i++) {
+                cell.backRgb[i] = clampedComponent(cell.backRgb[i] + add[i]);
+            }
+            for (int i = 0; i < 3; i++) {
+                cell.foreRgb[i] = clampedComponent(cell.foreRgb[i] + add[i]);
+            }
+        }
+    }
 }

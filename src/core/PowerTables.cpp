@@ -189,31 +189,18 @@ int reflectionChance(fixedPoint enchant) {
     return (int)clampTo(100 - 100 * reflectionPowers[index] / FIXED_ONE, 1, 100);
 }
 
-enum weaponRunicNumbers : int16_t {
-    RUNIC_SPEED = 0,
-    RUNIC_QUIETUS = 1,
-    RUNIC_PARALYSIS = 2,
-    RUNIC_MULTIPLICITY = 3,
-    RUNIC_SLOWING = 4,
-    RUNIC_CONFUSION = 5,
-    RUNIC_FORCE = 6,
-    RUNIC_SLAYING = 7,
-    RUNIC_MERCY = 8,
-    RUNIC_PLENTY = 9,
-};
-
 // The row of runicChancePowers each firing runic uses: bases 0.84, 0.85, 0.86, 0.89, 0.93, 0.94.
-static const int runicChanceRow[7] = {0, 5, 4, 1, 2, 3, 1};
+static const int runicChanceRow[WEAPON_RUNIC_FORCE + 1] = {0, 5, 4, 1, 2, 3, 1};
 
 int16_t runicWeaponChanceForWeapon(int16_t runicNumber, uint32_t weaponFlags, int16_t damageLow,
                                    int16_t damageHigh, fixedPoint enchantLevel) {
-    if (runicNumber == RUNIC_SLAYING) {
+    if (runicNumber == WEAPON_RUNIC_SLAYING) {
         return 0;
     }
-    if (runicNumber == RUNIC_MERCY || runicNumber == RUNIC_PLENTY) {
+    if (runicNumber == WEAPON_RUNIC_MERCY || runicNumber == WEAPON_RUNIC_PLENTY) {
         return 15;
     }
-    if (runicNumber < 0 || runicNumber > RUNIC_FORCE) {
+    if (runicNumber < 0 || runicNumber > WEAPON_RUNIC_FORCE) {
         return 0;
     }
     int64_t baseDamage = (damageLow + damageHigh) / 2;

@@ -4,6 +4,7 @@
 
 #include "Dijkstra.h"
 #include "Grid.h"
+#include "support/CreatureFixture.h"
 #include "support/MapFixture.h"
 
 namespace {
@@ -147,6 +148,143 @@ TEST_F(OpenRoomTest, SeveralStartsGiveTheNearest) {
     EXPECT_EQ(distances[26][5], 16);
     EXPECT_EQ(distances[35][5], 15);
     EXPECT_EQ(distances[40][5], 10);
+}
+
+} // namespace
+
+namespace {
+
+// Distances over the level: a room (10..29, 5..12) in granite.
+class LevelDistancesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearMapToGranite();
+        for (int y = 5; y <= 12; y++) {
+            drawMap(10, y, {"...................."});
+        }
+        tavrin = gameState{};
+        tavrin.upStairsLocation = NO_POSITION;
+        tavrin.downStairsLocation = NO_POSITION;
+    }
+
+    ownedGrid distances;
+    creatureFixture creatures;
+};
+
+TEST_F(LevelDistancesTest, OpenRoom) {
+    calculateDistances(distances, 15, 8, 0, nullptr, false, true);
+    EXPECT_EQ(distances[15][8], 0);
+    EXPECT_EQ(distances[18][8], 3);
+    EXPECT_EQ(distances[18][11], 3);
+    EXPECT_EQ(distances[30][8], UNREACHED) << "the wall";
+    calculateDistances(distances, 15, 8, 0, nullptr, false, false);
+    EXPECT_EQ(distances[18][11], 6);
+}
+
+// (16, 7) lies diagonally from the target (15, 8), with (16, 8) and (15, 7) beside the step.
+TEST_F(LevelDistancesTest, DiagonalsPastWallCornersAreNeverTaken) {
+    setTile(16, 8, LAYER_DUNGEON, TILE_WALL);
+    setTile(15, 7, LAYER_DUNGEON, TILE_WALL);
+    calculateDistances(distances, 15, 8, 0, nullptr, false, true);
+    EXPECT_EQ(distances[16][7], 6) << "round by (16, 9), (17, 9), (17, 8) and (17, 7)";
+
+    const int32_t portcullis = 18; // blocks movement but not diagonal steps
+    setTile(16, 8, LAYER_DUNGEON, portcullis);
+    setTile(15, 7, LAYER_DUNGEON, portcullis);
+    calculateDistances(distances, 15, 8, 0, nullptr, false, true);
+    EXPECT_EQ(distances[16][7], 1);
+}
+
+TEST_F(LevelDistancesTest, TargetOnTheEdgeReachesNothing) {
+    drawMap(0, 8, {"..........."});
+    calculateDistances(distances, 0, 8, 0, nullptr, false, true);
+    EXPECT_EQ(countEqual(distances, UNREACHED), MAP_WIDTH * MAP_HEIGHT);
+}
+
+// The edge row is floor and the room is cut in two by a wall at column 20: its right half is
+// reached only through the edge, which is never entered.
+TEST_F(LevelDistancesTest, EdgeCellsAreNeverEnteredWhateverTheirTerrain) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        setTile(x, 0, LAYER_DUNGEON, TILE_FLOOR);
+    }
+    for (int y = 1; y <= 12; y++) {
+        drawMap(10, y, {".........."});
+        drawMap(20, y, {"W"});
+        drawMap(21, y, {"........."});
+    }
+    calculateDistances(distances, 15, 1, 0, nullptr, false, true);
+    EXPECT_EQ(distances[15][0], UNREACHED);
+    EXPECT_EQ(distances[21][1], UNREACHED);
+    EXPECT_EQ(distances[19][1], 4);
+}
+
+TEST_F(LevelDistancesTest, BlockingTerrainAndSecretDoors) {
+    // A second room east of a wall at column 30 with a secret door at (30, 8).
+    for (int y = 5; y <= 12; y++) {
+        drawMap(31, y, {"....."});
+    }
+    drawMap(30, 8, {"S"});
+    calculateDistances(distances, 15, 8, 0, nullptr, false, true);
+    EXPECT_EQ(distances[32][8], UNREACHED) << "the secret door blocks";
+    calculateDistances(distances, 15, 8, 0, nullptr, true, true);
+    EXPECT_EQ(distances[30][8], 15) << "an ordinary step of cost 1";
+    EXPECT_EQ(distances[32][8], 17);
+
+    setTile(20, 8, LAYER_LIQUID, TILE_DEEP_WATER);
+    calculateDistances(distances, 15, 8, TERRAIN_DEEP_WATER, nullptr, true, true);
+    EXPECT_EQ(distances[20][8], UNREACHED);
+    EXPECT_EQ(distances[21][8], 6) << "round the water";
+}
+
+TEST_F(LevelDistancesTest, ThePlayerPlansOnlyThroughCellsItKnows) {
+    for (int x = 10; x <= 20; x++) {
+        for (int y = 5; y <= 12; y++) {
+            pmap[x][y].cellFlags |= CELL_DISCOVERED;
+        }
+    }
+    pmap[22][8].cellFlags |= CELL_MAGIC_MAPPED;
+    creatures.placePlayer(12, 8);
+    calculateDistances(distances, 15, 8, 0, &player, false, true);
+    EXPECT_EQ(distances[20][8], 5);
+    EXPECT_EQ(distances[21][8], UNREACHED);
+    EXPECT_EQ(distances[22][8], UNREACHED) << "known, but only across unknown cells";
+}
+
+// Lava along column 20 from row 5 to 11; from (12, 8) to (21, 5) is 9 steps straight across
+// and 15 round its end at (20, 12).
+TEST_F(LevelDistancesTest, AMoverWalksRoundWhatItAvoids) {
+    creature *goblin = creatures.addMonster(12, 8);
+    for (int y = 5; y <= 11; y++) {
+        setTile(20, y, LAYER_LIQUID, TILE_LAVA);
+    }
+    calculateDistances(distances, 21, 5, 0, goblin, false, true);
+    EXPECT_EQ(distances[12][8], 15);
+    calculateDistances(distances, 21, 5, 0, nullptr, false, true);
+    EXPECT_EQ(distances[12][8], 9) << "no mover, nothing blocked";
+    calculateDistances(distances, 21, 5, TERRAIN_LAVA, nullptr, false, true);
+    EXPECT_EQ(distances[12][8], 15);
+}
+
+TEST_F(LevelDistancesTest, ImmovableInvulnerableCreaturesBlockPaths) {
+    for (int y = 5; y <= 12; y++) {
+        drawMap(20, y, {"W"});
+    }
+    drawMap(20, 8, {"."});
+    creature *totem = creatures.addMonster(20, 8);
+    totem->typeData.behaviorFlags = BEHAVIOR_INVULNERABLE | BEHAVIOR_CANNOT_MOVE;
+    calculateDistances(distances, 15, 8, 0, nullptr, false, true);
+    EXPECT_EQ(distances[21][8], UNREACHED);
+    totem->typeData.behaviorFlags = BEHAVIOR_INVULNERABLE;
+    calculateDistances(distances, 15, 8, 0, nullptr, false, true);
+    EXPECT_EQ(distances[21][8], 6) << "one that can move out of the way does not";
+}
+
+TEST_F(LevelDistancesTest, PathingDistance) {
+    EXPECT_EQ(pathingDistance(12, 6, 18, 9, 0), 6);
+    for (int y = 5; y <= 12; y++) {
+        drawMap(20, y, {"W"});
+    }
+    EXPECT_EQ(pathingDistance(12, 6, 25, 9, 0), UNREACHED);
 }
 
 } // namespace

@@ -127,6 +127,28 @@ TEST(BoltsTest, RowsMatchTheirGivenValues) {
     }
 }
 
+// Flight spawns these rows of the feature catalog; row 0 means none.
+TEST(BoltsTest, FeatureReferencesAreInRange) {
+    for (int i = 0; i < NUMBER_BOLT_KINDS; i++) {
+        EXPECT_GE(boltCatalog[i].pathFeature, 0) << i;
+        EXPECT_LT(boltCatalog[i].pathFeature, NUMBER_DUNGEON_FEATURES) << i;
+        EXPECT_GE(boltCatalog[i].targetFeature, 0) << i;
+        EXPECT_LT(boltCatalog[i].targetFeature, NUMBER_DUNGEON_FEATURES) << i;
+    }
+}
+
+// The web and the vines do nothing to the creature they reach: what holds it is the entangling
+// terrain that their target feature places.
+TEST(BoltsTest, WebAndVinesEndInEntanglingTerrain) {
+    for (int row : {BOLT_ROW_SPIDERWEB, BOLT_ROW_VINES}) {
+        const dungeonFeature &feature = dungeonFeatureCatalog[boltCatalog[row].targetFeature];
+        ASSERT_GT(feature.tileId, 0) << boltCatalog[row].name;
+        ASSERT_LT(feature.tileId, NUMBER_TILETYPES) << boltCatalog[row].name;
+        EXPECT_TRUE(tileCatalog[feature.tileId].terrainFlags & TERRAIN_ENTANGLES)
+            << boltCatalog[row].name;
+    }
+}
+
 // A bolt that does nothing to creatures must do its work through a feature; every bolt but row 0
 // must be seen in flight, by its light or by a coloured glyph; and aiming treats a bolt as meant
 // either for friends or for foes, never both.

@@ -1,0 +1,141 @@
+// Creature lists, the creature at a cell and which side a creature is on.
+#include "Monsters.h"
+
+#include "Cells.h"
+
+creatureList createCreatureList() {
+    return creatureList{};
+}
+
+void prependCreature(creatureList *list, creature *monst) {
+    list->head = new creatureListNode{monst, list->head};
+}
+
+bool removeCreature(creatureList *list, creature *monst) {
+    for (creatureListNode **link = &list->head; *link; link = &(*link)->next) {
+        if ((*link)->monst == monst) {
+            creatureListNode *node = *link;
+            *link = node->next;
+            delete node;
+            return true;
+        }
+    }
+    return false;
+}
+
+creature *firstCreature(creatureList *list) {
+    return list->head ? list->head->monst : nullptr;
+}
+
+static creatureListNode *firstLivingNode(creatureListNode *node) {
+    while (node && (node->monst->bookkeepingFlags & MARK_DIED)) {
+        node = node->next;
+    }
+    return node;
+}
+
+creatureIterator iterateCreatures(creatureList *list) {
+    return creatureIterator{list, firstLivingNode(list->head)};
+}
+
+bool hasNextCreature(creatureIterator iterator) {
+    return iterator.next != nullptr;
+}
+
+creature *nextCreature(creatureIterator *iterator) {
+    if (!iterator->next) {
+        return nullptr;
+    }
+    creature *result = iterator->next->monst;
+    iterator->next = firstLivingNode(iterator->next->next);
+    return result;
+}
+
+creature *monsterAtLoc(int x, int y) {
+    // Most cells hold nobody: the flag test spares the walk through the list.
+    if (!(pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+        return nullptr;
+    }
+    if (player.location.x == x && player.location.y == y) {
+        return &player;
+    }
+    if (!monsters) {
+        return nullptr;
+    }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        creature *monst = nextCreature(&it);
+        if (monst->location.x == x && monst->location.y == y) {
+            return monst;
+        }
+    }
+    return nullptr;
+}
+
+static bool isOnPlayersSide(const creature *monst) {
+    return monst == &player || monst->state == STATE_ALLY;
+}
+
+static bool follows(const creature *follower, const creature *leader) {
+    return (follower->bookkeepingFlags & MARK_FOLLOWER) && follower->leader == leader;
+}
+
+bool monstersAreTeammates(const creature *monst1, const creature *monst2) {
+    return follows(monst1, monst2) || follows(monst2, monst1) ||
+           (monst1->state == STATE_ALLY && monst2 == &player) ||
+           ((monst1 == &player || monst1->state == STATE_ALLY) && monst2->state == STATE_ALLY) ||
+           ((monst1->bookkeepingFlags & MARK_FOLLOWER) &&
+            (monst2->bookkeepingFlags & MARK_FOLLOWER) && monst1->leader == monst2->leader);
+}
+
+// A creature that keeps to deep liquid and one that it may reach there.
+static bool liquidDwellerMeetsSwimmer(const creature *dweller, const creature *other) {
+    return (dweller->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY) &&
+           !(other->typeData.behaviorFlags & BEHAVIOR_AT_HOME_IN_WATER) &&
+           !other->status[STATUS_LEVITATING] &&
+           cellHasTerrainFlag(other->location.x, other->location.y, TERRAIN_DEEP_WATER);
+}
+
+bool monstersAreEnemies(const creature *monst1, const creature *monst2) {
+    if ((monst1->bookkeepingFlags | monst2->bookkeepingFlags) & MARK_CAPTIVE) {
+        return false;
+    }
+    if (monst1 == monst2) {
+        return false;
+    }
+    if (monst1->status[STATUS_DISCORDANT] || monst2->status[STATUS_DISCORDANT]) {
+        return true;
+    }
+    if (liquidDwellerMeetsSwimmer(monst1, monst2) || liquidDwellerMeetsSwimmer(monst2, monst1)) {
+        return true;
+    }
+    return isOnPlayersSide(monst1) != isOnPlayersSide(monst2);
+}
+
+bool monsterWillAttackTarget(const creature *attacker, const creature *defender) {
+    if (attacker == defender || (defender->bookkeepingFlags & MARK_DYING)) {
+        return false;
+    }
+    if (attacker == &player) {
+        if (defender->state == STATE_ALLY) {
+            return false;
+        }
+        if (player.status[STATUS_ENTRANCED]) {
+            return true;
+        }
+    } else {
+        if (attacker->status[STATUS_ENTRANCED] && defender->state != STATE_ALLY) {
+            return true;
+        }
+        if (attacker->state == STATE_ALLY && defender->status[STATUS_ENTRANCED]) {
+            return false;
+        }
+    }
+    if (defender->bookkeepingFlags & MARK_CAPTIVE) {
+        return false;
+    }
+    if (attacker->status[STATUS_DISCORDANT] || defender->status[STATUS_DISCORDANT] ||
+        attacker->status[STATUS_CONFUSED]) {
+        return true;
+    }
+    return monstersAreEnemies(attacker, defender) && !monstersAreTeammates(attacker, defender);
+}

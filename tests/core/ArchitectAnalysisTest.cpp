@@ -1,0 +1,252 @@
+// Map analysis on small hand-drawn maps: loops, chokepoints, the choke map, open arcs and
+// whether blocking cells splits the level.
+#include <gtest/gtest.h>
+
+#include "Architect.h"
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+class ArchitectAnalysisTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearMapToGranite();
+        chokeMap = allocGrid();
+        zeroOutGrid(blocking);
+    }
+    void TearDown() override {
+        freeGrid(chokeMap);
+        chokeMap = nullptr;
+    }
+
+    bool hasFlag(int x, int y, uint32_t flag) const { return (pmap[x][y].cellFlags & flag) != 0; }
+
+    charGrid blocking;
+};
+
+TEST_F(ArchitectAnalysisTest, PassableArcCounts) {
+    drawMap(10, 5,
+            {
+                ".....",
+                ".....", // (12, 7): the middle of a room
+                ".....",
+            });
+    drawMap(20, 5,
+            {
+                "#.#",
+                "#.#", // (21, 6): a corridor
+                "#.#",
+            });
+    drawMap(30, 5,
+            {
+                "###",
+                "...", // (31, 6): a T-junction
+                "#.#",
+            });
+    drawMap(40, 5,
+            {
+                "###",
+                "#.#", // (41, 6): a dead end
+                "#.#",
+            });
+    drawMap(50, 5,
+            {
+                "#.#",
+                "...", // (51, 6): a crossing
+                "#.#",
+            });
+    drawMap(60, 5,
+            {
+                "#S#",
+                "#.#", // (61, 6): a secret door counts as open
+                "#.#",
+            });
+    const struct {
+        int16_t x, y, arcs;
+    } cases[] = {{12, 6, 0}, {21, 6, 2}, {31, 6, 3}, {41, 6, 1}, {51, 6, 4}, {61, 6, 2}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(passableArcCount(c.x, c.y), c.arcs) << "at (" << c.x << ", " << c.y << ")";
+    }
+    EXPECT_EQ(passableArcCount(0, 0), 0) << "off the map counts as closed";
+}
+
+TEST_F(ArchitectAnalysisTest, RingAroundAPillarIsALoopAndAStubIsNot) {
+    drawMap(10, 5,
+            {
+                " .  ", // (11, 5): a dead-end stub of two cells
+                " .  ",
+                "... ",
+                ".#. ", // the pillar at (11, 8)
+                "... ",
+            });
+    analyzeMap(false);
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int x = 11 + nbDirs[dir][0], y = 8 + nbDirs[dir][1];
+        EXPECT_TRUE(hasFlag(x, y, CELL_ON_LOOP)) << "ring cell (" << x << ", " << y << ")";
+    }
+    EXPECT_FALSE(hasFlag(11, 8, CELL_ON_LOOP));
+    EXPECT_FALSE(hasFlag(11, 6, CELL_ON_LOOP));
+    EXPECT_FALSE(hasFlag(11, 5, CELL_ON_LOOP));
+    EXPECT_FALSE(hasFlag(30, 20, CELL_ON_LOOP)) << "granite";
+}
+
+TEST_F(ArchitectAnalysisTest, RoomWithoutAPillarHasNoLoop) {
+    drawMap(10, 5, {"......", "......", "......", "......"});
+    analyzeMap(false);
+    for (int x = 10; x < 16; x++) {
+        for (int y = 5; y < 9; y++) {
+            EXPECT_FALSE(hasFlag(x, y, CELL_ON_LOOP)) << "(" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_FALSE(tavrin.loopMapOutdated);
+}
+
+TEST_F(ArchitectAnalysisTest, SecretDoorsCloseLoops) {
+    drawMap(10, 5,
+            {
+                ".....",
+                ".###S", // the loop is closed only through the secret door at (14, 6)
+                ".....",
+            });
+    analyzeMap(false);
+    EXPECT_TRUE(hasFlag(10, 6, CELL_ON_LOOP));
+    EXPECT_TRUE(hasFlag(12, 5, CELL_ON_LOOP));
+    EXPECT_TRUE(hasFlag(14, 6, CELL_ON_LOOP));
+
+    setTile(14, 6, LAYER_DUNGEON, TILE_WALL);
+    analyzeMap(false);
+    EXPECT_FALSE(hasFlag(10, 6, CELL_ON_LOOP)) << "a plain wall leaves a dead end";
+}
+
+// Two rooms joined by a corridor of one cell at (15, 7); the room on the right is 12 cells.
+TEST_F(ArchitectAnalysisTest, CorridorCellIsAChokepointAndTheRoomBehindIsMeasured) {
+    drawMap(10, 5,
+            {
+                ".....#....",
+                ".....#....",
+                "..........",
+                ".....#....",
+            });
+    // Left room 5 x 4 = 20 cells, right room 4 x 4 = 16 cells.
+    analyzeMap(true);
+    EXPECT_TRUE(hasFlag(15, 7, CELL_CHOKEPOINT));
+    EXPECT_FALSE(hasFlag(12, 7, CELL_CHOKEPOINT));
+    EXPECT_TRUE(hasFlag(15, 7, CELL_ENTRANCE_SITE));
+    EXPECT_EQ(chokeMap[15][7], 16);
+    EXPECT_EQ(chokeMap[17][6], 16);
+    EXPECT_EQ(chokeMap[12][6], 20);
+    EXPECT_FALSE(hasFlag(17, 6, CELL_ENTRANCE_SITE));
+    EXPECT_EQ(chokeMap[30][20], UNREACHED);
+}
+
+// A room of 30 cells with a closet of 4 behind the door at (9, 7) and one of 3 behind the
+// door at (16, 6). Both doors are chokepoints; the small closet is never measured from its own
+// door, so that door and the closet keep the 34 cells measured from the other door.
+TEST_F(ArchitectAnalysisTest, AreasOfThreeCellsOrFewerMarkNoEntranceSite) {
+    drawMap(7, 5,
+            {
+                "###......#.",
+                "..#........",
+                ".........#.",
+                "###......##",
+                "###......##",
+            });
+    analyzeMap(true);
+
+    EXPECT_TRUE(hasFlag(9, 7, CELL_CHOKEPOINT));
+    EXPECT_TRUE(hasFlag(9, 7, CELL_ENTRANCE_SITE));
+    EXPECT_EQ(chokeMap[9][7], 4);
+    EXPECT_EQ(chokeMap[7][6], 4);
+
+    EXPECT_TRUE(hasFlag(16, 6, CELL_CHOKEPOINT));
+    EXPECT_FALSE(hasFlag(16, 6, CELL_ENTRANCE_SITE));
+    EXPECT_EQ(chokeMap[16][6], 34) << "the room, this door and the small closet";
+    EXPECT_EQ(chokeMap[17][6], 34);
+    EXPECT_EQ(chokeMap[12][7], 34);
+}
+
+TEST_F(ArchitectAnalysisTest, AreaMachineCellsCountTenThousand) {
+    drawMap(10, 5,
+            {
+                ".....#....",
+                "..........",
+                ".....#....",
+            });
+    pmap[18][6].cellFlags |= CELL_IN_AREA_MACHINE;
+    analyzeMap(true);
+    EXPECT_TRUE(hasFlag(15, 6, CELL_ENTRANCE_SITE));
+    EXPECT_EQ(chokeMap[15][6], 15) << "the left room is the smaller area now";
+    EXPECT_EQ(chokeMap[17][6], 10000);
+}
+
+// A plus whose four arms are area-machine cells: 1 + 4 x 10000 does not fit 16 bits.
+TEST_F(ArchitectAnalysisTest, FloodFillCountSumsBeforeItsCap) {
+    charGrid passMap, results;
+    zeroOutGrid(passMap);
+    zeroOutGrid(results);
+    passMap[20][10] = 1;
+    for (int dir = 0; dir < 4; dir++) {
+        const int x = 20 + nbDirs[dir][0], y = 10 + nbDirs[dir][1];
+        passMap[x][y] = 1;
+        pmap[x][y].cellFlags |= CELL_IN_AREA_MACHINE;
+    }
+    EXPECT_EQ(floodFillCount(results, passMap, 20, 10), 10000);
+    EXPECT_EQ(countMarked(results), 5);
+}
+
+TEST_F(ArchitectAnalysisTest, BlockingMapThatTouchesNoOpenCellLeavesTheLevelConnected) {
+    drawMap(10, 5, {"......", "......"});
+    blocking[40][20] = 1;
+    EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, false), 0);
+    EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, true), 0);
+}
+
+TEST_F(ArchitectAnalysisTest, BlockingTheOnlyPassageSplitsTheLevel) {
+    drawMap(10, 5,
+            {
+                "...#.....",
+                ".........", // the passage at (13, 6)
+                "...#.....",
+            });
+    blocking[13][6] = 1;
+    EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, false), 1);
+    EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, true), 9) << "the smaller side";
+
+    zeroOutGrid(blocking);
+    blocking[16][6] = 1;
+    EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, false), 0) << "a cell in a room";
+}
+
+// A corridor with a door at (14, 5), blocked at (13, 5): only a door that counts as open
+// leaves an area on its far side to be cut off.
+TEST_F(ArchitectAnalysisTest, SecretAndLockedDoorsCountAsOpenForConnectivity) {
+    const struct {
+        const char *corridor;
+        int16_t split, smallest;
+    } cases[] = {{"....S...", 1, 3}, {"....L...", 1, 3}, {"....W...", 0, 0}};
+    for (const auto &c : cases) {
+        clearMapToGranite();
+        drawMap(10, 5, {c.corridor});
+        zeroOutGrid(blocking);
+        blocking[13][5] = 1;
+        EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, false), c.split) << c.corridor;
+        EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, true), c.smallest) << c.corridor;
+    }
+}
+
+// Every other cell of an open level blocked: a thousand separate cells, far more zones than
+// the table holds. The answer is a split, without writing past the table.
+TEST_F(ArchitectAnalysisTest, MoreZonesThanTheTableHoldsIsASplit) {
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+            blocking[x][y] = (x + y) % 2;
+        }
+    }
+    EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, false), 1);
+    EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, true), 1);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// Queries over one map cell: its layers, its flags and the player's memory of it.
+#include <gtest/gtest.h>
+
+#include "Cells.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+class CellsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearMapToGranite();
+        drawMap(10, 5, {"...", ".~.", "..."});
+        setTile(11, 6, LAYER_SURFACE, TILE_BRIDGE_EDGE);
+    }
+};
+
+TEST_F(CellsTest, FlagsAreTheUnionOfTheLayers) {
+    const uint32_t water = tileCatalog[TILE_DEEP_WATER].terrainFlags;
+    const uint32_t bridge = tileCatalog[TILE_BRIDGE_EDGE].terrainFlags;
+    EXPECT_EQ(terrainFlagsAtLoc(11, 6), tileCatalog[TILE_FLOOR].terrainFlags | water | bridge);
+    EXPECT_EQ(mechanismFlagsAtLoc(11, 6), tileCatalog[TILE_FLOOR].mechanismFlags |
+                                              tileCatalog[TILE_DEEP_WATER].mechanismFlags |
+                                              tileCatalog[TILE_BRIDGE_EDGE].mechanismFlags);
+    EXPECT_TRUE(cellHasTerrainFlag(11, 6, TERRAIN_DEEP_WATER));
+    EXPECT_FALSE(cellHasTerrainFlag(10, 6, TERRAIN_DEEP_WATER));
+    EXPECT_TRUE(cellHasTMFlag(11, 6, MECH_ALLOWS_SUBMERGING));
+    EXPECT_TRUE(cellHasTerrainType(11, 6, TILE_BRIDGE_EDGE));
+    EXPECT_FALSE(cellHasTerrainType(10, 6, TILE_DEEP_WATER));
+}
+
+TEST_F(CellsTest, FirstLayerWithAFlag) {
+    EXPECT_EQ(layerWithFlag(11, 6, TERRAIN_DEEP_WATER), LAYER_LIQUID);
+    EXPECT_EQ(layerWithFlag(11, 6, TERRAIN_FLAMMABLE), LAYER_LIQUID) << "water before bridge";
+    EXPECT_EQ(layerWithFlag(10, 6, TERRAIN_DEEP_WATER), NO_LAYER);
+    EXPECT_EQ(layerWithTMFlag(11, 6, MECH_ALLOWS_SUBMERGING), LAYER_LIQUID);
+    EXPECT_EQ(layerWithTMFlag(0, 0, MECH_ALLOWS_SUBMERGING), NO_LAYER);
+}
+
+TEST_F(CellsTest, PlayerKnowledgeComesFromMemoryOnlyForKnownCellsOutOfSight) {
+    mapCell &cell = pmap[11][6];
+    cell.memoryTerrainFlags = 0x123;
+    cell.memoryMechanismFlags = 0x45;
+    cell.memoryCellFlags = CELL_HAS_ITEM;
+    uint32_t terrain = 0, mechanism = 0, flags = 0;
+
+    getLocationFlags(11, 6, &terrain, &mechanism, &flags, true);
+    EXPECT_EQ(terrain, terrainFlagsAtLoc(11, 6)) << "an undiscovered cell gives the truth";
+
+    const struct {
+        uint32_t cellFlags;
+        bool remembered;
+    } cases[] = {
+        {CELL_DISCOVERED, true},
+        {CELL_MAGIC_MAPPED, true},
+        {CELL_DISCOVERED | CELL_VISIBLE, false},
+        {CELL_DISCOVERED | CELL_CLAIRVOYANT, false},
+        {CELL_DISCOVERED | CELL_TELEPATHIC, false},
+    };
+    for (const auto &c : cases) {
+        cell.cellFlags = c.cellFlags;
+        getLocationFlags(11, 6, &terrain, &mechanism, &flags, true);
+        EXPECT_EQ(terrain, c.remembered ? 0x123 : terrainFlagsAtLoc(11, 6)) << c.cellFlags;
+        EXPECT_EQ(mechanism, c.remembered ? 0x45 : mechanismFlagsAtLoc(11, 6)) << c.cellFlags;
+        EXPECT_EQ(flags, c.remembered ? (uint32_t)CELL_HAS_ITEM : c.cellFlags) << c.cellFlags;
+    }
+
+    cell.cellFlags = CELL_DISCOVERED;
+    getLocationFlags(11, 6, &terrain, nullptr, nullptr, false);
+    EXPECT_EQ(terrain, terrainFlagsAtLoc(11, 6)) << "without the limit, the truth";
+}
+
+TEST(CellGeometryTest, MapBoundsAndDistances) {
+    EXPECT_TRUE(coordinatesAreInMap(0, 0));
+    EXPECT_TRUE(coordinatesAreInMap(78, 28));
+    EXPECT_FALSE(coordinatesAreInMap(79, 5));
+    EXPECT_FALSE(coordinatesAreInMap(5, -1));
+    EXPECT_EQ(distanceBetween(3, 4, 10, 6), 7);
+    EXPECT_EQ(distanceBetween(10, 6, 3, 4), 7);
+    EXPECT_EQ(distanceBetween(3, 4, 5, 20), 16);
+    EXPECT_EQ(distanceBetween(3, 4, 3, 4), 0);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The field of view: its radius rules, walls, cautious walls and forbidden cells.
+#include <gtest/gtest.h>
+
+#include "FieldOfView.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+class FieldOfViewTest : public ::testing::Test {
+protected:
+    charGrid mask;
+
+    void SetUp() override {
+        clearMapToGranite();
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            for (int x = 1; x < MAP_WIDTH - 1; x++) {
+                setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+            }
+        }
+        clear();
+    }
+
+    void clear() {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                mask[x][y] = 0;
+            }
+        }
+    }
+
+    void look(int x, int y, int cells, uint32_t forbiddenFlags = 0, bool cautious = false) {
+        clear();
+        getFOVMask(mask, (int16_t)x, (int16_t)y, (fixedPoint)cells * FIXED_ONE,
+                   TERRAIN_BLOCKS_VISION, forbiddenFlags, cautious);
+    }
+};
+
+TEST_F(FieldOfViewTest, RadiusOneMarksNothing) {
+    look(30, 14, 1);
+    EXPECT_EQ(countMarked(mask), 0);
+}
+
+TEST_F(FieldOfViewTest, RadiusTwoMarksTheEightNeighbours) {
+    look(30, 14, 2);
+    EXPECT_EQ(countMarked(mask), 8);
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        EXPECT_EQ(mask[30 + nbDirs[dir][0]][14 + nbDirs[dir][1]], 1) << "direction " << dir;
+    }
+}
+
+TEST_F(FieldOfViewTest, OriginIsNeverMarked) {
+    for (int cells : {2, 3, 7, 20, 108}) {
+        look(30, 14, cells);
+        EXPECT_EQ(mask[30][14], 0) << "radius " << cells;
+    }
+    look(1, 1, 108);
+    EXPECT_EQ(mask[1][1], 0);
+}
+
+// Radius 5: column 4 reaches rows -4 to 0, but 4^2 + 4^2 >= 25 moves the far row in to
+// -sqrt(25 - 16) = -3; column 5 is at the radius.
+TEST_F(FieldOfViewTest, OpenFloorIsSeenWithinTheRadius) {
+    look(39, 14, 5);
+    EXPECT_EQ(mask[43][14], 1);
+    EXPECT_EQ(mask[44][14], 0);
+    EXPECT_EQ(mask[43][11], 1);
+    EXPECT_EQ(mask[43][10], 0);
+    EXPECT_EQ(mask[42][10], 1) << "the same cell seen along the other axis";
+    EXPECT_EQ(mask[35][18], 0) << "the same rule in every octant";
+    EXPECT_EQ(mask[36][18], 1);
+    EXPECT_EQ(countMarked(mask), 9 * 9 - 1 - 4) << "the 9 x 9 square less the origin and corners";
+}
+
+TEST_F(FieldOfViewTest, WallIsSeenButHidesWhatLiesBehind) {
+    setTile(33, 14, LAYER_DUNGEON, TILE_WALL);
+    look(30, 14, 20);
+    EXPECT_EQ(mask[33][14], 1) << "the wall itself";
+    EXPECT_EQ(mask[34][14], 0);
+    EXPECT_EQ(mask[40][14], 0);
+    EXPECT_EQ(mask[33][13], 1) << "beside the wall";
+    EXPECT_EQ(mask[40][10], 1) << "past the shadow";
+}
+
+TEST_F(FieldOfViewTest, EdgeOfTheMapIsSafe) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+        }
+    }
+    look(0, 0, 108);
+    EXPECT_EQ(mask[78][28], 1);
+    EXPECT_EQ(mask[0][0], 0);
+    look(78, 28, 108);
+    EXPECT_EQ(mask[0][0], 1);
+}
+
+TEST_F(FieldOfViewTest, ForbiddenCellIsMarkedButBlocks) {
+    pmap[33][14].cellFlags |= CELL_HAS_MONSTER;
+    look(30, 14, 20, CELL_HAS_MONSTER);
+    EXPECT_EQ(mask[33][14], 1);
+    EXPECT_EQ(mask[34][14], 0);
+    EXPECT_EQ(mask[45][14], 0);
+    look(30, 14, 20);
+    EXPECT_EQ(mask[34][14], 1) << "without the flag among the forbidden ones it is see-through";
+}
+
+// Octant 1 looks from the origin along +x with rows toward -y. The wall at (33, 13) is in
+// front of (32, 14) seen from the axis, so with cautious walls it is marked only when (32, 14)
+// is in view.
+TEST_F(FieldOfViewTest, CautiousWallNeedsTheCellInFrontInView) {
+    for (int x = 28; x <= 40; x++) {
+        setTile(x, 13, LAYER_DUNGEON, TILE_WALL);
+    }
+    look(30, 14, 10, 0, true);
+    EXPECT_EQ(mask[33][13], 0) << "nothing is in view yet";
+    EXPECT_EQ(mask[33][14], 1) << "floor is marked as usual";
+
+    pmap[32][14].cellFlags |= CELL_IN_VIEW;
+    look(30, 14, 10, 0, true);
+    EXPECT_EQ(mask[33][13], 1);
+    EXPECT_EQ(mask[34][13], 0);
+
+    look(30, 14, 10, 0, false);
+    EXPECT_EQ(mask[34][13], 1) << "without caution every wall in sight is marked";
+}
+
+TEST(FieldOfViewOctantTest, OctantFramesMapAsTheirTable) {
+    // The frame cell (i, j) = (2, -1) seen from (10, 20) in each octant.
+    const struct {
+        int16_t octant, x, y;
+    } cases[] = {{1, 12, 19}, {2, 12, 21}, {3, 11, 22}, {4, 9, 22}, {5, 8, 21},
+                 {6, 8, 19},  {7, 9, 18},  {8, 11, 18}, {9, 12, 19}};
+    for (const auto &c : cases) {
+        int16_t x = 12, y = 19;
+        betweenOctant1andN(&x, &y, 10, 20, c.octant);
+        EXPECT_EQ(x, c.x) << "octant " << c.octant;
+        EXPECT_EQ(y, c.y) << "octant " << c.octant;
+    }
+}
+
+} // namespace

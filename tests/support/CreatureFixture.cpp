@@ -1,0 +1,43 @@
+// Creatures for tests: the player and monsters standing at cells of the map, on a monster list
+// that the fixture owns and frees.
+#include "support/CreatureFixture.h"
+
+#include "Monsters.h"
+
+creatureFixture::creatureFixture() : previousMonsters(monsters) {
+    monsters = &list;
+    player = creature{};
+    player.typeData = monsterCatalog[MONSTER_PLAYER];
+    player.state = STATE_ALLY;
+    player.location = NO_POSITION;
+}
+
+creatureFixture::~creatureFixture() {
+    while (list.head) {
+        removeCreature(&list, list.head->monst);
+    }
+    for (creature *monst : made) {
+        delete monst;
+    }
+    monsters = previousMonsters;
+    player = creature{};
+}
+
+creature *creatureFixture::placePlayer(int16_t x, int16_t y) {
+    player.location = {x, y};
+    pmap[x][y].cellFlags |= CELL_HAS_PLAYER;
+    return &player;
+}
+
+creature *creatureFixture::addMonster(int16_t x, int16_t y, int32_t kind) {
+    creature *monst = new creature{};
+    made.push_back(monst);
+    monst->typeData = monsterCatalog[kind];
+    monst->health = monst->typeData.maxHealth;
+    monst->state = STATE_HUNTING;
+    monst->location = {x, y};
+    monst->depth = 1;
+    pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
+    prependCreature(&list, monst);
+    return monst;
+}

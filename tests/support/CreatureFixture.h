@@ -1,0 +1,25 @@
+// Creatures for tests: the player and monsters standing at cells of the map, on a monster list
+// that the fixture owns and frees.
+#pragma once
+
+#include <vector>
+
+#include "Varnok.h"
+
+class creatureFixture {
+public:
+    creatureFixture();  // an empty monster list; the player reset and off the map
+    ~creatureFixture(); // frees what it made and puts the previous lists back
+    creatureFixture(const creatureFixture &) = delete;
+    creatureFixture &operator=(const creatureFixture &) = delete;
+
+    // The player at (x, y), flagged on its cell.
+    creature *placePlayer(int16_t x, int16_t y);
+    // A hunting monster of the kind at (x, y), flagged on its cell, at the head of `monsters`.
+    creature *addMonster(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN);
+
+private:
+    creatureList list;
+    creatureList *previousMonsters;
+    std::vector<creature *> made;
+};
