@@ -4,8 +4,6 @@
 #include "TavrinMainSeams.h"
 
 #include "Cells.h"
-#include "Dijkstra.h"
-#include "Grid.h"
 #include "IO.h"
 #include "Math.h"
 #include "TavrinMain.h"
@@ -181,35 +179,6 @@ void updateMapToShore() {
 
 // The dungeon features' messages come with the features.
 void resetDFMessageEligibility() {}
-
-// Until the level's distance maps land: the walking distance over the terrain alone, every cell
-// that blocks movement or has any of the blocking flags closed, with no regard to the mover.
-void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                        const creature *, bool, bool allowDiagonals) {
-    grid costs = allocGrid();
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            const bool blocked =
-                cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_MOVEMENT | blockingTerrainFlags);
-            costs[i][j] = blocked ? COST_FORBIDDEN : 1;
-            distances[i][j] = UNREACHED;
-        }
-    }
-    if (coordinatesAreInMap(x, y)) {
-        distances[x][y] = 0;
-    }
-    dijkstraScan(distances, costs, allowDiagonals);
-    freeGrid(costs);
-}
-
-int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                        uint32_t blockingTerrainFlags) {
-    grid distances = allocGrid();
-    calculateDistances(distances, x2, y2, blockingTerrainFlags, nullptr, true, true);
-    const int16_t distance = distances[x1][y1];
-    freeGrid(distances);
-    return distance;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Items

@@ -67,10 +67,6 @@ void restoreItem(item *theItem);
 void restoreMonster(creature *monst, grid mapToStairs, grid mapToPit);
 void updateMapToShore();
 void resetDFMessageEligibility();
-void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                        const creature *mover, bool allowSecretDoors, bool allowDiagonals);
-int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                        uint32_t blockingTerrainFlags);
 
 // ---------------------------------------------------------------------------------------------
 // Items, the pack and equipment.

@@ -9,6 +9,7 @@
 #include "Cells.h"
 #include "Grid.h"
 #include "Math.h"
+#include "Monsters.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "TavrinMainSeams.h"
@@ -128,7 +129,7 @@ protected:
         monst->state = state;
         monst->moveTicks = 100;
         monst->health = 20;
-        monsters->head = new creatureListNode{monst, monsters->head};
+        prependCreature(monsters, monst);
         pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
         return monst;
     }
@@ -194,8 +195,7 @@ TEST_F(TransitionTest, ALevelIsStoredAndRestoredExactly) {
 
     go(1, -1);
     EXPECT_EQ(monsters, &levels[0].storedMonsters);
-    ASSERT_NE(monsters->head, nullptr);
-    EXPECT_EQ(monsters->head->monst, ogre);
+    EXPECT_EQ(firstCreature(monsters), ogre);
     EXPECT_EQ(ogre->location, (position{35, 12}));
     EXPECT_EQ(floorItems->next, second);
     EXPECT_EQ(second->next, first);
