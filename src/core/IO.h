@@ -180,7 +180,7 @@ void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *r
                        color *returnBackColor);
 void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor);
 void updateFlavorText();
-// The next event of the played file.
+// The next event of the played file (Recordings.cpp).
 void recallEvent(inputEvent *event);
 // One viewer input during playback; true when it was used.
 bool executePlaybackInput(inputEvent *recordingInput);

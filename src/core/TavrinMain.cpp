@@ -32,7 +32,7 @@ void tavrinMain() {
 // Keys of commands that never record themselves and act outside the game itself (a screenshot,
 // a new game, the display switches): a recording holds them only if it is damaged, and
 // replaying them would act on the viewer's program rather than on the replayed game.
-static bool keyIgnoredInReplay(int32_t key) {
+bool keyIgnoredInReplay(int32_t key) {
     return key == ',' || key == 'N' || key == 'G' || key == ']' || key == '\\';
 }
 

@@ -17,6 +17,9 @@ void mainVarnokJunction();
 // Hands one input event to the command dispatch: keys and left or right button releases; every
 // other kind is ignored.
 void executeEvent(inputEvent *theEvent);
+// Recorded keys that a replay drops: those of commands that never record themselves and act
+// outside the replayed game (a screenshot, a new game, the display switches).
+bool keyIgnoredInReplay(int32_t key);
 // True for a regular file that can be opened for reading.
 bool fileExists(const char *pathname);
 // Makes the file the current recording or saved game and finds its annotation file; false if it

@@ -174,6 +174,16 @@ TEST_F(OpenFileTest, AvailableNamesCountUpFromTwo) {
     EXPECT_STREQ(name, "Saved #5 at depth 3");
 }
 
+TEST(ExecuteEvent, AReplayDropsKeysThatActOutsideTheGame) {
+    for (int32_t key : {',', 'N', 'G', ']', '\\'}) {
+        EXPECT_TRUE(keyIgnoredInReplay(key)) << (char)key;
+    }
+    for (int32_t key :
+         std::initializer_list<int32_t>{'n', 'z', 's', 'Q', 'i', KEY_ESCAPE, ARROW_UP, '5'}) {
+        EXPECT_FALSE(keyIgnoredInReplay(key)) << key;
+    }
+}
+
 TEST(ExecuteEvent, EveryEventEndsTheWaitBetweenTurns) {
     resetInterface();
     for (int kind : {keyPressEvent, leftButtonUpEvent, rightButtonUpEvent, leftButtonDownEvent,
