@@ -349,7 +349,7 @@ void startLevel(int16_t oldDepth, int16_t arrivalDirection) {
     const bool depthChanges = tavrin.currentDepth != oldDepth;
     const position oldDownStairs = tavrin.downStairsLocation;
     const bool downStairsKnown =
-        depthChanges && coordinatesAreInMap(oldDownStairs.x, oldDownStairs.y) &&
+        coordinatesAreInMap(oldDownStairs.x, oldDownStairs.y) &&
         (pmap[oldDownStairs.x][oldDownStairs.y].cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED));
 
     levelRecord &departing = levels[oldDepth - 1];

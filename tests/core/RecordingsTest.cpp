@@ -309,6 +309,8 @@ TEST_F(PlaybackReadTest, ARandomCheckInPlaybackComparesWithoutWriting) {
     OOSCheck(6, 1);
     EXPECT_TRUE(tavrin.playbackOutOfSync);
     EXPECT_TRUE(tavrin.playbackIsPaused);
+    // The check only marks the replay: nothing waits inside the turn that found it.
+    EXPECT_EQ(fakeConsoleEventRequests(), 0);
 }
 
 TEST_F(PlaybackReadTest, ACheckMeetingAnotherEventIsOutOfSync) {

@@ -345,6 +345,26 @@ TEST_F(TransitionTest, ThePlayerArrivesBesideTheStairs) {
     EXPECT_EQ(player.location, (position{10, 9}));
 }
 
+TEST_F(TransitionTest, KnownDownStairsRevealTheArrivalAroundTheUpStairs) {
+    const position down = tavrin.downStairsLocation;
+    pmap[down.x][down.y].cellFlags |= CELL_MAGIC_MAPPED;
+    go(2, 1);
+    const position up = tavrin.upStairsLocation;
+    EXPECT_EQ(up, levels[0].downStairsLocation);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const bool nearStairs = distanceBetween(x, y, up.x, up.y) <= 1;
+            EXPECT_EQ((pmap[x][y].cellFlags & CELL_DISCOVERED) != 0, nearStairs) << x << "," << y;
+        }
+    }
+    go(3, 1); // depth 2's down stairs are unknown: nothing is revealed
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            EXPECT_FALSE(pmap[x][y].cellFlags & CELL_DISCOVERED) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(TransitionTest, APlayerWithNowhereToStandStillLandsOnTheMap) {
     go(2, 1); // a level of solid granite
     EXPECT_TRUE(coordinatesAreInMap(player.location.x, player.location.y));
