@@ -1,4 +1,5 @@
-// Creature lists, the creature at a cell and which side a creature is on.
+// Creature lists, the creature at a cell, which side a creature is on and what the player
+// perceives of it.
 #include "Monsters.h"
 
 #include "Cells.h"
@@ -34,6 +35,15 @@ static creatureListNode *firstLivingNode(creatureListNode *node) {
     return node;
 }
 
+void freeCreatureList(creatureList *list) {
+    while (list->head) {
+        creatureListNode *node = list->head;
+        list->head = node->next;
+        freeCreature(node->monst);
+        delete node;
+    }
+}
+
 creatureIterator iterateCreatures(creatureList *list) {
     return creatureIterator{list, firstLivingNode(list->head)};
 }
@@ -63,6 +73,19 @@ creature *monsterAtLoc(int x, int y) {
         return nullptr;
     }
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        creature *monst = nextCreature(&it);
+        if (monst->location.x == x && monst->location.y == y) {
+            return monst;
+        }
+    }
+    return nullptr;
+}
+
+creature *dormantMonsterAtLoc(int x, int y) {
+    if (!(pmap[x][y].cellFlags & CELL_HAS_DORMANT) || !dormantMonsters) {
+        return nullptr;
+    }
+    for (creatureIterator it = iterateCreatures(dormantMonsters); hasNextCreature(it);) {
         creature *monst = nextCreature(&it);
         if (monst->location.x == x && monst->location.y == y) {
             return monst;
@@ -138,4 +161,68 @@ bool monsterWillAttackTarget(const creature *attacker, const creature *defender)
         return true;
     }
     return monstersAreEnemies(attacker, defender) && !monstersAreTeammates(attacker, defender);
+}
+
+bool monsterHiddenBySubmersion(const creature *monst, const creature *observer) {
+    if (!(monst->bookkeepingFlags & MARK_SUBMERGED)) {
+        return false;
+    }
+    // An observer who swims in the same deep water sees under the surface.
+    return !observer ||
+           !cellHasTerrainFlag(observer->location.x, observer->location.y, TERRAIN_DEEP_WATER) ||
+           observer->status[STATUS_LEVITATING];
+}
+
+bool monsterIsHidden(const creature *monst, const creature *observer) {
+    if (monst->bookkeepingFlags & MARK_DORMANT) {
+        return true;
+    }
+    if (observer && monstersAreTeammates(monst, observer)) {
+        return false;
+    }
+    if (monst->status[STATUS_INVISIBLE] &&
+        pmap[monst->location.x][monst->location.y].terrainLayers[LAYER_GAS] == TILE_NOTHING) {
+        return true;
+    }
+    return monsterHiddenBySubmersion(monst, observer);
+}
+
+bool monsterRevealed(const creature *monst) {
+    if (monst == &player) {
+        return false;
+    }
+    return (monst->bookkeepingFlags & MARK_TELEPATHIC_BOND) || monst->status[STATUS_ENTRANCED] ||
+           (player.status[STATUS_TELEPATHIC] &&
+            !(monst->typeData.behaviorFlags & BEHAVIOR_INANIMATE));
+}
+
+bool canSeeMonster(const creature *monst) {
+    if (monst == &player) {
+        return true;
+    }
+    if (monsterIsHidden(monst, &player)) {
+        return false;
+    }
+    if (pmap[monst->location.x][monst->location.y].cellFlags & CELL_SEEN_MASK) {
+        return true;
+    }
+    return monsterRevealed(monst);
+}
+
+bool canDirectlySeeMonster(const creature *monst) {
+    if (monst == &player) {
+        return true;
+    }
+    return (pmap[monst->location.x][monst->location.y].cellFlags & CELL_VISIBLE) &&
+           !monsterIsHidden(monst, &player);
+}
+
+bool monsterIsInClass(const creature *monst, int16_t classIndex) {
+    const int32_t *members = monsterClassCatalog[classIndex].members;
+    for (int i = 0; i < MONSTER_CLASS_MEMBERS && members[i] != 0; i++) {
+        if (members[i] == monst->typeData.id) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -1,4 +1,5 @@
-// Creatures: lists, where they stand, how they judge terrain and where they are placed.
+// Creatures: lists, where they stand, how they are made, spawned and named, how they judge
+// terrain and where they are placed.
 #pragma once
 
 #include "Varnok.h"
@@ -27,6 +28,103 @@ creature *monsterAtLoc(int x, int y);
 bool monstersAreTeammates(const creature *monst1, const creature *monst2);
 bool monstersAreEnemies(const creature *monst1, const creature *monst2);
 bool monsterWillAttackTarget(const creature *attacker, const creature *defender);
+
+// Every creature of the list through freeCreature, every node freed; the list is left empty.
+void freeCreatureList(creatureList *list);
+// The dormant creature at (x, y); none unless the cell's flags say one lies there.
+creature *dormantMonsterAtLoc(int x, int y);
+
+// Hidden from the observer (none: from everyone): dormant; or, unless the two are teammates,
+// invisible outside gas, or submerged while the observer is above the surface.
+bool monsterIsHidden(const creature *monst, const creature *observer);
+// Submerged while the observer (or, with none, everyone) is above the surface.
+bool monsterHiddenBySubmersion(const creature *monst, const creature *observer);
+// Revealed to the player whatever the light: a telepathic bond, entrancement, or the player's
+// telepathy reaching a creature that is not inanimate.
+bool monsterRevealed(const creature *monst);
+// The player perceives the creature: by sight, clairvoyance, telepathy or a revealing mark.
+bool canSeeMonster(const creature *monst);
+// The player sees the creature with the eyes, on a visible cell.
+bool canDirectlySeeMonster(const creature *monst);
+// The creature's kind is a member of monsterClassCatalog row classIndex.
+bool monsterIsInClass(const creature *monst, int16_t classIndex);
+
+// Making, copying, moving and freeing creatures (MonstersGeneration.cpp).
+
+// A new creature of the kind at (0, 0), at the head of `monsters`; the caller places it and sets
+// the cell flag. Draws, in this order: the mutation roll and row (deeper than depth 10), the
+// state, one per waypoint, the carried item (depth 26 or less, with a stocked hopper) and the
+// gender (kinds that are both).
+creature *generateMonster(int32_t kindId, bool mayCarryItem, bool mayMutate);
+// A copy of the creature that follows the source's leader, or the source itself; placed near
+// the source when placeNearby, announced when announce and the player sees it.
+creature *cloneMonster(creature *monst, bool announce, bool placeNearby);
+// A kind that is both male and female becomes one of them, with one draw.
+void initializeGender(creature *monst);
+// Every status slot and its maximum to 0.
+void clearStatus(creature *monst);
+// Frees the creature from entangling terrain.
+void disentangle(creature *monst);
+// An ally turns hostile: hunting, no longer following the player.
+void unAlly(creature *monst);
+// Moves a creature between `dormantMonsters` and `monsters`; a woken one takes a free cell
+// near its own if another creature stands there, and fades in.
+void toggleMonsterDormancy(creature *monst);
+// Moves a creature (or the player) to (x, y) with the cell flags, surfacing, secrets found and
+// the instant effects of the new cell.
+void setMonsterLocation(creature *monst, int16_t x, int16_t y);
+// Flashes the creature in the background colour of its cell.
+void fadeInMonster(creature *monst);
+// Frees the creature with its distance maps, its carried item and the creature it carries.
+void freeCreature(creature *monst);
+// Unlinks the dead of one list: the player's fallen followers with a soul go to `purgatory`, the
+// rest are freed.
+void sweepDeadMonsters(creatureList *list);
+// Sweeps `monsters` and `dormantMonsters` at the end of a turn.
+void removeDeadMonsters();
+
+// Spawning and hordes (MonstersSpawning.cpp).
+
+// A random row of hordeCatalog for the depth (below 1: the current one), or for a summoner of
+// summonerKind, that has every required flag and no forbidden one; -1 without a draw if none.
+int16_t pickHordeType(int16_t depth, int32_t summonerKind, uint32_t forbiddenFlags,
+                      uint32_t requiredFlags);
+// The depth a horde is drawn from: the current one, or with one roll in ten (not at depth 1) a
+// few deeper, then HORDE_NEVER_OUT_OF_DEPTH joins forbiddenFlags. Draws the roll, then the bonus.
+int16_t hordeSpawnDepth(uint32_t *forbiddenFlags);
+// Places a horde and returns its leader, or none. hordeId 0 or less picks one at random; a
+// negative x or y picks a place at random. A cell that holds the player is refused.
+creature *spawnHorde(int16_t hordeId, int16_t x, int16_t y, uint32_t forbiddenFlags,
+                     uint32_t requiredFlags);
+// Makes the members of row hordeId around the leader; true if one was placed.
+bool spawnMinions(int16_t hordeId, creature *leader, bool summoned, bool itemPossible);
+// Stocks a new level with its hordes.
+void populateMonsters();
+// A wandering horde arrives somewhere out of the player's sight.
+void spawnPeriodicHorde();
+// A safe cell far from the player for a horde to arrive at; false and (-1, -1) if none.
+bool getRandomMonsterSpawnLocation(int16_t *x, int16_t *y);
+// Shackles the floor around a captive's cell.
+void drawManacles(int16_t x, int16_t y);
+// One manacle in the neighbour of (x, y) in the direction, if that is bare ground.
+bool drawManacle(int16_t x, int16_t y, int8_t direction);
+// A leader with no live followers in `monsters` is a leader no more.
+void checkForContinuedLeadership(creature *monst);
+// The creature stops leading: its first follower leads the others, bound followers are freed.
+void demoteMonsterFromLeadership(creature *monst);
+
+// Names and texts of creatures (MonstersText.cpp).
+
+// Room for a creature's name with its article: "your " and a kind name of 99 characters.
+constexpr int MONSTER_NAME_LENGTH = 110;
+// The creature's name as the player knows it, with "the " or "your " when includeArticle, into
+// a buffer of MONSTER_NAME_LENGTH characters. A hallucinated name draws on the display stream.
+void monsterName(char *buffer, const creature *monst, bool includeArticle);
+// Rewrites the escapes $HESHE, $HIMHER, $HISHER and $HIMSELFHERSELF in place with the
+// creature's pronouns; a form after a full stop is capitalised. Colour escapes pass untouched.
+void resolvePronounEscapes(char *text, const creature *monst);
+// Applies mutationCatalog row mutationIndex to the creature's own copy of its kind.
+void mutateMonster(creature *monst, int16_t mutationIndex);
 
 // Terrain judgement and placement (MonstersPlacement.cpp).
 

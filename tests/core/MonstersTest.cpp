@@ -1,4 +1,5 @@
-// Creature lists, the creature at a cell and which side a creature is on.
+// Creature lists, the creature at a cell, which side a creature is on and what the player
+// perceives of it.
 #include <gtest/gtest.h>
 
 #include "Monsters.h"
@@ -137,6 +138,90 @@ TEST_F(MonstersTest, StatusesOverrideSides) {
 
     other->bookkeepingFlags |= MARK_DYING;
     EXPECT_FALSE(monsterWillAttackTarget(&player, other));
+}
+
+TEST_F(MonstersTest, WhatHidesACreature) {
+    creatures.placePlayer(10, 5);
+    creature *watcher = creatures.addMonster(11, 5);
+    creature *swimmer = creatures.addMonster(13, 6); // in the deep water
+    creature *ghost = creatures.addMonster(17, 5);
+    ghost->status[STATUS_INVISIBLE] = 1000;
+    creature *eel = creatures.addMonster(14, 6, MONSTER_EEL);
+    eel->bookkeepingFlags |= MARK_SUBMERGED;
+
+    EXPECT_TRUE(monsterIsHidden(ghost, &player)) << "invisible in clear air";
+    EXPECT_TRUE(monsterIsHidden(ghost, nullptr));
+    setTile(17, 5, LAYER_GAS, TILE_NOTHING + 1); // any gas at all
+    EXPECT_FALSE(monsterIsHidden(ghost, &player)) << "the gas shows its outline";
+    setTile(17, 5, LAYER_GAS, TILE_NOTHING);
+
+    ghost->bookkeepingFlags |= MARK_FOLLOWER;
+    ghost->leader = watcher;
+    EXPECT_FALSE(monsterIsHidden(ghost, watcher)) << "teammates see each other";
+    EXPECT_TRUE(monsterIsHidden(ghost, &player));
+
+    EXPECT_TRUE(monsterHiddenBySubmersion(eel, &player));
+    EXPECT_TRUE(monsterIsHidden(eel, nullptr)) << "no observer is above the surface";
+    EXPECT_FALSE(monsterIsHidden(eel, swimmer)) << "a swimmer in the same water sees it";
+    swimmer->status[STATUS_LEVITATING] = 10;
+    EXPECT_TRUE(monsterIsHidden(eel, swimmer)) << "one who floats above it does not";
+
+    watcher->bookkeepingFlags |= MARK_DORMANT;
+    EXPECT_TRUE(monsterIsHidden(watcher, nullptr));
+}
+
+TEST_F(MonstersTest, WhatThePlayerPerceives) {
+    creatures.placePlayer(10, 5);
+    creature *goblin = creatures.addMonster(12, 5);
+    EXPECT_TRUE(canSeeMonster(&player));
+    EXPECT_TRUE(canDirectlySeeMonster(&player));
+
+    const struct {
+        const char *what;
+        uint32_t cellFlags;
+        bool sees, seesDirectly;
+    } cases[] = {
+        {"an unseen cell", 0, false, false},
+        {"a visible cell", CELL_VISIBLE, true, true},
+        {"a clairvoyant cell", CELL_CLAIRVOYANT, true, false},
+        {"a telepathic cell", CELL_TELEPATHIC, true, false},
+    };
+    for (const auto &c : cases) {
+        pmap[12][5].cellFlags = CELL_HAS_MONSTER | c.cellFlags;
+        EXPECT_EQ(canSeeMonster(goblin), c.sees) << c.what;
+        EXPECT_EQ(canDirectlySeeMonster(goblin), c.seesDirectly) << c.what;
+        goblin->status[STATUS_INVISIBLE] = 1000;
+        EXPECT_FALSE(canSeeMonster(goblin)) << c.what << ", invisible";
+        EXPECT_FALSE(canDirectlySeeMonster(goblin)) << c.what << ", invisible";
+        goblin->status[STATUS_INVISIBLE] = 0;
+    }
+
+    pmap[12][5].cellFlags = CELL_HAS_MONSTER;
+    goblin->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
+    EXPECT_TRUE(canSeeMonster(goblin)) << "a bond reveals it anywhere";
+    EXPECT_FALSE(canDirectlySeeMonster(goblin));
+    goblin->bookkeepingFlags &= ~MARK_TELEPATHIC_BOND;
+
+    player.status[STATUS_TELEPATHIC] = 20;
+    EXPECT_TRUE(canSeeMonster(goblin));
+    creature *turret = creatures.addMonster(14, 5, MONSTER_ARROW_TURRET);
+    pmap[14][5].cellFlags = CELL_HAS_MONSTER;
+    EXPECT_FALSE(canSeeMonster(turret)) << "telepathy finds no mind in an object";
+    EXPECT_FALSE(monsterRevealed(&player));
+}
+
+TEST_F(MonstersTest, ClassMembership) {
+    creature *goblin = creatures.addMonster(12, 5, MONSTER_GOBLIN_MYSTIC);
+    int classes = 0;
+    for (int16_t i = 0; i < NUMBER_MONSTER_CLASSES; i++) {
+        bool listed = false;
+        for (int32_t member : monsterClassCatalog[i].members) {
+            listed |= member == MONSTER_GOBLIN_MYSTIC;
+        }
+        EXPECT_EQ(monsterIsInClass(goblin, i), listed) << monsterClassCatalog[i].name;
+        classes += listed;
+    }
+    EXPECT_GT(classes, 0) << "the goblin class lists the mystic";
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 extern const consoleDriver sdlConsole;
 
-extern int windowWidth; // initial window width in pixels; -1: none chosen
+// The window's size in window coordinates, kept by the window; -1 before it is chosen, when the
+// window opens at its default size.
+extern int windowWidth;
+extern int windowHeight;
 extern bool fullScreen;
 extern bool softwareRendering;

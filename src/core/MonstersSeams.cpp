@@ -1,0 +1,138 @@
+// Placeholders for what creature making and spawning call in modules still to come. Each gives
+// the owner's rule where it is short and plain, or does nothing, and goes away when the module
+// that owns it lands.
+#include "MonstersSeams.h"
+
+#include "Cells.h"
+#include "IO.h"
+#include "Math.h"
+#include "Monsters.h"
+
+item *packItems = nullptr;
+item *floorItems = nullptr;
+item *monsterItemsHopper = nullptr;
+
+// Until items can be placed on the floor, the item stays with the creature.
+void makeMonsterDropItem(creature *) {}
+
+bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
+                            int16_t anyLayerTile) {
+    constexpr uint32_t occupied =
+        CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM | CELL_HAS_STAIRS | CELL_MACHINE_MASK;
+    for (int failures = 0;; failures++) {
+        const int16_t i = (int16_t)rand_range(0, MAP_WIDTH - 1);
+        const int16_t j = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+        if (failures == 499) {
+            break; // the 500th pair is drawn but not tested
+        }
+        if (pmap[i][j].cellFlags & occupied) {
+            continue;
+        }
+        bool matches;
+        if (anyLayerTile >= 0) {
+            matches = cellHasTerrainType(i, j, anyLayerTile);
+        } else {
+            matches = (dungeonTile < 0 || pmap[i][j].terrainLayers[LAYER_DUNGEON] == dungeonTile) &&
+                      (liquidTile < 0 || pmap[i][j].terrainLayers[LAYER_LIQUID] == liquidTile) &&
+                      ((dungeonTile >= 0 &&
+                        (tileCatalog[dungeonTile].terrainFlags & TERRAIN_BLOCKS_ITEMS)) ||
+                       !cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_ITEMS));
+        }
+        if (matches) {
+            *x = i;
+            *y = j;
+            return true;
+        }
+    }
+    return false;
+}
+
+// No machine can be built yet: the horde stands on its own.
+bool buildAMachine(int16_t, int16_t, int16_t, uint32_t, item *, item **, creature **) {
+    return false;
+}
+
+void deleteItem(item *theItem) {
+    delete theItem;
+}
+
+// The bookkeeping of a death; the death's feature, its messages and the release of a carried
+// creature come with the combat module.
+void killCreature(creature *monst, bool administrativeDeath) {
+    if (monst->bookkeepingFlags & (MARK_DYING | MARK_DIED)) {
+        return;
+    }
+    if (monst != &player) {
+        monst->bookkeepingFlags |= MARK_DYING;
+    }
+    if (tavrin.lastTargetCreature == monst) {
+        tavrin.lastTargetCreature = nullptr;
+    }
+    if (tavrin.amuletWarden == monst) {
+        tavrin.amuletWarden = nullptr;
+    }
+    if (monst->carriedItem) {
+        if (administrativeDeath) {
+            deleteItem(monst->carriedItem);
+            monst->carriedItem = nullptr;
+        } else {
+            makeMonsterDropItem(monst);
+        }
+    }
+    if (monst == &player) {
+        return;
+    }
+    const position at = monst->location;
+    if (monst->bookkeepingFlags & MARK_DORMANT) {
+        pmap[at.x][at.y].cellFlags &= ~CELL_HAS_DORMANT;
+    } else {
+        pmap[at.x][at.y].cellFlags &= ~CELL_HAS_MONSTER;
+    }
+    monst->bookkeepingFlags |= MARK_DIED;
+    if (administrativeDeath) {
+        monst->bookkeepingFlags |= MARK_REMOVED_SILENTLY;
+    }
+    monst->health = 0;
+    demoteMonsterFromLeadership(monst);
+    if (monst->leader) {
+        checkForContinuedLeadership(monst->leader);
+    }
+}
+
+void flashMonster(creature *monst, const color *theColor, int16_t strength) {
+    if (!theColor ||
+        ((monst->bookkeepingFlags & MARK_WILL_FLASH) && monst->flashStrength >= strength)) {
+        return;
+    }
+    monst->bookkeepingFlags |= MARK_WILL_FLASH;
+    monst->flashStrength = strength;
+    monst->flashTint = *theColor;
+    tavrin.monsterFlashesPending = true;
+}
+
+void becomeAllyWith(creature *monst) {
+    demoteMonsterFromLeadership(monst);
+    if (monst->carriedItem) {
+        makeMonsterDropItem(monst);
+    }
+    if (monst->carriedCreature) {
+        becomeAllyWith(monst->carriedCreature);
+    }
+    monst->state = STATE_ALLY;
+    monst->leader = &player;
+    monst->bookkeepingFlags &= ~(MARK_CAPTIVE | MARK_SEIZED);
+    monst->bookkeepingFlags |= MARK_FOLLOWER;
+    refreshDungeonCell(monst->location.x, monst->location.y);
+}
+
+// Secrets are not found by stepping on them yet.
+void discover(int16_t, int16_t) {}
+
+// Terrain does not act on creatures yet.
+void applyInstantTileEffectsToCreature(creature *) {}
+
+// The player's vision is not computed yet.
+void updateVision(bool) {}
+
+// Nothing is picked up yet.
+void pickUpItemAt(int16_t, int16_t) {}

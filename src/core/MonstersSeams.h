@@ -1,0 +1,35 @@
+// What creature making and spawning call in modules still to come: the drop of a carried item,
+// random cells of the architect, machines, items, death, allies and the effects of stepping onto
+// a cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away
+// when the module that owns the routine lands.
+#pragma once
+
+#include "Varnok.h"
+
+// The creature's carried item goes to the floor near it.
+void makeMonsterDropItem(creature *monst);
+
+// A random cell with the given dungeon and liquid tiles (-1 any), or, with anyLayerTile 0 or
+// more, one that holds that tile in any layer; free of creatures, items, stairs and machines.
+bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
+                            int16_t anyLayerTile);
+// Builds a machine from a blueprint; true on success.
+bool buildAMachine(int16_t blueprint, int16_t originX, int16_t originY, uint32_t requiredFlags,
+                   item *adoptedItem, item **parentSpawnedItems, creature **parentSpawnedMonsters);
+
+// Frees an item record that is in no chain.
+void deleteItem(item *theItem);
+
+// Death: marks the creature dead; an administrative death says nothing and leaves nothing.
+void killCreature(creature *monst, bool administrativeDeath);
+// A flash of the colour is pending on the creature unless a stronger one is.
+void flashMonster(creature *monst, const color *theColor, int16_t strength);
+// The creature joins the player's side.
+void becomeAllyWith(creature *monst);
+
+// Stepping onto a cell: a secret there is revealed, the cell's terrain acts on the creature at
+// once, the player's vision follows and the player picks up what lies there.
+void discover(int16_t x, int16_t y);
+void applyInstantTileEffectsToCreature(creature *monst);
+void updateVision(bool refreshDisplay);
+void pickUpItemAt(int16_t x, int16_t y);
