@@ -67,5 +67,3 @@ void generateUnderLevelSeed(uint64_t levelSeed, void (*generateLevel)());
 
 // Frees everything a game allocated; safe when nothing was.
 void freeEverything();
-// Frees a creature with the maps, the item and the creature it carries.
-void freeCreature(creature *monst);

@@ -2,23 +2,9 @@
 #include <cstdlib>
 
 #include "Grid.h"
+#include "Monsters.h"
 #include "TavrinMain.h"
 #include "TavrinMainSeams.h"
-
-void freeCreature(creature *monst) {
-    if (monst == nullptr) {
-        return;
-    }
-    freeGlobalDynamicGrid(&monst->pathToMe);
-    freeGlobalDynamicGrid(&monst->privateFleeMap);
-    if (monst->carriedItem != nullptr) {
-        deleteItem(monst->carriedItem);
-        monst->carriedItem = nullptr;
-    }
-    freeCreature(monst->carriedCreature);
-    monst->carriedCreature = nullptr;
-    delete monst;
-}
 
 static void deleteItemChain(item *first) {
     while (first != nullptr) {

@@ -100,9 +100,6 @@ void synchronizePlayerTimeState() {
 // The world does not change between turns yet.
 void updateEnvironment() {}
 
-// There is no vision yet: nothing is perceived.
-void updateVision(bool) {}
-
 // There is no stealth yet.
 int16_t currentStealthRange() {
     return 0;
@@ -183,10 +180,6 @@ void resetDFMessageEligibility() {}
 // ---------------------------------------------------------------------------------------------
 // Items
 
-item *packItems = nullptr;
-item *floorItems = nullptr;
-item *monsterItemsHopper = nullptr;
-
 // There is no item generation yet: an item of the kind asked for, with none of its random
 // properties. Draws nothing.
 item *generateItem(uint16_t theCategory, int16_t theKind) {
@@ -245,37 +238,7 @@ int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
     return count;
 }
 
-void deleteItem(item *theItem) {
-    delete theItem;
-}
-
 // Equipment bonuses come with equipment.
 void recalculateEquipmentBonuses() {}
 
 void updateRingBonuses() {}
-
-// ---------------------------------------------------------------------------------------------
-// Creatures
-
-// Draws one percent roll when the kind is flagged both male and female, and keeps one of them.
-void initializeGender(creature *monst) {
-    uint32_t &flags = monst->typeData.behaviorFlags;
-    if ((flags & BEHAVIOR_MALE) && (flags & BEHAVIOR_FEMALE)) {
-        if (rand_percent(50)) {
-            flags &= ~BEHAVIOR_MALE;
-        } else {
-            flags &= ~BEHAVIOR_FEMALE;
-        }
-    }
-}
-
-void freeCreatureList(creatureList *list) {
-    creatureListNode *node = list->head;
-    while (node != nullptr) {
-        creatureListNode *next = node->next;
-        freeCreature(node->monst);
-        delete node;
-        node = next;
-    }
-    list->head = nullptr;
-}

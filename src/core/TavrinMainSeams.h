@@ -1,8 +1,10 @@
 // What the game flow calls in modules still to come. Each is declared here as its module will
 // declare it; TavrinMainSeams.cpp holds a placeholder for it. When the module lands, its
-// declaration moves to the module's header and the placeholder is deleted.
+// declaration moves to the module's header and the placeholder is deleted. Those that creature
+// making needs too (deleteItem, updateVision) are in MonstersSeams.h.
 #pragma once
 
+#include "MonstersSeams.h"
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -50,7 +52,6 @@ void hideCursor();
 
 void synchronizePlayerTimeState();
 void updateEnvironment();
-void updateVision(bool refreshDisplay);
 int16_t currentStealthRange();
 void discoverCell(int16_t x, int16_t y);
 void storeMemories(int16_t x, int16_t y);
@@ -78,12 +79,5 @@ void shuffleFlavors();
 item *placeItem(item *theItem, int16_t x, int16_t y);
 int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
                                   uint32_t forbiddenFlags, bool displayErrors);
-void deleteItem(item *theItem);
 void recalculateEquipmentBonuses();
 void updateRingBonuses();
-
-// ---------------------------------------------------------------------------------------------
-// Creatures.
-
-void initializeGender(creature *monst);
-void freeCreatureList(creatureList *list);

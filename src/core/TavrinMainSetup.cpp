@@ -9,6 +9,7 @@
 #include "IO.h"
 #include "ItemsEquipQuietly.h"
 #include "Math.h"
+#include "Monsters.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "TavrinMainSeams.h"
