@@ -226,6 +226,33 @@ TEST(NewRecording, IsThirtyEightBytesAfterTheArrivalOnDepthOne) {
     freeEverything();
 }
 
+TEST(ReplayedGame, AGenuineRecordingReplaysItsSetUpInStep) {
+    scratchDirectory scratch;
+    startTestGame(987654321);
+    std::vector<uint64_t> seeds;
+    for (int i = 0; i < LEVEL_RECORD_COUNT; i++) {
+        seeds.push_back(levels[i].generationSeed);
+    }
+    const position arrival = player.location;
+    freeEverything();
+
+    resetInterface(5); // other streams: the file's seed must decide everything
+    ASSERT_TRUE(openFile("TestGame.varnoksave"));
+    tavrin.inPlayback = true;
+    initializeTavrin(0);
+    ASSERT_FALSE(tavrin.gameEnded);
+    EXPECT_EQ(tavrin.gameSeed, 987654321u);
+    EXPECT_EQ(previousGameSeed, 987654321u);
+    startLevel(tavrin.currentDepth, 1);
+    EXPECT_FALSE(tavrin.playbackOutOfSync); // the arrival's random check matched
+    EXPECT_EQ(player.location, arrival);
+    for (int i = 0; i < LEVEL_RECORD_COUNT; i++) {
+        EXPECT_EQ(levels[i].generationSeed, seeds[i]) << i;
+    }
+    EXPECT_EQ(readWholeFile("TestGame.varnoksave").size(), 38u); // playback writes nothing
+    freeEverything();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 
