@@ -182,7 +182,7 @@ static void reportWriteFailure(const char *path) {
     fprintf(stderr, "Varnok could not write the recording \"%s\".\n", path);
     if (tavrin.gameRunning && !tavrin.gameEnded) {
         char text[PATH_MAX_LENGTH + 60];
-        snprintf(text, sizeof(text), "The recording \"%s\" could not be written.", path);
+        snprintf(text, sizeof(text), "the recording \"%s\" could not be written.", path);
         messageWithColor(text, &badMessageColor, 0);
     }
 }
