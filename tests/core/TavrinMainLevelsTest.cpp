@@ -389,4 +389,38 @@ TEST_F(TransitionTest, AFailedSearchFallsBackToTheNearestPassableCell) {
     EXPECT_TRUE(player.location.x == 5 || player.location.x == 7) << player.location.x;
 }
 
+// The same journey played and then replayed from the file: every arrival's random check
+// matches, and the player arrives on the same cells.
+std::vector<position> journey() {
+    const struct {
+        int16_t depth, direction;
+    } legs[] = {{2, 1}, {3, 1}, {2, -1}, {3, 0}, {4, 1}, {3, -1}};
+    std::vector<position> arrivals;
+    for (const auto &leg : legs) {
+        const int16_t oldDepth = tavrin.currentDepth;
+        tavrin.currentDepth = leg.depth;
+        startLevel(oldDepth, leg.direction);
+        arrivals.push_back(player.location);
+    }
+    return arrivals;
+}
+
+TEST(TransitionReplay, AJourneyReplaysInStepFromItsRecording) {
+    scratchDirectory scratch;
+    startTestGame(20261220);
+    const std::vector<position> played = journey();
+    freeEverything();
+    EXPECT_EQ(readWholeFile("TestGame.varnoksave").size(), 36u + 7 * 2);
+
+    resetInterface(3);
+    ASSERT_TRUE(openFile("TestGame.varnoksave"));
+    tavrin.inPlayback = true;
+    initializeTavrin(0);
+    startLevel(tavrin.currentDepth, 1);
+    const std::vector<position> replayed = journey();
+    EXPECT_FALSE(tavrin.playbackOutOfSync);
+    EXPECT_EQ(replayed, played);
+    freeEverything();
+}
+
 } // namespace
