@@ -178,67 +178,7 @@ void updateMapToShore() {
 void resetDFMessageEligibility() {}
 
 // ---------------------------------------------------------------------------------------------
-// Items
-
-// There is no item generation yet: an item of the kind asked for, with none of its random
-// properties. Draws nothing.
-item *generateItem(uint16_t theCategory, int16_t theKind) {
-    item *theItem = new item{};
-    theItem->category = theCategory;
-    theItem->kind = theKind < 0 ? 0 : theKind;
-    theItem->glyph = '&';
-    theItem->foreColor = &itemColor;
-    theItem->inventoryColor = &white;
-    theItem->quantity = 1;
-    return theItem;
-}
-
-// Until the pack lands: the item goes at the end of the pack under the next free letter.
-item *addItemToPack(item *theItem) {
-    item *last = packItems;
-    char letter = 'a';
-    while (last->next != nullptr) {
-        last = last->next;
-        letter++;
-    }
-    theItem->packLetter = letter;
-    theItem->next = nullptr;
-    last->next = theItem;
-    return theItem;
-}
-
-void identify(item *theItem) {
-    theItem->flags |= ITEM_IDENTIFIED;
-    theItem->flags &= ~ITEM_IDENTIFIABLE;
-}
-
-// Flavours come with item names.
-void shuffleFlavors() {}
-
-// Until item placement lands: the item lies at the given cell, or at (0, 0) off the floor.
-item *placeItem(item *theItem, int16_t x, int16_t y) {
-    theItem->location = position{x, y};
-    theItem->next = floorItems->next;
-    floorItems->next = theItem;
-    if (coordinatesAreInMap(x, y)) {
-        pmap[x][y].cellFlags |= CELL_HAS_ITEM;
-    }
-    return theItem;
-}
-
-int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
-                                  uint32_t forbiddenFlags, bool) {
-    int16_t count = 0;
-    for (item *theItem = packItems->next; theItem != nullptr; theItem = theItem->next) {
-        if ((theItem->category & categoryMask) &&
-            (theItem->flags & (requiredFlags ^ forbiddenFlags)) == requiredFlags) {
-            count++;
-        }
-    }
-    return count;
-}
+// Equipment
 
 // Equipment bonuses come with equipment.
 void recalculateEquipmentBonuses() {}
-
-void updateRingBonuses() {}

@@ -1,9 +1,10 @@
 // What the game flow calls in modules still to come. Each is declared here as its module will
 // declare it; TavrinMainSeams.cpp holds a placeholder for it. When the module lands, its
 // declaration moves to the module's header and the placeholder is deleted. Those that creature
-// making needs too (deleteItem, updateVision) are in MonstersSeams.h.
+// making needs too are in MonstersSeams.h.
 #pragma once
 
+#include "Items.h"
 #include "MonstersSeams.h"
 #include "Varnok.h"
 
@@ -70,14 +71,6 @@ void updateMapToShore();
 void resetDFMessageEligibility();
 
 // ---------------------------------------------------------------------------------------------
-// Items, the pack and equipment.
+// Equipment.
 
-item *generateItem(uint16_t theCategory, int16_t theKind);
-item *addItemToPack(item *theItem);
-void identify(item *theItem);
-void shuffleFlavors();
-item *placeItem(item *theItem, int16_t x, int16_t y);
-int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
-                                  uint32_t forbiddenFlags, bool displayErrors);
 void recalculateEquipmentBonuses();
-void updateRingBonuses();
