@@ -9,6 +9,9 @@
 #include "PowerTables.h"
 #include "Utilities.h"
 
+// Room for a name and the part joined to it; the result is then cut to ITEM_NAME_SIZE.
+static constexpr int NAME_SCRATCH_SIZE = 3 * ITEM_NAME_SIZE;
+
 namespace {
 
 constexpr size_t ESCAPE_SIZE = COLOR_ESCAPE_LENGTH + 1;
@@ -46,14 +49,14 @@ const char *enchantSign(int16_t enchantment) {
 
 // Each detail is formatted from the name so far into a scratch buffer and copied back.
 void prependEnchantment(char *root, int16_t enchantment) {
-    char scratch[ITEM_NAME_SIZE];
+    char scratch[NAME_SCRATCH_SIZE];
     snprintf(scratch, sizeof(scratch), "%s%i %s", enchantSign(enchantment), enchantment, root);
     copyText(root, scratch, ITEM_NAME_SIZE);
 }
 
 void appendRunic(char *root, const item *theItem, const char *gray) {
     char runic[ITEM_NAME_SIZE] = "";
-    char scratch[ITEM_NAME_SIZE];
+    char scratch[NAME_SCRATCH_SIZE];
     itemRunicName(theItem, runic);
     snprintf(scratch, sizeof(scratch), "%s of %s%s", root, runic, gray);
     copyText(root, scratch, ITEM_NAME_SIZE);
@@ -72,7 +75,7 @@ void appendWeaponDetails(char *root, const item *theItem, const char *gray) {
             append(root, " (unknown runic)", ITEM_NAME_SIZE);
         }
     }
-    char scratch[ITEM_NAME_SIZE];
+    char scratch[NAME_SCRATCH_SIZE];
     snprintf(scratch, sizeof(scratch), "%s%s <%i>", root, gray, theItem->requiredStrength);
     copyText(root, scratch, ITEM_NAME_SIZE);
 }
@@ -83,7 +86,7 @@ void appendArmorDetails(char *root, const item *theItem, const char *gray) {
     if ((theItem->flags & ITEM_RUNIC) && runicKnown) {
         appendRunic(root, theItem, gray);
     }
-    char scratch[ITEM_NAME_SIZE];
+    char scratch[NAME_SCRATCH_SIZE];
     if ((theItem->flags & ITEM_IDENTIFIED) || omniscient) {
         snprintf(scratch, sizeof(scratch), "%s%i %s%s [%i]<%i>", enchantSign(theItem->enchantment),
                  theItem->enchantment, root, gray, theItem->armorValue / 10 + theItem->enchantment,
@@ -100,7 +103,7 @@ void appendArmorDetails(char *root, const item *theItem, const char *gray) {
 
 void appendChargeDetails(char *root, const item *theItem, const char *gray) {
     const bool omniscient = tavrin.omniscientView;
-    char scratch[ITEM_NAME_SIZE];
+    char scratch[NAME_SCRATCH_SIZE];
     switch (theItem->category) {
     case STAFF:
         if ((theItem->flags & ITEM_IDENTIFIED) || omniscient) {
@@ -271,13 +274,13 @@ void itemName(const item *theItem, char *out, bool includeDetails, bool includeA
         } else {
             snprintf(article, sizeof(article), "a%s ", isVowelish(root) ? "n" : "");
         }
-        char scratch[ITEM_NAME_SIZE];
+        char scratch[NAME_SCRATCH_SIZE];
         snprintf(scratch, sizeof(scratch), "%s%s", article, root);
         copyText(root, scratch, sizeof(root));
     }
 
     if (includeDetails && theItem->inscription[0]) {
-        char scratch[ITEM_NAME_SIZE];
+        char scratch[NAME_SCRATCH_SIZE];
         snprintf(scratch, sizeof(scratch), "%s \"%s\"", root, theItem->inscription);
         copyText(root, scratch, sizeof(root));
     }
