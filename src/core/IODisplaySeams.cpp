@@ -6,9 +6,6 @@
 // ---------------------------------------------------------------------------------------------
 // Light, vision and scent
 
-charGrid displayDetail;
-grid scentMap = nullptr;
-
 bool playerInDarkness() {
     const int16_t *light = tmap[player.location.x][player.location.y].currentLight;
     return light[0] + 10 < minersLightColor.red && light[1] + 10 < minersLightColor.green &&

@@ -9,10 +9,6 @@
 // ---------------------------------------------------------------------------------------------
 // Light, vision and scent (the turn engine).
 
-// Per cell, what light made of it on the last pass: 0 in shadow, 1 lit, 2 dark.
-extern charGrid displayDetail;
-// The current level's scent map: the grid stored in its level record.
-extern grid scentMap;
 // The player's own light outshines what falls on the player's cell.
 bool playerInDarkness();
 // 2 x the larger of the column and row differences plus the smaller.

@@ -109,6 +109,22 @@ TEST(FirstVisit, TheLevelIsGeneratedFromItsOwnSeed) {
     EXPECT_EQ(generationValues, (std::vector<int32_t>{expected, expected}));
 }
 
+// Every field of two cells alike.
+bool sameCell(const mapCell &a, const mapCell &b) {
+    const screenCell &m = a.memoryAppearance;
+    const screenCell &n = b.memoryAppearance;
+    return memcmp(a.terrainLayers, b.terrainLayers, sizeof(a.terrainLayers)) == 0 &&
+           a.cellFlags == b.cellFlags && a.gasVolume == b.gasVolume && a.machineId == b.machineId &&
+           m.glyph == n.glyph && memcmp(m.foreRgb, n.foreRgb, sizeof(m.foreRgb)) == 0 &&
+           memcmp(m.backRgb, n.backRgb, sizeof(m.backRgb)) == 0 && m.opacity == n.opacity &&
+           a.memoryItemCategory == b.memoryItemCategory && a.memoryItemKind == b.memoryItemKind &&
+           a.memoryItemQuantity == b.memoryItemQuantity && a.memoryItemDepth == b.memoryItemDepth &&
+           a.memoryTerrain == b.memoryTerrain && a.memoryCellFlags == b.memoryCellFlags &&
+           a.memoryTerrainFlags == b.memoryTerrainFlags &&
+           a.memoryMechanismFlags == b.memoryMechanismFlags &&
+           a.fireExposureCount == b.fireExposureCount;
+}
+
 class TransitionTest : public ::testing::Test {
 protected:
     scratchDirectory scratch;
@@ -187,6 +203,14 @@ TEST_F(TransitionTest, ALevelIsStoredAndRestoredExactly) {
     constexpr uint32_t transient = CELL_VISIBLE | CELL_HAS_PLAYER | CELL_DARK | CELL_ON_PATH;
 
     go(2, 1);
+    // The record holds the level exactly, the flags of a turn dropped.
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            mapCell want = expected[x][y];
+            want.cellFlags &= ~transient;
+            ASSERT_TRUE(sameCell(levels[0].savedCells[x][y], want)) << x << "," << y;
+        }
+    }
     EXPECT_EQ(ogre->pathToMe, nullptr);
     EXPECT_EQ(levels[0].storedItems, second);
     EXPECT_EQ(floorItems->next, nullptr);
@@ -209,7 +233,9 @@ TEST_F(TransitionTest, ALevelIsStoredAndRestoredExactly) {
             const mapCell &want = expected[x][y];
             ASSERT_EQ(memcmp(cell.terrainLayers, want.terrainLayers, sizeof(cell.terrainLayers)), 0)
                 << x << "," << y;
-            ASSERT_EQ(cell.cellFlags & ~CELL_HAS_PLAYER, want.cellFlags & ~transient)
+            // Drawing a remembered cell on arrival fixes its memory.
+            ASSERT_EQ(cell.cellFlags & ~(CELL_HAS_PLAYER | CELL_MEMORY_FIXED),
+                      want.cellFlags & ~transient)
                 << x << "," << y;
             ASSERT_EQ(cell.gasVolume, want.gasVolume);
             ASSERT_EQ(cell.machineId, want.machineId);
