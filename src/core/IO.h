@@ -243,11 +243,13 @@ int16_t creatureHealthChangePercent(const creature *monst);
 void describeHallucinatedItem(char *text);
 
 // ---------------------------------------------------------------------------------------------
-// Provided by modules still to come: the flavour line and playback. Until they land, IOSeams.cpp
-// holds placeholders that do nothing.
-
+// The flavour line's description of the player's cell (TimeVision.cpp, declared in Time.h).
 void updateFlavorText();
 // The next event of the played file (Recordings.cpp).
 void recallEvent(inputEvent *event);
+
+// Provided by modules still to come: playback. Until it lands, IOSeams.cpp holds placeholders
+// that do nothing.
+
 // One viewer input during playback; true when it was used.
 bool executePlaybackInput(inputEvent *recordingInput);

@@ -4,21 +4,6 @@
 #include "IODisplaySeams.h"
 
 // ---------------------------------------------------------------------------------------------
-// Light, vision and scent
-
-bool playerInDarkness() {
-    const int16_t *light = tmap[player.location.x][player.location.y].currentLight;
-    return light[0] + 10 < minersLightColor.red && light[1] + 10 < minersLightColor.green &&
-           light[2] + 10 < minersLightColor.blue;
-}
-
-int16_t scentDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    const int dx = x1 > x2 ? x1 - x2 : x2 - x1;
-    const int dy = y1 > y2 ? y1 - y2 : y2 - y1;
-    return (int16_t)(dx > dy ? 2 * dx + dy : 2 * dy + dx);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Equipment and combat
 
 int16_t displayedArmorValue() {

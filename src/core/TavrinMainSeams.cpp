@@ -91,51 +91,7 @@ void hideCursor() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The turn engine
-
-void synchronizePlayerTimeState() {
-    tavrin.ticksUntilEnvironmentUpdate = player.ticksToNextTurn;
-}
-
-// The world does not change between turns yet.
-void updateEnvironment() {}
-
-// There is no stealth yet.
-int16_t currentStealthRange() {
-    return 0;
-}
-
-void discoverCell(int16_t x, int16_t y) {
-    pmap[x][y].cellFlags &= ~CELL_MEMORY_FIXED;
-    if (!(pmap[x][y].cellFlags & CELL_DISCOVERED)) {
-        pmap[x][y].cellFlags |= CELL_DISCOVERED;
-        if (!cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING)) {
-            tavrin.xpxpGainedThisTurn++;
-        }
-    }
-}
-
-void storeMemories(int16_t x, int16_t y) {
-    mapCell &cell = pmap[x][y];
-    cell.memoryTerrainFlags = terrainFlagsAtLoc(x, y);
-    cell.memoryMechanismFlags = mechanismFlagsAtLoc(x, y);
-    cell.memoryCellFlags = cell.cellFlags;
-    int best = LAYER_DUNGEON;
-    int16_t bestPriority = INT16_MAX;
-    for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-        const int32_t tile = cell.terrainLayers[layer];
-        if (tile != TILE_NOTHING && tileCatalog[tile].layerPriority < bestPriority) {
-            best = layer;
-            bestPriority = tileCatalog[tile].layerPriority;
-        }
-    }
-    cell.memoryTerrain = cell.terrainLayers[best];
-}
-
-// No flare is ever made yet.
-void deleteAllFlares() {
-    tavrin.flareCount = 0;
-}
+// Creature turns
 
 // Creatures do not think yet.
 void updateMonsterState(creature *) {}
@@ -169,16 +125,3 @@ void setUpWaypoints() {
 void restoreItem(item *) {}
 
 void restoreMonster(creature *, grid, grid) {}
-
-void updateMapToShore() {
-    tavrin.mapToShoreUpdatedThisTurn = true;
-}
-
-// The dungeon features' messages come with the features.
-void resetDFMessageEligibility() {}
-
-// ---------------------------------------------------------------------------------------------
-// Equipment
-
-// Equipment bonuses come with equipment.
-void recalculateEquipmentBonuses() {}

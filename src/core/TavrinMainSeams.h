@@ -1,11 +1,15 @@
 // What the game flow calls in modules still to come. Each is declared here as its module will
 // declare it; TavrinMainSeams.cpp holds a placeholder for it. When the module lands, its
-// declaration moves to the module's header and the placeholder is deleted. Those that creature
-// making needs too are in MonstersSeams.h.
+// declaration moves to the module's header and the placeholder is deleted. Those that other
+// modules need too are in their seams headers (MonstersSeams.h, TimeSeams.h).
 #pragma once
 
+#include "Cells.h"
 #include "Items.h"
+#include "Light.h"
 #include "MonstersSeams.h"
+#include "Time.h"
+#include "TimeSeams.h"
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -49,14 +53,8 @@ void printHighScores(bool hiliteMostRecent);
 void hideCursor();
 
 // ---------------------------------------------------------------------------------------------
-// The turn engine.
+// Creature turns.
 
-void synchronizePlayerTimeState();
-void updateEnvironment();
-int16_t currentStealthRange();
-void discoverCell(int16_t x, int16_t y);
-void storeMemories(int16_t x, int16_t y);
-void deleteAllFlares();
 void updateMonsterState(creature *monst);
 
 // ---------------------------------------------------------------------------------------------
@@ -67,10 +65,3 @@ void initializeLevel();
 void setUpWaypoints();
 void restoreItem(item *theItem);
 void restoreMonster(creature *monst, grid mapToStairs, grid mapToPit);
-void updateMapToShore();
-void resetDFMessageEligibility();
-
-// ---------------------------------------------------------------------------------------------
-// Equipment.
-
-void recalculateEquipmentBonuses();
