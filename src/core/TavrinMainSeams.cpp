@@ -99,22 +99,10 @@ void updateMonsterState(creature *) {}
 // ---------------------------------------------------------------------------------------------
 // The architect and navigation
 
-// There is no level generation yet: a new level is solid granite.
-void digDungeon() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            pmap[x][y] = mapCell{};
-            pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
-        }
-    }
-}
+// Machines and autogenerators come with the machines module: a level has none yet.
+void addMachines() {}
 
-// There is no level completion yet: the stairs are where the level record wants them.
-void initializeLevel() {
-    const levelRecord &record = levels[tavrin.currentDepth - 1];
-    tavrin.upStairsLocation = record.upStairsLocation;
-    tavrin.downStairsLocation = record.downStairsLocation;
-}
+void runAutogenerators(bool) {}
 
 // Creatures do not wander yet, so a level has no waypoints.
 void setUpWaypoints() {

@@ -4,6 +4,7 @@
 // modules need too are in their seams headers (MonstersSeams.h, TimeSeams.h).
 #pragma once
 
+#include "Architect.h"
 #include "Cells.h"
 #include "Items.h"
 #include "Light.h"
@@ -58,10 +59,7 @@ void hideCursor();
 void updateMonsterState(creature *monst);
 
 // ---------------------------------------------------------------------------------------------
-// The architect and navigation on a level.
+// The architect's machines and navigation on a level (declared in Architect.h: addMachines,
+// runAutogenerators, restoreItem, restoreMonster).
 
-void digDungeon();
-void initializeLevel();
 void setUpWaypoints();
-void restoreItem(item *theItem);
-void restoreMonster(creature *monst, grid mapToStairs, grid mapToPit);
