@@ -11,11 +11,6 @@
 // Until items can be placed on the floor, the item stays with the creature.
 void makeMonsterDropItem(creature *) {}
 
-// No machine can be built yet: the horde stands on its own.
-bool buildAMachine(int16_t, int16_t, int16_t, uint32_t, item *, item **, creature **) {
-    return false;
-}
-
 // The bookkeeping of a death; the death's feature, its messages and the release of a carried
 // creature come with the combat module.
 void killCreature(creature *monst, bool administrativeDeath) {

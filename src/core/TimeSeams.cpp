@@ -71,18 +71,6 @@ void monstersApproachStairs() {}
 void updateIldrimWardenTracking() {}
 
 // ---------------------------------------------------------------------------------------------
-// The architect
-
-void resetDFMessageEligibility() {}
-
-// Waypoints come with the level's navigation maps.
-void refreshWaypoint(int16_t) {}
-
-void updateMapToShore() {
-    tavrin.mapToShoreUpdatedThisTurn = true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Items
 
 // Using items comes later: nothing is used.

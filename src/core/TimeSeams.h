@@ -33,16 +33,6 @@ void monstersApproachStairs();
 void updateIldrimWardenTracking();
 
 // ---------------------------------------------------------------------------------------------
-// The architect: the messages of dungeon features and the level's navigation maps.
-
-// Every dungeon feature may show its message again.
-void resetDFMessageEligibility();
-// Rebuilds one waypoint's distance map.
-void refreshWaypoint(int16_t index);
-// Recomputes the distance to the shore and sets mapToShoreUpdatedThisTurn.
-void updateMapToShore();
-
-// ---------------------------------------------------------------------------------------------
 // Items.
 
 // Uses the item; true when time passed.
