@@ -95,21 +95,3 @@ void hideCursor() {
 
 // Creatures do not think yet.
 void updateMonsterState(creature *) {}
-
-// ---------------------------------------------------------------------------------------------
-// The architect and navigation
-
-// Machines and autogenerators come with the machines module: a level has none yet.
-void addMachines() {}
-
-void runAutogenerators(bool) {}
-
-// Creatures do not wander yet, so a level has no waypoints.
-void setUpWaypoints() {
-    tavrin.waypointCount = 0;
-}
-
-// Arriving items and creatures stay where they are until arrivals are placed.
-void restoreItem(item *) {}
-
-void restoreMonster(creature *, grid, grid) {}

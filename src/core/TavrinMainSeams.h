@@ -57,9 +57,3 @@ void hideCursor();
 // Creature turns.
 
 void updateMonsterState(creature *monst);
-
-// ---------------------------------------------------------------------------------------------
-// The architect's machines and navigation on a level (declared in Architect.h: addMachines,
-// runAutogenerators, restoreItem, restoreMonster).
-
-void setUpWaypoints();
