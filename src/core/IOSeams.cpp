@@ -6,11 +6,6 @@
 #include "Items.h"
 #include "Math.h"
 
-// Playback: there is no played file to read yet, so there is no event to hand out.
-void recallEvent(inputEvent *event) {
-    event->type = invalidEvent;
-}
-
 // Playback controls: none exist yet, so no viewer input is used.
 bool executePlaybackInput(inputEvent *) {
     return false;

@@ -99,16 +99,6 @@ void gameOver(const char *, bool) {
     tavrin.gameEnded = true;
 }
 
-// Until level transitions land: the player stays on the same map at the new depth.
-void startLevel(int16_t, int16_t) {}
-
-// The recording comes with the game record: the check still takes its one draw.
-void RNGCheck() {
-    rand_range(0, 255);
-}
-
-void displayAnnotation() {}
-
 // Location descriptions come later: there is nothing to say.
 void describeLocation(char *buffer, int16_t, int16_t) {
     buffer[0] = '\0';
