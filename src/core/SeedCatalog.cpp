@@ -8,7 +8,11 @@
 
 #include "Cells.h"
 #include "Items.h"
+#include "Math.h"
 #include "Monsters.h"
+#include "Recordings.h"
+#include "TavrinMain.h"
+#include "Utilities.h"
 #include "Varnok.h"
 
 // Altars are reported from this depth on.
@@ -318,11 +322,42 @@ seedRange seedCatalogRange(uint64_t startingSeed, uint64_t seedCount) {
     return seedRange{.first = startingSeed, .count = seedCount < seedsLeft ? seedCount : seedsLeft};
 }
 
-// Until the game's set-up and level transitions are part of the game, only the banner is
-// printed.
+// One seed set up as a new game is, its depths entered as the player enters them, then the game
+// released and its recording file removed.
+static void printSeedCatalogSeed(FILE *out, FILE *log, const char *path, uint64_t seed,
+                                 uint32_t scanThroughDepth, bool isCsvFormat) {
+    if (isCsvFormat) {
+        fprintf(log, "Scanning seed %" PRIu64 "...\n", seed);
+    } else {
+        fprintf(out, "Seed %" PRIu64 ":\n", seed);
+    }
+    tavrin.requestedGamePath[0] = '\0';
+    randomNumbersGenerated = 0;
+    tavrin.inPlayback = false;
+    tavrin.fastForwarding = false;
+    tavrin.replayBetweenTurns = false;
+    copyText(currentFilePath, path, PATH_MAX_LENGTH);
+    initializeTavrin(seed);
+    tavrin.omniscientView = true;
+    tavrin.currentDepth = 1;
+    for (uint32_t depth = 1; depth <= scanThroughDepth; depth++) {
+        const int16_t previousDepth = depth == 1 ? 1 : tavrin.currentDepth;
+        tavrin.currentDepth = (int16_t)depth;
+        startLevel(previousDepth, 1);
+        printSeedCatalogDepth(out, seed, (int16_t)depth, isCsvFormat);
+    }
+    freeEverything();
+    remove(currentFilePath);
+}
+
 void printSeedCatalogTo(FILE *out, FILE *log, uint64_t startingSeed, uint64_t seedCount,
                         uint32_t scanThroughDepth, bool isCsvFormat) {
     const seedRange range = seedCatalogRange(startingSeed, seedCount);
+    tavrin.requestedGame = NEXT_GAME_NONE;
+    char path[PATH_MAX_LENGTH];
+    getAvailableFilePath(path, "LastGame", GAME_SUFFIX);
+    append(path, GAME_SUFFIX, PATH_MAX_LENGTH);
+
     char banner[1000];
     snprintf(banner, sizeof(banner),
              "Varnok seed catalog, seeds %" PRIu64 " to %" PRIu64 ", through depth %" PRIu32
@@ -335,6 +370,9 @@ void printSeedCatalogTo(FILE *out, FILE *log, uint64_t startingSeed, uint64_t se
         fprintf(out, "%s\n", SEED_CATALOG_CSV_HEADER);
     } else {
         fputs(banner, out);
+    }
+    for (uint64_t i = 0; i < range.count; i++) {
+        printSeedCatalogSeed(out, log, path, range.first + i, scanThroughDepth, isCsvFormat);
     }
 }
 

@@ -20,8 +20,6 @@
 char currentFilePath[PATH_MAX_LENGTH];
 char annotationPathname[PATH_MAX_LENGTH];
 
-static constexpr const char *GAME_SUFFIX = ".varnoksave";
-static constexpr const char *RECORDING_SUFFIX = ".varnokrec";
 static constexpr int SEED_ANSWER_LENGTH = 20;
 
 void tavrinMain() {

@@ -6,6 +6,11 @@
 
 // The recording or saved game being written or played.
 extern char currentFilePath[PATH_MAX_LENGTH];
+
+// The endings of saved games and of recordings.
+constexpr const char *GAME_SUFFIX = ".varnoksave";
+constexpr const char *RECORDING_SUFFIX = ".varnokrec";
+
 // The annotation file that belongs to the played file, or empty.
 extern char annotationPathname[PATH_MAX_LENGTH];
 
