@@ -27,6 +27,8 @@ struct distanceMap {
     int16_t startDistances[MAP_WIDTH * MAP_HEIGHT]; // their distances when they were sorted
     int startCount = 0;
     int16_t highestCost = 0; // the dearest step on the map
+    int16_t lowestCost = 0;  // the cheapest step that may be taken (cost 0 or more)
+    distanceLink *queue[MAP_WIDTH * MAP_HEIGHT]; // cells lowered by a walk of equal steps
 };
 
 constexpr int linkIndex(int x, int y) {
@@ -220,11 +222,52 @@ void propagateThroughBuckets(distanceMap &map, int dirCount) {
     }
 }
 
-// Settles the start cells and everything they reach. Both ways give the same distances: the
+// The same distances when every step costs 1: a breadth-first walk. The cells it lowers join a
+// queue in the order reached, which is the order of their distances; the start cells (sorted by
+// distance) are merged in, so that cells are settled lowest distance first, each at its final
+// distance. A cell is lowered at most once: every later cell settled is at least as far.
+void propagateThroughQueue(distanceMap &map, int dirCount) {
+    const stepOffsets steps = makeStepOffsets();
+    distanceLink **queue = map.queue;
+    int queueHead = 0;
+    int queueTail = 0;
+    int nextStart = 0;
+    for (;;) {
+        while (nextStart < map.startCount &&
+               map.starts[nextStart]->distance != map.startDistances[nextStart]) {
+            nextStart++; // lowered since it was listed: it is in the queue now
+        }
+        distanceLink *current;
+        if (nextStart < map.startCount &&
+            (queueHead == queueTail ||
+             map.startDistances[nextStart] <= queue[queueHead]->distance)) {
+            current = map.starts[nextStart++];
+        } else if (queueHead < queueTail) {
+            current = queue[queueHead++];
+        } else {
+            break;
+        }
+        const int32_t reached = (int32_t)current->distance + 1;
+        for (int dir = 0; dir < dirCount; dir++) {
+            if (!mayStep(current, dir, steps)) {
+                continue;
+            }
+            distanceLink *neighbour = current + steps.offset[dir];
+            if (reached < neighbour->distance) {
+                neighbour->distance = (int16_t)reached;
+                queue[queueTail++] = neighbour;
+            }
+        }
+    }
+}
+
+// Settles the start cells and everything they reach. Every way gives the same distances: the
 // least start distance plus path cost for every cell that a start reaches.
 void propagateDistances(distanceMap &map, bool allowDiagonals) {
     const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
-    if (map.highestCost < BUCKET_COUNT) {
+    if (map.lowestCost == 1 && map.highestCost == 1) {
+        propagateThroughQueue(map, dirCount);
+    } else if (map.highestCost < BUCKET_COUNT) {
         propagateThroughBuckets(map, dirCount);
     } else {
         propagateThroughList(map, dirCount);
@@ -242,6 +285,7 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
     // cell first. Sorting gives that order without walking the list once per cell.
     int startCount = 0;
     int16_t highestCost = 0;
+    int16_t lowestCost = INT16_MAX;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             distanceLink &link = map.links[linkIndex(x, y)];
@@ -249,6 +293,9 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
             link.cost = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
             link.prev = link.next = nullptr;
             highestCost = std::max(highestCost, link.cost);
+            if (link.cost >= 0) {
+                lowestCost = std::min(lowestCost, link.cost);
+            }
             if (link.cost > 0 && link.distance < UNREACHED) {
                 map.starts[startCount++] = &link;
             }
@@ -267,6 +314,7 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
     }
     map.startCount = startCount;
     map.highestCost = highestCost;
+    map.lowestCost = lowestCost;
 
     propagateDistances(map, allowDiagonals);
 
@@ -334,6 +382,7 @@ void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingT
         map.startDistances[0] = 0;
         map.startCount = 1;
         map.highestCost = highestCost;
+        map.lowestCost = 1; // every step on the level that may be taken costs 1
         propagateDistances(map, allowDiagonals);
     }
 

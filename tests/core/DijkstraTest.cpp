@@ -118,6 +118,38 @@ TEST(DijkstraTest, MatchesRelaxationWithFreeStepsNegativeStartsAndDearSteps) {
     }
 }
 
+// Maps where every step costs 1, as the level's maps are: few or many starts at distances of
+// both signs, starts that a nearer one lowers before their turn, and distances on cells that
+// cannot be entered.
+TEST(DijkstraTest, MatchesRelaxationWhenEveryStepCostsOne) {
+    std::mt19937 random(20261221);
+    for (int trial = 0; trial < 60; trial++) {
+        const bool allowDiagonals = trial % 2 == 0;
+        const unsigned startOdds = trial % 3 == 0 ? 400 : (trial % 3 == 1 ? 40 : 3);
+        ownedGrid costs, distances(UNREACHED), expected;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 6;
+                costs[x][y] = roll == 0   ? COST_FORBIDDEN
+                              : roll == 1 ? COST_OBSTRUCTION
+                                          : (int16_t)1;
+                if (random() % startOdds == 0) {
+                    distances[x][y] = (int16_t)((int)(random() % 60) - 20);
+                }
+            }
+        }
+        copyGrid(expected, distances);
+        relaxationOracle(expected, costs, allowDiagonals);
+        dijkstraScan(distances, costs, allowDiagonals);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(distances[x][y], expected[x][y])
+                    << "trial " << trial << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 class OpenRoomTest : public ::testing::Test {
 protected:
     ownedGrid costs{1};
