@@ -172,6 +172,11 @@ void displayCombatText();
 // on the display stream. Remembers the cell's picture the first time it is drawn out of sight.
 void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
                        color *returnBackColor);
+// While false, map cells and the sidebar are not drawn at all: refreshDungeonCell, displayLevel
+// and refreshSideBar return at once. A headless run that shows nothing (the seed catalog) skips
+// the work. Drawing draws only on the display stream and changes nothing that play reads, so no
+// gameplay draw or result changes.
+extern bool mapDrawingEnabled;
 // Redraws a map cell from its appearance.
 void refreshDungeonCell(int16_t x, int16_t y);
 // Redraws the whole map, each column from the bottom up (walls look at the cell below).
@@ -224,7 +229,8 @@ void irisFadeBetweenBuffers(const screenBuffer *fromScreen, const screenBuffer *
 // Redraws the strip: the player, then what the player perceives, nearest first. With a focus
 // (focusX 0 or more) the entity there is highlighted and the others dimmed; a focus that would
 // not fit is listed right after the player. Each row's entity cell goes to
-// tavrin.sidebarLocations. Nothing while the game has ended or a playback fast-forwards.
+// tavrin.sidebarLocations. Nothing while the game has ended, a playback fast-forwards or map
+// drawing is off.
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
 // Each draws one entry from the row and returns the row after it and its blank row; a row past
 // 33 means the entry did not fit. A row above 32 draws nothing and gives 33.

@@ -472,8 +472,10 @@ void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *r
     *returnBackColor = back;
 }
 
+bool mapDrawingEnabled = true;
+
 void refreshDungeonCell(int16_t x, int16_t y) {
-    if (!coordinatesAreInMap(x, y)) {
+    if (!mapDrawingEnabled || !coordinatesAreInMap(x, y)) {
         return;
     }
     displayGlyph glyph = ' ';
@@ -484,6 +486,9 @@ void refreshDungeonCell(int16_t x, int16_t y) {
 }
 
 void displayLevel() {
+    if (!mapDrawingEnabled) {
+        return;
+    }
     // Each column from the bottom up: a wall looks at what is drawn below it.
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = MAP_HEIGHT - 1; y >= 0; y--) {

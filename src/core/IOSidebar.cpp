@@ -788,7 +788,7 @@ int16_t printPlaybackHeader() {
 } // namespace
 
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst) {
-    if (tavrin.gameEnded || tavrin.fastForwarding) {
+    if (tavrin.gameEnded || tavrin.fastForwarding || !mapDrawingEnabled) {
         return;
     }
     displayStreamScope stream;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Cells.h"
+#include "IO.h"
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
@@ -371,9 +372,13 @@ void printSeedCatalogTo(FILE *out, FILE *log, uint64_t startingSeed, uint64_t se
     } else {
         fputs(banner, out);
     }
+    // Nothing is shown while the catalog runs, so the map and the sidebar are not drawn.
+    const bool mapWasDrawn = mapDrawingEnabled;
+    mapDrawingEnabled = false;
     for (uint64_t i = 0; i < range.count; i++) {
         printSeedCatalogSeed(out, log, path, range.first + i, scanThroughDepth, isCsvFormat);
     }
+    mapDrawingEnabled = mapWasDrawn;
 }
 
 void printSeedCatalog(uint64_t startingSeed, uint64_t seedCount, uint32_t scanThroughDepth,
