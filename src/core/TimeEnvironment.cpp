@@ -48,28 +48,71 @@ struct promotionMark {
     uint8_t layers;
 };
 
+// What a tile may give an environment update to do, one bit each.
+enum environmentMarks : uint8_t {
+    MARK_PROMOTES = 1 << 0, // it has a promotion chance of its own
+    MARK_BURNS = 1 << 1,    // it is fire
+    MARK_CLOSES = 1 << 2,   // it closes when its key is taken away
+};
+
+static const uint8_t *environmentMarksTable() {
+    static const struct markTable {
+        uint8_t rows[NUMBER_TILETYPES];
+        markTable() {
+            for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+                const tileType &type = tileCatalog[tile];
+                rows[tile] =
+                    (uint8_t)((type.promotionChance != 0 ? MARK_PROMOTES : 0) |
+                              ((type.terrainFlags & TERRAIN_FIRE) ? MARK_BURNS : 0) |
+                              ((type.mechanismFlags & MECH_CLOSES_WITHOUT_KEY) ? MARK_CLOSES : 0));
+            }
+        }
+    } table;
+    return table.rows;
+}
+
+// What the roll of promotions saw besides them: the cells that close without their key, in scan
+// order, and whether any cell held fire or a mark of the last update (caught fire, a depressed
+// plate).
+struct environmentSurvey {
+    int16_t closingCells[MAP_WIDTH * MAP_HEIGHT]; // as x * MAP_HEIGHT + y
+    int closingCount;
+    bool fireOrMarks;
+};
+
 // Rolls every layer of every cell before any promotes, so promotions never change the rolls of
 // the same update. One draw per layer with a chance, x then y then layer: recordings depend on
 // it. The marked cells are listed in that order; the count is returned. Clears every cell's fire
-// exposure on the way.
-static int rollPromotions(promotionMark marks[MAP_WIDTH * MAP_HEIGHT]) {
+// exposure on the way, and fills the survey.
+static int rollPromotions(promotionMark marks[MAP_WIDTH * MAP_HEIGHT], environmentSurvey *survey) {
     const tileTraits *traits = tileTraitsTable();
+    const uint8_t *tileMarks = environmentMarksTable();
     int markCount = 0;
+    survey->closingCount = 0;
+    survey->fireOrMarks = false;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            pmap[x][y].fireExposureCount = 0;
+            mapCell &cell = pmap[x][y];
+            cell.fireExposureCount = 0;
+            const int32_t *layers = cell.terrainLayers;
+            const uint8_t cellMarks =
+                tileMarks[layers[LAYER_DUNGEON]] | tileMarks[layers[LAYER_LIQUID]] |
+                tileMarks[layers[LAYER_GAS]] | tileMarks[layers[LAYER_SURFACE]];
+            if ((cellMarks & MARK_BURNS) ||
+                (cell.cellFlags & (CELL_CAUGHT_FIRE | CELL_PLATE_DEPRESSED))) {
+                survey->fireOrMarks = true;
+            }
+            if (cellMarks & MARK_CLOSES) {
+                survey->closingCells[survey->closingCount++] = (int16_t)(x * MAP_HEIGHT + y);
+            }
             // Most cells hold no tile that ever promotes by itself, and draw nothing.
-            const int32_t *layers = pmap[x][y].terrainLayers;
-            if ((traits[layers[LAYER_DUNGEON]].promotionChance |
-                 traits[layers[LAYER_LIQUID]].promotionChance |
-                 traits[layers[LAYER_GAS]].promotionChance |
-                 traits[layers[LAYER_SURFACE]].promotionChance) == 0) {
+            if (!(cellMarks & MARK_PROMOTES)) {
                 continue;
             }
             uint8_t marked = 0;
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 const int32_t chance = promotionChanceAt(traits, x, y, layer);
-                if (chance != 0 && !(pmap[x][y].cellFlags & CELL_CAUGHT_FIRE) &&
+                if (chance != 0 && !(cell.cellFlags & CELL_CAUGHT_FIRE) &&
                     rand_range(0, 10000) < chance) {
                     marked |= (uint8_t)(1 << layer);
                 }
@@ -82,8 +125,48 @@ static int rollPromotions(promotionMark marks[MAP_WIDTH * MAP_HEIGHT]) {
     return markCount;
 }
 
+// Promotes the layers of the cell that close when their key is away.
+static void closeWithoutKey(int16_t x, int16_t y) {
+    for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+        if (tileCatalog[pmap[x][y].terrainLayers[layer]].mechanismFlags & MECH_CLOSES_WITHOUT_KEY) {
+            promoteTile(x, y, layer, false);
+        }
+    }
+}
+
+// The settling pass over the cells from the one numbered first (x * MAP_HEIGHT + y) on, in scan
+// order: the marks of the last update are cleared, fire is noted, and what closes without its
+// key closes.
+static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
+    const tileTraits *traits = tileTraitsTable();
+    for (int16_t x = (int16_t)(first / MAP_HEIGHT); x < MAP_WIDTH; x++) {
+        for (int16_t y = (int16_t)(x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0);
+             y < MAP_HEIGHT; y++) {
+            uint32_t &flags = pmap[x][y].cellFlags;
+            flags &= ~CELL_CAUGHT_FIRE;
+            if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
+                (flags & CELL_PLATE_DEPRESSED)) {
+                flags &= ~CELL_PLATE_DEPRESSED;
+            }
+            const int32_t *layers = pmap[x][y].terrainLayers;
+            uint32_t terrain = 0;
+            uint32_t mechanism = 0;
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                terrain |= traits[layers[layer]].terrainFlags;
+                mechanism |= traits[layers[layer]].mechanismFlags;
+            }
+            *fireSeen = *fireSeen || (terrain & TERRAIN_FIRE);
+            if ((mechanism & MECH_CLOSES_WITHOUT_KEY) && keyOnTileAt(x, y) == nullptr) {
+                closeWithoutKey(x, y);
+                *mapChanged = true;
+            }
+        }
+    }
+}
+
 void updateEnvironment() {
     static promotionMark promotions[MAP_WIDTH * MAP_HEIGHT];
+    static environmentSurvey survey;
     const tileTraits *traits = tileTraitsTable();
 
     turnCalls.monstersFall();
@@ -101,7 +184,7 @@ void updateEnvironment() {
     }
 
     // Fire exposure is counted afresh from here: the gas touches no fire.
-    const int promotionCount = rollPromotions(promotions);
+    const int promotionCount = rollPromotions(promotions, &survey);
     for (int i = 0; i < promotionCount; i++) {
         const promotionMark &mark = promotions[i];
         for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
@@ -111,34 +194,24 @@ void updateEnvironment() {
         }
     }
 
-    // The fire pass below finds nothing to do on a map that holds no fire and that this pass
-    // left as it was; it is skipped then.
+    // The fire pass below finds nothing to do on a map that holds no fire and that the settling
+    // pass left as it was; it is skipped then.
     bool fireSeen = false;
     bool mapChanged = false;
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            flags &= ~CELL_CAUGHT_FIRE;
-            if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
-                (flags & CELL_PLATE_DEPRESSED)) {
-                flags &= ~CELL_PLATE_DEPRESSED;
-            }
-            const int32_t *layers = pmap[x][y].terrainLayers;
-            uint32_t terrain = 0;
-            uint32_t mechanism = 0;
-            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                terrain |= traits[layers[layer]].terrainFlags;
-                mechanism |= traits[layers[layer]].mechanismFlags;
-            }
-            fireSeen = fireSeen || (terrain & TERRAIN_FIRE);
-            if ((mechanism & MECH_CLOSES_WITHOUT_KEY) && keyOnTileAt(x, y) == nullptr) {
-                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                    if (tileCatalog[pmap[x][y].terrainLayers[layer]].mechanismFlags &
-                        MECH_CLOSES_WITHOUT_KEY) {
-                        promoteTile(x, y, layer, false);
-                        mapChanged = true;
-                    }
-                }
+    if (promotionCount > 0 || survey.fireOrMarks) {
+        settleCellsFrom(0, &fireSeen, &mapChanged);
+    } else {
+        // Nothing has changed since the survey, which found no fire and no marks to clear: the
+        // settling pass has nothing to do until the first cell that closes for want of its key.
+        // That cell closes as the pass would close it, and the pass goes on from the next one.
+        for (int i = 0; i < survey.closingCount; i++) {
+            const int16_t x = (int16_t)(survey.closingCells[i] / MAP_HEIGHT);
+            const int16_t y = (int16_t)(survey.closingCells[i] % MAP_HEIGHT);
+            if (keyOnTileAt(x, y) == nullptr) {
+                closeWithoutKey(x, y);
+                mapChanged = true;
+                settleCellsFrom(survey.closingCells[i] + 1, &fireSeen, &mapChanged);
+                break;
             }
         }
     }

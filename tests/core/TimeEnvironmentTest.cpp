@@ -321,6 +321,36 @@ TEST_F(EnvironmentTest, PlatesRiseAndKeyedTilesCloseAtTheUpdate) {
               (std::vector<featureSpawn>{{14, 7, tileCatalog[KEYED_ALTAR].promoteFeature}}));
 }
 
+// A keyed tile with its key stays open; the first without its key closes, and what its closing
+// does to cells further on in scan order is settled as on any update: a caught-fire mark there is
+// cleared, fire put there is noted and spreads, and the next keyed tile without its key closes.
+TEST_F(EnvironmentTest, AClosingOnAQuietMapIsSettledLikeAnyOther) {
+    setTile(12, 6, LAYER_DUNGEON, KEYED_ALTAR);
+    setTile(13, 6, LAYER_DUNGEON, KEYED_ALTAR);
+    setTile(20, 7, LAYER_DUNGEON, KEYED_ALTAR);
+    setTile(26, 8, LAYER_SURFACE, SPIDERWEB);
+    item *key = game.addToFloor(12, 6, KEY, 1);
+    key->kind = KEY_CAGE;
+    key->flags |= ITEM_IS_KEY;
+    key->keyLocations[0] = keyLocation{.x = 12, .y = 6};
+    key->depthOfOrigin = tavrin.currentDepth;
+    ASSERT_EQ(keyOnTileAt(12, 6), key);
+    logDungeonFeatures([](int16_t x, int16_t, int32_t) {
+        if (x == 13) {
+            pmap[15][7].cellFlags |= CELL_CAUGHT_FIRE;
+            pmap[25][8].terrainLayers[LAYER_DUNGEON] = FALLEN_TORCH;
+        }
+    });
+    updateEnvironment();
+    const int32_t closes = tileCatalog[KEYED_ALTAR].promoteFeature;
+    ASSERT_GE(spawnLog.size(), 3u);
+    EXPECT_EQ(spawnLog[0], (featureSpawn{13, 6, closes}));
+    EXPECT_EQ(spawnLog[1], (featureSpawn{20, 7, closes}));
+    EXPECT_EQ(spawnLog[2], (featureSpawn{26, 8, tileCatalog[SPIDERWEB].burnFeature}))
+        << "the torch set by the closing is noted, and its fire reaches the web";
+    EXPECT_FALSE(pmap[15][7].cellFlags & CELL_CAUGHT_FIRE);
+}
+
 TEST_F(EnvironmentTest, ABurningItemSaysSoAndLeavesFlames) {
     const struct {
         int16_t quantity;
