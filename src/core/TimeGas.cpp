@@ -8,25 +8,65 @@
 
 static constexpr uint32_t MAX_GAS_VOLUME = UINT16_MAX;
 
+// The pass works on maps with a border of one cell round the level, stored column by column, so
+// that a neighbour lies at a fixed offset and no look leaves the map: border cells keep gas out
+// and hold none, as cells off the map count for nothing.
+static constexpr int PADDED_HEIGHT = MAP_HEIGHT + 2;
+static constexpr int PADDED_CELLS = (MAP_WIDTH + 2) * PADDED_HEIGHT;
+
+static constexpr int paddedIndex(int x, int y) {
+    return (x + 1) * PADDED_HEIGHT + (y + 1);
+}
+
+// Offsets of the neighbours in nbDirs order: the order decides which of two equal strongest
+// neighbours sets the gas.
+struct neighbourOffsetTable {
+    int offset[DIRECTION_COUNT];
+    neighbourOffsetTable() {
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            offset[dir] = nbDirs[dir][0] * PADDED_HEIGHT + nbDirs[dir][1];
+        }
+    }
+};
+static const neighbourOffsetTable neighbours;
+
 // Whether each cell keeps gas out, worked out once per pass (the scan asks for every cell nine
 // times) and kept in step whenever the scan changes a cell's gas.
-static bool gasBlocked[MAP_WIDTH][MAP_HEIGHT];
+static bool gasBlocked[PADDED_CELLS];
+// The volumes as they stood before the pass.
+static uint16_t oldVolume[PADDED_CELLS];
+// Whether a layer other than the gas lets things fall through: only the gas layer changes during
+// the pass.
+static bool fallsBelowGas[PADDED_CELLS];
 
-static void noteGasBlockers() {
+static bool nonGasLayersHaveFlag(const tileTraits *traits, int x, int y, uint32_t flag) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    return ((traits[layers[LAYER_DUNGEON]].terrainFlags |
+             traits[layers[LAYER_LIQUID]].terrainFlags |
+             traits[layers[LAYER_SURFACE]].terrainFlags) &
+            flag) != 0;
+}
+
+static void notePass(const tileTraits *traits) {
+    for (int i = 0; i < PADDED_CELLS; i++) {
+        gasBlocked[i] = true;
+        oldVolume[i] = 0;
+        fallsBelowGas[i] = false;
+    }
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            gasBlocked[x][y] = cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_GAS);
+            const int i = paddedIndex(x, y);
+            gasBlocked[i] = (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
+            oldVolume[i] = pmap[x][y].gasVolume;
+            fallsBelowGas[i] = nonGasLayersHaveFlag(traits, x, y, TERRAIN_FALLS_THROUGH);
         }
     }
 }
 
-static bool blocksGas(int x, int y) {
-    return gasBlocked[x][y];
-}
-
-static void setGasTile(int x, int y, int32_t tile) {
+static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     pmap[x][y].terrainLayers[LAYER_GAS] = tile;
-    gasBlocked[x][y] = cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_GAS);
+    gasBlocked[paddedIndex(x, y)] =
+        (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
 }
 
 // Volumes are read as they stood before the call and collected in a scratch map; gas types are
@@ -41,60 +81,62 @@ void updateVolumetricMedia() {
             volume = 0;
         }
     }
-    noteGasBlockers();
+    const tileTraits *traits = tileTraitsTable();
+    notePass(traits);
 
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             mapCell &cell = pmap[x][y];
-            const uint32_t ownVolume = cell.gasVolume;
+            const int here = paddedIndex(x, y);
+            const uint32_t ownVolume = oldVolume[here];
 
-            if (blocksGas(x, y)) {
+            if (gasBlocked[here]) {
                 if (ownVolume == 0) {
                     continue;
                 }
                 uint32_t open = 0;
-                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                    const int nx = x + nbDirs[dir][0];
-                    const int ny = y + nbDirs[dir][1];
-                    open += coordinatesAreInMap(nx, ny) && !blocksGas(nx, ny);
+                for (const int offset : neighbours.offset) {
+                    open += !gasBlocked[here + offset];
                 }
                 if (open > 0) {
                     const uint32_t share = ownVolume / open;
                     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                        const int nx = x + nbDirs[dir][0];
-                        const int ny = y + nbDirs[dir][1];
-                        if (coordinatesAreInMap(nx, ny) && !blocksGas(nx, ny)) {
+                        if (!gasBlocked[here + neighbours.offset[dir]]) {
+                            const int nx = x + nbDirs[dir][0];
+                            const int ny = y + nbDirs[dir][1];
                             newVolume[nx][ny] += share;
                             if (share != 0) {
-                                setGasTile(nx, ny, cell.terrainLayers[LAYER_GAS]);
+                                setGasTile(traits, nx, ny, cell.terrainLayers[LAYER_GAS]);
                             }
                         }
                     }
                 }
                 newVolume[x][y] = 0;
-                setGasTile(x, y, TILE_NOTHING);
+                setGasTile(traits, x, y, TILE_NOTHING);
                 continue;
             }
 
             uint32_t sum = ownVolume;
             uint32_t highest = ownVolume;
-            int32_t gasType = cell.terrainLayers[LAYER_GAS];
+            int strongest = -1; // the direction of the strongest neighbour, if stronger
             int32_t count = 1;
             for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                const int nx = x + nbDirs[dir][0];
-                const int ny = y + nbDirs[dir][1];
-                if (!coordinatesAreInMap(nx, ny) || blocksGas(nx, ny)) {
-                    continue;
-                }
-                const uint32_t volume = pmap[nx][ny].gasVolume;
+                const int there = here + neighbours.offset[dir];
+                const uint32_t open = !gasBlocked[there];
+                const uint32_t volume = oldVolume[there] * open;
                 sum += volume;
-                count++;
+                count += (int32_t)open;
                 if (volume > highest) {
                     highest = volume;
-                    gasType = pmap[nx][ny].terrainLayers[LAYER_GAS];
+                    strongest = dir;
                 }
             }
-            if (cellHasTerrainFlag(x, y, TERRAIN_FALLS_THROUGH)) {
+            const int32_t gasType = strongest < 0
+                                        ? cell.terrainLayers[LAYER_GAS]
+                                        : pmap[x + nbDirs[strongest][0]][y + nbDirs[strongest][1]]
+                                              .terrainLayers[LAYER_GAS];
+            if (fallsBelowGas[here] ||
+                (traits[cell.terrainLayers[LAYER_GAS]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
                 count++; // the extra share falls into the chasm
             }
             newVolume[x][y] += sum / count;
@@ -106,9 +148,9 @@ void updateVolumetricMedia() {
                 if (cell.terrainLayers[LAYER_GAS] != TILE_NOTHING) {
                     newVolume[x][y] = 3;
                 }
-                setGasTile(x, y, gasType);
+                setGasTile(traits, x, y, gasType);
             } else if (cell.terrainLayers[LAYER_GAS] != TILE_NOTHING && newVolume[x][y] == 0) {
-                setGasTile(x, y, TILE_NOTHING);
+                setGasTile(traits, x, y, TILE_NOTHING);
                 refreshDungeonCell((int16_t)x, (int16_t)y);
             }
 

@@ -111,6 +111,28 @@ TEST_F(GasTest, TheStrongestNeighbourSetsTheGasAndCutsTheReplacedOneToThree) {
     EXPECT_EQ(pmap[15][10].terrainLayers[LAYER_GAS], CAUSTIC) << "a tie keeps the cell's own gas";
 }
 
+// The strongest neighbour in any direction gives its own gas; of two equally strong ones the
+// first in direction order does.
+TEST_F(GasTest, TheStrongestNeighbourInEveryDirectionGivesItsGas) {
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        SetUp();
+        putGas(18, 10, CAUSTIC, 10);
+        for (int other = 0; other < DIRECTION_COUNT; other++) {
+            putGas(18 + nbDirs[other][0], 10 + nbDirs[other][1], CAUSTIC, 20);
+        }
+        putGas(18 + nbDirs[dir][0], 10 + nbDirs[dir][1], METHANE, 60);
+        updateVolumetricMedia();
+        EXPECT_EQ(pmap[18][10].terrainLayers[LAYER_GAS], METHANE) << "direction " << dir;
+    }
+    for (int first = 0; first + 1 < DIRECTION_COUNT; first++) {
+        SetUp();
+        putGas(18 + nbDirs[first][0], 10 + nbDirs[first][1], METHANE, 60);
+        putGas(18 + nbDirs[first + 1][0], 10 + nbDirs[first + 1][1], CONFUSION, 60);
+        updateVolumetricMedia();
+        EXPECT_EQ(pmap[18][10].terrainLayers[LAYER_GAS], METHANE) << "directions " << first;
+    }
+}
+
 TEST_F(GasTest, FadingGasesThinAtTheirRates) {
     drawMap(40, 5, {"WWW", "W.W", "WWW"}); // a closed cell: no averaging, no averaging draw
     const struct {
