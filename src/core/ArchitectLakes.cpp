@@ -258,54 +258,74 @@ bool lakeDisrupts(const drynessGrid byTerrain, grid blob, grid lakeMap, int dung
     return disrupts;
 }
 
+// The kinds of designLakes's tries, with a border of shut cells round the level, stored column by
+// column: a neighbour lies at a fixed offset and no flood leaves the map.
+constexpr int PADDED_HEIGHT = MAP_HEIGHT + 2;
+constexpr int PADDED_CELLS = (MAP_WIDTH + 2) * PADDED_HEIGHT;
+
+constexpr int paddedIndex(int x, int y) {
+    return (x + 1) * PADDED_HEIGHT + (y + 1);
+}
+
+struct paddedDryness {
+    int8_t kind[PADDED_CELLS];
+    int openCount; // cells of kind CELL_OPEN
+};
+
+// The kinds by terrain with a shut border.
+void paddedTerrainDryness(paddedDryness *dryness) {
+    drynessGrid byTerrain;
+    terrainDryness(byTerrain);
+    memset(dryness->kind, CELL_SHUT, sizeof(dryness->kind));
+    dryness->openCount = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            dryness->kind[paddedIndex(x, y)] = byTerrain[x][y];
+            dryness->openCount += byTerrain[x][y] == CELL_OPEN;
+        }
+    }
+}
+
 // lakeDisrupts for one try of designLakes, from the kinds with the lakes so far already shut
 // and the blob's cells (as x * MAP_HEIGHT + y on its grid) shifted by (locX, locY): the same
-// answer, with only the blob's cells changed and the open cells counted rather than scanned
-// for afterwards.
-bool lakeTryDisrupts(const drynessGrid withLakes, const uint16_t *blobCells, int blobCellCount,
+// answer, with only the blob's cells changed and the open cells counted as they are shut. Whether
+// the open cells all lie in one region does not depend on the open cell the flood starts from.
+bool lakeTryDisrupts(const paddedDryness &withLakes, const uint16_t *blobCells, int blobCellCount,
                      int locX, int locY) {
-    drynessGrid kind;
-    memcpy(kind, withLakes, sizeof(kind));
+    int8_t kind[PADDED_CELLS];
+    memcpy(kind, withLakes.kind, sizeof(kind));
+    int openCount = withLakes.openCount;
     for (int k = 0; k < blobCellCount; k++) {
         const int x = blobCells[k] / MAP_HEIGHT + locX;
         const int y = blobCells[k] % MAP_HEIGHT + locY;
         if (coordinatesAreInMap(x, y)) {
-            kind[x][y] = CELL_SHUT;
+            int8_t &cell = kind[paddedIndex(x, y)];
+            openCount -= cell == CELL_OPEN;
+            cell = CELL_SHUT;
         }
     }
-    int openCount = 0;
-    int startX = -1, startY = -1;
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (kind[i][j] == CELL_OPEN) {
-                if (startX == -1) {
-                    startX = i;
-                    startY = j;
-                }
-                openCount++;
-            }
-        }
-    }
-    if (startX == -1) {
+    if (openCount == 0) {
         return false; // with nothing open there is nothing to cut off
     }
+    int start = 0;
+    while (kind[start] != CELL_OPEN) {
+        start++;
+    }
     // The flood marks the cells it reaches as shut, counting the open ones among them.
+    static constexpr int offsets[4] = {-1, 1, -PADDED_HEIGHT, PADDED_HEIGHT};
     uint16_t stack[CELL_COUNT]; // left uninitialised, as the walk fills what it reads
     int top = 0;
     int reachedOpen = 1;
-    kind[startX][startY] = CELL_SHUT;
-    stack[top++] = (uint16_t)(startX * MAP_HEIGHT + startY);
+    kind[start] = CELL_SHUT;
+    stack[top++] = (uint16_t)start;
     while (top > 0) {
         const int cell = stack[--top];
-        const int cellX = cell / MAP_HEIGHT;
-        const int cellY = cell % MAP_HEIGHT;
-        for (int dir = 0; dir < 4; dir++) {
-            const int newX = cellX + nbDirs[dir][0];
-            const int newY = cellY + nbDirs[dir][1];
-            if (coordinatesAreInMap(newX, newY) && kind[newX][newY] != CELL_SHUT) {
-                reachedOpen += kind[newX][newY] == CELL_OPEN;
-                kind[newX][newY] = CELL_SHUT;
-                stack[top++] = (uint16_t)(newX * MAP_HEIGHT + newY);
+        for (const int offset : offsets) {
+            const int next = cell + offset;
+            if (kind[next] != CELL_SHUT) {
+                reachedOpen += kind[next] == CELL_OPEN;
+                kind[next] = CELL_SHUT;
+                stack[top++] = (uint16_t)next;
             }
         }
     }
@@ -332,8 +352,8 @@ bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
 void designLakes(grid lakeMap) {
     fillGrid(lakeMap, 0);
     // The kinds by terrain, with the lake cells placed so far shut.
-    drynessGrid withLakes;
-    terrainDryness(withLakes);
+    paddedDryness withLakes;
+    paddedTerrainDryness(&withLakes);
     grid blob = allocGrid();
     uint16_t blobCells[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int16_t maxHeight = 15; maxHeight >= 10; maxHeight--) {
@@ -365,7 +385,9 @@ void designLakes(grid lakeMap) {
                     const int y = j + blobY + locY;
                     if (coordinatesAreInMap(x, y)) {
                         lakeMap[x][y] = 1;
-                        withLakes[x][y] = CELL_SHUT;
+                        int8_t &kind = withLakes.kind[paddedIndex(x, y)];
+                        withLakes.openCount -= kind == CELL_OPEN;
+                        kind = CELL_SHUT;
                         pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
                     }
                 }
