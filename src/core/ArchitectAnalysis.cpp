@@ -115,26 +115,37 @@ int16_t floodFillCount(charGrid results, charGrid passMap, int16_t x, int16_t y)
     return (int16_t)(count < 10000 ? count : 10000);
 }
 
-// Marks in results the cells chained to (x, y) through the four cardinal steps over passMap
-// and lists them in cells (as x * MAP_HEIGHT + y); their count as floodFillCount gives it.
-static int16_t floodArea(charGrid results, charGrid passMap, int x, int y, uint16_t *cells,
-                         int *cellCount) {
+// The choke map's floods run on compact maps with a border round the level that is never
+// passable, stored column by column, so that a neighbour lies at a fixed offset and no step
+// leaves the map.
+static constexpr int CHOKE_HEIGHT = MAP_HEIGHT + 2;
+static constexpr int CHOKE_CELLS = (MAP_WIDTH + 2) * CHOKE_HEIGHT;
+
+static constexpr int chokeIndex(int x, int y) {
+    return (x + 1) * CHOKE_HEIGHT + (y + 1);
+}
+
+// Offsets of the four cardinal steps, in nbDirs order.
+static constexpr int CHOKE_STEPS[4] = {-1, 1, -CHOKE_HEIGHT, CHOKE_HEIGHT};
+
+// Marks in reached the cells chained to the cell through the four cardinal steps over passable
+// and lists them in cells (as compact indices); their count as floodFillCount gives it, from
+// each cell's weight (10000 in an area machine, else 1).
+static int16_t floodArea(uint8_t *reached, const uint8_t *passable, const int16_t *weight,
+                         int start, uint16_t *cells, int *cellCount) {
     int32_t count = 0;
     int listed = 0;
     int next = 0;
-    results[x][y] = 1;
-    cells[listed++] = (uint16_t)(x * MAP_HEIGHT + y);
+    reached[start] = 1;
+    cells[listed++] = (uint16_t)start;
     while (next < listed) {
-        const int cellX = cells[next] / MAP_HEIGHT;
-        const int cellY = cells[next] % MAP_HEIGHT;
-        next++;
-        count += (pmap[cellX][cellY].cellFlags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
-        for (int dir = 0; dir < 4; dir++) {
-            const int newX = cellX + nbDirs[dir][0];
-            const int newY = cellY + nbDirs[dir][1];
-            if (coordinatesAreInMap(newX, newY) && passMap[newX][newY] && !results[newX][newY]) {
-                results[newX][newY] = 1;
-                cells[listed++] = (uint16_t)(newX * MAP_HEIGHT + newY);
+        const int cell = cells[next++];
+        count += weight[cell];
+        for (const int step : CHOKE_STEPS) {
+            const int neighbour = cell + step;
+            if (passable[neighbour] && !reached[neighbour]) {
+                reached[neighbour] = 1;
+                cells[listed++] = (uint16_t)neighbour;
             }
         }
     }
@@ -214,40 +225,44 @@ void analyzeMap(bool calculateChokeMap) {
         return;
     }
 
+    uint8_t passable[CHOKE_CELLS] = {};
+    int16_t weight[CHOKE_CELLS] = {};
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             chokeMap[x][y] = UNREACHED;
             if (pmap[x][y].cellFlags & CELL_IN_ROOM_MACHINE) {
                 passMap[x][y] = 0;
             }
+            passable[chokeIndex(x, y)] = passMap[x][y] != 0;
+            weight[chokeIndex(x, y)] = (pmap[x][y].cellFlags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
         }
     }
 
     // Each flood lists its cells, so that only they are looked at and cleared again.
-    charGrid area;
-    zeroOutGrid(area);
-    uint16_t areaCells[MAP_WIDTH * MAP_HEIGHT]; // x * MAP_HEIGHT + y; left uninitialised
+    uint8_t area[CHOKE_CELLS] = {};
+    uint16_t areaCells[MAP_WIDTH * MAP_HEIGHT]; // compact indices; left uninitialised
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (!(pmap[x][y].cellFlags & CELL_CHOKEPOINT) || !passMap[x][y]) {
+            const int here = chokeIndex(x, y);
+            if (!(pmap[x][y].cellFlags & CELL_CHOKEPOINT) || !passable[here]) {
                 continue;
             }
             for (int dir = 0; dir < 4; dir++) {
                 const int newX = x + nbDirs[dir][0];
                 const int newY = y + nbDirs[dir][1];
-                if (!coordinatesAreInMap(newX, newY) || !passMap[newX][newY] ||
-                    (pmap[newX][newY].cellFlags & CELL_CHOKEPOINT)) {
-                    continue;
+                const int start = here + CHOKE_STEPS[dir];
+                if (!passable[start] || (pmap[newX][newY].cellFlags & CELL_CHOKEPOINT)) {
+                    continue; // a cell off the map is never passable
                 }
-                passMap[x][y] = 0;
+                passable[here] = 0;
                 int areaSize = 0;
                 const int16_t cellCount =
-                    floodArea(area, passMap, newX, newY, areaCells, &areaSize);
-                passMap[x][y] = 1;
+                    floodArea(area, passable, weight, start, areaCells, &areaSize);
+                passable[here] = 1;
                 for (int k = 0; k < areaSize; k++) {
-                    const int i = areaCells[k] / MAP_HEIGHT;
-                    const int j = areaCells[k] % MAP_HEIGHT;
-                    area[i][j] = 0;
+                    const int i = areaCells[k] / CHOKE_HEIGHT - 1;
+                    const int j = areaCells[k] % CHOKE_HEIGHT - 1;
+                    area[areaCells[k]] = 0;
                     if (cellCount > 3 && chokeMap[i][j] > cellCount) {
                         chokeMap[i][j] = cellCount;
                         pmap[i][j].cellFlags &= ~CELL_ENTRANCE_SITE;
