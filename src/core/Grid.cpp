@@ -204,14 +204,26 @@ void cellularAutomataRound(grid map, const char *birthRule, const char *survival
     if (birthRule[0] != 't') {
         minX = MAP_WIDTH, maxX = -1, minY = MAP_HEIGHT, maxY = -1;
         for (int x = 0; x < MAP_WIDTH; x++) {
+            const int16_t *column = map[x];
+            int16_t anyAlive = 0; // a whole column at once: most are empty
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                if (map[x][y]) {
-                    minX = x < minX ? x : minX;
-                    maxX = x > maxX ? x : maxX;
-                    minY = y < minY ? y : minY;
-                    maxY = y > maxY ? y : maxY;
-                }
+                anyAlive |= column[y];
             }
+            if (!anyAlive) {
+                continue;
+            }
+            int top = 0;
+            while (!column[top]) {
+                top++;
+            }
+            int bottom = MAP_HEIGHT - 1;
+            while (!column[bottom]) {
+                bottom--;
+            }
+            minX = x < minX ? x : minX;
+            maxX = x;
+            minY = top < minY ? top : minY;
+            maxY = bottom > maxY ? bottom : maxY;
         }
         if (maxX < 0) {
             return; // nothing alive, and nothing is born
