@@ -181,6 +181,34 @@ void BM_dijkstraScanFromEveryCell(benchmark::State &state) {
 }
 BENCHMARK(BM_dijkstraScanFromEveryCell);
 
+// Forty maps from forty open cells over one cost grid, as a new level's waypoints have them.
+void BM_dijkstraScanFromEach(benchmark::State &state) {
+    benchLevel level;
+    grid costs = allocGrid();
+    costsFromLevel(costs);
+    constexpr int MAP_COUNT = 40;
+    grid maps[MAP_COUNT];
+    position cells[MAP_COUNT];
+    int found = 0;
+    for (int x = 1; x < MAP_WIDTH - 1 && found < MAP_COUNT; x += 2) {
+        for (int y = 1; y < MAP_HEIGHT - 1 && found < MAP_COUNT; y += 3) {
+            if (costs[x][y] == 1) {
+                maps[found] = allocGrid();
+                cells[found++] = {(int16_t)x, (int16_t)y};
+            }
+        }
+    }
+    for (auto _ : state) {
+        dijkstraScanFromEach(maps, cells, found, costs, true);
+        benchmark::DoNotOptimize(maps[0][40][14]);
+    }
+    for (int i = 0; i < found; i++) {
+        freeGrid(maps[i]);
+    }
+    freeGrid(costs);
+}
+BENCHMARK(BM_dijkstraScanFromEach);
+
 void BM_calculateDistances(benchmark::State &state) {
     benchLevel level;
     grid distances = allocGrid();

@@ -114,8 +114,12 @@ void setUpWaypoints() {
     grid costs = allocGrid();
     waypointCostMap(costs);
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
-        scanWaypoint(i, costs);
+        if (!tavrin.waypointDistanceMaps[i]) {
+            tavrin.waypointDistanceMaps[i] = allocGrid();
+        }
     }
+    dijkstraScanFromEach(tavrin.waypointDistanceMaps, tavrin.waypointLocations,
+                         tavrin.waypointCount, costs, true);
     freeGrid(costs);
 }
 

@@ -2,6 +2,7 @@
 #include "Dijkstra.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "Cells.h"
 #include "Grid.h"
@@ -274,6 +275,100 @@ void propagateDistances(distanceMap &map, bool allowDiagonals) {
     }
 }
 
+constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+
+// Many maps over one grid of step costs where every step that may be taken costs 1 (the
+// waypoints' maps) are walked breadth first over compact arrays, cells column by column as grids
+// are: the same distances. The walk settles cells in order of distance from the start cells (sorted
+// by distance), each at its final distance: a cell lowered by the walk joins a queue, whose cells
+// come in the order of their distances, and the starts are merged in. A start lowered before its
+// turn is in the queue, and is passed over in the list. A cell is lowered at most once, since every
+// cell settled after it is at least as far.
+class unitWalk {
+public:
+    unitWalk(int16_t *distanceMap, const int16_t *startCells, const int16_t *startDistanceList,
+             int startCellCount)
+        : distance(distanceMap), starts(startCells), startDistances(startDistanceList),
+          startCount(startCellCount) {}
+
+    // The next cell to settle, or -1 when the walk is over.
+    int next() {
+        while (nextStart < startCount && distance[starts[nextStart]] != startDistances[nextStart]) {
+            nextStart++;
+        }
+        if (nextStart < startCount &&
+            (queueHead == queueTail || startDistances[nextStart] <= distance[queue[queueHead]])) {
+            return starts[nextStart++];
+        }
+        return queueHead < queueTail ? queue[queueHead++] : -1;
+    }
+
+    // A step from a settled cell reaches the neighbour at the distance.
+    void reach(int neighbour, int32_t reached) {
+        if (reached < distance[neighbour]) {
+            distance[neighbour] = (int16_t)reached;
+            queue[queueTail++] = (int16_t)neighbour;
+        }
+    }
+
+    int16_t *const distance;
+
+private:
+    const int16_t *const starts;
+    const int16_t *const startDistances;
+    const int startCount;
+    int nextStart = 0;
+    int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
+    int queueHead = 0;
+    int queueTail = 0;
+};
+
+// The same steps worked out once for every cell, for many walks over one map: the directions
+// (bits in nbDirs order) in which a step may be taken from each cell; none from the edge.
+class listedSteps {
+public:
+    listedSteps(const int16_t *cost, bool allowDiagonals) {
+        const stepOffsets steps = makeStepOffsets();
+        const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            offset[dir] = steps.offset[dir];
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int cell = linkIndex(x, y);
+                uint32_t found = 0;
+                for (int dir = 0; dir < dirCount && !onMapEdge(x, y); dir++) {
+                    const bool mayStep =
+                        cost[cell + steps.offset[dir]] >= 0 &&
+                        (dir < 4 || (cost[cell + steps.besideX[dir]] != COST_OBSTRUCTION &&
+                                     cost[cell + steps.besideY[dir]] != COST_OBSTRUCTION));
+                    found |= (uint32_t)mayStep << dir;
+                }
+                directions[cell] = (uint8_t)found;
+            }
+        }
+    }
+
+    void walk(unitWalk &walk) const {
+        for (int current; (current = walk.next()) >= 0;) {
+            const int32_t reached = (int32_t)walk.distance[current] + 1;
+            for (uint32_t left = directions[current]; left != 0; left &= left - 1) {
+                walk.reach(current + offset[std::countr_zero(left)], reached);
+            }
+        }
+    }
+
+private:
+    uint8_t directions[CELL_COUNT];
+    int offset[DIRECTION_COUNT];
+};
+
+void writeDistances(grid distances, const int16_t *distance) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        std::copy(distance + linkIndex(x, 0), distance + linkIndex(x, MAP_HEIGHT), distances[x]);
+    }
+}
+
 } // namespace
 
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
@@ -322,6 +417,45 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             distances[x][y] = map.links[linkIndex(x, y)].distance;
         }
+    }
+}
+
+void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid costs,
+                          bool allowDiagonals) {
+    // The step costs, with the cells on the map's edge as obstructions.
+    int16_t cost[CELL_COUNT];
+    int16_t highestCost = 0;
+    int16_t lowestCost = INT16_MAX; // of the steps that may be taken (cost 0 or more)
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int16_t c = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
+            cost[linkIndex(x, y)] = c;
+            highestCost = std::max(highestCost, c);
+            if (c >= 0) {
+                lowestCost = std::min(lowestCost, c);
+            }
+        }
+    }
+    if (lowestCost != 1 || highestCost != 1) {
+        for (int i = 0; i < count; i++) {
+            fillGrid(maps[i], UNREACHED);
+            maps[i][cells[i].x][cells[i].y] = 0;
+            dijkstraScan(maps[i], costs, allowDiagonals);
+        }
+        return;
+    }
+    // The steps are worked out once for all the maps.
+    const listedSteps steps(cost, allowDiagonals);
+    int16_t distance[CELL_COUNT];
+    for (int i = 0; i < count; i++) {
+        std::fill(distance, distance + CELL_COUNT, UNREACHED);
+        const int16_t start = (int16_t)linkIndex(cells[i].x, cells[i].y);
+        const int16_t startDistance = 0;
+        distance[start] = 0;
+        // As in dijkstraScan, a cell that cannot be entered starts nothing.
+        unitWalk walk(distance, &start, &startDistance, cost[start] > 0 ? 1 : 0);
+        steps.walk(walk);
+        writeDistances(maps[i], distance);
     }
 }
 

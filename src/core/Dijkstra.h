@@ -12,6 +12,10 @@ constexpr int16_t UNREACHED = 30000;
 // Lowers every cell of distances to the least start distance plus path cost over the step
 // costs. Cells on the map's edge are never entered.
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals);
+// The distance maps from each of count cells over one grid of step costs: maps[i] becomes what
+// dijkstraScan gives for a map of UNREACHED with 0 at cells[i]. The costs are read once.
+void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid costs,
+                          bool allowDiagonals);
 // The walking distance from every cell to (x, y) over the current level. Cells that block
 // movement, and those with any of blockingTerrainFlags, cannot be entered, except secret doors
 // that open onto passable terrain when allowed; with a mover, also the cells it avoids, and

@@ -150,6 +150,53 @@ TEST(DijkstraTest, MatchesRelaxationWhenEveryStepCostsOne) {
     }
 }
 
+// Maps from many cells over one cost grid are the maps dijkstraScan gives from each cell alone:
+// on grids where every step costs 1 and on grids with dearer steps, from open cells, from cells
+// that cannot be entered and from the map's edge.
+TEST(DijkstraTest, MapsFromEachCellAreTheScansFromThatCell) {
+    std::mt19937 random(20261222);
+    for (int trial = 0; trial < 12; trial++) {
+        const bool allowDiagonals = trial % 2 == 0;
+        const bool dearSteps = trial % 4 >= 2;
+        ownedGrid costs;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 6;
+                costs[x][y] = roll == 0   ? COST_FORBIDDEN
+                              : roll == 1 ? COST_OBSTRUCTION
+                                          : (int16_t)(dearSteps ? 1 + random() % 3 : 1);
+            }
+        }
+        constexpr int MAP_COUNT = 6;
+        const position cells[MAP_COUNT] = {
+            {(int16_t)(1 + random() % (MAP_WIDTH - 2)), (int16_t)(1 + random() % (MAP_HEIGHT - 2))},
+            {(int16_t)(1 + random() % (MAP_WIDTH - 2)), (int16_t)(1 + random() % (MAP_HEIGHT - 2))},
+            {(int16_t)(1 + random() % (MAP_WIDTH - 2)), (int16_t)(1 + random() % (MAP_HEIGHT - 2))},
+            {20, 10},
+            {0, 12},
+            {40, MAP_HEIGHT - 1},
+        };
+        costs[20][10] = COST_FORBIDDEN;
+        ownedGrid maps[MAP_COUNT];
+        grid mapList[MAP_COUNT];
+        for (int i = 0; i < MAP_COUNT; i++) {
+            mapList[i] = maps[i];
+        }
+        dijkstraScanFromEach(mapList, cells, MAP_COUNT, costs, allowDiagonals);
+        for (int i = 0; i < MAP_COUNT; i++) {
+            ownedGrid expected(UNREACHED);
+            expected[cells[i].x][cells[i].y] = 0;
+            dijkstraScan(expected, costs, allowDiagonals);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(maps[i][x][y], expected[x][y])
+                        << "trial " << trial << ", map " << i << " at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
 class OpenRoomTest : public ::testing::Test {
 protected:
     ownedGrid costs{1};
