@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "Architect.h"
 #include "Cells.h"
 #include "IO.h"
 #include "Items.h"
@@ -99,15 +100,20 @@ static int itemVaultNumber(const item *theItem) {
     }
 }
 
-// A door key opens the vault numbered just before the machine of its door: the door is that
-// vault's vestibule, which is built right after it.
+// A door key opens the vault that the machine of its door guards: the door is that vault's
+// vestibule. The vestibule is most often numbered right after its vault, but not when the vault
+// built other machines before it (a machine of its own for an item it holds), so the vault is
+// the one the architect built the door guard for. A door the architect has no record of (which
+// a level just built never has) is taken to be numbered right after its vault.
 static bool opensVaultNumber(const item *theItem, int *vault) {
     if (theItem->category != KEY || theItem->kind != KEY_DOOR) {
         return false;
     }
     const int x = theItem->keyLocations[0].x;
     const int y = theItem->keyLocations[0].y;
-    *vault = (onMap(x, y) ? pmap[x][y].machineId : 0) - 1;
+    const int16_t door = onMap(x, y) ? (int16_t)pmap[x][y].machineId : 0;
+    const int16_t guarded = guardedVaultNumber(door);
+    *vault = guarded != 0 ? guarded : door - 1;
     return true;
 }
 

@@ -1,16 +1,25 @@
 // The seed catalog: the report of one level as text and CSV, and the range of seeds it covers.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
+#include "Architect.h"
+#include "IO.h"
 #include "Items.h"
+#include "Math.h"
 #include "Monsters.h"
+#include "NullConsole.h"
 #include "SeedCatalog.h"
+#include "TavrinMain.h"
+#include "Utilities.h"
 #include "support/ItemFixture.h"
 #include "support/LevelFixture.h"
 #include "support/MapFixture.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -33,7 +42,11 @@ std::string captured(const std::function<void(FILE *)> &write) {
 
 class SeedCatalogTest : public ::testing::Test {
 protected:
-    void SetUp() override { tavrin.omniscientView = true; }
+    // No machine of the fixture levels is a door guard the architect built.
+    void SetUp() override {
+        tavrin.omniscientView = true;
+        tavrin.lastMachineNumber = 0;
+    }
     void TearDown() override { tavrin.omniscientView = false; }
 
     // A creature of the kind standing at (x, y), at the head of the list; the level frees it.
@@ -225,7 +238,8 @@ TEST_F(SeedCatalogTest, TheAmuletIsLeftOutWhereverItLies) {
     EXPECT_EQ(report(false), "    Depth 13:\n");
 }
 
-// A cage key or a key whose door has no machine: only door keys say what they open.
+// A cage key or a key whose door has no machine: only door keys say what they open. A door that
+// the architect built no record for is taken to be numbered right after its vault.
 TEST_F(SeedCatalogTest, OnlyDoorKeysNameAVault) {
     item *cageKey = items.floor(KEY, KEY_CAGE, 4, 4);
     cageKey->depthOfOrigin = 13;
@@ -298,6 +312,289 @@ TEST(SeedCatalogBannerTest, NoSeedsGiveTheBannerAndTheHeader) {
                        "vault_number,opens_vault_number,carried_by_monster_name,"
                        "ally_status_name,mutation_name\n");
     EXPECT_EQ(csv.log, "Varnok seed catalog, seeds 5 to 4, through depth 3.\n" + bannerTail);
+}
+
+// Whole catalogs as the programs run them: every seed set up as a new game on the null console,
+// in a scratch directory of its own.
+class WholeCatalogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedConsole = currentConsole;
+        currentConsole = nullConsole;
+    }
+    void TearDown() override { currentConsole = savedConsole; }
+
+    // The names of the files in the working directory.
+    static std::vector<std::string> filesLeft() {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(".")) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    scratchDirectory scratch;
+    consoleDriver savedConsole;
+};
+
+// The gameplay draws of seed 3's set-up and its first three depths.
+constexpr uint32_t PINNED_DRAWS_OF_SEED_3 = 61003;
+
+const std::string pinnedCatalog = R"(Varnok seed catalog, seeds 1 to 3, through depth 3.
+Generated with QZ 1.11.0. Dungeons unchanged since QZ 1.9.
+
+To play one of these seeds, press control-N from the title screen and enter the seed number.
+Seed 1:
+    Depth 1:
+        A potion of speed
+        A +0 war hammer <20>
+        A scroll of negation
+        A potion of fire immunity
+        +0 leather armor [3]<10>
+    Depth 2:
+        A scroll of enchanting
+        6 +0 incendiary darts <12>
+        A scroll of enchanting
+        A potion of life
+        A scroll of aggravate monsters
+        A +1 invisibility charm (ready) (vault 1)
+        A staff of tunneling [2/2] (vault 1)
+        A +3 spear of airborne slaying <13> (vault 1)
+        A +0 sword <14> (vault 1)
+        A +0 war pike <18> (vault 1)
+        A wand of plenty [2] (vault 1)
+        A door key (opens vault 1)
+    Depth 3:
+        Some food
+        A +0 sword <14>
+        A scroll of negation
+        A potion of strength
+        A -2 flail <17>
+        A +2 teleportation charm (ready)
+        A mango
+        355 gold pieces (3 piles)
+        A shackled monkey
+Seed 2:
+    Depth 1:
+        A scroll of enchanting
+        A potion of life
+        A potion of darkness
+        A +3 ring of regeneration
+        A potion of hallucination
+        93 gold pieces
+    Depth 2:
+        A potion of descent
+        A scroll of identify
+        A potion of levitation
+        A potion of strength
+        A potion of fire immunity
+    Depth 3:
+        A potion of hallucination
+        A -2 flail of mercy <17>
+        A potion of paralysis
+        A scroll of summon monsters
+        A staff of poison [2/2]
+        A mango
+        A +1 ring of transference (vault 1)
+        A staff of discord [2/2] (vault 1)
+        A +2 haste charm (ready) (vault 1)
+        +0 plate armor [11]<19> (vault 1)
+        A +0 war pike <18> (vault 1)
+        +0 splint mail [9]<17> (vault 1)
+        A wand of invisibility [5] (vault 1)
+        A door key (opens vault 1)
+Seed 3:
+    Depth 1:
+        A potion of caustic gas
+        A staff of poison [2/2]
+        A scroll of enchanting
+        A potion of telepathy
+        A potion of descent
+        9 +0 javelins <15>
+        A potion of strength
+        83 gold pieces
+    Depth 2:
+        A +1 flail <17>
+        A +1 whip <14>
+        A staff of poison [2/2]
+        A wand of beckoning [3]
+        A wand of empowerment [1]
+        A potion of descent
+        A potion of strength
+        5 +0 incendiary darts <12>
+        161 gold pieces (2 piles)
+        A shackled goblin
+        A shackled goblin conjurer
+    Depth 3:
+        A staff of lightning [3/3]
+        A scroll of discord
+        A scroll of enchanting
+        A scroll of enchanting
+        A potion of caustic gas
+        A potion of fire immunity
+        A potion of descent
+        A potion of fire immunity
+        +0 leather armor [3]<10>
+        A potion of caustic gas
+        A potion of descent
+        A potion of life
+        Some food
+        137 gold pieces
+        A shackled monkey
+)";
+
+// The catalog of seeds 1 to 3 through depth 3, word for word, and the number of gameplay draws
+// the last seed took: a change to any draw of the set-up or of the first levels shows here. The
+// catalog leaves no file behind and the map drawn again.
+TEST_F(WholeCatalogTest, ThreeSeedsThroughDepthThreeReadExactly) {
+    const catalogOutput text = catalogOf(1, 3, 3, false);
+    EXPECT_EQ(text.out, pinnedCatalog);
+    EXPECT_EQ(text.log, "");
+    EXPECT_EQ(randomNumbersGenerated, PINNED_DRAWS_OF_SEED_3);
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{});
+    EXPECT_TRUE(mapDrawingEnabled);
+}
+
+// The lines of the text catalog from "Seed n:" up to the next seed's line.
+std::string seedBlock(const std::string &catalog, uint64_t seed) {
+    const std::string heading = "Seed " + std::to_string(seed) + ":\n";
+    const size_t begin = catalog.find(heading);
+    if (begin == std::string::npos) {
+        return "";
+    }
+    const size_t end = catalog.find("\nSeed ", begin);
+    return catalog.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
+}
+
+// The CSV rows of one seed, in order.
+std::string seedRows(const std::string &csv, uint64_t seed) {
+    const std::string mark = "QZ 1.9," + std::to_string(seed) + ",";
+    std::string rows;
+    size_t begin = 0;
+    while (begin < csv.size()) {
+        const size_t end = csv.find('\n', begin);
+        const std::string line = csv.substr(begin, end - begin + 1);
+        if (line.rfind(mark, 0) == 0) {
+            rows += line;
+        }
+        begin = end == std::string::npos ? csv.size() : end + 1;
+    }
+    return rows;
+}
+
+// Each seed's game is set up afresh: its block does not depend on the seeds printed before it.
+TEST_F(WholeCatalogTest, ASeedReadsTheSameAloneAndInARange) {
+    const catalogOutput range = catalogOf(5, 4, 3, false);
+    const catalogOutput alone = catalogOf(7, 1, 3, false);
+    ASSERT_NE(seedBlock(range.out, 7), "");
+    EXPECT_EQ(seedBlock(range.out, 7), seedBlock(alone.out, 7));
+    EXPECT_EQ(alone.out.substr(alone.out.find("Seed 7:")), seedBlock(alone.out, 7));
+
+    const catalogOutput rangeCsv = catalogOf(5, 4, 3, true);
+    const catalogOutput aloneCsv = catalogOf(7, 1, 3, true);
+    ASSERT_NE(seedRows(rangeCsv.out, 7), "");
+    EXPECT_EQ(seedRows(rangeCsv.out, 7), seedRows(aloneCsv.out, 7));
+    EXPECT_EQ(aloneCsv.out,
+              std::string(SEED_CATALOG_CSV_HEADER) + "\n" + seedRows(aloneCsv.out, 7));
+    EXPECT_EQ(rangeCsv.log, "Varnok seed catalog, seeds 5 to 8, through depth 3.\n" + bannerTail +
+                                "Scanning seed 5...\nScanning seed 6...\nScanning seed 7...\n"
+                                "Scanning seed 8...\n");
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{});
+}
+
+// With no depth to scan each seed is still set up as a game (its level seeds are drawn) and torn
+// down, with no depth reported.
+TEST_F(WholeCatalogTest, AScanDepthOfZeroReportsNoDepth) {
+    const catalogOutput text = catalogOf(41, 2, 0, false);
+    EXPECT_EQ(text.out, "Varnok seed catalog, seeds 41 to 42, through depth 0.\n" + bannerTail +
+                            "Seed 41:\nSeed 42:\n");
+    EXPECT_GT(randomNumbersGenerated, 0u);
+
+    const catalogOutput csv = catalogOf(41, 2, 0, true);
+    EXPECT_EQ(csv.out, std::string(SEED_CATALOG_CSV_HEADER) + "\n");
+    EXPECT_EQ(csv.log, "Varnok seed catalog, seeds 41 to 42, through depth 0.\n" + bannerTail +
+                           "Scanning seed 41...\nScanning seed 42...\n");
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{});
+}
+
+// The vault a door key opens is the one its door guards, also where the vault built another
+// machine before its door: on these levels the door is not numbered right after its vault.
+TEST_F(WholeCatalogTest, ADoorKeyOpensTheVaultItsDoorGuards) {
+    const std::string seed562 = seedBlock(catalogOf(562, 1, 2, false).out, 562);
+    EXPECT_NE(seed562.find("        A door key (vault 3) (opens vault 1)\n"), std::string::npos)
+        << seed562;
+    EXPECT_NE(seed562.find("        A door key (opens vault 3)\n"), std::string::npos) << seed562;
+    EXPECT_EQ(seed562.find("opens vault 4"), std::string::npos) << seed562;
+
+    const std::string seed581 = seedBlock(catalogOf(581, 1, 3, false).out, 581);
+    EXPECT_NE(seed581.find("        A +1 ring of reaping (vault 1)\n"), std::string::npos)
+        << seed581;
+    EXPECT_NE(seed581.find("        A door key (opens vault 1)\n"), std::string::npos) << seed581;
+    EXPECT_EQ(seed581.find("opens vault 2"), std::string::npos) << seed581;
+}
+
+// Over the first levels of a run of seeds, every door key names a vault that touches its door
+// and that the door's own machine is not.
+TEST_F(WholeCatalogTest, EveryDoorKeyNamesAVaultBesideItsDoor) {
+    char path[PATH_MAX_LENGTH] = "Catalog.varnoksave";
+    int doorKeys = 0;
+    for (uint64_t seed : {560ULL, 561ULL, 562ULL, 581ULL, 600ULL, 601ULL}) {
+        copyText(currentFilePath, path, PATH_MAX_LENGTH);
+        initializeTavrin(seed);
+        tavrin.omniscientView = true;
+        for (int16_t depth = 1; depth <= 3; depth++) {
+            const int16_t previous = depth == 1 ? 1 : tavrin.currentDepth;
+            tavrin.currentDepth = depth;
+            startLevel(previous, 1);
+            std::vector<const item *> keys;
+            for (const item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+                if (theItem->category == KEY && theItem->kind == KEY_DOOR) {
+                    keys.push_back(theItem);
+                }
+            }
+            // Door keys in creatures' hands come after the floor's, as the catalog lists them.
+            for (creatureList *list : {monsters, dormantMonsters}) {
+                for (creatureIterator it = iterateCreatures(list); hasNextCreature(it);) {
+                    const item *carried = nextCreature(&it)->carriedItem;
+                    if (carried && carried->category == KEY && carried->kind == KEY_DOOR) {
+                        keys.push_back(carried);
+                    }
+                }
+            }
+            const std::string rows =
+                captured([&](FILE *out) { printSeedCatalogDepth(out, seed, depth, true); });
+            std::vector<int> opened;
+            for (size_t at = rows.find(",key,door key,"); at != std::string::npos;
+                 at = rows.find(",key,door key,", at + 1)) {
+                // enchantment, runic and vault_number come before opens_vault_number
+                size_t field = at + std::string(",key,door key,").size();
+                for (int skip = 0; skip < 3; skip++) {
+                    field = rows.find(',', field) + 1;
+                }
+                opened.push_back(std::atoi(rows.c_str() + field));
+            }
+            ASSERT_EQ(opened.size(), keys.size()) << "seed " << seed << " depth " << depth;
+            for (size_t k = 0; k < keys.size(); k++) {
+                const keyLocation door = keys[k]->keyLocations[0];
+                const int doorMachine = pmap[door.x][door.y].machineId;
+                bool touches = false;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int x = door.x + nbDirs[dir][0];
+                    const int y = door.y + nbDirs[dir][1];
+                    touches = touches || (x >= 0 && y >= 0 && x < MAP_WIDTH && y < MAP_HEIGHT &&
+                                          pmap[x][y].machineId == opened[k]);
+                }
+                EXPECT_TRUE(touches && opened[k] != doorMachine && opened[k] > 0)
+                    << "seed " << seed << " depth " << depth << ": door of machine " << doorMachine
+                    << " opens " << opened[k];
+                doorKeys++;
+            }
+        }
+        freeEverything();
+        remove(currentFilePath);
+    }
+    EXPECT_GE(doorKeys, 4);
+    EXPECT_EQ(filesLeft(), std::vector<std::string>{});
 }
 
 } // namespace
