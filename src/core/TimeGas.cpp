@@ -39,14 +39,6 @@ static uint16_t oldVolume[PADDED_CELLS];
 // the pass.
 static bool fallsBelowGas[PADDED_CELLS];
 
-static bool nonGasLayersHaveFlag(const tileTraits *traits, int x, int y, uint32_t flag) {
-    const int32_t *layers = pmap[x][y].terrainLayers;
-    return ((traits[layers[LAYER_DUNGEON]].terrainFlags |
-             traits[layers[LAYER_LIQUID]].terrainFlags |
-             traits[layers[LAYER_SURFACE]].terrainFlags) &
-            flag) != 0;
-}
-
 static void notePass(const tileTraits *traits) {
     for (int i = 0; i < PADDED_CELLS; i++) {
         gasBlocked[i] = true;
@@ -56,9 +48,14 @@ static void notePass(const tileTraits *traits) {
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int i = paddedIndex(x, y);
-            gasBlocked[i] = (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
+            const int32_t *layers = pmap[x][y].terrainLayers;
+            const uint32_t belowGas = traits[layers[LAYER_DUNGEON]].terrainFlags |
+                                      traits[layers[LAYER_LIQUID]].terrainFlags |
+                                      traits[layers[LAYER_SURFACE]].terrainFlags;
+            const uint32_t all = belowGas | traits[layers[LAYER_GAS]].terrainFlags;
+            gasBlocked[i] = (all & TERRAIN_BLOCKS_GAS) != 0;
             oldVolume[i] = pmap[x][y].gasVolume;
-            fallsBelowGas[i] = nonGasLayersHaveFlag(traits, x, y, TERRAIN_FALLS_THROUGH);
+            fallsBelowGas[i] = (belowGas & TERRAIN_FALLS_THROUGH) != 0;
         }
     }
 }
@@ -139,8 +136,16 @@ void updateVolumetricMedia() {
                 (traits[cell.terrainLayers[LAYER_GAS]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
                 count++; // the extra share falls into the chasm
             }
-            newVolume[x][y] += sum / count;
-            if ((uint32_t)rand_range(0, count - 1) < sum % count) {
+            // Most cells hold no gas and have none around them: nothing to share out, though
+            // the draw is made all the same.
+            uint32_t share = 0;
+            uint32_t remainder = 0;
+            if (sum != 0) {
+                share = sum / (uint32_t)count;
+                remainder = sum % (uint32_t)count;
+            }
+            newVolume[x][y] += share;
+            if ((uint32_t)rand_range(0, count - 1) < remainder) {
                 newVolume[x][y]++;
             }
 
