@@ -484,8 +484,16 @@ public:
         minY = MAP_HEIGHT;
         maxX = maxY = -1;
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            const int16_t *column = roomGrid[x];
+            int16_t anyCell = 0; // a whole column at once: most hold none of the room
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                anyCell |= column[y];
+            }
+            if (!anyCell) {
+                continue;
+            }
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                if (roomGrid[x][y]) {
+                if (column[y]) {
                     cells[cellCount++] = {x, y};
                     minX = x < minX ? x : minX;
                     maxX = x > maxX ? x : maxX;
@@ -539,12 +547,14 @@ private:
 
     // The doorways in the order of the shuffled cells.
     void listDoorways() {
+        // The cell numbers are x * MAP_HEIGHT + y, as the directions are stored.
+        const int8_t *directions = &doorDirection[0][0];
         doorwayCount = 0;
         for (int i = 0; i < CELL_COUNT; i++) {
-            const int16_t x = (int16_t)(candidates[i] / MAP_HEIGHT);
-            const int16_t y = (int16_t)(candidates[i] % MAP_HEIGHT);
-            if (doorDirection[x][y] != NO_DIRECTION) {
-                doorways[doorwayCount++] = {x, y, doorDirection[x][y]};
+            const int cell = candidates[i];
+            if (directions[cell] != NO_DIRECTION) {
+                doorways[doorwayCount++] = {(int16_t)(cell / MAP_HEIGHT),
+                                            (int16_t)(cell % MAP_HEIGHT), directions[cell]};
             }
         }
     }
