@@ -1,5 +1,8 @@
 // Dungeon features carried out on the map, and the autogenerators that scatter them over a level.
 #include "Architect.h"
+
+#include <cstring>
+
 #include "ArchitectSeams.h"
 #include "Cells.h"
 #include "IO.h"
@@ -226,26 +229,29 @@ void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpread
         do {
             generation++;
             grew = false;
-            for (int i = 0; i < MAP_WIDTH; i++) {
-                for (int j = 0; j < MAP_HEIGHT; j++) {
-                    if (spawnMap[i][j] != generation - 1) {
+            // The cells of the last ring in scan order, each as the scan reaches it: a cell that
+            // this ring has taken over before its turn is no longer of the last ring. The map is
+            // stored column by column, so a search of its bytes meets them in that order.
+            const char *cells = &spawnMap[0][0];
+            const char *end = cells + MAP_WIDTH * MAP_HEIGHT;
+            for (const char *at = cells;
+                 (at = (const char *)memchr(at, generation - 1, (size_t)(end - at))) != nullptr;
+                 at++) {
+                const int i = (int)(at - cells) / MAP_HEIGHT;
+                const int j = (int)(at - cells) % MAP_HEIGHT;
+                for (int dir = 0; dir < 4; dir++) {
+                    const int nx = i + nbDirs[dir][0];
+                    const int ny = j + nbDirs[dir][1];
+                    if (!coordinatesAreInMap(nx, ny)) {
                         continue;
                     }
-                    for (int dir = 0; dir < 4; dir++) {
-                        const int nx = i + nbDirs[dir][0];
-                        const int ny = j + nbDirs[dir][1];
-                        if (!coordinatesAreInMap(nx, ny)) {
-                            continue;
-                        }
-                        const bool holdsSpreadTile =
-                            spreadOnlyOnto && cellHasTerrainType(nx, ny, spreadOnlyOnto);
-                        if ((!requireSpreadTerrain || holdsSpreadTile) &&
-                            (!cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_SURFACE) ||
-                             holdsSpreadTile) &&
-                            rand_percent(chance)) {
-                            spawnMap[nx][ny] = generation;
-                            grew = true;
-                        }
+                    const bool holdsSpreadTile =
+                        spreadOnlyOnto && cellHasTerrainType(nx, ny, spreadOnlyOnto);
+                    if ((!requireSpreadTerrain || holdsSpreadTile) &&
+                        (!cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_SURFACE) || holdsSpreadTile) &&
+                        rand_percent(chance)) {
+                        spawnMap[nx][ny] = generation;
+                        grew = true;
                     }
                 }
             }
