@@ -247,15 +247,31 @@ void cellularAutomataRound(grid map, const char *birthRule, const char *survival
             live[x + 1][y + 1] = map[x][y] != 0;
         }
     }
+    // The rules as tables (a rule shorter than nine letters says 'f' for the rest), and the live
+    // neighbours of a column's cells counted together before the rules are applied.
+    bool born[9] = {};
+    bool survives[9] = {};
+    for (int n = 0; n < 9 && birthRule[n]; n++) {
+        born[n] = birthRule[n] == 't';
+    }
+    for (int n = 0; n < 9 && survivalRule[n]; n++) {
+        survives[n] = survivalRule[n] == 't';
+    }
     for (int x = minX; x <= maxX; x++) {
+        const int8_t *left = live[x];
+        const int8_t *middle = live[x + 1];
+        const int8_t *right = live[x + 2];
+        int8_t neighbours[MAP_HEIGHT];
         for (int y = minY; y <= maxY; y++) {
-            const int liveNeighbours = live[x][y] + live[x][y + 1] + live[x][y + 2] +
-                                       live[x + 1][y] + live[x + 1][y + 2] + live[x + 2][y] +
-                                       live[x + 2][y + 1] + live[x + 2][y + 2];
-            if (!live[x + 1][y + 1]) {
-                map[x][y] = birthRule[liveNeighbours] == 't' ? 1 : 0;
-            } else if (survivalRule[liveNeighbours] != 't') {
-                map[x][y] = 0;
+            neighbours[y] = (int8_t)(left[y] + left[y + 1] + left[y + 2] + middle[y] +
+                                     middle[y + 2] + right[y] + right[y + 1] + right[y + 2]);
+        }
+        int16_t *column = map[x];
+        for (int y = minY; y <= maxY; y++) {
+            if (!middle[y + 1]) {
+                column[y] = born[neighbours[y]];
+            } else if (!survives[neighbours[y]]) {
+                column[y] = 0;
             }
         }
     }
