@@ -115,18 +115,76 @@ int16_t floodFillCount(charGrid results, charGrid passMap, int16_t x, int16_t y)
     return (int16_t)(count < 10000 ? count : 10000);
 }
 
-// The choke map's floods run on compact maps with a border round the level that is never
-// passable, stored column by column, so that a neighbour lies at a fixed offset and no step
+// The map analysis runs on compact maps with a border round the level (never passable, never on
+// the loop), stored column by column, so that a neighbour lies at a fixed offset and no step
 // leaves the map.
-static constexpr int CHOKE_HEIGHT = MAP_HEIGHT + 2;
-static constexpr int CHOKE_CELLS = (MAP_WIDTH + 2) * CHOKE_HEIGHT;
+static constexpr int PADDED_HEIGHT = MAP_HEIGHT + 2;
+static constexpr int PADDED_CELLS = (MAP_WIDTH + 2) * PADDED_HEIGHT;
 
-static constexpr int chokeIndex(int x, int y) {
-    return (x + 1) * CHOKE_HEIGHT + (y + 1);
+static constexpr int paddedIndex(int x, int y) {
+    return (x + 1) * PADDED_HEIGHT + (y + 1);
+}
+
+static bool paddedCellIsInMap(int cell) {
+    const int x = cell / PADDED_HEIGHT - 1;
+    const int y = cell % PADDED_HEIGHT - 1;
+    return coordinatesAreInMap(x, y);
 }
 
 // Offsets of the four cardinal steps, in nbDirs order.
-static constexpr int CHOKE_STEPS[4] = {-1, 1, -CHOKE_HEIGHT, CHOKE_HEIGHT};
+static constexpr int CARDINAL_STEPS[4] = {-1, 1, -PADDED_HEIGHT, PADDED_HEIGHT};
+
+// Offsets of the eight neighbours in a given order of directions.
+struct paddedSteps {
+    int offset[DIRECTION_COUNT];
+    explicit paddedSteps(const int (*dirs)[2]) {
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            offset[dir] = dirs[dir][0] * PADDED_HEIGHT + dirs[dir][1];
+        }
+    }
+};
+
+// checkLoopiness over the compact map of loop cells: the same cells leave the loop, in the same
+// order.
+static bool peelLoop(uint8_t *onLoop, const paddedSteps &round, int cell) {
+    if (!onLoop[cell]) {
+        return false;
+    }
+    int startDir = 0;
+    while (startDir < DIRECTION_COUNT && onLoop[cell + round.offset[startDir]]) {
+        startDir++;
+    }
+    if (startDir == DIRECTION_COUNT) {
+        return false; // surrounded by the loop
+    }
+    int runCount = 0, runLength = 0, longestRun = 0;
+    bool inRun = false;
+    for (int step = 0; step < DIRECTION_COUNT; step++) {
+        const int dir = (startDir + step) % DIRECTION_COUNT;
+        if (onLoop[cell + round.offset[dir]]) {
+            if (!inRun) {
+                if (runCount > 0) {
+                    return false; // a second run: the cell joins two parts of the loop
+                }
+                runCount++;
+                inRun = true;
+            }
+            runLength++;
+            longestRun = runLength > longestRun ? runLength : longestRun;
+        } else {
+            inRun = false;
+            runLength = 0;
+        }
+    }
+    if (runCount == 1 && longestRun < 5) {
+        onLoop[cell] = 0;
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            peelLoop(onLoop, round, cell + round.offset[dir]); // the border is off the loop
+        }
+        return true;
+    }
+    return false;
+}
 
 // Marks in reached the cells chained to the cell through the four cardinal steps over passable
 // and lists them in cells (as compact indices); their count as floodFillCount gives it, from
@@ -141,7 +199,7 @@ static int16_t floodArea(uint8_t *reached, const uint8_t *passable, const int16_
     while (next < listed) {
         const int cell = cells[next++];
         count += weight[cell];
-        for (const int step : CHOKE_STEPS) {
+        for (const int step : CARDINAL_STEPS) {
             const int neighbour = cell + step;
             if (passable[neighbour] && !reached[neighbour]) {
                 reached[neighbour] = 1;
@@ -154,46 +212,78 @@ static int16_t floodArea(uint8_t *reached, const uint8_t *passable, const int16_
 }
 
 void analyzeMap(bool calculateChokeMap) {
-    charGrid passMap, auditGrid;
+    charGrid passMap;
 
     tavrin.loopMapOutdated = false;
 
+    // The loop cells on a compact map, written back to the cells' flags once they are known.
+    uint8_t onLoop[PADDED_CELLS] = {};
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) &&
-                !cellHasTMFlag(x, y, MECH_SECRET)) {
-                pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
-                passMap[x][y] = 0;
-            } else {
-                pmap[x][y].cellFlags |= CELL_ON_LOOP;
-                passMap[x][y] = 1;
-            }
+            const bool passable = !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
+                                  cellHasTMFlag(x, y, MECH_SECRET);
+            passMap[x][y] = passable;
+            onLoop[paddedIndex(x, y)] = passable;
         }
     }
 
+    const paddedSteps round(cDirs);
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            checkLoopiness(x, y);
+            peelLoop(onLoop, round, paddedIndex(x, y));
+        }
+    }
+
+    // The cells off the loop joined to the corner (0, 0) in eight directions, as auditLoop marks
+    // them; the border counts as marked, so that no walk leaves the map.
+    uint8_t audited[PADDED_CELLS];
+    for (int cell = 0; cell < PADDED_CELLS; cell++) {
+        audited[cell] = !paddedCellIsInMap(cell);
+    }
+    const paddedSteps around(nbDirs);
+    {
+        uint16_t stack[MAP_WIDTH * MAP_HEIGHT]; // left uninitialised, filled before it is read
+        int top = 0;
+        const int corner = paddedIndex(0, 0);
+        if (!onLoop[corner]) {
+            audited[corner] = 1;
+            stack[top++] = (uint16_t)corner;
+        }
+        while (top > 0) {
+            const int cell = stack[--top];
+            for (const int offset : around.offset) {
+                const int next = cell + offset;
+                if (!audited[next] && !onLoop[next]) {
+                    audited[next] = 1;
+                    stack[top++] = (uint16_t)next;
+                }
+            }
         }
     }
 
     // A loop cell none of whose neighbours is an unmarked cell off the loop encloses nothing.
-    zeroOutGrid(auditGrid);
-    auditLoop(0, 0, auditGrid);
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (!(pmap[x][y].cellFlags & CELL_ON_LOOP)) {
+            const int cell = paddedIndex(x, y);
+            if (!onLoop[cell]) {
                 continue;
             }
             bool enclosesSomething = false;
             for (int dir = 0; dir < DIRECTION_COUNT && !enclosesSomething; dir++) {
-                const int newX = x + nbDirs[dir][0];
-                const int newY = y + nbDirs[dir][1];
-                enclosesSomething = coordinatesAreInMap(newX, newY) && !auditGrid[newX][newY] &&
-                                    !(pmap[newX][newY].cellFlags & CELL_ON_LOOP);
+                const int next = cell + around.offset[dir];
+                enclosesSomething = !audited[next] && !onLoop[next];
             }
             if (!enclosesSomething) {
-                auditGrid[x][y] = 1;
+                audited[cell] = 1;
+                onLoop[cell] = 0;
+            }
+        }
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (onLoop[paddedIndex(x, y)]) {
+                pmap[x][y].cellFlags |= CELL_ON_LOOP;
+            } else {
                 pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
             }
         }
@@ -202,7 +292,7 @@ void analyzeMap(bool calculateChokeMap) {
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
         for (int y = 1; y < MAP_HEIGHT - 1; y++) {
             pmap[x][y].cellFlags &= ~CELL_CHOKEPOINT;
-            if (!passMap[x][y] || (pmap[x][y].cellFlags & CELL_ON_LOOP)) {
+            if (!passMap[x][y] || onLoop[paddedIndex(x, y)]) {
                 continue;
             }
             int changes = 0;
@@ -225,32 +315,32 @@ void analyzeMap(bool calculateChokeMap) {
         return;
     }
 
-    uint8_t passable[CHOKE_CELLS] = {};
-    int16_t weight[CHOKE_CELLS] = {};
+    uint8_t passable[PADDED_CELLS] = {};
+    int16_t weight[PADDED_CELLS] = {};
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             chokeMap[x][y] = UNREACHED;
             if (pmap[x][y].cellFlags & CELL_IN_ROOM_MACHINE) {
                 passMap[x][y] = 0;
             }
-            passable[chokeIndex(x, y)] = passMap[x][y] != 0;
-            weight[chokeIndex(x, y)] = (pmap[x][y].cellFlags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
+            passable[paddedIndex(x, y)] = passMap[x][y] != 0;
+            weight[paddedIndex(x, y)] = (pmap[x][y].cellFlags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
         }
     }
 
     // Each flood lists its cells, so that only they are looked at and cleared again.
-    uint8_t area[CHOKE_CELLS] = {};
+    uint8_t area[PADDED_CELLS] = {};
     uint16_t areaCells[MAP_WIDTH * MAP_HEIGHT]; // compact indices; left uninitialised
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int here = chokeIndex(x, y);
+            const int here = paddedIndex(x, y);
             if (!(pmap[x][y].cellFlags & CELL_CHOKEPOINT) || !passable[here]) {
                 continue;
             }
             for (int dir = 0; dir < 4; dir++) {
                 const int newX = x + nbDirs[dir][0];
                 const int newY = y + nbDirs[dir][1];
-                const int start = here + CHOKE_STEPS[dir];
+                const int start = here + CARDINAL_STEPS[dir];
                 if (!passable[start] || (pmap[newX][newY].cellFlags & CELL_CHOKEPOINT)) {
                     continue; // a cell off the map is never passable
                 }
@@ -260,8 +350,8 @@ void analyzeMap(bool calculateChokeMap) {
                     floodArea(area, passable, weight, start, areaCells, &areaSize);
                 passable[here] = 1;
                 for (int k = 0; k < areaSize; k++) {
-                    const int i = areaCells[k] / CHOKE_HEIGHT - 1;
-                    const int j = areaCells[k] % CHOKE_HEIGHT - 1;
+                    const int i = areaCells[k] / PADDED_HEIGHT - 1;
+                    const int j = areaCells[k] % PADDED_HEIGHT - 1;
                     area[areaCells[k]] = 0;
                     if (cellCount > 3 && chokeMap[i][j] > cellCount) {
                         chokeMap[i][j] = cellCount;
