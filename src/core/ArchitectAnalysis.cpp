@@ -186,23 +186,23 @@ static bool peelLoop(uint8_t *onLoop, const paddedSteps &round, int cell) {
     return false;
 }
 
-// Marks in reached the cells chained to the cell through the four cardinal steps over passable
-// and lists them in cells (as compact indices); their count as floodFillCount gives it, from
-// each cell's weight (10000 in an area machine, else 1).
-static int16_t floodArea(uint8_t *reached, const uint8_t *passable, const int16_t *weight,
-                         int start, uint16_t *cells, int *cellCount) {
+// Lists in cells (as compact indices) the cells chained to the cell through the four cardinal
+// steps over the open ones, shutting each as it is listed; their count as floodFillCount gives
+// it, from each cell's weight (10000 in an area machine, else 1).
+static int16_t floodArea(uint8_t *open, const int16_t *weight, int start, uint16_t *cells,
+                         int *cellCount) {
     int32_t count = 0;
     int listed = 0;
     int next = 0;
-    reached[start] = 1;
+    open[start] = 0;
     cells[listed++] = (uint16_t)start;
     while (next < listed) {
         const int cell = cells[next++];
         count += weight[cell];
         for (const int step : CARDINAL_STEPS) {
             const int neighbour = cell + step;
-            if (passable[neighbour] && !reached[neighbour]) {
-                reached[neighbour] = 1;
+            if (open[neighbour]) {
+                open[neighbour] = 0;
                 cells[listed++] = (uint16_t)neighbour;
             }
         }
@@ -315,56 +315,72 @@ void analyzeMap(bool calculateChokeMap) {
         return;
     }
 
+    // The choke map and the entrance marks are worked out on compact maps and written back at
+    // the end: only the last change of a cell's mark counts.
+    enum entranceChange : uint8_t { ENTRANCE_KEPT, ENTRANCE_SET, ENTRANCE_CLEARED };
     uint8_t passable[PADDED_CELLS] = {};
+    uint8_t chokepoint[PADDED_CELLS] = {};
     int16_t weight[PADDED_CELLS] = {};
+    int16_t choke[PADDED_CELLS];
+    uint8_t entrance[PADDED_CELLS] = {};
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            chokeMap[x][y] = UNREACHED;
-            if (pmap[x][y].cellFlags & CELL_IN_ROOM_MACHINE) {
+            const int cell = paddedIndex(x, y);
+            const uint32_t flags = pmap[x][y].cellFlags;
+            if (flags & CELL_IN_ROOM_MACHINE) {
                 passMap[x][y] = 0;
             }
-            passable[paddedIndex(x, y)] = passMap[x][y] != 0;
-            weight[paddedIndex(x, y)] = (pmap[x][y].cellFlags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
+            passable[cell] = passMap[x][y] != 0;
+            chokepoint[cell] = (flags & CELL_CHOKEPOINT) != 0;
+            weight[cell] = (flags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
+            choke[cell] = UNREACHED;
         }
     }
 
-    // Each flood lists its cells, so that only they are looked at and cleared again.
-    uint8_t area[PADDED_CELLS] = {};
+    // Each flood lists its cells, so that only they are looked at and opened again.
     uint16_t areaCells[MAP_WIDTH * MAP_HEIGHT]; // compact indices; left uninitialised
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int here = paddedIndex(x, y);
-            if (!(pmap[x][y].cellFlags & CELL_CHOKEPOINT) || !passable[here]) {
+            if (!chokepoint[here] || !passable[here]) {
                 continue;
             }
-            for (int dir = 0; dir < 4; dir++) {
-                const int newX = x + nbDirs[dir][0];
-                const int newY = y + nbDirs[dir][1];
-                const int start = here + CARDINAL_STEPS[dir];
-                if (!passable[start] || (pmap[newX][newY].cellFlags & CELL_CHOKEPOINT)) {
+            for (const int step : CARDINAL_STEPS) {
+                const int start = here + step;
+                if (!passable[start] || chokepoint[start]) {
                     continue; // a cell off the map is never passable
                 }
                 passable[here] = 0;
                 int areaSize = 0;
-                const int16_t cellCount =
-                    floodArea(area, passable, weight, start, areaCells, &areaSize);
+                const int16_t cellCount = floodArea(passable, weight, start, areaCells, &areaSize);
                 passable[here] = 1;
                 for (int k = 0; k < areaSize; k++) {
-                    const int i = areaCells[k] / PADDED_HEIGHT - 1;
-                    const int j = areaCells[k] % PADDED_HEIGHT - 1;
-                    area[areaCells[k]] = 0;
-                    if (cellCount > 3 && chokeMap[i][j] > cellCount) {
-                        chokeMap[i][j] = cellCount;
-                        pmap[i][j].cellFlags &= ~CELL_ENTRANCE_SITE;
+                    const int cell = areaCells[k];
+                    passable[cell] = 1;
+                    if (cellCount > 3 && choke[cell] > cellCount) {
+                        choke[cell] = cellCount;
+                        entrance[cell] = ENTRANCE_CLEARED;
                     }
                 }
                 if (cellCount <= 3) {
                     continue; // too small to be a room behind a door
                 }
-                if (chokeMap[x][y] > cellCount) {
-                    chokeMap[x][y] = cellCount;
-                    pmap[x][y].cellFlags |= CELL_ENTRANCE_SITE;
+                if (choke[here] > cellCount) {
+                    choke[here] = cellCount;
+                    entrance[here] = ENTRANCE_SET;
                 }
+            }
+        }
+    }
+
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int cell = paddedIndex(x, y);
+            chokeMap[x][y] = choke[cell];
+            if (entrance[cell] == ENTRANCE_SET) {
+                pmap[x][y].cellFlags |= CELL_ENTRANCE_SITE;
+            } else if (entrance[cell] == ENTRANCE_CLEARED) {
+                pmap[x][y].cellFlags &= ~CELL_ENTRANCE_SITE;
             }
         }
     }
