@@ -479,6 +479,35 @@ TEST_F(AppearanceTest, TheRedrawnMapReachesTheConsoleAtTheMapOffset) {
     }
 }
 
+// With map drawing off, redrawing a cell or the map sends nothing, remembers nothing and draws
+// nothing from the display stream; turned on again, it draws as before.
+TEST_F(AppearanceTest, WithMapDrawingOffNothingIsDrawn) {
+    creatures.placePlayer(10, 10);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y].cellFlags |= CELL_DISCOVERED; // out of sight: drawing would remember it
+        }
+    }
+    commitDraws();
+    const screenCell before = displayBuffer[10 + MAP_OFFSET_X][12 + MAP_OFFSET_Y];
+    seedRandomGenerator(5);
+    const uint32_t nextDisplay = range(1000, RNG_DISPLAY);
+    seedRandomGenerator(5);
+    mapDrawingEnabled = false;
+    refreshDungeonCell(10, 12);
+    displayLevel();
+    refreshSideBar(-1, -1, false);
+    mapDrawingEnabled = true;
+    EXPECT_EQ(range(1000, RNG_DISPLAY), nextDisplay);
+    EXPECT_FALSE(pmap[10][12].cellFlags & CELL_MEMORY_FIXED);
+    EXPECT_EQ(displayBuffer[10 + MAP_OFFSET_X][12 + MAP_OFFSET_Y].glyph, before.glyph);
+
+    refreshDungeonCell(10, 12);
+    EXPECT_TRUE(pmap[10][12].cellFlags & CELL_MEMORY_FIXED);
+    EXPECT_EQ(displayBuffer[10 + MAP_OFFSET_X][12 + MAP_OFFSET_Y].glyph,
+              tileCatalog[TILE_FLOOR].glyph);
+}
+
 TEST_F(AppearanceTest, DrawingTheWholeMapLeavesTheGameplayStreamAlone) {
     creatures.placePlayer(10, 10);
     creatures.addMonster(12, 10, MONSTER_GOBLIN);
