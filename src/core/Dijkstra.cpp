@@ -279,52 +279,8 @@ constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 
 // Many maps over one grid of step costs where every step that may be taken costs 1 (the
 // waypoints' maps) are walked breadth first over compact arrays, cells column by column as grids
-// are: the same distances. The walk settles cells in order of distance from the start cells (sorted
-// by distance), each at its final distance: a cell lowered by the walk joins a queue, whose cells
-// come in the order of their distances, and the starts are merged in. A start lowered before its
-// turn is in the queue, and is passed over in the list. A cell is lowered at most once, since every
-// cell settled after it is at least as far.
-class unitWalk {
-public:
-    unitWalk(int16_t *distanceMap, const int16_t *startCells, const int16_t *startDistanceList,
-             int startCellCount)
-        : distance(distanceMap), starts(startCells), startDistances(startDistanceList),
-          startCount(startCellCount) {}
-
-    // The next cell to settle, or -1 when the walk is over.
-    int next() {
-        while (nextStart < startCount && distance[starts[nextStart]] != startDistances[nextStart]) {
-            nextStart++;
-        }
-        if (nextStart < startCount &&
-            (queueHead == queueTail || startDistances[nextStart] <= distance[queue[queueHead]])) {
-            return starts[nextStart++];
-        }
-        return queueHead < queueTail ? queue[queueHead++] : -1;
-    }
-
-    // A step from a settled cell reaches the neighbour at the distance.
-    void reach(int neighbour, int32_t reached) {
-        if (reached < distance[neighbour]) {
-            distance[neighbour] = (int16_t)reached;
-            queue[queueTail++] = (int16_t)neighbour;
-        }
-    }
-
-    int16_t *const distance;
-
-private:
-    const int16_t *const starts;
-    const int16_t *const startDistances;
-    const int startCount;
-    int nextStart = 0;
-    int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
-    int queueHead = 0;
-    int queueTail = 0;
-};
-
-// The same steps worked out once for every cell, for many walks over one map: the directions
-// (bits in nbDirs order) in which a step may be taken from each cell; none from the edge.
+// are, from the steps each cell allows, worked out once: the directions (bits in nbDirs order) in
+// which a step may be taken from the cell, none from the map's edge. The same distances.
 class listedSteps {
 public:
     listedSteps(const int16_t *cost, bool allowDiagonals) {
@@ -349,11 +305,23 @@ public:
         }
     }
 
-    void walk(unitWalk &walk) const {
-        for (int current; (current = walk.next()) >= 0;) {
-            const int32_t reached = (int32_t)walk.distance[current] + 1;
+    // Lowers the distances (UNREACHED, but 0 at the start) to the walking distance from the
+    // start. The queue holds cells in the order of their distances, so each is settled once, at
+    // its final distance.
+    void walkFrom(int start, int16_t *distance) const {
+        int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
+        int head = 0;
+        int tail = 0;
+        queue[tail++] = (int16_t)start;
+        while (head < tail) {
+            const int current = queue[head++];
+            const int32_t reached = (int32_t)distance[current] + 1;
             for (uint32_t left = directions[current]; left != 0; left &= left - 1) {
-                walk.reach(current + offset[std::countr_zero(left)], reached);
+                const int neighbour = current + offset[std::countr_zero(left)];
+                if (reached < distance[neighbour]) {
+                    distance[neighbour] = (int16_t)reached;
+                    queue[tail++] = (int16_t)neighbour;
+                }
             }
         }
     }
@@ -449,12 +417,12 @@ void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid cos
     int16_t distance[CELL_COUNT];
     for (int i = 0; i < count; i++) {
         std::fill(distance, distance + CELL_COUNT, UNREACHED);
-        const int16_t start = (int16_t)linkIndex(cells[i].x, cells[i].y);
-        const int16_t startDistance = 0;
+        const int start = linkIndex(cells[i].x, cells[i].y);
         distance[start] = 0;
         // As in dijkstraScan, a cell that cannot be entered starts nothing.
-        unitWalk walk(distance, &start, &startDistance, cost[start] > 0 ? 1 : 0);
-        steps.walk(walk);
+        if (cost[start] > 0) {
+            steps.walkFrom(start, distance);
+        }
         writeDistances(maps[i], distance);
     }
 }
