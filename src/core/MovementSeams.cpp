@@ -1,0 +1,378 @@
+// Placeholders for what the player's moves, the main input loop and the key commands call in
+// modules still to come. Those whose rule is a line or two follow it exactly; the commands of
+// later parts of the game say plainly that they are not available yet; the rest do the least
+// that keeps a game sound. A placeholder goes away when the module that owns the routine lands.
+#include "MovementSeams.h"
+
+#include <cstdio>
+
+#include "Cells.h"
+#include "IO.h"
+#include "Math.h"
+#include "Monsters.h"
+
+// Posts "<what> is not available yet."
+static void notAvailableYet(const char *what) {
+    char text[TEXT_ROW_LENGTH];
+    snprintf(text, sizeof(text), "%s not available yet.", what);
+    message(text, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recordings and the game flow
+
+// Nothing is recorded until recordings exist.
+void recordKeystroke(int32_t, bool, bool) {}
+
+void recordMouseClick(int16_t, int16_t, bool, bool) {}
+
+void cancelKeystroke() {}
+
+void executeEvent(inputEvent *theEvent) {
+    tavrin.replayBetweenTurns = false;
+    if (theEvent->type == keyPressEvent) {
+        executeKeystroke(theEvent->data1, theEvent->ctrlHeld, theEvent->shiftHeld);
+    } else if (theEvent->type == leftButtonUpEvent || theEvent->type == rightButtonUpEvent) {
+        executeMouseClick(theEvent);
+    }
+}
+
+bool fileExists(const char *pathname) {
+    FILE *file = pathname && pathname[0] ? fopen(pathname, "rb") : nullptr;
+    if (!file) {
+        return false;
+    }
+    fclose(file);
+    return true;
+}
+
+// Level transitions come with the game record: the depth changes, the level stays.
+void startLevel(int16_t, int16_t) {}
+
+// There is no file chooser yet: nothing is chosen.
+bool dialogChooseFile(char *path, const char *, const char *) {
+    path[0] = '\0';
+    return false;
+}
+
+// The end screens and the score come later; the game ends here.
+void gameOver(const char *, bool) {
+    tavrin.gameEnded = true;
+}
+
+void victory(bool) {
+    tavrin.gameEnded = true;
+}
+
+void enableEasyMode() {
+    notAvailableYet("Easy mode is");
+}
+
+void saveGame() {
+    notAvailableYet("Saving is");
+}
+
+bool characterForbiddenInFilename(char theChar) {
+    return theChar == '/' || theChar == '\\' || theChar == ':';
+}
+
+// ---------------------------------------------------------------------------------------------
+// The turn engine
+
+// Until the turn engine lands, a turn only counts itself: the world does not move.
+void playerTurnEnded() {
+    if (!player.status[STATUS_PARALYZED]) {
+        tavrin.playerTurnCount++;
+    }
+    tavrin.totalTurnCount++;
+    player.ticksToNextTurn = 0;
+    tavrin.restedThisTurn = false;
+    tavrin.searchedThisTurn = false;
+    displayLevel();
+}
+
+void playerRecoversFromAttacking(bool anAttackHit) {
+    if (player.ticksToNextTurn < 0) {
+        return;
+    }
+    const item *weapon = tavrin.equippedWeapon;
+    int16_t cost = player.attackTicks;
+    if (weapon && (weapon->flags & ITEM_HEAVY_BLOW) && anAttackHit) {
+        cost = (int16_t)(2 * player.attackTicks);
+    } else if (weapon && (weapon->flags & ITEM_QUICK_ATTACKS)) {
+        cost = (int16_t)(player.attackTicks / 2);
+    }
+    player.ticksToNextTurn = (int16_t)(player.ticksToNextTurn + cost);
+}
+
+// No tile changes until promotion exists.
+void promoteTile(int16_t, int16_t, int, bool) {}
+
+void discoverCell(int16_t x, int16_t y) {
+    pmap[x][y].cellFlags &= ~CELL_MEMORY_FIXED;
+    pmap[x][y].cellFlags |= CELL_DISCOVERED;
+}
+
+bool monsterShouldFall(creature *monst) {
+    const position at = monst->location;
+    return !monst->status[STATUS_LEVITATING] &&
+           cellHasTerrainFlag(at.x, at.y, TERRAIN_FALLS_THROUGH) &&
+           !cellHasTerrainFlag(at.x, at.y, TERRAIN_ENTANGLES | TERRAIN_BLOCKS_MOVEMENT) &&
+           !(monst->bookkeepingFlags & MARK_IN_TRANSIT);
+}
+
+void updatePlayerUnderwaterness() {}
+
+void autoRest() {
+    notAvailableYet("Resting until better is");
+}
+
+void manualSearch() {
+    notAvailableYet("Searching is");
+}
+
+void autoPlayLevel(bool) {
+    notAvailableYet("The autopilot is");
+}
+
+// Location descriptions come later: the flavour line stays as it is.
+void printLocationDescription(int16_t, int16_t) {}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+item *itemAtLoc(int16_t x, int16_t y) {
+    if (!floorItems || !(pmap[x][y].cellFlags & CELL_HAS_ITEM)) {
+        return nullptr;
+    }
+    for (item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+        if (theItem->location.x == x && theItem->location.y == y) {
+            return theItem;
+        }
+    }
+    return nullptr;
+}
+
+// No keys are carried until the pack exists.
+item *keyInPackFor(int16_t, int16_t) {
+    return nullptr;
+}
+
+void useKeyAt(item *, int16_t, int16_t) {}
+
+void checkForMissingKeys(int16_t, int16_t) {}
+
+bool itemIsCarried(const item *theItem) {
+    for (item *carried = packItems ? packItems->next : nullptr; carried; carried = carried->next) {
+        if (carried == theItem) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
+                                  uint32_t forbiddenFlags, bool) {
+    int16_t count = 0;
+    for (item *carried = packItems ? packItems->next : nullptr; carried; carried = carried->next) {
+        if ((carried->category & categoryMask) &&
+            (carried->flags & requiredFlags) == requiredFlags &&
+            !(carried->flags & forbiddenFlags)) {
+            count++;
+        }
+    }
+    return count;
+}
+
+// Until item names exist: the kind's name, or the category's.
+void itemName(const item *theItem, char *out, bool, bool includeArticle, const color *) {
+    const itemKind *table = tableForItemCategory(theItem->category);
+    const char *name = table ? table[theItem->kind].name : "item";
+    snprintf(out, 300, "%s%s", includeArticle ? "the " : "", name);
+}
+
+const itemKind *tableForItemCategory(uint16_t category) {
+    switch (category) {
+    case FOOD:
+        return foodTable;
+    case WEAPON:
+        return weaponTable;
+    case ARMOR:
+        return armorTable;
+    case POTION:
+        return potionTable;
+    case SCROLL:
+        return scrollTable;
+    case STAFF:
+        return staffTable;
+    case WAND:
+        return wandTable;
+    case RING:
+        return ringTable;
+    case CHARM:
+        return charmTable;
+    default:
+        return nullptr;
+    }
+}
+
+int16_t itemKindCount(uint16_t category, int16_t) {
+    switch (category) {
+    case FOOD:
+        return NUMBER_FOOD_KINDS;
+    case WEAPON:
+        return NUMBER_WEAPON_KINDS;
+    case ARMOR:
+        return NUMBER_ARMOR_KINDS;
+    case POTION:
+        return NUMBER_POTION_KINDS;
+    case SCROLL:
+        return NUMBER_SCROLL_KINDS;
+    case STAFF:
+        return NUMBER_STAFF_KINDS;
+    case WAND:
+        return NUMBER_WAND_KINDS;
+    case RING:
+        return NUMBER_RING_KINDS;
+    case CHARM:
+        return NUMBER_CHARM_KINDS;
+    default:
+        return 0;
+    }
+}
+
+// Marks come with identification: no kind shows one yet.
+int16_t magicCharDiscoverySuffix(uint16_t, int16_t) {
+    return 0;
+}
+
+bool itemCanBeCalled(const item *theItem) {
+    return (theItem->category & (WEAPON | ARMOR | POTION | SCROLL | STAFF | WAND | RING | CHARM)) !=
+           0;
+}
+
+void itemDetails(char *buffer, item *theItem) {
+    char name[300];
+    itemName(theItem, name, true, true, nullptr);
+    snprintf(buffer, 10000, "%s.", name);
+    buffer[0] = upperCase(buffer[0]);
+}
+
+char displayInventory(uint16_t, uint32_t, uint32_t, bool, bool) {
+    notAvailableYet("The inventory is");
+    return 0;
+}
+
+bool apply(item *, bool) {
+    notAvailableYet("Using items is");
+    return false;
+}
+
+bool equip(item *) {
+    notAvailableYet("Equipping items is");
+    return false;
+}
+
+bool unequip(item *) {
+    notAvailableYet("Removing equipment is");
+    return false;
+}
+
+bool drop(item *) {
+    notAvailableYet("Dropping items is");
+    return false;
+}
+
+void call(item *) {
+    notAvailableYet("Naming items is");
+}
+
+bool relabel(item *) {
+    notAvailableYet("Relabeling items is");
+    return false;
+}
+
+bool throwCommand(item *, bool) {
+    notAvailableYet("Throwing is");
+    return false;
+}
+
+bool swapLastEquipment() {
+    notAvailableYet("Swapping equipment is");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creatures, combat and bolts
+
+void freeCaptive(creature *monst) {
+    notAvailableYet("Freeing captives is");
+    (void)monst;
+}
+
+bool canPass(creature *mover, creature *blocker) {
+    if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
+        blocker->status[STATUS_PARALYZED] || blocker->status[STATUS_ENTRANCED] ||
+        mover->status[STATUS_ENTRANCED] ||
+        (blocker->bookkeepingFlags & (MARK_CAPTIVE | MARK_ABSORBING)) ||
+        (blocker->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
+        monstersAreEnemies(mover, blocker)) {
+        return false;
+    }
+    if (blocker->leader == mover) {
+        return true;
+    }
+    if (mover->leader == blocker) {
+        return false;
+    }
+    return monstersAreTeammates(mover, blocker) && blocker->health < mover->health;
+}
+
+void buildHitList(creature **hitList, const creature *, creature *defender, bool) {
+    for (int i = 0; i < 8; i++) {
+        hitList[i] = nullptr;
+    }
+    hitList[0] = defender;
+}
+
+bool attack(creature *attacker, creature *, bool) {
+    if (attacker == &player) {
+        notAvailableYet("Fighting is");
+    }
+    return false;
+}
+
+bool moveMonster(creature *, int16_t, int16_t) {
+    return false;
+}
+
+// Until the examine text exists: the creature's name and its kind's description.
+void monsterDetails(char *buffer, creature *monst) {
+    char name[MONSTER_NAME_LENGTH];
+    monsterName(name, monst, true);
+    name[0] = upperCase(name[0]);
+    const int32_t kind = monst->typeData.id;
+    const char *flavor =
+        kind >= 0 && kind < NUMBER_MONSTER_KINDS ? monsterText[kind].flavorText : "";
+    snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
+}
+
+// Bolt paths come with bolts: a projectile stops in the first cell.
+void getImpactLoc(position *returnLoc, position, position targetLoc, int16_t, bool, const bolt *) {
+    *returnLoc = targetLoc;
+}
+
+bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
+    return false;
+}
+
+bool zap(position, position, bolt *, bool) {
+    return false;
+}
+
+// Dungeon features are placed once the architect's features land.
+bool spawnDungeonFeature(int16_t, int16_t, int32_t, bool, bool) {
+    return true;
+}
+
+void displayMachines() {}

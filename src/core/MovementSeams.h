@@ -1,0 +1,105 @@
+// What the player's moves, the main input loop and the key commands call in modules still to
+// come: recordings and the game flow, the turn engine, items, creatures, bolts and dungeon
+// features. Each is declared here as its module declares it; MovementSeams.cpp holds a
+// placeholder for it, and a placeholder goes away when the module that owns the routine lands.
+#pragma once
+
+#include "Varnok.h"
+
+// ---------------------------------------------------------------------------------------------
+// Recordings and the game flow.
+
+void recordKeystroke(int32_t keystroke, bool controlKey, bool shiftKey);
+void recordMouseClick(int16_t x, int16_t y, bool controlKey, bool shiftKey);
+// Takes the last recorded key event back out, for a command the player declined.
+void cancelKeystroke();
+// Hands one input event to the command dispatch: keys and left or right button releases.
+void executeEvent(inputEvent *theEvent);
+bool fileExists(const char *pathname);
+// Moves the game from oldDepth to tavrin.currentDepth; arrivalDirection 1 down, -1 up, 0 fell.
+void startLevel(int16_t oldDepth, int16_t arrivalDirection);
+// The chosen file's name in path; false when nothing was chosen.
+bool dialogChooseFile(char *path, const char *suffix, const char *prompt);
+void gameOver(const char *killedBy, bool useCustomPhrasing);
+void victory(bool superVictory);
+void enableEasyMode();
+void saveGame();
+// '/', '\' and ':' may not stand in a file name.
+bool characterForbiddenInFilename(char theChar);
+
+// ---------------------------------------------------------------------------------------------
+// The turn engine.
+
+// Lets the world catch up with the time the player's action cost.
+void playerTurnEnded();
+// Adds what an attack costs to the player's ticks until the next turn.
+void playerRecoversFromAttacking(bool anAttackHit);
+void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
+void discoverCell(int16_t x, int16_t y);
+bool monsterShouldFall(creature *monst);
+void updatePlayerUnderwaterness();
+void autoRest();
+void manualSearch();
+void autoPlayLevel(bool fastForward);
+// The description of a map cell on the flavour line.
+void printLocationDescription(int16_t x, int16_t y);
+
+// ---------------------------------------------------------------------------------------------
+// Items.
+
+item *itemAtLoc(int16_t x, int16_t y);
+item *keyInPackFor(int16_t x, int16_t y);
+void useKeyAt(item *theItem, int16_t x, int16_t y);
+void checkForMissingKeys(int16_t x, int16_t y);
+bool itemIsCarried(const item *theItem);
+int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
+                                  uint32_t forbiddenFlags, bool displayErrors);
+// The name under which the player sees the item, into out (300 characters).
+void itemName(const item *theItem, char *out, bool includeDetails, bool includeArticle,
+              const color *baseColor);
+// The kind table of a category that has one, else none.
+const itemKind *tableForItemCategory(uint16_t category);
+// The number of kinds of a category: polarity 1 the good ones, -1 the bad ones, else all.
+int16_t itemKindCount(uint16_t category, int16_t polarity);
+// 1, -1 or 0: the good or bad mark of a kind on the discoveries screen.
+int16_t magicCharDiscoverySuffix(uint16_t category, int16_t kind);
+bool itemCanBeCalled(const item *theItem);
+// The item's long description into a buffer of 10,000 characters.
+void itemDetails(char *buffer, item *theItem);
+char displayInventory(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,
+                      bool waitForAcknowledge, bool includeButtons);
+bool apply(item *theItem, bool recordCommands);
+bool equip(item *theItem);
+bool unequip(item *theItem);
+bool drop(item *theItem);
+void call(item *theItem);
+bool relabel(item *theItem);
+bool throwCommand(item *theItem, bool autoThrow);
+bool swapLastEquipment();
+
+// ---------------------------------------------------------------------------------------------
+// Creatures, combat and bolts.
+
+void freeCaptive(creature *monst);
+// True if the mover may swap places with the blocker.
+bool canPass(creature *mover, creature *blocker);
+// The creatures one attack strikes: the defender, and with hitsAllAdjacent every enemy around
+// the attacker; at most 8.
+void buildHitList(creature **hitList, const creature *attacker, creature *defender,
+                  bool hitsAllAdjacent);
+// True if the blow landed.
+bool attack(creature *attacker, creature *defender, bool lungeAttack);
+bool moveMonster(creature *monst, int16_t dx, int16_t dy);
+// The examine text of a creature into a buffer of 10,000 characters.
+void monsterDetails(char *buffer, creature *monst);
+// Where a projectile from origin toward target stops.
+void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
+                  bool returnLastEmptySpace, const bolt *theBolt);
+// A projectile from the first cell would reach the second.
+bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
+// Carries out the feature row at (x, y).
+bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
+                         bool abortIfBlocking);
+// The machines of the level drawn over the map (wizard mode).
+void displayMachines();
