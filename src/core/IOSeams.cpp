@@ -1,7 +1,11 @@
-// Placeholders for what the interface calls in modules still to come: the sidebar, creature
-// flashes and alerts, cell appearance, the flavour line and playback. Each does nothing (or gives
-// a neutral answer) and goes away when the module that owns it lands.
+// Placeholders for what the interface and the items call in modules still to come: the sidebar,
+// creature flashes and alerts, cell appearance, the flavour line, playback, terrain changes and
+// ring bonuses. Each does nothing (or gives a neutral answer) and goes away when the module that
+// owns it lands.
+#include "Cells.h"
 #include "IO.h"
+#include "Items.h"
+#include "Math.h"
 
 // The sidebar: nothing is drawn in it yet.
 void refreshSideBar(int16_t, int16_t, bool) {}
@@ -37,3 +41,14 @@ void recallEvent(inputEvent *event) {
 bool executePlaybackInput(inputEvent *) {
     return false;
 }
+
+// Terrain promotion: no tile changes yet.
+void promoteTile(int16_t, int16_t, int, bool) {}
+
+// Dungeon features: nothing is placed yet; the feature counts as carried out.
+bool spawnDungeonFeature(int16_t, int16_t, dungeonFeature *, bool, bool) {
+    return true;
+}
+
+// Ring bonuses: none are counted yet.
+void updateRingBonuses() {}

@@ -8,10 +8,6 @@
 #include "Math.h"
 #include "Monsters.h"
 
-item *packItems = nullptr;
-item *floorItems = nullptr;
-item *monsterItemsHopper = nullptr;
-
 // Until items can be placed on the floor, the item stays with the creature.
 void makeMonsterDropItem(creature *) {}
 
@@ -50,10 +46,6 @@ bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t
 // No machine can be built yet: the horde stands on its own.
 bool buildAMachine(int16_t, int16_t, int16_t, uint32_t, item *, item **, creature **) {
     return false;
-}
-
-void deleteItem(item *theItem) {
-    delete theItem;
 }
 
 // The bookkeeping of a death; the death's feature, its messages and the release of a carried

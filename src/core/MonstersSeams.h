@@ -1,9 +1,10 @@
 // What creature making and spawning call in modules still to come: the drop of a carried item,
-// random cells of the architect, machines, items, death, allies and the effects of stepping onto
-// a cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away
-// when the module that owns the routine lands.
+// random cells of the architect, machines, death, allies and the effects of stepping onto a
+// cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away when the module
+// that owns the routine lands.
 #pragma once
 
+#include "Items.h"
 #include "Varnok.h"
 
 // The creature's carried item goes to the floor near it.
@@ -16,9 +17,6 @@ bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t
 // Builds a machine from a blueprint; true on success.
 bool buildAMachine(int16_t blueprint, int16_t originX, int16_t originY, uint32_t requiredFlags,
                    item *adoptedItem, item **parentSpawnedItems, creature **parentSpawnedMonsters);
-
-// Frees an item record that is in no chain.
-void deleteItem(item *theItem);
 
 // Death: marks the creature dead; an administrative death says nothing and leaves nothing.
 void killCreature(creature *monst, bool administrativeDeath);

@@ -148,7 +148,7 @@ TEST_F(SdlXvfbTest, TheProgramOpensItsWindowAndEnds) {
 }
 
 TEST_F(SdlXvfbTest, TheWindowDrawsAndSavesItsPicture) {
-    systemLibraryAllocations ignored;
+    [[maybe_unused]] systemLibraryAllocations ignored;
     startSdlVideo();
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     strcpy(dataDirectory, VARNOK_SOURCE_DIR);
@@ -200,7 +200,7 @@ protected:
 };
 
 TEST_F(SdlXvfbLargeScreenTest, A6400By2176OutputUsesOneLinearTexture) {
-    systemLibraryAllocations ignored;
+    [[maybe_unused]] systemLibraryAllocations ignored;
     startSdlVideo();
     strcpy(dataDirectory, VARNOK_SOURCE_DIR);
     fullScreen = false;

@@ -1,0 +1,201 @@
+// Items: records and chains, generation, populating a level, the pack, names and identification.
+#pragma once
+
+#include "Varnok.h"
+
+// ---------------------------------------------------------------------------------------------
+// Items and item chains (Items.cpp).
+
+// A zeroed record with glyph '&', the item colour, a white pack letter and quantity 1; unlinked.
+item *initializeItem();
+// Inserts the item first in the chain that starts at the dummy head.
+void addItemToChain(item *theItem, item *chainHead);
+// Unlinks the item from the chain; false (nothing changed) when the chain does not hold it.
+bool removeItemFromChain(item *theItem, item *chainHead);
+// Frees the record. Callers unlink it first and clear every pointer to it.
+void deleteItem(item *theItem);
+// The item is one of the pack's entries.
+bool itemIsCarried(const item *theItem);
+// The kind table of a category that has one; none for gold, the amulet, gems, keys and anything
+// else (keys read keyTable directly).
+const itemKind *tableForItemCategory(uint16_t category);
+// The floor item at the cell, none when the cell's flags say there is none. A flagged cell with
+// no item is repaired: the flag is cleared and the error is shown.
+item *itemAtLoc(int16_t x, int16_t y);
+// Clears the cell's item flag and promotes the layers that react to an item being taken.
+void removeItemFrom(int16_t x, int16_t y);
+// The item is a key of the current depth and one of its key locations names the cell or the
+// cell's machine.
+bool keyMatchesLocation(const item *theItem, int16_t x, int16_t y);
+item *keyInPackFor(int16_t x, int16_t y);
+// The key present at the cell: in the pack of the player standing there, lying on the floor, or
+// carried by the monster standing there, looked for in that order.
+item *keyOnTileAt(int16_t x, int16_t y);
+// Promotes the layers that close when their key is gone, if no key is at the cell.
+void checkForMissingKeys(int16_t x, int16_t y);
+// The item's worth in the score: the amulet and lumenstones; everything else 0.
+int32_t itemValue(const item *theItem);
+
+// ---------------------------------------------------------------------------------------------
+// Item generation (ItemsGeneration.cpp). Every routine here draws from the gameplay stream in a
+// fixed order: the order and number of draws decide what a seed produces.
+
+// A category drawn by the fixed category weights among those in the mask (0: all). A mask whose
+// categories all weigh 0 comes back unchanged, without a draw.
+uint16_t pickItemCategory(uint16_t categoryMask);
+// A row drawn by the rows' frequencies (negative frequencies count as 0).
+int16_t chooseKind(const itemKind *table, int16_t kindCount);
+// Fills a fresh record as a random item of the categories in the mask (0: all) and of the kind
+// given (negative: a random kind). Returns the item.
+item *makeItemInto(item *theItem, uint16_t categoryMask, int16_t kind);
+// A new unlinked item made by makeItemInto.
+item *generateItem(uint16_t categoryMask, int16_t kind);
+// The number of kinds of a category: polarity 1 the good ones, -1 the bad ones, else all.
+int16_t itemKindCount(uint16_t category, int16_t polarity);
+// The monster class that a slaying weapon or an immunity armor concerns.
+int16_t chooseVorpalEnemy();
+// An index drawn by the weights; 0 when no weight is positive. A lottery of no entries still
+// makes one draw.
+int16_t lotteryDraw(const int16_t *weights, int16_t count);
+
+// ---------------------------------------------------------------------------------------------
+// Populating a level with items (ItemsPopulation.cpp).
+
+// How attractive each cell is for an item: heat falls with closeness to the start cell and rises
+// behind doors.
+using itemHeatMap = uint16_t[MAP_WIDTH][MAP_HEIGHT];
+
+// Generates and places the items of a new level: the random loot, forced food and life potions
+// that keep the supply schedules, lumenstones below the amulet's depth, and gold.
+void populateItems(int16_t upX, int16_t upY);
+// Floods heat outward from (x, y) through passable cells; doors raise it.
+void fillItemSpawnHeatMap(itemHeatMap heatMap, uint16_t heat, int16_t x, int16_t y);
+// Takes the heat of a chosen cell away and cools the cells of equal heat around it.
+void coolHeatMapAt(itemHeatMap heatMap, int16_t x, int16_t y, int32_t *totalHeat);
+// A cell drawn by heat; false, without a draw, when no heat is left.
+bool getItemSpawnLoc(itemHeatMap heatMap, int16_t *x, int16_t *y, int32_t *totalHeat);
+// Puts the item on the floor of the current level at (x, y), or at a random floor cell when x or
+// y is below 1, and springs a pressure plate there. A cell that already holds another item is
+// exchanged for the nearest free one. Returns the item.
+item *placeItem(item *theItem, int16_t x, int16_t y);
+
+// ---------------------------------------------------------------------------------------------
+// The pack (ItemsPack.cpp). Entries have unique letters 'a' to 'z' and are kept in category
+// order.
+
+// The pack counts as full at this many counted units.
+constexpr int MAX_PACK_ITEMS = 26;
+
+// Puts the item into the pack, merging it into a stack it belongs to, and returns the entry that
+// holds it. An item that needs a letter when all 26 are taken is refused with the pack-full
+// message: the result is none and the item stays the caller's.
+item *addItemToPack(item *theItem);
+// Merges newItem into the stack, quantity included, and frees newItem.
+void stackItems(item *stack, item *newItem);
+// The merge of flags, enchantment, strength and origin, without quantity and without freeing.
+void conflateItemCharacteristics(item *stack, const item *newItem);
+// A lumenstone of the same origin, or a throw-stack with the same identity, is in the pack.
+// Merging by kind alone is not counted here.
+bool itemWillStackWithPack(const item *theItem);
+// Weapons and lumenstones count one per entry, everything else by its quantity.
+int16_t numberOfItemsInPack();
+bool inventoryLetterAvailable(char proposedLetter);
+// The first letter 'a' to 'z' no entry uses; 0 when all are taken.
+char nextAvailableInventoryCharacter();
+item *itemOfPackLetter(char letter);
+// The entries in the mask whose flags, restricted to requiredFlags xor forbiddenFlags, equal
+// requiredFlags. With displayErrors an empty pack or no match is said.
+int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
+                                  uint32_t forbiddenFlags, bool displayErrors);
+// Nothing on the player's cell keeps items off it.
+bool canDrop();
+// Puts a pack item, or one unit of a stack, on the player's cell; an item lying there goes into
+// the pack in exchange. None, with nothing changed, when the cell takes no items or the pack
+// could not take the exchanged item.
+item *dropItem(item *theItem);
+// The drop command's refusals, each with its message: a cursed item in use, a cell that takes no
+// items, an item on the cell that the pack cannot take in exchange. True when the drop may go on.
+bool dropIsPossible(const item *theItem);
+// The drop command once its keys are recorded and the item is taken off: drops the item, marks
+// it for exploration to ignore and says so. The dropped item or unit, or none.
+item *dropAndReport(item *theItem);
+// The relabel command once the new letter is known: gives the pack item that letter, handing the
+// old one to the entry that had it, with the messages. False when the letter is not 'a' to 'z'
+// (nothing said) or already the item's (said); the caller records the keys only when true.
+bool relabelItemAs(item *theItem, char newLetter);
+
+// ---------------------------------------------------------------------------------------------
+// Item names (ItemsNames.cpp).
+
+// The capacity of every buffer that receives an item's name.
+constexpr int ITEM_NAME_SIZE = 300;
+// The most characters an inscription may have.
+constexpr int MAX_INSCRIPTION_LENGTH = 29;
+
+// The name under which the player sees the item, into out (ITEM_NAME_SIZE). With a base colour
+// the flavour and details are set apart by colour escapes; with none there are no escapes.
+void itemName(const item *theItem, char *out, bool includeDetails, bool includeArticle,
+              const color *baseColor);
+// The plain kind name, into out (ITEM_NAME_SIZE).
+void itemKindName(const item *theItem, char *out);
+// The name of a weapon's or armor's runic, into out (ITEM_NAME_SIZE); out is left as it was for
+// anything without a runic.
+void itemRunicName(const item *theItem, char *out);
+// Whether "an" rather than "a" goes before the text.
+bool isVowelish(const char *text);
+// The inscription prompt: "inscribe: " and the item's full name without its inscription, then a
+// double quote, into prompt (ITEM_NAME_SIZE); the length the answer may have.
+int16_t inscriptionPrompt(const item *theItem, char *prompt);
+// Stores an answer of the inscription prompt (cut to MAX_INSCRIPTION_LENGTH) and says so.
+void setItemInscription(item *theItem, const char *text);
+
+// ---------------------------------------------------------------------------------------------
+// Identification and flavours (ItemsIdentification.cpp).
+
+// Forgets what was known of every kind and shuffles this game's colours, woods, gems and metals
+// and makes its scroll titles; draws from the gameplay stream.
+void shuffleFlavors();
+void resetItemTableEntry(itemKind *entry);
+// The item's kind becomes known, and so may the last unknown kind of a polarity.
+void identifyItemKind(item *theItem);
+// Everything about the item becomes known.
+void identify(item *theItem);
+// Identification by use, with its messages.
+void autoIdentify(item *theItem);
+// Clears ITEM_IDENTIFIABLE when nothing is left to learn about the item.
+void updateIdentifiableItem(item *theItem);
+// updateIdentifiableItem for the pack, then the floor.
+void updateIdentifiableItems();
+// 1 good, -1 bad, 0 neither.
+int16_t itemMagicPolarity(const item *theItem);
+// The item's good or bad magic is sensed; a plain weapon or armor is identified by it.
+void detectMagicOnItem(item *theItem);
+// The good (1) or bad (-1) mark of a kind on the discoveries screen and in menus; 0 none.
+int16_t magicCharDiscoverySuffix(uint16_t category, int16_t kind);
+// The item shows its good or bad mark.
+bool displayMagicCharForItem(const item *theItem);
+bool itemCanBeCalled(const item *theItem);
+
+// What the call command does with an item.
+enum callAction : int8_t {
+    CALL_ALREADY_KNOWN, // "you already know what that is."
+    CALL_INSCRIBE,      // the item itself is inscribed
+    CALL_ASK,           // the player chooses between the item and its kind
+    CALL_NAME_KIND,     // the kind is named
+};
+callAction callActionForItem(const item *theItem);
+// The call command once the name is typed: a non-empty text names the item's kind, an empty one
+// forgets its name; then the item's name is shown. A kind already known is not named.
+void callItemKind(item *theItem, const char *text);
+
+// ---------------------------------------------------------------------------------------------
+// Provided by modules still to come. Until they land, IOSeams.cpp holds placeholders (and
+// MonstersSeams.h declares the random cell search, discovery and picking up).
+
+// Promotes one layer of a cell.
+void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
+// Carries out a dungeon feature at (x, y).
+bool spawnDungeonFeature(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
+                         bool abortIfBlocking);
+// The eight ring totals of the equipped rings.
+void updateRingBonuses();
