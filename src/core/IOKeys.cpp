@@ -4,6 +4,7 @@
 
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Movement.h"
 #include "MovementSeams.h"

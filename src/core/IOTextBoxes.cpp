@@ -8,6 +8,7 @@
 
 #include "Buttons.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "MovementSeams.h"
 #include "Platform.h"

@@ -7,6 +7,7 @@
 #include "Cells.h"
 #include "Grid.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"

@@ -8,6 +8,7 @@
 
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 
@@ -105,9 +106,6 @@ void playerRecoversFromAttacking(bool anAttackHit) {
     player.ticksToNextTurn = (int16_t)(player.ticksToNextTurn + cost);
 }
 
-// No tile changes until promotion exists.
-void promoteTile(int16_t, int16_t, int, bool) {}
-
 void discoverCell(int16_t x, int16_t y) {
     pmap[x][y].cellFlags &= ~CELL_MEMORY_FIXED;
     pmap[x][y].cellFlags |= CELL_DISCOVERED;
@@ -141,115 +139,7 @@ void printLocationDescription(int16_t, int16_t) {}
 // ---------------------------------------------------------------------------------------------
 // Items
 
-item *itemAtLoc(int16_t x, int16_t y) {
-    if (!floorItems || !(pmap[x][y].cellFlags & CELL_HAS_ITEM)) {
-        return nullptr;
-    }
-    for (item *theItem = floorItems->next; theItem; theItem = theItem->next) {
-        if (theItem->location.x == x && theItem->location.y == y) {
-            return theItem;
-        }
-    }
-    return nullptr;
-}
-
-// No keys are carried until the pack exists.
-item *keyInPackFor(int16_t, int16_t) {
-    return nullptr;
-}
-
 void useKeyAt(item *, int16_t, int16_t) {}
-
-void checkForMissingKeys(int16_t, int16_t) {}
-
-bool itemIsCarried(const item *theItem) {
-    for (item *carried = packItems ? packItems->next : nullptr; carried; carried = carried->next) {
-        if (carried == theItem) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
-                                  uint32_t forbiddenFlags, bool) {
-    int16_t count = 0;
-    for (item *carried = packItems ? packItems->next : nullptr; carried; carried = carried->next) {
-        if ((carried->category & categoryMask) &&
-            (carried->flags & requiredFlags) == requiredFlags &&
-            !(carried->flags & forbiddenFlags)) {
-            count++;
-        }
-    }
-    return count;
-}
-
-// Until item names exist: the kind's name, or the category's.
-void itemName(const item *theItem, char *out, bool, bool includeArticle, const color *) {
-    const itemKind *table = tableForItemCategory(theItem->category);
-    const char *name = table ? table[theItem->kind].name : "item";
-    snprintf(out, 300, "%s%s", includeArticle ? "the " : "", name);
-}
-
-const itemKind *tableForItemCategory(uint16_t category) {
-    switch (category) {
-    case FOOD:
-        return foodTable;
-    case WEAPON:
-        return weaponTable;
-    case ARMOR:
-        return armorTable;
-    case POTION:
-        return potionTable;
-    case SCROLL:
-        return scrollTable;
-    case STAFF:
-        return staffTable;
-    case WAND:
-        return wandTable;
-    case RING:
-        return ringTable;
-    case CHARM:
-        return charmTable;
-    default:
-        return nullptr;
-    }
-}
-
-int16_t itemKindCount(uint16_t category, int16_t) {
-    switch (category) {
-    case FOOD:
-        return NUMBER_FOOD_KINDS;
-    case WEAPON:
-        return NUMBER_WEAPON_KINDS;
-    case ARMOR:
-        return NUMBER_ARMOR_KINDS;
-    case POTION:
-        return NUMBER_POTION_KINDS;
-    case SCROLL:
-        return NUMBER_SCROLL_KINDS;
-    case STAFF:
-        return NUMBER_STAFF_KINDS;
-    case WAND:
-        return NUMBER_WAND_KINDS;
-    case RING:
-        return NUMBER_RING_KINDS;
-    case CHARM:
-        return NUMBER_CHARM_KINDS;
-    default:
-        return 0;
-    }
-}
-
-// Marks come with identification: no kind shows one yet.
-int16_t magicCharDiscoverySuffix(uint16_t, int16_t) {
-    return 0;
-}
-
-bool itemCanBeCalled(const item *theItem) {
-    return (theItem->category & (WEAPON | ARMOR | POTION | SCROLL | STAFF | WAND | RING | CHARM)) !=
-           0;
-}
 
 void itemDetails(char *buffer, item *theItem) {
     char name[300];

@@ -34,7 +34,6 @@ bool characterForbiddenInFilename(char theChar);
 void playerTurnEnded();
 // Adds what an attack costs to the player's ticks until the next turn.
 void playerRecoversFromAttacking(bool anAttackHit);
-void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
 void discoverCell(int16_t x, int16_t y);
 bool monsterShouldFall(creature *monst);
 void updatePlayerUnderwaterness();
@@ -47,23 +46,7 @@ void printLocationDescription(int16_t x, int16_t y);
 // ---------------------------------------------------------------------------------------------
 // Items.
 
-item *itemAtLoc(int16_t x, int16_t y);
-item *keyInPackFor(int16_t x, int16_t y);
 void useKeyAt(item *theItem, int16_t x, int16_t y);
-void checkForMissingKeys(int16_t x, int16_t y);
-bool itemIsCarried(const item *theItem);
-int16_t numberOfMatchingPackItems(uint16_t categoryMask, uint32_t requiredFlags,
-                                  uint32_t forbiddenFlags, bool displayErrors);
-// The name under which the player sees the item, into out (300 characters).
-void itemName(const item *theItem, char *out, bool includeDetails, bool includeArticle,
-              const color *baseColor);
-// The kind table of a category that has one, else none.
-const itemKind *tableForItemCategory(uint16_t category);
-// The number of kinds of a category: polarity 1 the good ones, -1 the bad ones, else all.
-int16_t itemKindCount(uint16_t category, int16_t polarity);
-// 1, -1 or 0: the good or bad mark of a kind on the discoveries screen.
-int16_t magicCharDiscoverySuffix(uint16_t category, int16_t kind);
-bool itemCanBeCalled(const item *theItem);
 // The item's long description into a buffer of 10,000 characters.
 void itemDetails(char *buffer, item *theItem);
 char displayInventory(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,

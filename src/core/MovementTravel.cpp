@@ -6,6 +6,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
