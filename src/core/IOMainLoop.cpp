@@ -406,7 +406,12 @@ static void previewRoute(mainLoopState *loop) {
     loop->steps = getPlayerPathOnMap(loop->path, loop->playerPathingMap, player.location.x,
                                      player.location.y);
     loop->path[loop->steps++] = target;
-    if (loop->playerPathingMap[player.location.x][player.location.y] != 1 || !(target == cursor)) {
+    // No route is drawn to a cursor one step away. That step costs what the player's own cell
+    // costs, the target having been given a cost of 1 only so that the scan can start there.
+    const int16_t ownCost = loop->costMap[player.location.x][player.location.y];
+    const bool oneStepAway =
+        ownCost > 0 && loop->playerPathingMap[player.location.x][player.location.y] == ownCost;
+    if (!oneStepAway || !(target == cursor)) {
         hilitePath(loop->path, loop->steps, false);
     }
 }
