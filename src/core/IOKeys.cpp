@@ -110,6 +110,7 @@ void exploreKey(bool) {
 
 void executeKeystroke(int32_t keystroke, bool controlKey, bool shiftKey) {
     confirmMessages();
+    // From here on the capitals HJKLYUBN are their movement keys; N is therefore no command.
     stripShiftFromMovementKeystroke(&keystroke);
 
     const int16_t direction = directionOfKeypress(keystroke);
@@ -241,13 +242,6 @@ void executeKeystroke(int32_t keystroke, bool controlKey, bool shiftKey) {
             }
             endGameToOpenFile("End this game and view a recording?", ".varnokrec",
                               "View recording: ", NEXT_GAME_VIEW_RECORDING);
-            break;
-        case 'N':
-            if (tavrin.playerTurnCount <= 49 ||
-                confirm("End this game and begin a new game?", false)) {
-                tavrin.requestedGame = NEXT_GAME_NEW;
-                tavrin.gameEnded = true;
-            }
             break;
         case 'Q':
             if (confirm("Quit this game without saving?", false)) {
