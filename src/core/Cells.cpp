@@ -47,3 +47,66 @@ void getLocationFlags(int x, int y, uint32_t *terrainFlags, uint32_t *mechanismF
         *cellFlags = cell.cellFlags;
     }
 }
+
+const tileTraits *tileTraitsTable() {
+    static const struct packedTraits {
+        tileTraits rows[NUMBER_TILETYPES];
+        packedTraits() {
+            for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+                const tileType &type = tileCatalog[tile];
+                rows[tile] = tileTraits{
+                    .terrainFlags = type.terrainFlags,
+                    .mechanismFlags = type.mechanismFlags,
+                    .promotionChance = type.promotionChance,
+                    .glowLightId = type.glowLightId,
+                    .colorsDance = (type.foreColor && type.foreColor->dances) ||
+                                   (type.backColor && type.backColor->dances),
+                };
+            }
+        }
+    } table;
+    return table.rows;
+}
+
+int8_t highestPriorityLayer(int x, int y, bool skipGas) {
+    int8_t best = LAYER_DUNGEON;
+    int16_t bestPriority = INT16_MAX;
+    for (int8_t layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+        const int32_t tile = pmap[x][y].terrainLayers[layer];
+        if (tile == TILE_NOTHING || (skipGas && layer == LAYER_GAS)) {
+            continue;
+        }
+        if (tileCatalog[tile].layerPriority < bestPriority) {
+            best = layer;
+            bestPriority = tileCatalog[tile].layerPriority;
+        }
+    }
+    return best;
+}
+
+const char *tileText(int x, int y) {
+    return tileCatalog[pmap[x][y].terrainLayers[highestPriorityLayer(x, y, false)]].description;
+}
+
+const char *tileFlavor(int x, int y) {
+    return tileCatalog[pmap[x][y].terrainLayers[highestPriorityLayer(x, y, false)]].flavorText;
+}
+
+void storeMemories(int16_t x, int16_t y) {
+    mapCell &cell = pmap[x][y];
+    cell.memoryTerrainFlags = terrainFlagsAtLoc(x, y);
+    cell.memoryMechanismFlags = mechanismFlagsAtLoc(x, y);
+    cell.memoryCellFlags = cell.cellFlags;
+    cell.memoryTerrain = cell.terrainLayers[highestPriorityLayer(x, y, false)];
+}
+
+// Scent values are the scent clock, unsigned 16-bit, less the distance.
+void addScentToCell(int16_t x, int16_t y, int16_t distance) {
+    if (scentMap == nullptr || cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT)) {
+        return;
+    }
+    const uint16_t value = (uint16_t)(tavrin.scentTurnNumber - distance);
+    if ((uint16_t)scentMap[x][y] < value) {
+        scentMap[x][y] = (int16_t)value;
+    }
+}

@@ -59,3 +59,46 @@ int8_t layerWithTMFlag(int x, int y, uint32_t mechanismFlag);
 // other cell gives its current ones.
 void getLocationFlags(int x, int y, uint32_t *terrainFlags, uint32_t *mechanismFlags,
                       uint32_t *cellFlags, bool limitToPlayerKnowledge);
+
+// What the passes over the whole map read of each tile, packed side by side: the catalog rows
+// lie far apart, and the environment, the light and the display read every layer of every cell
+// every turn.
+struct tileTraits {
+    uint32_t terrainFlags = 0;
+    uint32_t mechanismFlags = 0;
+    int16_t promotionChance = 0;
+    int16_t glowLightId = 0;
+    bool colorsDance = false; // its fore or back colour dances
+};
+// The traits of every row of tileCatalog, made on first use.
+const tileTraits *tileTraitsTable();
+// The OR of the traits' terrain flags of the four layers of a cell.
+inline uint32_t packedTerrainFlagsAtLoc(const tileTraits *traits, int x, int y) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    return traits[layers[LAYER_DUNGEON]].terrainFlags | traits[layers[LAYER_LIQUID]].terrainFlags |
+           traits[layers[LAYER_GAS]].terrainFlags | traits[layers[LAYER_SURFACE]].terrainFlags;
+}
+inline uint32_t packedMechanismFlagsAtLoc(const tileTraits *traits, int x, int y) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    return traits[layers[LAYER_DUNGEON]].mechanismFlags |
+           traits[layers[LAYER_LIQUID]].mechanismFlags | traits[layers[LAYER_GAS]].mechanismFlags |
+           traits[layers[LAYER_SURFACE]].mechanismFlags;
+}
+
+// The layer whose tile has the lowest layerPriority, ties to the lower layer, empty layers (and
+// the gas layer with skipGas) left out; LAYER_DUNGEON when all are empty.
+int8_t highestPriorityLayer(int x, int y, bool skipGas);
+// The description and the flavour text of the tile on the cell's highest-priority layer.
+const char *tileText(int x, int y);
+const char *tileFlavor(int x, int y);
+// The cell remembers its terrain, mechanism and cell flags and the tile it shows.
+void storeMemories(int16_t x, int16_t y);
+// Raises the cell's scent to scentTurnNumber - distance, except in cells that block movement.
+void addScentToCell(int16_t x, int16_t y, int16_t distance);
+
+// The field-of-view display (CellsFieldOfView.cpp).
+
+// Turns the cells in view that are lit into visible cells, discovers what comes into sight,
+// remembers what goes out of it and, with refreshDisplay, redraws what changed. Runs on the
+// display stream.
+void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay);

@@ -6,6 +6,10 @@ mapCell pmap[MAP_WIDTH][MAP_HEIGHT];
 lightCell tmap[MAP_WIDTH][MAP_HEIGHT];
 levelRecord *levels = nullptr;
 grid chokeMap = nullptr;
+grid scentMap = nullptr;
+grid safetyMap = nullptr;
+grid allySafetyMap = nullptr;
+charGrid displayDetail;
 uint64_t previousGameSeed = 0;
 
 creature player;

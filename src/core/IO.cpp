@@ -229,26 +229,6 @@ void overlayDisplayBuffer(const screenBuffer *overlay, screenBuffer *savedScreen
     }
 }
 
-void refreshDungeonCell(int16_t x, int16_t y) {
-    if (!onMap(x, y)) {
-        return;
-    }
-    displayGlyph glyph = ' ';
-    color fore, back;
-    getCellAppearance(x, y, &glyph, &fore, &back);
-    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
-                      &back);
-}
-
-void displayLevel() {
-    // Each column from the bottom up: a wall looks at what is drawn below it.
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = MAP_HEIGHT - 1; y >= 0; y--) {
-            refreshDungeonCell(x, y);
-        }
-    }
-}
-
 void hiliteCell(int16_t x, int16_t y, const color *hiliteColor, int16_t strength,
                 bool distinctColors) {
     if (!onMap(x, y)) {

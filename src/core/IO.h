@@ -28,10 +28,6 @@ void blackOutScreen();
 // Lays the cells of overlay with a non-zero opacity over the screen, first saving the screen into
 // savedScreen when it is given.
 void overlayDisplayBuffer(const screenBuffer *overlay, screenBuffer *savedScreen);
-// Redraws a map cell from its appearance.
-void refreshDungeonCell(int16_t x, int16_t y);
-// Redraws the whole map, each column from the bottom up (walls look at the cell below).
-void displayLevel();
 void hiliteCell(int16_t x, int16_t y, const color *hiliteColor, int16_t strength,
                 bool distinctColors);
 void colorBlendCell(int16_t x, int16_t y, const color *blendColor, int16_t percent);
@@ -170,16 +166,89 @@ void combatMessage(const char *text, const color *theColor);
 void displayCombatText();
 
 // ---------------------------------------------------------------------------------------------
-// Provided by modules still to come: the sidebar, flashes, cell appearance, the flavour line and
-// playback. Until they land, IOSeams.cpp holds placeholders that do nothing.
+// Cell appearance (IOAppearance.cpp).
 
-void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
-void displayMonsterFlashes(bool flashingEnabled);
-void flashTemporaryAlert(const char *text, int16_t milliseconds);
+// How the map cell looks now: its glyph and its colours with their random parts resolved. Runs
+// on the display stream. Remembers the cell's picture the first time it is drawn out of sight.
 void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
                        color *returnBackColor);
+// Redraws a map cell from its appearance.
+void refreshDungeonCell(int16_t x, int16_t y);
+// Redraws the whole map, each column from the bottom up (walls look at the cell below).
+void displayLevel();
+// A creature kind that is neither inanimate nor invulnerable, drawn from the current stream.
+int16_t randomHallucinationMonsterKind();
+// The light on a map cell as a colour multiplier: each channel its light value softened above
+// 150 and with a random part as large as itself; the shared part is the softened mean.
 void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor);
+// A light value as the multiplier uses it: negatives are 0, above 150 it grows as a square root.
+int16_t adjustedLightValue(int16_t value);
+
+// ---------------------------------------------------------------------------------------------
+// Flashes and animations (IOFlashes.cpp). Each draws on the display stream, paces itself with
+// pauseAnimation or pauseVarnok and ends early, with the screen as it should look, on input.
+
+// A ring of colour spreading from (x, y) over the map cells within maxRadius that have one of
+// the terrain flags and one of the cell flags (a flag word of 0 asks for nothing), fading out
+// over the frames.
+void colorFlash(const color *theColor, uint32_t requiredTerrainFlags, uint32_t requiredCellFlags,
+                int16_t frames, int16_t maxRadius, int16_t x, int16_t y);
+// A text that fades in over the screen at (x, y) and out again over the duration, leaving the
+// screen as it was. Kept within the screen; nothing while fast-forwarding.
+void flashMessage(const char *text, int16_t x, int16_t y, int16_t duration, const color *foreColor,
+                  const color *backColor);
+// flashMessage centred on row 17 in teal on black.
+void flashTemporaryAlert(const char *text, int16_t milliseconds);
+// The glyphs of the map cells flash toward their colours, by their strengths in percent, and
+// fade back over the frames.
+void flashForeground(const int16_t *xs, const int16_t *ys, const color *const *colors,
+                     const int16_t *strengths, int16_t count, int16_t frames);
+// Shows the pending flashes of the player and the monsters the player can see (at most 100, in
+// list order) and clears every pending flash.
+void displayMonsterFlashes(bool flashingEnabled);
+void clearMonsterFlashes();
+// A map cell blends from the colour back to its own look over the frames.
+void flashCell(const color *theColor, int16_t frames, int16_t x, int16_t y);
+// Fades the screen picture toward a colour in rings rippling from (x, y), the map near the
+// player first; inverted, it fades back in. Input ends it, and the input is used up.
+void funkyFade(const screenBuffer *screen, const color *startColor, const color *endColor,
+               int16_t stepCount, int16_t x, int16_t y, bool invert);
+// Blends one screen picture into another in a circle growing from (x, y), or shrinking toward
+// it when outsideIn.
+void irisFadeBetweenBuffers(const screenBuffer *fromScreen, const screenBuffer *toScreen, int16_t x,
+                            int16_t y, int16_t frameCount, bool outsideIn);
+
+// ---------------------------------------------------------------------------------------------
+// The sidebar (IOSidebar.cpp): columns 0 to 19; entries on rows 0 to 32, the depth on row 33.
+
+// Redraws the strip: the player, then what the player perceives, nearest first. With a focus
+// (focusX 0 or more) the entity there is highlighted and the others dimmed; a focus that would
+// not fit is listed right after the player. Each row's entity cell goes to
+// tavrin.sidebarLocations. Nothing while the game has ended or a playback fast-forwards.
+void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
+// Each draws one entry from the row and returns the row after it and its blank row; a row past
+// 33 means the entry did not fit. A row above 32 draws nothing and gives 33.
+int16_t printMonsterInfo(creature *monst, int16_t row, bool dim, bool highlight);
+int16_t printItemInfo(item *theItem, int16_t row, bool dim, bool highlight);
+int16_t printTerrainInfo(int16_t x, int16_t y, int16_t row, const char *description, bool dim,
+                         bool highlight);
+// A 20-cell bar filled by amount of max, with its label centred; nothing below row 32.
+void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, int32_t max,
+                      const color *fillColor, bool dim);
+// The armor the sidebar guesses for unidentified worn armor.
+int16_t estimatedArmorValue();
+// The change of the creature's health since the start of the turn, in percent of its maximum.
+int16_t creatureHealthChangePercent(const creature *monst);
+// The name of a random unidentified item, drawn on the display stream, into text (300).
+void describeHallucinatedItem(char *text);
+
+// ---------------------------------------------------------------------------------------------
+// The flavour line's description of the player's cell (TimeVision.cpp, declared in Time.h).
 void updateFlavorText();
+
+// Provided by modules still to come: playback. Until it lands, IOSeams.cpp holds placeholders
+// that do nothing.
+
 // The next event of the played file.
 void recallEvent(inputEvent *event);
 // One viewer input during playback; true when it was used.

@@ -117,14 +117,5 @@ void becomeAllyWith(creature *monst) {
     refreshDungeonCell(monst->location.x, monst->location.y);
 }
 
-// Secrets are not found by stepping on them yet.
-void discover(int16_t, int16_t) {}
-
-// Terrain does not act on creatures yet.
-void applyInstantTileEffectsToCreature(creature *) {}
-
-// The player's vision is not computed yet.
-void updateVision(bool) {}
-
 // Nothing is picked up yet.
 void pickUpItemAt(int16_t, int16_t) {}

@@ -25,9 +25,5 @@ void flashMonster(creature *monst, const color *theColor, int16_t strength);
 // The creature joins the player's side.
 void becomeAllyWith(creature *monst);
 
-// Stepping onto a cell: a secret there is revealed, the cell's terrain acts on the creature at
-// once, the player's vision follows and the player picks up what lies there.
-void discover(int16_t x, int16_t y);
-void applyInstantTileEffectsToCreature(creature *monst);
-void updateVision(bool refreshDisplay);
+// Stepping onto a cell: the player picks up what lies there.
 void pickUpItemAt(int16_t x, int16_t y);

@@ -218,4 +218,11 @@ extern levelRecord *levels; // LEVEL_RECORD_COUNT records while a game runs
 // Per cell, the size of the smallest area that one chokepoint cuts off and that holds the cell;
 // 30000 where none. Allocated for the whole game.
 extern grid chokeMap;
-extern uint64_t previousGameSeed;
+// The current level's scent map: the grid stored in its level record.
+extern grid scentMap;
+// The level-wide flee maps of enemies and of the player's allies, rebuilt at most once a turn.
+extern grid safetyMap;
+extern grid allySafetyMap;
+// Per cell, what light made of it on the last pass: 0 in shadow, 1 lit, 2 dark.
+extern charGrid displayDetail;
+extern uint64_t previousGameSeed; // seed of the last game started; 0 after start-up

@@ -396,6 +396,9 @@ TEST_F(ScreenTest, MapCellsOutsideTheMapDrawNothing) {
 TEST_F(ScreenTest, MapCellsDrawAtTheMapOffset) {
     plotForegroundChar('@', 0, 0, &white, false);
     EXPECT_EQ(displayBuffer[MAP_OFFSET_X][MAP_OFFSET_Y].glyph, (displayGlyph)'@');
+    for (int16_t &channel : tmap[78][28].currentLight) {
+        channel = 100; // lit, so that the glyph shows
+    }
     plotForegroundChar('@', 78, 28, &white, true);
     EXPECT_EQ(displayBuffer[99][31].glyph, (displayGlyph)'@');
 }

@@ -1,0 +1,493 @@
+// How one map cell looks: terrain layers, occupants, items, memory, and the tints of light,
+// perception, gas, the travel path and the stealth display; and redrawing map cells from it.
+#include "Cells.h"
+#include "IO.h"
+#include "IODisplaySeams.h"
+#include "Items.h"
+#include "Math.h"
+#include "Monsters.h"
+
+// The glyphs a hallucinating player sees in place of items, in the order of the draw.
+static constexpr displayGlyph hallucinatedItemGlyphs[10] = {130, 202, 148, 229, 174,
+                                                            135, 173, 204, 203, 210};
+
+// Glyphs of the wall faces: a wall above one of these is seen from above.
+static constexpr displayGlyph WALL_GLYPH = 132;
+static constexpr displayGlyph GRANITE_GLYPH = 230;
+static constexpr displayGlyph WALL_TOP_GLYPH = 211;
+static constexpr displayGlyph wallBelowGlyphs[] = {132, 134, 136, 149, 205, 209, 211,
+                                                   223, 224, 230, 232, 233, 234, 236};
+
+// The marks of sensed magic items.
+static constexpr displayGlyph AMULET_GLYPH = 201;
+static constexpr displayGlyph BENEVOLENT_ITEM_GLYPH = 207;
+static constexpr displayGlyph MALEVOLENT_ITEM_GLYPH = 208;
+
+int16_t randomHallucinationMonsterKind() {
+    static int16_t kinds[NUMBER_MONSTER_KINDS];
+    static int16_t count = -1;
+    if (count < 0) {
+        count = 0;
+        for (int16_t i = 0; i < NUMBER_MONSTER_KINDS; i++) {
+            if (!(monsterCatalog[i].behaviorFlags & (BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE))) {
+                kinds[count++] = i;
+            }
+        }
+    }
+    return kinds[rand_range(0, count - 1)];
+}
+
+// Light beyond 150 percent grows with the square root of its strength, so that bright light
+// saturates gently.
+// Each value is worked out once: the square root is the costly part of a redraw.
+static int16_t softenLightValue(int32_t value) {
+    if (value < 0) {
+        return 0;
+    }
+    if (value <= 150) {
+        return (int16_t)value;
+    }
+    static int16_t softened[INT16_MAX + 1] = {};
+    const int32_t index = value > INT16_MAX ? INT16_MAX : value;
+    if (softened[index] == 0) {
+        const fixedPoint root = fp_sqrt((fixedPoint)index * FIXED_ONE / 150);
+        softened[index] = (int16_t)(root * 150 / FIXED_ONE);
+    }
+    return softened[index];
+}
+
+int16_t adjustedLightValue(int16_t value) {
+    return softenLightValue(value);
+}
+
+void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor) {
+    const int16_t *light = tmap[x][y].currentLight;
+    const int32_t sum = light[0] + light[1] + light[2];
+    *editColor = color{};
+    editColor->red = editColor->redJitter = softenLightValue(light[0]);
+    editColor->green = editColor->greenJitter = softenLightValue(light[1]);
+    editColor->blue = editColor->blueJitter = softenLightValue(light[2]);
+    editColor->sharedJitter = softenLightValue(sum < 0 ? 0 : sum / 3);
+    editColor->dances = false;
+}
+
+static const color &colorOrWhite(const color *c) {
+    return c ? *c : white;
+}
+
+static bool isWallBelowGlyph(displayGlyph glyph) {
+    for (const displayGlyph g : wallBelowGlyphs) {
+        if (g == glyph) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The tile a layer shows: in omniscient view a secret counts as what it would be discovered to
+// be.
+static int32_t shownTile(int32_t tile) {
+    if (tavrin.omniscientView && (tileCatalog[tile].mechanismFlags & MECH_SECRET)) {
+        const int32_t feature = tileCatalog[tile].discoverFeature;
+        if (feature > 0 && feature < NUMBER_DUNGEON_FEATURES &&
+            dungeonFeatureCatalog[feature].tileId > 0) {
+            return dungeonFeatureCatalog[feature].tileId;
+        }
+    }
+    return tile;
+}
+
+// Multiplies a colour by each of the multipliers in turn.
+static void multiplyBoth(color *fore, color *back, bool foreToo, const color *multiplier) {
+    if (foreToo) {
+        applyColorMultiplier(fore, multiplier);
+    }
+    applyColorMultiplier(back, multiplier);
+}
+
+void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
+                       color *returnBackColor) {
+    if (!coordinatesAreInMap(x, y)) {
+        *returnGlyph = ' ';
+        *returnForeColor = black;
+        *returnBackColor = black;
+        return;
+    }
+    displayStreamScope stream;
+    mapCell &cell = pmap[x][y];
+    const uint32_t flags = cell.cellFlags;
+    const bool perceived = (flags & CELL_SEEN_MASK) != 0;
+    const bool undiscoveredGranite =
+        cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(flags & CELL_DISCOVERED);
+    const bool omniscientView = tavrin.omniscientView && !undiscoveredGranite;
+    const bool perceivedOrOmniscient = perceived || omniscientView;
+    const bool discovered = (flags & CELL_DISCOVERED) != 0;
+    const bool magicMapped = (flags & CELL_MAGIC_MAPPED) != 0;
+    const bool effectsOff = tavrin.colorEffectsDisabled;
+    const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
+    const bool seesTruly = player.status[STATUS_TELEPATHIC] > 0 || tavrin.omniscientView;
+
+    // Occupants, and the item the cell shows.
+    creature *monst = nullptr;
+    if (flags & CELL_HAS_MONSTER) {
+        monst = monsterAtLoc(x, y);
+    } else if (flags & CELL_HAS_DORMANT) {
+        monst = dormantMonsterAtLoc(x, y);
+    }
+    const item *theItem = nullptr;
+    bool carriedDetectedItem = false;
+    if (monst && monst->carriedItem && (monst->carriedItem->flags & ITEM_MAGIC_DETECTED) &&
+        itemMagicPolarity(monst->carriedItem) != 0 && !canSeeMonster(monst)) {
+        theItem = monst->carriedItem;
+        carriedDetectedItem = true;
+    } else if (flags & CELL_HAS_ITEM) {
+        theItem = itemAtLoc(x, y);
+    }
+    const bool revealedMonster = monst && monsterRevealed(monst);
+    // Sensed without being seen: such a cell is neither remembered nor lit.
+    const bool sensedUnseen = !perceivedOrOmniscient && ((flags & CELL_ITEM_DETECTED) ||
+                                                         revealedMonster || carriedDetectedItem);
+    const bool sensedOnly = sensedUnseen || (!perceivedOrOmniscient && (flags & CELL_HAS_PLAYER));
+
+    displayGlyph glyph = tileCatalog[TILE_FLOOR].glyph;
+    color fore = colorOrWhite(tileCatalog[TILE_FLOOR].foreColor);
+    color back = colorOrWhite(tileCatalog[TILE_FLOOR].backColor);
+    bool needsContrast = false;
+    bool remembered = false;
+    color lightMultiplier = black;
+    color gasColor = black;
+    int16_t gasWeight = 0;
+
+    if (!perceivedOrOmniscient && !sensedOnly && (discovered || magicMapped) &&
+        (flags & CELL_MEMORY_FIXED)) {
+        // A remembered picture: drawn as it was stored.
+        glyph = cell.memoryAppearance.glyph;
+        colorFromComponents(&fore, cell.memoryAppearance.foreRgb);
+        colorFromComponents(&back, cell.memoryAppearance.backRgb);
+        remembered = true;
+    } else {
+        // Terrain: each of glyph, fore and back colour from the layer of lowest priority; the
+        // earlier layer wins a tie.
+        int16_t glyphPriority = 10000, forePriority = 10000, backPriority = 10000;
+        int layerCount = 0;
+        if (discovered || tavrin.omniscientView) {
+            layerCount = 3;
+        } else if (magicMapped) {
+            layerCount = 2;
+        }
+        static constexpr dungeonLayers layersShown[3] = {LAYER_DUNGEON, LAYER_LIQUID,
+                                                         LAYER_SURFACE};
+        for (int i = 0; i < layerCount; i++) {
+            const int32_t layerTile = cell.terrainLayers[layersShown[i]];
+            if (!layerTile) {
+                continue;
+            }
+            const tileType &tile = tileCatalog[shownTile(layerTile)];
+            if (tile.foreColor && tile.layerPriority < forePriority) {
+                fore = *tile.foreColor;
+                forePriority = tile.layerPriority;
+            }
+            if (tile.backColor && tile.layerPriority < backPriority) {
+                back = *tile.backColor;
+                backPriority = tile.layerPriority;
+            }
+            if (tile.glyph && tile.layerPriority < glyphPriority) {
+                glyph = tile.glyph;
+                glyphPriority = tile.layerPriority;
+                needsContrast = (tile.mechanismFlags & MECH_KEEPS_OWN_COLORS) != 0;
+            }
+        }
+        if (effectsOff) {
+            lightMultiplier = colorMultiplier100;
+        } else {
+            colorMultiplierFromDungeonLight(x, y, &lightMultiplier);
+        }
+
+        // Gas.
+        const tileType &gas = tileCatalog[cell.terrainLayers[LAYER_GAS]];
+        if (cell.terrainLayers[LAYER_GAS] && gas.backColor) {
+            gasColor = *gas.backColor;
+            gasWeight =
+                effectsOff ? 30 : (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
+        }
+
+        // What stands in the cell.
+        const bool monsterShown =
+            monst && (flags & CELL_HAS_MONSTER) &&
+            (perceivedOrOmniscient ||
+             ((monst->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) && discovered)) &&
+            (tavrin.omniscientView || !monsterIsHidden(monst, &player));
+        const int16_t polarity = theItem ? itemMagicPolarity(theItem) : 0;
+        if (flags & CELL_HAS_PLAYER) {
+            glyph = player.typeData.glyph;
+            fore = colorOrWhite(player.typeData.glyphColor);
+            needsContrast = true;
+        } else if (theItem && polarity != 0 &&
+                   (carriedDetectedItem ||
+                    ((flags & CELL_HAS_ITEM) && (flags & CELL_ITEM_DETECTED) &&
+                     !perceivedOrOmniscient))) {
+            if (theItem->category & AMULET) {
+                glyph = AMULET_GLYPH;
+                fore = white;
+            } else if (polarity < 0) {
+                glyph = MALEVOLENT_ITEM_GLYPH;
+                fore = badMessageColor;
+            } else {
+                glyph = BENEVOLENT_ITEM_GLYPH;
+                fore = goodMessageColor;
+            }
+            needsContrast = true;
+        } else if (monsterShown) {
+            const uint32_t kindFlags = monst->typeData.behaviorFlags;
+            if (hallucinating && !seesTruly &&
+                !(kindFlags & (BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE))) {
+                // Two draws: the glyph's kind, then the colour's.
+                glyph = monsterCatalog[randomHallucinationMonsterKind()].glyph;
+                fore = colorOrWhite(monsterCatalog[randomHallucinationMonsterKind()].glyphColor);
+            } else {
+                glyph = monst->typeData.glyph;
+                fore = colorOrWhite(monst->typeData.glyphColor);
+                if (monst->status[STATUS_INVISIBLE] > 0 ||
+                    (monst->bookkeepingFlags & MARK_SUBMERGED)) {
+                    applyColorAverage(&fore, &back, 75);
+                } else if (monst->state == STATE_ALLY && !(kindFlags & BEHAVIOR_INANIMATE)) {
+                    if (effectsOff) {
+                        fore = white;
+                    } else {
+                        applyColorAverage(&fore, &pink, 50);
+                    }
+                }
+            }
+            needsContrast = true;
+        } else if (revealedMonster && !canSeeMonster(monst)) {
+            // The telepathic mark of a mind sensed out of sight.
+            bool large = monst->typeData.large;
+            if (hallucinating && !seesTruly) {
+                large = rand_range(0, 1) == 1;
+            }
+            glyph = large ? 'X' : 'x';
+            fore = white;
+            lightMultiplier = white;
+            if (!discovered) {
+                back = black;
+                gasColor = black;
+            }
+        } else if ((flags & CELL_HAS_ITEM) && theItem &&
+                   !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_ITEMS) &&
+                   (perceivedOrOmniscient ||
+                    (!tavrin.omniscientView && discovered &&
+                     !cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER | TERRAIN_LAVA)))) {
+            if (hallucinating && !tavrin.omniscientView) {
+                glyph = hallucinatedItemGlyphs[rand_range(0, 9)];
+                fore = itemColor;
+            } else {
+                glyph = theItem->glyph;
+                fore = colorOrWhite(theItem->foreColor);
+                cell.memoryItemCategory = theItem->category;
+                cell.memoryItemKind = theItem->kind;
+                cell.memoryItemQuantity = theItem->quantity;
+                cell.memoryItemDepth = theItem->depthOfOrigin;
+            }
+            needsContrast = true;
+        } else if (!perceivedOrOmniscient && !discovered && !magicMapped) {
+            *returnGlyph = ' ';
+            *returnForeColor = black;
+            *returnBackColor = undiscoveredColor;
+            return;
+        } else {
+            cell.memoryItemCategory = 0;
+            cell.memoryItemKind = 0;
+            cell.memoryItemQuantity = 0;
+            cell.memoryItemDepth = 0;
+        }
+
+        // Gas over everything, with an invisible creature outlined by it.
+        if (gasWeight > 0 && (discovered || omniscientView)) {
+            if (!(effectsOff && needsContrast)) {
+                applyColorAverage(&fore, &gasColor, gasWeight);
+            }
+            if (monst && monst->status[STATUS_INVISIBLE] > 0 && !revealedMonster &&
+                !monsterHiddenBySubmersion(monst, &player) && perceivedOrOmniscient) {
+                if (hallucinating && !seesTruly &&
+                    !(monst->typeData.behaviorFlags &
+                      (BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE))) {
+                    glyph = monsterCatalog[randomHallucinationMonsterKind()].glyph;
+                } else {
+                    glyph = monst->typeData.glyph;
+                }
+                fore = back;
+            }
+            applyColorAverage(&back, &gasColor, gasWeight);
+        }
+
+        // The first drawing while out of sight is remembered, and drawn as remembered.
+        if (!perceivedOrOmniscient && !sensedOnly) {
+            cell.cellFlags |= CELL_MEMORY_FIXED;
+            cell.memoryAppearance.glyph = glyph;
+            if (effectsOff) {
+                bakeTerrainColors(&fore, &back, x, y);
+            } else if (fore.dances || back.dances) {
+                cell.cellFlags |= CELL_COLORS_DANCE;
+            } else {
+                cell.cellFlags &= ~CELL_COLORS_DANCE;
+            }
+            storeColorComponents(cell.memoryAppearance.foreRgb, &fore);
+            storeColorComponents(cell.memoryAppearance.backRgb, &back);
+            colorFromComponents(&fore, cell.memoryAppearance.foreRgb);
+            colorFromComponents(&back, cell.memoryAppearance.backRgb);
+            remembered = true;
+        }
+    }
+    if (remembered) {
+        needsContrast = false;
+    }
+
+    // Walls seen from above. displayLevel draws each column from the bottom up, so the cell
+    // below is already current on the screen.
+    if ((glyph == WALL_GLYPH || glyph == GRANITE_GLYPH) && y + 1 < MAP_HEIGHT &&
+        isWallBelowGlyph(displayBuffer[x + MAP_OFFSET_X][y + 1 + MAP_OFFSET_Y].glyph)) {
+        glyph = WALL_TOP_GLYPH;
+    }
+
+    // Light and perception.
+    const bool foreLit = !(effectsOff && needsContrast);
+    const bool undiscoveredMapped = !discovered && magicMapped;
+    uint32_t knownMechanismFlags = 0;
+    getLocationFlags(x, y, nullptr, &knownMechanismFlags, nullptr, true);
+    auto sensedThrough = [&](const color *perception, bool augmentAlways) {
+        if (augmentAlways || !effectsOff) {
+            applyColorAugment(&lightMultiplier, &basicLightColor, 100);
+        } else {
+            lightMultiplier = basicLightColor;
+        }
+        multiplyBoth(&fore, &back, foreLit, &lightMultiplier);
+        multiplyBoth(&fore, &back, foreLit, perception);
+    };
+    auto magicMapTint = [&]() {
+        if (!tavrin.omniscientView) {
+            applyColorMultiplier(&fore, &magicMapColor);
+            applyColorMultiplier(&back, &magicMapColor);
+        }
+        needsContrast = false;
+    };
+    auto seenInLight = [&]() {
+        multiplyBoth(&fore, &back, foreLit, &lightMultiplier);
+        if (hallucinating && !effectsOff) {
+            const int16_t percent = (int16_t)(player.status[STATUS_HALLUCINATING] * 40 / 300 + 20);
+            randomizeColor(&fore, percent);
+            randomizeColor(&back, percent);
+        }
+        if (tavrin.playerSubmerged) {
+            applyColorMultiplier(&fore, &deepWaterLightColor);
+            applyColorMultiplier(&back, &deepWaterLightColor);
+        }
+    };
+    if (sensedUnseen) {
+        // No light falls on what is only sensed.
+    } else if (flags & CELL_VISIBLE) {
+        if (undiscoveredMapped) {
+            magicMapTint();
+        } else {
+            seenInLight();
+        }
+    } else if (flags & CELL_CLAIRVOYANT) {
+        sensedThrough(&clairvoyanceColor, false);
+    } else if (flags & CELL_TELEPATHIC) {
+        sensedThrough(&telepathyMultiplier, true);
+    } else if (undiscoveredMapped) {
+        magicMapTint();
+    } else if (tavrin.omniscientView) {
+        if (!undiscoveredGranite) {
+            sensedThrough(&omniscienceColor, true);
+        } else {
+            seenInLight();
+        }
+    } else {
+        if (tavrin.playerSubmerged) {
+            applyColorAverage(&fore, &black, 80);
+            applyColorAverage(&back, &black, 80);
+        } else {
+            if (!(knownMechanismFlags & MECH_BRIGHT_MEMORY)) {
+                applyColorMultiplier(&fore, &memoryColor);
+                applyColorAverage(&fore, &memoryOverlay, 25);
+            }
+            applyColorMultiplier(&back, &memoryColor);
+            applyColorAverage(&back, &memoryOverlay, 25);
+        }
+        needsContrast = false;
+    }
+
+    // The travel path.
+    if (flags & CELL_ON_PATH) {
+        if (knownMechanismFlags & MECH_INVERTS_WHEN_HIGHLIGHTED) {
+            swapColors(&fore, &back);
+        } else {
+            if (!(effectsOff && needsContrast)) {
+                applyColorAverage(&fore, &yellow, tavrin.pathHighlightStrength);
+            }
+            applyColorAverage(&back, &yellow, tavrin.pathHighlightStrength);
+        }
+        needsContrast = true;
+    }
+
+    bakeTerrainColors(&fore, &back, x, y);
+
+    // The stealth range: cells beyond the reach of the player's noise are tinted orange.
+    if (tavrin.displayStealthRange && (flags & CELL_IN_VIEW)) {
+        int v = scentDistance(x, y, player.location.x, player.location.y);
+        if (scentMap) {
+            const int sinceScent = tavrin.scentTurnNumber - scentMap[x][y];
+            v = sinceScent < v ? sinceScent : v;
+        }
+        if (v > 2 * tavrin.stealthRange) {
+            applyColorAverage(&fore, &orange, 12);
+            applyColorAverage(&back, &orange, 12);
+            applyColorAugment(&fore, &orange, 12);
+            applyColorAugment(&back, &orange, 12);
+        }
+    }
+
+    // Light detail, where colour effects do not show it.
+    if ((effectsOff || tavrin.displayStealthRange) && perceivedOrOmniscient) {
+        if (displayDetail[x][y] == 2) {
+            applyColorMultiplier(&fore, &inDarknessMultiplierColor);
+            applyColorMultiplier(&back, &inDarknessMultiplierColor);
+            applyColorAugment(&fore, &purple, 10);
+            applyColorAugment(&back, &white, -10);
+            applyColorAverage(&back, &purple, 20);
+        } else if (displayDetail[x][y] == 1) {
+            color lit;
+            colorMultiplierFromDungeonLight(x, y, &lit);
+            normColor(&lit, 175, 50);
+            applyColorAugment(&fore, &lit, 5);
+            applyColorAugment(&back, &lit, 5);
+        }
+    }
+
+    if (needsContrast) {
+        separateColors(&fore, &back);
+    }
+    *returnGlyph = glyph;
+    *returnForeColor = fore;
+    *returnBackColor = back;
+}
+
+void refreshDungeonCell(int16_t x, int16_t y) {
+    if (!coordinatesAreInMap(x, y)) {
+        return;
+    }
+    displayGlyph glyph = ' ';
+    color fore, back;
+    getCellAppearance(x, y, &glyph, &fore, &back);
+    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
+                      &back);
+}
+
+void displayLevel() {
+    // Each column from the bottom up: a wall looks at what is drawn below it.
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = MAP_HEIGHT - 1; y >= 0; y--) {
+            refreshDungeonCell(x, y);
+        }
+    }
+}

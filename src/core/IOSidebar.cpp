@@ -1,0 +1,852 @@
+// The sidebar: the player, then what the player perceives, nearest first, each with its bars,
+// the focused entry bright and the others dimmed; the depth at the bottom.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Buttons.h"
+#include "Cells.h"
+#include "IO.h"
+#include "IODisplaySeams.h"
+#include "Items.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "Utilities.h"
+
+static constexpr int16_t LAST_ENTRY_ROW = 32;   // rows 0 to 32 hold entries; 33 the depth
+static constexpr int MAX_SIDEBAR_ENTRIES = 34;  // the player and what fits below
+static constexpr int MAX_LISTED_ENTITIES = 17;  // creatures and items together
+static constexpr int MAX_LISTED_TERRAIN = 33;   // with the terrain added
+static constexpr int NAME_CAPACITY = 300;       // an item's or a creature's name
+static constexpr int16_t STOMACH_SIZE = 2150;   // the largest nutrition
+static constexpr int16_t ABSORPTION_TURNS = 20; // the length of absorbing a corpse
+
+// ---------------------------------------------------------------------------------------------
+// Text within the strip
+
+static void blankSidebarRow(int16_t row) {
+    for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
+        plotCharWithColor(' ', x, row, &black, &black);
+    }
+}
+
+// Prints a text from column x, colour escapes followed, cut at the right edge of the strip.
+static void printSidebarText(const char *text, int16_t x, int16_t row, const color *foreColor) {
+    color fore = *foreColor;
+    int16_t column = x < 0 ? 0 : x;
+    for (int i = 0; text[i] && column < SIDEBAR_WIDTH;) {
+        if (text[i] == COLOR_ESCAPE) {
+            i = decodeMessageColor(text, i, &fore);
+            continue;
+        }
+        const unsigned char byte = (unsigned char)text[i];
+        plotCharWithColor(byte > 127 ? (displayGlyph)'?' : (displayGlyph)byte, column, row, &fore,
+                          &black);
+        column++;
+        i++;
+    }
+}
+
+static void printCenteredSidebarText(const char *text, int16_t row, const color *foreColor) {
+    const int16_t length = strLenWithoutEscapes(text);
+    printSidebarText(text, (int16_t)(length < SIDEBAR_WIDTH ? (SIDEBAR_WIDTH - length) / 2 : 0),
+                     row, foreColor);
+}
+
+static bool hallucinatingBlindly() {
+    return player.status[STATUS_HALLUCINATING] > 0 && !tavrin.omniscientView;
+}
+
+static bool cellPerceivedOrOmniscient(int16_t x, int16_t y) {
+    const mapCell &cell = pmap[x][y];
+    const bool undiscoveredGranite =
+        cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(cell.cellFlags & CELL_DISCOVERED);
+    return (cell.cellFlags & CELL_SEEN_MASK) || (tavrin.omniscientView && !undiscoveredGranite);
+}
+
+// The look of an entry's cell without the travel path's highlight, in plain colours, dimmed.
+static void entryAppearance(int16_t x, int16_t y, bool dim, displayGlyph *glyph, color *fore,
+                            color *back) {
+    const uint32_t onPath = pmap[x][y].cellFlags & CELL_ON_PATH;
+    pmap[x][y].cellFlags &= ~CELL_ON_PATH;
+    getCellAppearance(x, y, glyph, fore, back);
+    pmap[x][y].cellFlags |= onPath;
+    applyColorBounds(fore, 0, 100);
+    applyColorBounds(back, 0, 100);
+    if (dim) {
+        applyColorAverage(fore, &black, 50);
+        applyColorAverage(back, &black, 50);
+    }
+}
+
+// Brightens the text rows of an entry toward the middle of the strip.
+static void highlightEntryRows(int16_t fromRow, int16_t toRow) {
+    for (int16_t row = fromRow; row < toRow && row <= LAST_ENTRY_ROW; row++) {
+        for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
+            highlightScreenCell(x, row, &white,
+                                (int16_t)(smoothHiliteGradient(x, SIDEBAR_WIDTH - 1) / 10));
+        }
+    }
+}
+
+// Ends an entry: one blank row when there is room, the highlight, and the row after it. A row
+// past 33 tells that the entry did not fit.
+static int16_t finishEntry(int16_t firstRow, int16_t row, bool highlight) {
+    const int16_t textEnd = row;
+    if (row <= LAST_ENTRY_ROW) {
+        blankSidebarRow(row);
+        row++;
+    }
+    if (highlight) {
+        highlightEntryRows(firstRow, textEnd);
+    }
+    return row;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bars
+
+void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, int32_t max,
+                      const color *fillColor, bool dim) {
+    if (y < 0 || y > LAST_ENTRY_ROW) {
+        return;
+    }
+    int64_t top = max < 1 ? 1 : max;
+    int64_t filledAmount = amount < 0 ? 0 : (amount > top ? top : amount);
+    if (top < 10000000) {
+        top *= 100;
+        filledAmount *= 100;
+    }
+    color barColor = *fillColor;
+    if (y % 2 == 0) {
+        applyColorAverage(&barColor, &black, 25);
+    }
+    if (dim) {
+        applyColorAverage(&barColor, &black, 50);
+    }
+    color emptyColor = barColor;
+    applyColorAverage(&emptyColor, &black, 75);
+
+    const int16_t labelLength = strLenWithoutEscapes(label);
+    const int16_t labelStart = (int16_t)((SIDEBAR_WIDTH - labelLength) / 2);
+    const int64_t step = top / SIDEBAR_WIDTH;
+    const int64_t filled = filledAmount * SIDEBAR_WIDTH / top;
+    for (int i = 0; i < SIDEBAR_WIDTH; i++) {
+        color cellColor = emptyColor;
+        if (i < filled) {
+            cellColor = barColor;
+        } else if (i == filled) {
+            cellColor = barColor;
+            applyColorAverage(&cellColor, &black,
+                              (int16_t)(75 - (filledAmount % step) * 75 / step));
+        }
+        displayGlyph glyph = ' ';
+        color textColor = dim ? gray : white;
+        const int labelIndex = i - labelStart;
+        if (labelIndex >= 0 && labelIndex < labelLength) {
+            glyph = (displayGlyph)(unsigned char)label[labelIndex];
+            applyColorAverage(&textColor, &cellColor, dim ? 50 : 33);
+        }
+        plotCharWithColor(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The numbers behind the bars
+
+int16_t creatureHealthChangePercent(const creature *monst) {
+    if (monst->turnStartHealth <= 0) {
+        return 0;
+    }
+    const int16_t maxHealth = monst->typeData.maxHealth;
+    const int16_t start = monst->turnStartHealth < maxHealth ? monst->turnStartHealth : maxHealth;
+    return (int16_t)((monst->health - start) * 100 / (maxHealth > 0 ? maxHealth : 1));
+}
+
+int16_t estimatedArmorValue() {
+    const item *armor = tavrin.equippedArmor;
+    const clumpedRange &range = armorTable[armor->kind].range;
+    const int value = (range.low + range.high) / 20 - player.status[STATUS_DONNING_ARMOR] +
+                      (int)(strengthModifier(armor) / FIXED_ONE);
+    return (int16_t)(value > 0 ? value : 0);
+}
+
+void describeHallucinatedItem(char *text) {
+    struct categoryKinds {
+        uint16_t category;
+        int16_t kindCount;
+    };
+    static constexpr categoryKinds categories[10] = {
+        {FOOD, NUMBER_FOOD_KINDS},     {WEAPON, NUMBER_WEAPON_KINDS},
+        {ARMOR, NUMBER_ARMOR_KINDS},   {POTION, NUMBER_POTION_KINDS},
+        {SCROLL, NUMBER_SCROLL_KINDS}, {STAFF, NUMBER_STAFF_KINDS},
+        {WAND, NUMBER_WAND_KINDS},     {RING, NUMBER_RING_KINDS},
+        {CHARM, NUMBER_CHARM_KINDS},   {GOLD, 1},
+    };
+    displayStreamScope stream;
+    const categoryKinds &chosen = categories[rand_range(0, 9)];
+    item pretend;
+    pretend.category = chosen.category;
+    pretend.kind = (int16_t)rand_range(0, chosen.kindCount - 1);
+    pretend.quantity = 1;
+    itemName(&pretend, text, false, true, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries
+
+// The label of a creature's health bar: its change this turn written over the right end.
+static void healthLabel(const creature *monst, char *label, size_t capacity) {
+    const int16_t change = creatureHealthChangePercent(monst);
+    if (monst->health <= 0) {
+        copyText(label, "Dead", capacity);
+    } else if (monst->turnStartHealth > 0 && change != 0) {
+        char changeText[20];
+        snprintf(changeText, sizeof changeText, "(%s%i%%)", change > 0 ? "+" : "", change);
+        copyText(label, "       Health       ", capacity);
+        const size_t length = strlen(changeText);
+        memcpy(label + SIDEBAR_WIDTH - length, changeText, length);
+    } else {
+        copyText(label, "Health", capacity);
+    }
+}
+
+static void nutritionLabel(int16_t nutrition, char *label, size_t capacity) {
+    const char *text = "Nutrition";
+    if (nutrition <= 50) {
+        text = "Nutrition (Faint)";
+    } else if (nutrition <= 150) {
+        text = "Nutrition (Weak)";
+    } else if (nutrition <= 350) {
+        text = "Nutrition (Hungry)";
+    }
+    copyText(label, text, capacity);
+}
+
+// The label of a status bar; empty for a slot that shows none.
+static void statusLabel(const creature *monst, int slot, char *label, size_t capacity) {
+    switch (slot) {
+    case STATUS_WEAKENED:
+        snprintf(label, capacity, "%s%i", statusSidebarNames[slot], monst->weakness);
+        break;
+    case STATUS_LEVITATING:
+        copyText(label, monst == &player ? "Levitating" : "Flying", capacity);
+        break;
+    case STATUS_POISONED: {
+        const bool fatal = monst->poisonPerTurn * monst->status[STATUS_POISONED] >= monst->health;
+        if (monst->poisonPerTurn > 1) {
+            snprintf(label, capacity, "%s (x%i)", fatal ? "Fatal Poison" : "Poisoned",
+                     monst->poisonPerTurn);
+        } else {
+            copyText(label, fatal ? "Fatal Poison" : "Poisoned", capacity);
+        }
+        break;
+    }
+    default:
+        copyText(label, statusSidebarNames[slot], capacity);
+        break;
+    }
+}
+
+// The one state line of a monster, or none; its colour goes to textColor.
+static const char *monsterStateText(const creature *monst, bool dim, const color **textColor) {
+    static constexpr const char *hallucinatedStates[16] = {
+        "     (Dancing)      ", "     (Singing)      ", "  (Pontificating)   ",
+        "     (Skipping)     ", "     (Spinning)     ", "      (Crying)      ",
+        "     (Laughing)     ", "     (Humming)      ", "    (Whistling)     ",
+        "    (Quivering)     ", "    (Muttering)     ", "    (Gibbering)     ",
+        "     (Giggling)     ", "     (Moaning)      ", "    (Shrieking)     ",
+        "   (Caterwauling)   ",
+    };
+    const uint32_t kindFlags = monst->typeData.behaviorFlags;
+    *textColor = dim ? &darkGray : &gray;
+    if ((kindFlags & BEHAVIOR_INANIMATE) && monst->state != STATE_ALLY) {
+        return nullptr;
+    }
+    if (monst->negated && monst->unspentPowers == monst->powersGained) {
+        *textColor = dim ? &darkPink : &pink;
+        return "      Negated       ";
+    }
+    if (hallucinatingBlindly()) {
+        return hallucinatedStates[rand_range(0, 15)];
+    }
+    if (monst->bookkeepingFlags & MARK_CAPTIVE) {
+        return "     (Captive)      ";
+    }
+    if ((kindFlags & BEHAVIOR_LIQUID_ONLY) &&
+        !cellHasTMFlag(monst->location.x, monst->location.y, MECH_ALLOWS_SUBMERGING)) {
+        return "     (Helpless)     ";
+    }
+    switch (monst->state) {
+    case STATE_SLEEPING:
+        return "     (Sleeping)     ";
+    case STATE_FLEEING:
+        return "     (Fleeing)      ";
+    case STATE_ALLY:
+        return "       (Ally)       ";
+    case STATE_WANDERING:
+        if ((monst->bookkeepingFlags & MARK_FOLLOWER) && monst->leader) {
+            if (monst->leader->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) {
+                return "    (Worshiping)    ";
+            }
+            if (monst->leader->bookkeepingFlags & MARK_CAPTIVE) {
+                return "     (Guarding)     ";
+            }
+        }
+        return "    (Wandering)     ";
+    default:
+        break;
+    }
+    const int16_t playerWait = player.ticksToNextTurn > 0 ? player.ticksToNextTurn : 0;
+    if (monst->ticksToNextTurn > playerWait + player.moveTicks) {
+        return "   (Off balance)    ";
+    }
+    return monst->state == STATE_HUNTING ? "     (Hunting)      " : nullptr;
+}
+
+// The player's strength, armor, gold and stealth lines; returns the next row.
+static int16_t printPlayerNumbers(int16_t row, bool dim) {
+    const color *textColor = dim ? &darkGray : &gray;
+    char text[100];
+    char strengthOpen[COLOR_ESCAPE_LENGTH + 1] = "", strengthClose[COLOR_ESCAPE_LENGTH + 1] = "";
+    if (player.weakness > 0) {
+        encodeMessageColor(strengthOpen, 0, &red);
+        encodeMessageColor(strengthClose, 0, textColor);
+    }
+    const int strength = tavrin.strength - player.weakness;
+    const item *armor = tavrin.equippedArmor;
+    if (armor && !(armor->flags & ITEM_IDENTIFIED) && !tavrin.omniscientView) {
+        snprintf(text, sizeof text, "Str: %s%i%s  Armor: %i?", strengthOpen, strength,
+                 strengthClose, estimatedArmorValue());
+    } else {
+        snprintf(text, sizeof text, "Str: %s%i%s  Armor: %i", strengthOpen, strength, strengthClose,
+                 displayedArmorValue());
+    }
+    if (row <= LAST_ENTRY_ROW) {
+        blankSidebarRow(row);
+        printCenteredSidebarText(text, row, textColor);
+    }
+    row++;
+
+    if (tavrin.gold > 0) {
+        snprintf(text, sizeof text, "Gold: %li", (long)tavrin.gold);
+        if (row <= LAST_ENTRY_ROW) {
+            blankSidebarRow(row);
+            printCenteredSidebarText(text, row, textColor);
+        }
+        row++;
+    }
+
+    // The number shades from shadow toward light as the range grows from 2 to 30.
+    const int16_t percent = (int16_t)((tavrin.stealthRange - 2) * 100 / 28);
+    color stealthColor = playerInShadowColor;
+    applyColorAverage(&stealthColor, &black, percent);
+    applyColorAugment(&stealthColor, &playerInLightColor, percent);
+    char numberOpen[COLOR_ESCAPE_LENGTH + 1] = "", numberClose[COLOR_ESCAPE_LENGTH + 1] = "";
+    encodeMessageColor(numberOpen, 0, &stealthColor);
+    encodeMessageColor(numberClose, 0, textColor);
+    snprintf(text, sizeof text, "Stealth range: %s%i%s", numberOpen, tavrin.stealthRange,
+             numberClose);
+    if (row <= LAST_ENTRY_ROW) {
+        blankSidebarRow(row);
+        printSidebarText(text, 1, row, textColor);
+    }
+    return (int16_t)(row + 1);
+}
+
+int16_t printMonsterInfo(creature *monst, int16_t row, bool dim, bool highlight) {
+    if (row > LAST_ENTRY_ROW) {
+        return LAST_ENTRY_ROW + 1;
+    }
+    displayStreamScope stream;
+    const int16_t firstRow = row;
+    const bool isPlayer = monst == &player;
+    auto nextLine = [&]() {
+        if (row <= LAST_ENTRY_ROW) {
+            blankSidebarRow(row);
+        }
+        return row <= LAST_ENTRY_ROW;
+    };
+
+    // Glyph and name.
+    blankSidebarRow(row);
+    const bool onMap = coordinatesAreInMap(monst->location.x, monst->location.y);
+    displayGlyph glyph = monst->typeData.glyph;
+    color fore = white, back = black;
+    if (onMap) {
+        entryAppearance(monst->location.x, monst->location.y, dim, &glyph, &fore, &back);
+    }
+    plotCharWithColor(glyph, 0, row, &fore, &back);
+    if (monst->carriedItem) {
+        plotCharWithColor(monst->carriedItem->glyph, 1, row, &itemColor, &black);
+    }
+    char name[NAME_CAPACITY];
+    monsterName(name, monst, false);
+    name[0] = upperCase(name[0]);
+    char text[NAME_CAPACITY + 40];
+    snprintf(text, sizeof text, ": %s", name);
+    if (isPlayer && onMap) {
+        const char *suffix = nullptr;
+        if (player.status[STATUS_INVISIBLE] > 0) {
+            suffix = "(invisible)";
+        } else if (playerInDarkness()) {
+            suffix = "(dark)";
+        } else if (!(pmap[player.location.x][player.location.y].cellFlags & CELL_DARK)) {
+            suffix = "(lit)";
+        }
+        if (suffix) {
+            char escape[COLOR_ESCAPE_LENGTH + 1] = "";
+            encodeMessageColor(escape, 0, &fore);
+            appendTextWithoutSplittingEscapes(text, " ", sizeof text);
+            appendTextWithoutSplittingEscapes(text, escape, sizeof text);
+            appendTextWithoutSplittingEscapes(text, suffix, sizeof text);
+        }
+    }
+    printSidebarText(text, monst->carriedItem ? 2 : 1, row, dim ? &gray : &white);
+    row++;
+
+    // Mutation.
+    if (monst->mutationId >= 0 && monst->mutationId < NUMBER_MUTATIONS && !hallucinatingBlindly()) {
+        const mutation &m = mutationCatalog[monst->mutationId];
+        if (nextLine()) {
+            color mutationColor = m.nameColor ? *m.nameColor : white;
+            if (dim) {
+                applyColorAverage(&mutationColor, &black, 50);
+            }
+            snprintf(text, sizeof text, "(%s)", m.name);
+            printCenteredSidebarText(text, row, &mutationColor);
+        }
+        row++;
+    }
+
+    // Health.
+    const int16_t maxHealth = monst->typeData.maxHealth;
+    if (maxHealth > 1 && !(monst->typeData.behaviorFlags & BEHAVIOR_INVULNERABLE)) {
+        char label[SIDEBAR_WIDTH + 1];
+        healthLabel(monst, label, sizeof label);
+        color barColor = blueBar;
+        if (isPlayer) {
+            const int percent = monst->health * 100 / maxHealth;
+            barColor = redBar;
+            applyColorAverage(&barColor, &blueBar, (int16_t)(percent < 100 ? percent : 100));
+        }
+        printProgressBar(0, row, label, monst->health, maxHealth, &barColor, dim);
+        row++;
+    }
+
+    // Nutrition.
+    if (isPlayer) {
+        const int16_t nutrition = player.status[STATUS_NUTRITION];
+        if (nutrition <= 0) {
+            if (nextLine()) {
+                printSidebarText("      STARVING      ", 0, row, &badMessageColor);
+            }
+        } else {
+            char label[SIDEBAR_WIDTH + 1];
+            nutritionLabel(nutrition, label, sizeof label);
+            printProgressBar(0, row, label, nutrition, STOMACH_SIZE, &blueBar, dim);
+        }
+        row++;
+    }
+
+    // Statuses, in slot order.
+    if (isPlayer || !hallucinatingBlindly()) {
+        for (int slot = 0; slot <= STATUS_INVISIBLE; slot++) {
+            if (monst->status[slot] <= 0 || !statusSidebarNames[slot][0]) {
+                continue;
+            }
+            char label[TEXT_ROW_LENGTH];
+            statusLabel(monst, slot, label, sizeof label);
+            printProgressBar(0, row, label, monst->status[slot], monst->statusMax[slot], &redBar,
+                             dim);
+            row++;
+        }
+    }
+
+    // Absorbing a corpse.
+    if (monst->corpseLocation == monst->location && monst->typeData.id >= 0 &&
+        monst->typeData.id < NUMBER_MONSTER_KINDS) {
+        printProgressBar(0, row, monsterText[monst->typeData.id].absorbedStatusText,
+                         monst->learningCountdown, ABSORPTION_TURNS, &redBar, dim);
+        row++;
+    }
+
+    if (isPlayer) {
+        row = printPlayerNumbers(row, dim);
+    } else {
+        const color *stateColor = &gray;
+        const char *state = monsterStateText(monst, dim, &stateColor);
+        if (state) {
+            if (nextLine()) {
+                printSidebarText(state, 0, row, stateColor);
+            }
+            row++;
+        }
+    }
+    return finishEntry(firstRow, row, highlight);
+}
+
+// An entry of a glyph and a wrapped name: items and terrain.
+static int16_t printNamedEntry(displayGlyph glyph, const color *fore, const color *back,
+                               const char *name, int16_t row, bool dim, bool highlight) {
+    if (row > LAST_ENTRY_ROW) {
+        return LAST_ENTRY_ROW + 1;
+    }
+    displayStreamScope stream;
+    const int16_t firstRow = row;
+    const color *textColor = dim ? &gray : &white;
+    blankSidebarRow(row);
+    plotCharWithColor(glyph, 0, row, fore, back);
+    printSidebarText(":", 1, row, textColor);
+
+    char wrapped[NAME_CAPACITY * 2];
+    wrapText(wrapped, name, SIDEBAR_WIDTH - 3, sizeof wrapped);
+    const char *line = wrapped;
+    for (;;) {
+        const char *end = strchr(line, '\n');
+        const size_t length = end ? (size_t)(end - line) : strlen(line);
+        if (row <= LAST_ENTRY_ROW) {
+            if (row != firstRow) {
+                blankSidebarRow(row);
+            }
+            char text[NAME_CAPACITY];
+            copyText(text, line, length + 1 < sizeof text ? length + 1 : sizeof text);
+            printSidebarText(text, 3, row, textColor);
+        }
+        row++;
+        if (!end) {
+            break;
+        }
+        line = end + 1;
+    }
+    return finishEntry(firstRow, row, highlight);
+}
+
+int16_t printItemInfo(item *theItem, int16_t row, bool dim, bool highlight) {
+    if (row > LAST_ENTRY_ROW) {
+        return LAST_ENTRY_ROW + 1;
+    }
+    displayGlyph glyph;
+    color fore, back;
+    entryAppearance(theItem->location.x, theItem->location.y, dim, &glyph, &fore, &back);
+    char name[NAME_CAPACITY];
+    if (hallucinatingBlindly()) {
+        describeHallucinatedItem(name);
+    } else {
+        itemName(theItem, name, true, true, nullptr);
+    }
+    name[0] = upperCase(name[0]);
+    return printNamedEntry(glyph, &fore, &back, name, row, dim, highlight);
+}
+
+int16_t printTerrainInfo(int16_t x, int16_t y, int16_t row, const char *description, bool dim,
+                         bool highlight) {
+    if (row > LAST_ENTRY_ROW) {
+        return LAST_ENTRY_ROW + 1;
+    }
+    displayGlyph glyph;
+    color fore, back;
+    entryAppearance(x, y, dim, &glyph, &fore, &back);
+    char name[NAME_CAPACITY];
+    copyText(name, description, sizeof name);
+    name[0] = upperCase(name[0]);
+    return printNamedEntry(glyph, &fore, &back, name, row, dim, highlight);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole strip
+
+namespace {
+
+enum sidebarEntryKind : int8_t {
+    ENTRY_CREATURE,
+    ENTRY_ITEM,
+    ENTRY_TERRAIN,
+};
+
+struct sidebarEntry {
+    sidebarEntryKind kind = ENTRY_CREATURE;
+    creature *monst = nullptr;
+    item *theItem = nullptr;
+    position cell;    // where the entity is
+    int32_t tile = 0; // the terrain to describe
+};
+
+bool sameEntity(const sidebarEntry &a, const sidebarEntry &b) {
+    if (a.kind != b.kind) {
+        return false;
+    }
+    switch (a.kind) {
+    case ENTRY_CREATURE:
+        return a.monst == b.monst;
+    case ENTRY_ITEM:
+        return a.theItem == b.theItem;
+    default:
+        return a.cell == b.cell;
+    }
+}
+
+struct sidebarList {
+    sidebarEntry entries[MAX_SIDEBAR_ENTRIES];
+    int count = 0;
+
+    bool listed(const sidebarEntry &entry) const {
+        for (int i = 0; i < count; i++) {
+            if (sameEntity(entries[i], entry)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void add(const sidebarEntry &entry) {
+        if (count < MAX_SIDEBAR_ENTRIES) {
+            entries[count++] = entry;
+        }
+    }
+};
+
+sidebarEntry creatureEntry(creature *monst) {
+    sidebarEntry entry;
+    entry.kind = ENTRY_CREATURE;
+    entry.monst = monst;
+    entry.cell = monst->location;
+    return entry;
+}
+
+sidebarEntry itemEntry(item *theItem) {
+    sidebarEntry entry;
+    entry.kind = ENTRY_ITEM;
+    entry.theItem = theItem;
+    entry.cell = theItem->location;
+    return entry;
+}
+
+sidebarEntry terrainEntry(int16_t x, int16_t y) {
+    sidebarEntry entry;
+    entry.kind = ENTRY_TERRAIN;
+    entry.cell = {x, y};
+    const int8_t layer = layerWithTMFlag(x, y, MECH_LISTED_IN_SIDEBAR);
+    entry.tile = layer == NO_LAYER ? 0 : pmap[x][y].terrainLayers[layer];
+    return entry;
+}
+
+int squaredDistanceToPlayer(position cell) {
+    const int dx = cell.x - player.location.x;
+    const int dy = cell.y - player.location.y;
+    return dx * dx + dy * dy;
+}
+
+// The entity that the player can make out at the cell: a creature, else an item, else listed
+// terrain. False when there is none.
+bool focusedEntityAt(int16_t x, int16_t y, sidebarEntry *focus) {
+    if (!coordinatesAreInMap(x, y)) {
+        return false;
+    }
+    creature *monst = monsterAtLoc(x, y);
+    if (monst && (canSeeMonster(monst) || tavrin.omniscientView)) {
+        *focus = creatureEntry(monst);
+        return true;
+    }
+    if (!cellPerceivedOrOmniscient(x, y)) {
+        return false;
+    }
+    if (pmap[x][y].cellFlags & CELL_HAS_ITEM) {
+        item *theItem = itemAtLoc(x, y);
+        if (theItem) {
+            *focus = itemEntry(theItem);
+            return true;
+        }
+    }
+    if (layerWithTMFlag(x, y, MECH_LISTED_IN_SIDEBAR) != NO_LAYER) {
+        *focus = terrainEntry(x, y);
+        return true;
+    }
+    return false;
+}
+
+// The cells of the level whose terrain is listed in the sidebar, in the order of rings of
+// growing radius around the player: within a ring the columns from left to right, each column
+// from the top down.
+struct listedTerrain {
+    position cells[MAP_WIDTH * MAP_HEIGHT];
+    int count = 0;
+};
+
+void findListedTerrain(listedTerrain *terrain) {
+    static bool listedTile[NUMBER_TILETYPES];
+    static bool tilesKnown = false;
+    if (!tilesKnown) {
+        for (int t = 0; t < NUMBER_TILETYPES; t++) {
+            listedTile[t] = (tileCatalog[t].mechanismFlags & MECH_LISTED_IN_SIDEBAR) != 0;
+        }
+        tilesKnown = true;
+    }
+    terrain->count = 0;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const int32_t *layers = pmap[x][y].terrainLayers;
+            if (listedTile[layers[0]] || listedTile[layers[1]] || listedTile[layers[2]] ||
+                listedTile[layers[3]]) {
+                terrain->cells[terrain->count++] = {x, y};
+            }
+        }
+    }
+    const position centre = player.location;
+    auto ring = [&](position p) {
+        const int dx = p.x > centre.x ? p.x - centre.x : centre.x - p.x;
+        const int dy = p.y > centre.y ? p.y - centre.y : centre.y - p.y;
+        return dx > dy ? dx : dy;
+    };
+    // Cells were found in column order; a stable sort by ring keeps that order within a ring.
+    std::stable_sort(terrain->cells, terrain->cells + terrain->count,
+                     [&](position a, position b) { return ring(a) < ring(b); });
+}
+
+// Adds the creatures, items and terrain of one pass, nearest first. The first pass admits only
+// what the player sees directly.
+void addPerceivedEntities(sidebarList *list, const listedTerrain &terrain, bool sensedToo) {
+    // Creatures: the nearest not yet listed; the earliest in the list wins a tie.
+    while (list->count < MAX_LISTED_ENTITIES && monsters) {
+        creature *nearest = nullptr;
+        int nearestDistance = 10000;
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *monst = nextCreature(&it);
+            if ((monst->typeData.behaviorFlags & BEHAVIOR_NOT_LISTED) ||
+                list->listed(creatureEntry(monst))) {
+                continue;
+            }
+            const bool admitted = sensedToo ? canSeeMonster(monst) || tavrin.omniscientView
+                                            : canDirectlySeeMonster(monst);
+            const int distance = squaredDistanceToPlayer(monst->location);
+            if (admitted && distance < nearestDistance) {
+                nearest = monst;
+                nearestDistance = distance;
+            }
+        }
+        if (!nearest) {
+            break;
+        }
+        list->add(creatureEntry(nearest));
+    }
+    // Items likewise.
+    while (list->count < MAX_LISTED_ENTITIES && floorItems) {
+        item *nearest = nullptr;
+        int nearestDistance = 10000;
+        for (item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+            const int16_t x = theItem->location.x, y = theItem->location.y;
+            if (!coordinatesAreInMap(x, y) || list->listed(itemEntry(theItem))) {
+                continue;
+            }
+            const bool admitted = sensedToo ? cellPerceivedOrOmniscient(x, y)
+                                            : (pmap[x][y].cellFlags & CELL_VISIBLE) != 0;
+            const int distance = squaredDistanceToPlayer(theItem->location);
+            if (admitted && distance < nearestDistance) {
+                nearest = theItem;
+                nearestDistance = distance;
+            }
+        }
+        if (!nearest) {
+            break;
+        }
+        list->add(itemEntry(nearest));
+    }
+    // Terrain, in rings around the player.
+    for (int i = 0; i < terrain.count && list->count < MAX_LISTED_TERRAIN; i++) {
+        const position cell = terrain.cells[i];
+        const bool admitted = sensedToo ? cellPerceivedOrOmniscient(cell.x, cell.y)
+                                        : (pmap[cell.x][cell.y].cellFlags & CELL_VISIBLE) != 0;
+        const sidebarEntry entry = terrainEntry(cell.x, cell.y);
+        if (admitted && !list->listed(entry)) {
+            list->add(entry);
+        }
+    }
+}
+
+// The rows at the top of the strip during a playback; returns the first row after them.
+int16_t printPlaybackHeader() {
+    int16_t row = 0;
+    blankSidebarRow(row);
+    printSidebarText("   -- PLAYBACK --   ", 0, row++, &white);
+    if (tavrin.recordedTurns > 0) {
+        char label[SIDEBAR_WIDTH * 2];
+        snprintf(label, sizeof label, "Turn %li/%li", (long)tavrin.playerTurnCount,
+                 (long)tavrin.recordedTurns);
+        printProgressBar(0, row++, label, (int32_t)tavrin.playerTurnCount,
+                         (int32_t)tavrin.recordedTurns, &darkPurple, false);
+    }
+    if (tavrin.playbackOutOfSync) {
+        blankSidebarRow(row);
+        printSidebarText("    [OUT OF SYNC]   ", 0, row++, &badMessageColor);
+    } else if (tavrin.playbackIsPaused) {
+        blankSidebarRow(row);
+        printSidebarText("      [PAUSED]      ", 0, row++, &gray);
+    }
+    blankSidebarRow(row++);
+    return row;
+}
+
+} // namespace
+
+void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst) {
+    if (tavrin.gameEnded || tavrin.fastForwarding) {
+        return;
+    }
+    displayStreamScope stream;
+
+    sidebarEntry focus;
+    const bool hasFocus = focusX >= 0 && focusedEntityAt(focusX, focusY, &focus);
+
+    int16_t row = tavrin.inPlayback ? printPlaybackHeader() : 0;
+    for (position &location : tavrin.sidebarLocations) {
+        location = NO_POSITION;
+    }
+
+    sidebarList list;
+    list.add(creatureEntry(&player));
+    if (focusedEntityMustGoFirst && hasFocus && !list.listed(focus)) {
+        list.add(focus);
+    }
+    static listedTerrain terrain;
+    findListedTerrain(&terrain);
+    addPerceivedEntities(&list, terrain, false);
+    addPerceivedEntities(&list, terrain, true);
+
+    bool focusFits = false;
+    for (int i = 0; i < list.count && row <= LAST_ENTRY_ROW; i++) {
+        const sidebarEntry &entry = list.entries[i];
+        const bool isFocus = hasFocus && sameEntity(entry, focus);
+        const bool dim = hasFocus && !isFocus;
+        const int16_t firstRow = row;
+        switch (entry.kind) {
+        case ENTRY_CREATURE:
+            row = printMonsterInfo(entry.monst, row, dim, isFocus);
+            break;
+        case ENTRY_ITEM:
+            row = printItemInfo(entry.theItem, row, dim, isFocus);
+            break;
+        default:
+            row = printTerrainInfo(entry.cell.x, entry.cell.y, row,
+                                   tileCatalog[entry.tile].description, dim, isFocus);
+            break;
+        }
+        for (int16_t r = firstRow; r < row && r <= LAST_ENTRY_ROW; r++) {
+            tavrin.sidebarLocations[r] = entry.cell;
+        }
+        if (isFocus) {
+            focusFits = row <= LAST_ENTRY_ROW + 1;
+        }
+    }
+
+    if (hasFocus && !focusFits && !focusedEntityMustGoFirst) {
+        refreshSideBar(focusX, focusY, true);
+        return;
+    }
+    for (; row <= LAST_ENTRY_ROW; row++) {
+        blankSidebarRow(row);
+    }
+    char depthLine[SIDEBAR_WIDTH * 2];
+    snprintf(depthLine, sizeof depthLine, "  -- Depth: %i --%s   ", tavrin.currentDepth,
+             tavrin.currentDepth < 10 ? " " : "");
+    blankSidebarRow(SCREEN_HEIGHT - 1);
+    printSidebarText(depthLine, 0, SCREEN_HEIGHT - 1, &gray);
+}

@@ -1,0 +1,62 @@
+// Lighting: the light that terrain, creatures and the miner's light paint over the level each
+// turn, the player's light radius, and flares, the short-lived lights animated after a turn.
+#pragma once
+
+#include "Varnok.h"
+
+// A short-lived light made during a turn and animated at its end.
+struct flare {
+    const lightSource *light = nullptr; // the lightCatalog row it shows
+    int16_t changePerFrame = 0;         // thousandths of full strength per frame; grows 12/10
+    int16_t limit = 0;                  // the strength, in thousandths, at which it ends
+    int16_t x = 0;                      // its cell
+    int16_t y = 0;
+    int32_t coeff = 0;       // current strength, 100000 full
+    uint32_t turnNumber = 0; // totalTurnCount when it was made
+};
+
+// Every cell's current light, [x][y][red, green, blue].
+using lightBuffer = int16_t[MAP_WIDTH][MAP_HEIGHT][3];
+
+// Lighting (Light.cpp). Painting draws from the current random stream: after a turn that is the
+// gameplay stream, so the lights of a turn are part of what a recording replays.
+
+// Rebuilds the light of every cell from scratch and sets the player's glyph colour.
+void updateLighting();
+// Adds a light's colour over its field of view from (x, y); true when it reached a cell in the
+// player's view. Draws the radius, then the shared and the three channel jitters.
+bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+                bool maintainShadows);
+// The cells getFOVMask marks for a radius of at most two cells, found without shadow casting.
+void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                         uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls);
+// Recomputes the miner's light radius and fade from the depth's base radius, light rings,
+// darkness and submersion.
+void updateMinersLightRadius();
+// Per cell of displayDetail: 2 dark, 0 in shadow, 1 lit.
+void updateDisplayDetail();
+bool playerInDarkness();
+// Every cell's previous light becomes its current light.
+void recordOldLights();
+void backUpLighting(lightBuffer lights);
+void restoreLighting(lightBuffer lights);
+// A debugging dump of the red light to standard output.
+void logLights();
+
+// Flares (LightFlares.cpp).
+
+// Adds a flare of the lightCatalog row to the game state's flares.
+void createFlare(int16_t x, int16_t y, int16_t lightIndex);
+// A new flare that is not added to the game state.
+flare *newFlare(const lightSource *light, int16_t x, int16_t y, int16_t changePerFrame,
+                int16_t limit);
+bool flareIsActive(const flare *theFlare);
+// One frame's change of strength; true while the flare is still active.
+bool updateFlare(flare *theFlare);
+// Paints the flare at its present strength; true when it touched the player's view.
+bool drawFlareFrame(flare *theFlare);
+// Plays the flares over the real lighting until all have ended, freeing them, and restores the
+// real lighting.
+void animateFlares(flare **flares, int16_t count);
+// Frees every flare of the game state.
+void deleteAllFlares();

@@ -1,0 +1,624 @@
+// The turn: what happens after every action of the player, with time passing in ticks, monsters
+// acting as their countdowns run out and the environment updating every 100 ticks.
+#include "Time.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "Architect.h"
+#include "Cells.h"
+#include "IO.h"
+#include "Items.h"
+#include "Light.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "MonstersSeams.h"
+#include "TimeSeams.h"
+
+constexpr turnCallees realTurnCallees = {
+    .handleXPXP = handleXPXP,
+    .resetDFMessageEligibility = resetDFMessageEligibility,
+    .playerFalls = playerFalls,
+    .handleHealthAlerts = handleHealthAlerts,
+    .monstersFall = monstersFall,
+    .search = search,
+    .analyzeMap = analyzeMap,
+    .killCreature = killCreature,
+    .inflictDamage = inflictDamage,
+    .gameOver = gameOver,
+    .extinguishFireOnCreature = extinguishFireOnCreature,
+    .updateScent = updateScent,
+    .updateSafetyMap = updateSafetyMap,
+    .applyGradualTileEffectsToCreature = applyGradualTileEffectsToCreature,
+    .applyInstantTileEffectsToCreature = applyInstantTileEffectsToCreature,
+    .rechargeItemsIncrementally = rechargeItemsIncrementally,
+    .processIncrementalAutoID = processIncrementalAutoID,
+    .decrementMonsterStatus = decrementMonsterStatus,
+    .spawnDungeonFeature = spawnDungeonFeature,
+    .updateEnvironment = updateEnvironment,
+    .decrementPlayerStatus = decrementPlayerStatus,
+    .monstersApproachStairs = monstersApproachStairs,
+    .pauseAnimation = pauseAnimation,
+    .refreshWaypoint = refreshWaypoint,
+    .monstersTurn = monstersTurn,
+    .updateVision = updateVision,
+    .currentStealthRange = currentStealthRange,
+    .discover = discover,
+    .displayCombatText = displayCombatText,
+    .updateFlavorText = updateFlavorText,
+    .updateMapToShore = updateMapToShore,
+    .removeDeadMonsters = removeDeadMonsters,
+    .RNGCheck = RNGCheck,
+    .animateFlares = animateFlares,
+    .startLevel = startLevel,
+    .flashMessage = flashMessage,
+};
+
+turnCallees turnCalls = realTurnCallees;
+
+// The scent clock is reset past this value.
+static constexpr uint16_t SCENT_CLOCK_LIMIT = 20000;
+static constexpr uint16_t SCENT_CLOCK_RESET = 15000;
+static constexpr int16_t SOONEST_EVENT_LIMIT = 10000;
+static constexpr int16_t TICKS_PER_TURN = 100;
+
+// ---------------------------------------------------------------------------------------------
+// Walking the monster list while the walk changes it
+
+static bool listHolds(creatureList *list, const creature *monst) {
+    for (creatureListNode *node = list->head; node != nullptr; node = node->next) {
+        if (node->monst == monst) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A pass over `monsters` in list order that stays sound while the creatures it visits change
+// the list: the creatures are taken before the pass starts, and each is visited only if it is
+// still in the list and not dead when its turn comes. A creature that falls, goes dormant or
+// otherwise leaves the list before its turn is skipped. Creatures added during the pass (new
+// creatures always go to the head of the list, behind the pass) wait for the next pass.
+class monsterPass {
+public:
+    monsterPass() {
+        if (monsters != nullptr) {
+            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                creatures.push_back(nextCreature(&it));
+            }
+        }
+    }
+
+    // The next creature of the pass, or none when the pass is over.
+    creature *next() {
+        while (index < creatures.size()) {
+            creature *monst = creatures[index++];
+            if (!(monst->bookkeepingFlags & MARK_DIED) && listHolds(monsters, monst)) {
+                return monst;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<creature *> creatures;
+    size_t index = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Small operations of the turn
+
+void playerRecoversFromAttacking(bool anAttackHit) {
+    if (player.ticksToNextTurn < 0) {
+        return;
+    }
+    const item *weapon = tavrin.equippedWeapon;
+    int32_t ticks = player.attackTicks;
+    if (weapon != nullptr && (weapon->flags & ITEM_HEAVY_BLOW) && anAttackHit) {
+        ticks = 2 * player.attackTicks;
+    } else if (weapon != nullptr && (weapon->flags & ITEM_QUICK_ATTACKS)) {
+        ticks = player.attackTicks / 2;
+    }
+    player.ticksToNextTurn = (int16_t)(player.ticksToNextTurn + ticks);
+}
+
+void synchronizePlayerTimeState() {
+    tavrin.ticksUntilEnvironmentUpdate = player.ticksToNextTurn;
+}
+
+void resetScentTurnNumber() {
+    tavrin.scentTurnNumber -= SCENT_CLOCK_RESET;
+    if (levels == nullptr) {
+        return;
+    }
+    for (int depth = 0; depth < DEEPEST_LEVEL; depth++) {
+        grid map = levels[depth].savedScentMap;
+        if (!levels[depth].wasVisited || map == nullptr) {
+            continue;
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const uint16_t value = (uint16_t)map[x][y];
+                map[x][y] = (int16_t)(value > SCENT_CLOCK_RESET ? value - SCENT_CLOCK_RESET : 0);
+            }
+        }
+    }
+}
+
+static bool playerIsOnMap() {
+    return coordinatesAreInMap(player.location.x, player.location.y);
+}
+
+// Hunger, starvation and regeneration; false when the player starved.
+static bool playerEatsAndHeals() {
+    if (player.status[STATUS_NUTRITION] <= 0) {
+        player.health--;
+        if (player.health <= 0) {
+            turnCalls.gameOver("Starved to death", true);
+            return false;
+        }
+    } else if (player.health < player.typeData.maxHealth && !player.status[STATUS_POISONED]) {
+        player.regenCountdown -= 1000;
+        if (player.regenCountdown <= 0) {
+            player.health++;
+            if (player.health > player.turnStartHealth) {
+                player.turnStartHealth++;
+            }
+            player.regenCountdown += player.typeData.regenTurns;
+        }
+        if (player.bonusRegenPerTurn) {
+            player.health += player.bonusRegenPerTurn;
+            if (player.health > player.turnStartHealth) {
+                const int16_t raised = (int16_t)(player.turnStartHealth + player.bonusRegenPerTurn);
+                player.turnStartHealth = raised < player.health ? raised : player.health;
+            }
+        }
+    }
+    return true;
+}
+
+// Summoned creatures vanish when the leader that holds them here is gone.
+static void dissipateUnboundMonsters() {
+    monsterPass pass;
+    while (creature *monst = pass.next()) {
+        if ((monst->bookkeepingFlags & MARK_BOUND_TO_LEADER) &&
+            (monst->leader == nullptr || !(monst->bookkeepingFlags & MARK_FOLLOWER)) &&
+            monst->state != STATE_ALLY) {
+            turnCalls.killCreature(monst, false);
+            if (canSeeMonster(monst)) {
+                char name[TEXT_ROW_LENGTH];
+                char text[TEXT_ROW_LENGTH * 2];
+                monsterName(name, monst, true);
+                snprintf(text, sizeof(text), "%s dissipates into thin air", name);
+                combatMessage(text, messageColorFromVictim(monst));
+            }
+        }
+    }
+}
+
+// The burning draw is made even for a fire-immune player.
+static void playerBurns() {
+    if (player.status[STATUS_BURNING] <= 0) {
+        return;
+    }
+    const int16_t damage = (int16_t)rand_range(1, 3);
+    if (!player.status[STATUS_IMMUNE_TO_FIRE] &&
+        turnCalls.inflictDamage(nullptr, &player, damage, &orange, true)) {
+        turnCalls.gameOver("Burned to death", true);
+    }
+    if (--player.status[STATUS_BURNING] == 0) {
+        turnCalls.extinguishFireOnCreature(&player);
+    }
+}
+
+static void playerSuffersPoison() {
+    if (player.status[STATUS_POISONED] <= 0) {
+        return;
+    }
+    player.status[STATUS_POISONED]--;
+    if (turnCalls.inflictDamage(nullptr, &player, player.poisonPerTurn, &green, true)) {
+        turnCalls.gameOver("Died from poison", true);
+    }
+    if (!player.status[STATUS_POISONED]) {
+        player.poisonPerTurn = 0;
+    }
+}
+
+static bool anyFleeingMonsterInView() {
+    if (monsters == nullptr) {
+        return false;
+    }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        const creature *monst = nextCreature(&it);
+        const position at = monst->location;
+        if (monst->state == STATE_FLEEING && coordinatesAreInMap(at.x, at.y) &&
+            (pmap[at.x][at.y].cellFlags & CELL_IN_VIEW)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The time until the next event: a monster's turn, the environment or the player's turn.
+static int16_t soonestEvent() {
+    int16_t soonest = SOONEST_EVENT_LIMIT;
+    if (monsters != nullptr) {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            const creature *monst = nextCreature(&it);
+            if (monst->ticksToNextTurn < soonest) {
+                soonest = monst->ticksToNextTurn;
+            }
+        }
+    }
+    const int16_t nearer = tavrin.ticksUntilEnvironmentUpdate < player.ticksToNextTurn
+                               ? tavrin.ticksUntilEnvironmentUpdate
+                               : player.ticksToNextTurn;
+    return nearer <= soonest ? nearer : soonest;
+}
+
+// One environment update; false when the game ended in it. The monster feature rolls are one
+// rand_percent per qualifying monster in list order, between the status ticks and the
+// environment: recordings depend on it.
+static bool environmentUpdate(bool *paused) {
+    turnCalls.rechargeItemsIncrementally(1);
+    turnCalls.processIncrementalAutoID();
+    tavrin.turnsUntilPeriodicHorde--;
+    {
+        monsterPass pass;
+        while (creature *monst = pass.next()) {
+            turnCalls.applyInstantTileEffectsToCreature(monst);
+        }
+    }
+    {
+        monsterPass pass;
+        while (creature *monst = pass.next()) {
+            turnCalls.decrementMonsterStatus(monst);
+        }
+    }
+    {
+        monsterPass pass;
+        while (creature *monst = pass.next()) {
+            if (monst->typeData.featureChance &&
+                !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) &&
+                rand_percent(monst->typeData.featureChance)) {
+                turnCalls.spawnDungeonFeature(monst->location.x, monst->location.y,
+                                              &dungeonFeatureCatalog[monst->typeData.feature], true,
+                                              false);
+            }
+        }
+    }
+    turnCalls.updateEnvironment();
+    turnCalls.decrementPlayerStatus();
+    turnCalls.applyInstantTileEffectsToCreature(&player);
+    if (tavrin.gameEnded) {
+        return false;
+    }
+    turnCalls.monstersApproachStairs();
+
+    // A long action pauses at every environment update until input cuts a pause short.
+    if (player.ticksToNextTurn > TICKS_PER_TURN && !*paused) {
+        *paused = true;
+        if (!tavrin.fastForwarding) {
+            *paused = turnCalls.pauseAnimation(25);
+        }
+    }
+
+    if (tavrin.waypointCount > 0) {
+        tavrin.waypointRefreshIndex++;
+        if (tavrin.waypointRefreshIndex >= tavrin.waypointCount) {
+            tavrin.waypointRefreshIndex = 0;
+        }
+        turnCalls.refreshWaypoint(tavrin.waypointRefreshIndex);
+    }
+    return true;
+}
+
+// The monsters whose countdown has run out act; false when the game ended meanwhile, with the
+// player's countdown already lowered.
+static bool monstersAct(int16_t soonest) {
+    monsterPass pass;
+    for (;;) {
+        if (tavrin.gameEnded) {
+            player.ticksToNextTurn -= soonest;
+            return false;
+        }
+        creature *monst = pass.next();
+        if (monst == nullptr) {
+            return true;
+        }
+        if (monst->ticksToNextTurn > 0) {
+            continue;
+        }
+        if (monst->health > monst->typeData.maxHealth) {
+            monst->health = monst->typeData.maxHealth;
+        }
+        if ((monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
+            monst->status[STATUS_PARALYZED] || monst->status[STATUS_ENTRANCED] ||
+            (monst->bookkeepingFlags & MARK_CAPTIVE)) {
+            monst->ticksToNextTurn = monst->moveTicks;
+        } else {
+            turnCalls.monstersTurn(monst);
+        }
+        if (listHolds(monsters, monst)) {
+            turnCalls.applyGradualTileEffectsToCreature(monst, monst->ticksToNextTurn);
+        }
+    }
+}
+
+// Runs the clock until the player may act; false when the game ended.
+static bool timePasses(bool *paused) {
+    while (player.ticksToNextTurn > 0) {
+        const int16_t soonest = soonestEvent();
+        if (monsters != nullptr) {
+            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                nextCreature(&it)->ticksToNextTurn -= soonest;
+            }
+        }
+        const int16_t environment = (int16_t)(tavrin.ticksUntilEnvironmentUpdate - soonest);
+        if (environment <= 0) {
+            tavrin.ticksUntilEnvironmentUpdate = (int16_t)(environment + TICKS_PER_TURN);
+            if (!environmentUpdate(paused)) {
+                return false;
+            }
+        } else {
+            tavrin.ticksUntilEnvironmentUpdate = environment;
+        }
+        if (!monstersAct(soonest)) {
+            return false;
+        }
+        player.ticksToNextTurn -= soonest;
+        if (tavrin.gameEnded) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static bool hasRunic(const item *weapon, int16_t runic) {
+    return weapon != nullptr && (weapon->flags & ITEM_RUNIC) && weapon->auxValue == runic;
+}
+
+// The runes of equipment that concerns a creature seen for the first time light up.
+static void runicsNotice(creature *monst) {
+    item *weapon = tavrin.equippedWeapon;
+    item *armor = tavrin.equippedArmor;
+    char name[300];
+    char text[400];
+    if (hasRunic(weapon, WEAPON_RUNIC_SLAYING) && !(weapon->flags & ITEM_RUNIC_SEEN) &&
+        monsterIsInClass(monst, (int16_t)weapon->runicClass)) {
+        weapon->flags |= ITEM_RUNIC_SEEN;
+        itemName(weapon, name, false, false, nullptr);
+        snprintf(text, sizeof(text), "the runes on your %s gleam balefully.", name);
+        messageWithColor(text, &itemMessageColor, MSG_ACKNOWLEDGE);
+    }
+    if (hasRunic(armor, ARMOR_RUNIC_IMMUNITY) && !(armor->flags & ITEM_RUNIC_SEEN) &&
+        monsterIsInClass(monst, (int16_t)armor->runicClass)) {
+        armor->flags |= ITEM_RUNIC_SEEN;
+        itemName(armor, name, false, false, nullptr);
+        snprintf(text, sizeof(text), "the runes on your %s glow protectively.", name);
+        messageWithColor(text, &itemMessageColor, MSG_ACKNOWLEDGE);
+    }
+}
+
+static void noticeMonsters() {
+    monsterPass pass;
+    while (creature *monst = pass.next()) {
+        const position at = monst->location;
+        const bool onMap = coordinatesAreInMap(at.x, at.y);
+        if (canSeeMonster(monst)) {
+            if (!(monst->bookkeepingFlags & (MARK_WAS_VISIBLE | MARK_SEEN_BEFORE_TRAVEL)) &&
+                monst->state != STATE_ALLY) {
+                tavrin.disturbed = true;
+                if (tavrin.automatedActionRunning) {
+                    // Hallucinated names draw from the display stream only.
+                    char name[TEXT_ROW_LENGTH];
+                    char text[TEXT_ROW_LENGTH * 2];
+                    {
+                        displayStreamScope displayStream;
+                        monsterName(name, monst, false);
+                    }
+                    const bool seen = onMap && (pmap[at.x][at.y].cellFlags & CELL_VISIBLE);
+                    snprintf(text, sizeof(text), "you %s a%s %s", seen ? "see" : "sense",
+                             isVowelish(name) ? "n" : "", name);
+                    combatMessage(text, nullptr);
+                }
+            }
+            monst->bookkeepingFlags |= MARK_WAS_VISIBLE;
+            if (onMap && cellHasTerrainFlag(at.x, at.y, TERRAIN_BLOCKS_MOVEMENT) &&
+                cellHasTMFlag(at.x, at.y, MECH_SECRET)) {
+                turnCalls.discover(at.x, at.y);
+            }
+            if (canDirectlySeeMonster(monst)) {
+                runicsNotice(monst);
+            }
+        } else if ((monst->bookkeepingFlags & MARK_WAS_VISIBLE) &&
+                   !(monst->bookkeepingFlags & MARK_CAPTIVE)) {
+            monst->bookkeepingFlags &= ~MARK_WAS_VISIBLE;
+        }
+    }
+}
+
+// Levitating over a deadly drop or lava: the player is warned once while in peril. The time to
+// the shore and the time the levitation (or fire immunity, over lava) has left are both counted
+// in turns.
+static void warnOfLevitationPeril() {
+    if (!playerIsOnMap()) {
+        return;
+    }
+    const int16_t x = player.location.x;
+    const int16_t y = player.location.y;
+    const bool levitating = player.status[STATUS_LEVITATING] != 0;
+    const bool overLava = cellHasTerrainFlag(x, y, TERRAIN_LAVA);
+    const bool inPeril =
+        (levitating &&
+         cellHasTerrainFlag(x, y, TERRAIN_LAVA | TERRAIN_DEEP_WATER | TERRAIN_FALLS_THROUGH)) ||
+        (player.status[STATUS_IMMUNE_TO_FIRE] && overLava);
+    if (!inPeril) {
+        tavrin.levitationWarningGiven = false;
+        return;
+    }
+    if (tavrin.levitationWarningGiven || tavrin.mapToShore == nullptr) {
+        return;
+    }
+    const int32_t moveTicks = player.moveTicks > 0 ? player.moveTicks : TICKS_PER_TURN;
+    const int32_t turnsToShore = (int32_t)tavrin.mapToShore[x][y] * moveTicks / TICKS_PER_TURN;
+    int32_t turnsLeft = player.status[STATUS_LEVITATING];
+    if (overLava && player.status[STATUS_IMMUNE_TO_FIRE] > turnsLeft) {
+        turnsLeft = player.status[STATUS_IMMUNE_TO_FIRE];
+    }
+    if (turnsLeft == turnsToShore || turnsLeft == turnsToShore + 1) {
+        message("better head back to solid ground!", MSG_ACKNOWLEDGE);
+        tavrin.levitationWarningGiven = true;
+    } else if (turnsLeft < turnsToShore && turnsToShore < 10000) {
+        message("you're past the point of no return!", MSG_ACKNOWLEDGE);
+        tavrin.levitationWarningGiven = true;
+    }
+}
+
+// One turn of the world, repeated while the player is paralysed; false when the call is over
+// (the game ended, or the player fell).
+static bool oneTurn(bool *paused) {
+    if (!player.status[STATUS_PARALYZED]) {
+        tavrin.playerTurnCount++;
+    }
+    tavrin.totalTurnCount++;
+
+    tavrin.scentTurnNumber += player.status[STATUS_INVISIBLE] ? 10 : 3;
+    if (tavrin.scentTurnNumber > SCENT_CLOCK_LIMIT) {
+        resetScentTurnNumber();
+    }
+
+    if (!playerEatsAndHeals()) {
+        return false;
+    }
+
+    if (tavrin.awarenessRingBonus > -30 && playerIsOnMap() &&
+        !(pmap[player.location.x][player.location.y].cellFlags & CELL_SEARCHED_FROM)) {
+        turnCalls.search((int16_t)(tavrin.awarenessRingBonus + 30));
+        pmap[player.location.x][player.location.y].cellFlags |= CELL_SEARCHED_FROM;
+    }
+    if (!tavrin.searchedThisTurn && player.status[STATUS_SEARCHING] > 0) {
+        player.status[STATUS_SEARCHING] = 0;
+    }
+
+    if (tavrin.loopMapOutdated) {
+        turnCalls.analyzeMap(false);
+    }
+    dissipateUnboundMonsters();
+    playerBurns();
+    playerSuffersPoison();
+
+    if (player.ticksToNextTurn == 0) {
+        player.ticksToNextTurn = player.moveTicks;
+    } else if (player.ticksToNextTurn < 0) {
+        player.ticksToNextTurn = 0;
+    }
+
+    turnCalls.updateScent();
+    tavrin.safetyMapUpdatedThisTurn = false;
+    tavrin.allySafetyMapUpdatedThisTurn = false;
+    tavrin.safeTerrainMapUpdatedThisTurn = false;
+    if (anyFleeingMonsterInView()) {
+        turnCalls.updateSafetyMap();
+    }
+
+    turnCalls.applyGradualTileEffectsToCreature(&player, player.ticksToNextTurn);
+    if (tavrin.gameEnded) {
+        return false;
+    }
+    tavrin.distantCombatHeard = false;
+
+    if (!timePasses(paused)) {
+        return false;
+    }
+
+    turnCalls.updateVision(true);
+    tavrin.stealthRange =
+        player.status[STATUS_INVISIBLE] ? (int16_t)1 : turnCalls.currentStealthRange();
+    if (tavrin.displayStealthRange) {
+        displayLevel();
+    }
+    noticeMonsters();
+
+    turnCalls.displayCombatText();
+    if (player.status[STATUS_PARALYZED] && !*paused) {
+        *paused = true;
+        if (!tavrin.fastForwarding) {
+            *paused = turnCalls.pauseAnimation(25);
+        }
+    }
+    if (!tavrin.fastForwarding) {
+        shuffleTerrainColors(100, false);
+    }
+    displayAnnotation();
+    refreshSideBar(-1, -1, false);
+
+    turnCalls.applyInstantTileEffectsToCreature(&player);
+    if (tavrin.gameEnded) {
+        return false;
+    }
+    if (player.health > player.typeData.maxHealth) {
+        player.health = player.typeData.maxHealth;
+    }
+
+    if (player.bookkeepingFlags & MARK_FALLING) {
+        turnCalls.playerFalls();
+        turnCalls.handleHealthAlerts();
+        return false;
+    }
+    return true;
+}
+
+void playerTurnEnded() {
+    bool paused = false;
+
+    turnCalls.handleXPXP();
+    turnCalls.resetDFMessageEligibility();
+
+    player.turnStartHealth = player.health;
+    if (monsters != nullptr) {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *monst = nextCreature(&it);
+            monst->turnStartHealth = monst->health;
+        }
+    }
+
+    if (player.bookkeepingFlags & MARK_FALLING) {
+        turnCalls.playerFalls();
+        if (!tavrin.gameEnded) {
+            turnCalls.handleHealthAlerts();
+        }
+        return;
+    }
+
+    turnCalls.monstersFall();
+    if (tavrin.gameEnded) {
+        return;
+    }
+
+    do {
+        if (!oneTurn(&paused)) {
+            return;
+        }
+    } while (player.status[STATUS_PARALYZED]);
+
+    tavrin.restedThisTurn = false;
+    tavrin.searchedThisTurn = false;
+    turnCalls.updateFlavorText();
+    if (!tavrin.mapToShoreUpdatedThisTurn) {
+        turnCalls.updateMapToShore();
+    }
+    warnOfLevitationPeril();
+
+    // The random check follows the removal of the dead and precedes the flares, whose light
+    // draws from the gameplay stream: recordings depend on it.
+    turnCalls.removeDeadMonsters();
+    tavrin.replayBetweenTurns = true;
+    turnCalls.RNGCheck();
+    turnCalls.handleHealthAlerts();
+
+    if (tavrin.flareCount > 0) {
+        turnCalls.animateFlares(tavrin.flares, tavrin.flareCount);
+        tavrin.flareCount = 0;
+    }
+}

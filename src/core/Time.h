@@ -1,0 +1,150 @@
+// The turn engine: the turn and its clock in ticks, the living environment (promotion, fire,
+// gas), what terrain does to creatures, the player's vision, stealth and scent, the player's
+// statuses and hunger, and searching.
+#pragma once
+
+#include "Varnok.h"
+
+// ---------------------------------------------------------------------------------------------
+// The turn (Time.cpp)
+
+// Lets the world catch up with the time the player's action cost (the player's ticksToNextTurn;
+// 0 is one step, a negative value lets no time pass), then refreshes vision and the screen and
+// records the turn's random check. Repeats itself while the player is paralysed.
+void playerTurnEnded();
+// Adds what an attack costs to the player's ticksToNextTurn.
+void playerRecoversFromAttacking(bool anAttackHit);
+// The environment clock takes the player's countdown; after a level change.
+void synchronizePlayerTimeState();
+// Keeps the scent clock inside 16 bits: the clock and every visited level's scent fall by 15000.
+void resetScentTurnNumber();
+
+// What the turn calls, in one table that tests may replace to watch the order of a turn. Every
+// entry starts as the real operation and play never changes it.
+struct turnCallees {
+    void (*handleXPXP)();
+    void (*resetDFMessageEligibility)();
+    void (*playerFalls)();
+    void (*handleHealthAlerts)();
+    void (*monstersFall)();
+    bool (*search)(int16_t searchStrength);
+    void (*analyzeMap)(bool calculateChokeMap);
+    void (*killCreature)(creature *monst, bool administrativeDeath);
+    bool (*inflictDamage)(creature *attacker, creature *defender, int16_t damage,
+                          const color *flashColor, bool ignoresProtectionShield);
+    void (*gameOver)(const char *killedBy, bool useCustomPhrasing);
+    void (*extinguishFireOnCreature)(creature *monst);
+    void (*updateScent)();
+    void (*updateSafetyMap)();
+    void (*applyGradualTileEffectsToCreature)(creature *monst, int16_t ticks);
+    void (*applyInstantTileEffectsToCreature)(creature *monst);
+    void (*rechargeItemsIncrementally)(int16_t multiplier);
+    void (*processIncrementalAutoID)();
+    void (*decrementMonsterStatus)(creature *monst);
+    bool (*spawnDungeonFeature)(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
+                                bool abortIfBlocking);
+    void (*updateEnvironment)();
+    void (*decrementPlayerStatus)();
+    void (*monstersApproachStairs)();
+    bool (*pauseAnimation)(int16_t milliseconds);
+    void (*refreshWaypoint)(int16_t index);
+    void (*monstersTurn)(creature *monst);
+    void (*updateVision)(bool refreshDisplay);
+    int16_t (*currentStealthRange)();
+    void (*discover)(int16_t x, int16_t y);
+    void (*displayCombatText)();
+    void (*updateFlavorText)();
+    void (*updateMapToShore)();
+    void (*removeDeadMonsters)();
+    void (*RNGCheck)();
+    void (*animateFlares)(flare **flares, int16_t count);
+    void (*startLevel)(int16_t oldDepth, int16_t arrivalDirection);
+    void (*flashMessage)(const char *text, int16_t x, int16_t y, int16_t duration,
+                         const color *foreColor, const color *backColor);
+};
+extern turnCallees turnCalls;
+// The table as play uses it.
+extern const turnCallees realTurnCallees;
+
+// ---------------------------------------------------------------------------------------------
+// The environment (TimeEnvironment.cpp, TimeGas.cpp)
+
+// The environment tick, once per 100 ticks: falling monsters, gas, promotion rolls and
+// promotions, plates and keyed tiles, fire spread, floor items.
+void updateEnvironment();
+// Promotes one layer of a cell: its promote feature (or burn feature) is spawned, the tile may
+// vanish, and a wired tile activates its machine.
+void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
+// Powers every wired cell of the machine in a random order, then gives its activation-only
+// monsters a turn.
+void activateMachine(int16_t machineNumber);
+bool circuitBreakersPreventActivation(int16_t machineNumber);
+// Fire reaches a cell; true if it caught fire.
+bool exposeTileToFire(int16_t x, int16_t y, bool alwaysIgnite);
+// Lightning reaches a cell; true if a layer promoted.
+bool exposeTileToElectricity(int16_t x, int16_t y);
+// A floor item burns up and leaves flames.
+void burnItem(item *theItem);
+// One diffusion step of every gas on the level.
+void updateVolumetricMedia();
+
+// ---------------------------------------------------------------------------------------------
+// Terrain effects on creatures (TimeTerrainEffects.cpp)
+
+// Everything the cell does to a creature entering or standing in it.
+void applyInstantTileEffectsToCreature(creature *monst);
+// What the cell does in proportion to the ticks the creature's last action took.
+void applyGradualTileEffectsToCreature(creature *monst, int16_t ticks);
+void exposeCreatureToFire(creature *monst);
+void extinguishFireOnCreature(creature *monst);
+bool monsterShouldFall(const creature *monst);
+// Moves every falling monster of the level to the level below.
+void monstersFall();
+// Moves the player to the level below.
+void playerFalls();
+
+// ---------------------------------------------------------------------------------------------
+// Vision, stealth and scent (TimeVision.cpp)
+
+void updateVision(bool refreshDisplay);
+// Every cell's visible flag moves into its was-visible flag.
+void demoteVisibility();
+// The cell is discovered, and its remembered appearance is refreshed.
+void discoverCell(int16_t x, int16_t y);
+void updateClairvoyance();
+void updateTelepathy();
+// Switches playerSubmerged when the player goes under water or comes up.
+void updatePlayerUnderwaterness();
+// Twice the larger offset plus the smaller.
+int16_t scentDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Lays the player's scent on every cell the player could reach by sight.
+void updateScent();
+int16_t armorStealthAdjustment(const item *armor);
+// How far monsters notice the player.
+int16_t currentStealthRange();
+// Describes the player's cell on the flavour line while the player is disturbed.
+void updateFlavorText();
+
+// ---------------------------------------------------------------------------------------------
+// The player's statuses, hunger and alerts (TimeStatus.cpp)
+
+// One status tick of the player, once per environment update.
+void decrementPlayerStatus();
+// Hunger messages and eating when starving.
+void checkNutrition();
+// Flashes a warning when health or poison crossed a threshold this turn.
+void handleHealthAlerts();
+// Flashes a short text near a creature.
+void flashCreatureAlert(creature *monst, const char *text, const color *foreColor,
+                        const color *backColor);
+// Shares this turn's newly discovered cells out to the allies as experience.
+void handleXPXP();
+void addXPXPToAlly(int16_t xpxp, creature *monst);
+
+// ---------------------------------------------------------------------------------------------
+// Searching and discovery (TimeSearch.cpp)
+
+// Gives every visible secret near the player a chance to be found; true if one was.
+bool search(int16_t searchStrength);
+// Turns a secret cell into its revealed form.
+void discover(int16_t x, int16_t y);

@@ -1,0 +1,127 @@
+// Placeholders for what the turn engine calls in modules still to come. Each says what it stands
+// for; those whose rule is a line or two follow it exactly, the others do the least that keeps
+// the turn sound and draw nothing. A placeholder goes away when the module that owns it lands.
+#include "TimeSeams.h"
+#include "IO.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "MonstersSeams.h"
+
+// ---------------------------------------------------------------------------------------------
+// Monster turns, damage and death
+
+// Monsters do not think yet: a monster waits for one step's time.
+void monstersTurn(creature *monst) {
+    monst->ticksToNextTurn = monst->moveTicks > 0 ? monst->moveTicks : 100;
+}
+
+// A monster's statuses do not count down yet.
+void decrementMonsterStatus(creature *) {}
+
+bool inflictDamage(creature *, creature *defender, int16_t damage, const color *, bool) {
+    if (damage == 0 || (defender->typeData.behaviorFlags & BEHAVIOR_INVULNERABLE)) {
+        return false;
+    }
+    if (defender->health <= damage) {
+        killCreature(defender, false);
+        return true;
+    }
+    defender->health -= damage;
+    if (damage < 0 && defender->health > defender->typeData.maxHealth) {
+        defender->health = defender->typeData.maxHealth;
+    }
+    return false;
+}
+
+// Poison: the total spread over turns of one point each, as the simplest dose.
+void addPoison(creature *monst, int16_t totalDamage, int16_t) {
+    if (totalDamage > 0) {
+        monst->status[STATUS_POISONED] += totalDamage;
+        monst->statusMax[STATUS_POISONED] = monst->status[STATUS_POISONED];
+        if (monst->poisonPerTurn < 1) {
+            monst->poisonPerTurn = 1;
+        }
+    }
+}
+
+// Teleporting comes with monster movement: the creature stays where it is.
+void teleport(creature *, int16_t, int16_t, bool) {}
+
+const color *messageColorFromVictim(const creature *monst) {
+    if (monst == &player) {
+        return &badMessageColor;
+    }
+    if (monst->state == STATE_ALLY) {
+        return &badMessageColor;
+    }
+    return monstersAreEnemies(&player, monst) ? &goodMessageColor : &white;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flee maps and arrivals
+
+// There is no flee map yet: it counts as rebuilt for this turn.
+void updateSafetyMap() {
+    tavrin.safetyMapUpdatedThisTurn = true;
+}
+
+// Nothing travels between depths yet.
+void monstersApproachStairs() {}
+
+void updateIldrimWardenTracking() {}
+
+// ---------------------------------------------------------------------------------------------
+// The architect
+
+void resetDFMessageEligibility() {}
+
+// Waypoints come with the level's navigation maps.
+void refreshWaypoint(int16_t) {}
+
+void updateMapToShore() {
+    tavrin.mapToShoreUpdatedThisTurn = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+// Using items comes later: nothing is used.
+bool apply(item *, bool) {
+    return false;
+}
+
+// Floor items do not react to their cells yet.
+void updateFloorItems() {}
+
+void updateEncumbrance() {}
+
+void recalculateEquipmentBonuses() {}
+
+void useKeyAt(item *, int16_t, int16_t) {}
+
+void rechargeItemsIncrementally(int16_t) {}
+
+void processIncrementalAutoID() {}
+
+// ---------------------------------------------------------------------------------------------
+// Game flow and the interface
+
+// Until the end screens land: the game is over and every loop returns.
+void gameOver(const char *, bool) {
+    tavrin.gameEnded = true;
+}
+
+// Until level transitions land: the player stays on the same map at the new depth.
+void startLevel(int16_t, int16_t) {}
+
+// The recording comes with the game record: the check still takes its one draw.
+void RNGCheck() {
+    rand_range(0, 255);
+}
+
+void displayAnnotation() {}
+
+// Location descriptions come later: there is nothing to say.
+void describeLocation(char *buffer, int16_t, int16_t) {
+    buffer[0] = '\0';
+}

@@ -1,0 +1,69 @@
+// What the turn engine calls in modules still to come. Each is declared here as its module will
+// declare it; TimeSeams.cpp holds a placeholder for it. When the module lands, its declaration
+// moves to the module's header and the placeholder is deleted.
+#pragma once
+
+#include "Varnok.h"
+
+// ---------------------------------------------------------------------------------------------
+// Monster turns, damage and death.
+
+// One turn of a monster; sets its ticksToNextTurn.
+void monstersTurn(creature *monst);
+// One status tick of a monster.
+void decrementMonsterStatus(creature *monst);
+// True if the defender died. A negative damage heals.
+bool inflictDamage(creature *attacker, creature *defender, int16_t damage, const color *flashColor,
+                   bool ignoresProtectionShield);
+void addPoison(creature *monst, int16_t totalDamage, int16_t concentrationDamage);
+// Moves the creature to (x, y), or with a cell off the map to a place it chooses.
+void teleport(creature *monst, int16_t x, int16_t y, bool respectTerrainAvoidancePreferences);
+// The colour of a message about something that befell the creature.
+const color *messageColorFromVictim(const creature *monst);
+
+// ---------------------------------------------------------------------------------------------
+// Flee maps and arrivals from other depths.
+
+void updateSafetyMap();
+// The arrival countdowns of creatures on their way to this depth; once per environment update.
+void monstersApproachStairs();
+// Moves the amulet's guardian one depth toward the player.
+void updateIldrimWardenTracking();
+
+// ---------------------------------------------------------------------------------------------
+// The architect: the messages of dungeon features and the level's navigation maps.
+
+// Every dungeon feature may show its message again.
+void resetDFMessageEligibility();
+// Rebuilds one waypoint's distance map.
+void refreshWaypoint(int16_t index);
+// Recomputes the distance to the shore and sets mapToShoreUpdatedThisTurn.
+void updateMapToShore();
+
+// ---------------------------------------------------------------------------------------------
+// Items.
+
+// Uses the item; true when time passed.
+bool apply(item *theItem, bool recordCommands);
+// One pass over the floor items: fire, water, chasms, swaps and floating away.
+void updateFloorItems();
+void updateEncumbrance();
+void recalculateEquipmentBonuses();
+void useKeyAt(item *theItem, int16_t x, int16_t y);
+// Advances the staffs and charms in the pack by multiplier turns.
+void rechargeItemsIncrementally(int16_t multiplier);
+// One tick of wearing equipment to identify it.
+void processIncrementalAutoID();
+
+// ---------------------------------------------------------------------------------------------
+// Game flow and the interface.
+
+// Ends the game: killedBy names the killer, or with useCustomPhrasing is the whole cause.
+void gameOver(const char *killedBy, bool useCustomPhrasing);
+// Moves the game from oldDepth to tavrin.currentDepth, already set by the caller.
+void startLevel(int16_t oldDepth, int16_t arrivalDirection);
+// Draws one value from the gameplay stream and records it, or checks it in playback.
+void RNGCheck();
+void displayAnnotation();
+// The sentence that describes what lies at (x, y), possibly empty.
+void describeLocation(char *buffer, int16_t x, int16_t y);

@@ -1,0 +1,305 @@
+// The player's perception after every turn: the field of view, clairvoyance and telepathy,
+// discovered cells, being under water, stealth, scent and the flavour line.
+#include <cstdio>
+
+#include "Cells.h"
+#include "FieldOfView.h"
+#include "IO.h"
+#include "Light.h"
+#include "Monsters.h"
+#include "Time.h"
+#include "TimeSeams.h"
+
+static constexpr fixedPoint VISION_RADIUS = 108 * FIXED_ONE;
+static constexpr fixedPoint SCENT_RADIUS = 79 * FIXED_ONE;
+static constexpr fixedPoint TELEPATHY_RADIUS = 2 * FIXED_ONE;
+static constexpr int16_t STEALTH_BASE_RANGE = 14;
+
+// Scent does not carry across these.
+static constexpr uint32_t SCENT_BLOCKING_TERRAIN = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION |
+                                                   TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH |
+                                                   TERRAIN_LAVA | TERRAIN_DEEP_WATER;
+
+// A newly discovered cell without these counts toward an ally's experience.
+static constexpr uint32_t EXPLORATION_BLOCKING_TERRAIN =
+    TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+    TERRAIN_FIRE | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
+
+static constexpr uint32_t BREATHED_TERRAIN =
+    TERRAIN_HARMS | TERRAIN_NAUSEATES | TERRAIN_PARALYZES | TERRAIN_CONFUSES;
+
+static bool playerIsOnMap() {
+    return coordinatesAreInMap(player.location.x, player.location.y);
+}
+
+void demoteVisibility() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            uint32_t &flags = pmap[x][y].cellFlags;
+            flags &= ~CELL_WAS_VISIBLE;
+            if (flags & CELL_VISIBLE) {
+                flags |= CELL_WAS_VISIBLE;
+            }
+            flags &= ~CELL_VISIBLE;
+        }
+    }
+}
+
+void discoverCell(int16_t x, int16_t y) {
+    uint32_t &flags = pmap[x][y].cellFlags;
+    flags &= ~CELL_MEMORY_FIXED;
+    if (!(flags & CELL_DISCOVERED)) {
+        flags |= CELL_DISCOVERED;
+        if (!cellHasTerrainFlag(x, y, EXPLORATION_BLOCKING_TERRAIN)) {
+            tavrin.xpxpGainedThisTurn++;
+        }
+    }
+}
+
+void updateClairvoyance() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            uint32_t &flags = pmap[x][y].cellFlags;
+            flags &= ~CELL_WAS_CLAIRVOYANT;
+            if (flags & CELL_CLAIRVOYANT) {
+                flags |= CELL_WAS_CLAIRVOYANT;
+            }
+            flags &= ~(CELL_CLAIRVOYANT | CELL_CLAIRVOYANT_DARKENED);
+        }
+    }
+
+    const int16_t bonus = tavrin.clairvoyanceRingBonus;
+    if (bonus == 0 || !playerIsOnMap()) {
+        return;
+    }
+    const int radius = bonus > 0 ? bonus + 1 : 1 - bonus;
+    const uint32_t added =
+        bonus > 0 ? (uint32_t)(CELL_CLAIRVOYANT | CELL_DISCOVERED) : CELL_CLAIRVOYANT_DARKENED;
+    const int px = player.location.x;
+    const int py = player.location.y;
+    const int minX = px - radius < 0 ? 0 : px - radius;
+    const int maxX = px + radius > MAP_WIDTH - 1 ? MAP_WIDTH - 1 : px + radius;
+    const int minY = py - radius < 0 ? 0 : py - radius;
+    const int maxY = py + radius > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : py + radius;
+    for (int x = minX; x <= maxX; x++) {
+        for (int y = minY; y <= maxY; y++) {
+            const int dx = x - px;
+            const int dy = y - py;
+            uint32_t &flags = pmap[x][y].cellFlags;
+            if (dx * dx + dy * dy >= radius * (radius + 1) ||
+                (pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_GRANITE &&
+                 !(flags & CELL_DISCOVERED))) {
+                continue;
+            }
+            if (bonus > 0) {
+                discoverCell((int16_t)x, (int16_t)y);
+            }
+            flags |= added;
+            if (!(flags & CELL_HAS_PLAYER) && bonus > 0) {
+                flags &= ~CELL_MEMORY_FIXED;
+            }
+        }
+    }
+}
+
+void updateTelepathy() {
+    static charGrid mask;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            uint32_t &flags = pmap[x][y].cellFlags;
+            flags &= ~CELL_WAS_TELEPATHIC;
+            if (flags & CELL_TELEPATHIC) {
+                flags |= CELL_WAS_TELEPATHIC;
+            }
+            flags &= ~CELL_TELEPATHIC;
+            mask[x][y] = 0;
+        }
+    }
+
+    creatureList *lists[] = {monsters, dormantMonsters};
+    for (creatureList *list : lists) {
+        if (list == nullptr) {
+            continue;
+        }
+        for (creatureIterator it = iterateCreatures(list); hasNextCreature(it);) {
+            const creature *monst = nextCreature(&it);
+            const position at = monst->location;
+            if (!monsterRevealed(monst) || !coordinatesAreInMap(at.x, at.y)) {
+                continue;
+            }
+            getFOVMask(mask, at.x, at.y, TELEPATHY_RADIUS, TERRAIN_BLOCKS_VISION, 0, false);
+            pmap[at.x][at.y].cellFlags |= CELL_TELEPATHIC;
+            discoverCell(at.x, at.y);
+        }
+    }
+
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (mask[x][y]) {
+                pmap[x][y].cellFlags |= CELL_TELEPATHIC;
+                discoverCell((int16_t)x, (int16_t)y);
+            }
+        }
+    }
+}
+
+void updateVision(bool refreshDisplay) {
+    static charGrid mask;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            uint32_t &flags = pmap[x][y].cellFlags;
+            flags &= ~CELL_WAS_VISIBLE;
+            if (flags & CELL_VISIBLE) {
+                flags |= CELL_WAS_VISIBLE;
+            }
+            flags &= ~(CELL_VISIBLE | CELL_IN_VIEW);
+            mask[x][y] = 0;
+        }
+    }
+
+    if (playerIsOnMap()) {
+        const int16_t px = player.location.x;
+        const int16_t py = player.location.y;
+        getFOVMask(mask, px, py, VISION_RADIUS, TERRAIN_BLOCKS_VISION, 0, false);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (mask[x][y]) {
+                    pmap[x][y].cellFlags |= CELL_IN_VIEW;
+                }
+            }
+        }
+        pmap[px][py].cellFlags |= CELL_IN_VIEW | CELL_VISIBLE;
+
+        if (tavrin.clairvoyanceRingBonus < 0) {
+            discoverCell(px, py);
+        }
+    }
+    if (tavrin.clairvoyanceRingBonus != 0) {
+        updateClairvoyance();
+    }
+
+    updateTelepathy();
+    updateLighting();
+    updateFieldOfViewDisplay(true, refreshDisplay);
+
+    if (player.status[STATUS_HALLUCINATING] > 0 && refreshDisplay) {
+        if (floorItems != nullptr) {
+            for (const item *theItem = floorItems->next; theItem != nullptr;
+                 theItem = theItem->next) {
+                const position at = theItem->location;
+                if (coordinatesAreInMap(at.x, at.y) &&
+                    (pmap[at.x][at.y].cellFlags & CELL_DISCOVERED)) {
+                    refreshDungeonCell(at.x, at.y);
+                }
+            }
+        }
+        if (monsters != nullptr) {
+            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                const position at = nextCreature(&it)->location;
+                if (coordinatesAreInMap(at.x, at.y) &&
+                    (pmap[at.x][at.y].cellFlags & CELL_DISCOVERED)) {
+                    refreshDungeonCell(at.x, at.y);
+                }
+            }
+        }
+    }
+}
+
+void updatePlayerUnderwaterness() {
+    if (!playerIsOnMap()) {
+        return;
+    }
+    const int16_t x = player.location.x;
+    const int16_t y = player.location.y;
+    const bool underwater =
+        cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER) &&
+        !cellHasTerrainFlag(x, y, TERRAIN_ENTANGLES | TERRAIN_BLOCKS_MOVEMENT) &&
+        !player.status[STATUS_LEVITATING];
+    if (underwater != tavrin.playerSubmerged) {
+        tavrin.playerSubmerged = underwater;
+        updateMinersLightRadius();
+        updateVision(true);
+        displayLevel();
+    }
+}
+
+int16_t scentDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const int dx = x1 > x2 ? x1 - x2 : x2 - x1;
+    const int dy = y1 > y2 ? y1 - y2 : y2 - y1;
+    return (int16_t)(dx > dy ? 2 * dx + dy : 2 * dy + dx);
+}
+
+void updateScent() {
+    static charGrid mask;
+    if (!playerIsOnMap()) {
+        return;
+    }
+    const int16_t px = player.location.x;
+    const int16_t py = player.location.y;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            mask[x][y] = 0;
+        }
+    }
+    getFOVMask(mask, px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN, 0, false);
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (mask[x][y]) {
+                addScentToCell(x, y, scentDistance(x, y, px, py));
+            }
+        }
+    }
+    addScentToCell(px, py, 0);
+}
+
+int16_t armorStealthAdjustment(const item *armor) {
+    if (armor == nullptr || armor->category != ARMOR || armor->kind < 0 ||
+        armor->kind >= NUMBER_ARMOR_KINDS) {
+        return 0;
+    }
+    const int16_t excess = (int16_t)(armorTable[armor->kind].parameter - 12);
+    return excess > 0 ? excess : 0;
+}
+
+int16_t currentStealthRange() {
+    if (player.status[STATUS_INVISIBLE] > 0) {
+        return 1;
+    }
+    int16_t range = playerInDarkness() ? STEALTH_BASE_RANGE / 2 : STEALTH_BASE_RANGE;
+    if (playerIsOnMap() && (pmap[player.location.x][player.location.y].cellFlags & CELL_DARK)) {
+        range /= 2;
+    }
+    range += armorStealthAdjustment(tavrin.equippedArmor);
+    if (tavrin.restedThisTurn) {
+        range = (range + 1) / 2;
+    }
+    if (player.status[STATUS_NOISY] > 0) {
+        range += player.status[STATUS_NOISY];
+    }
+    range -= tavrin.stealthRingBonus;
+    const int16_t least = tavrin.restedThisTurn ? 1 : 2;
+    return range < least ? least : range;
+}
+
+static bool armorHasRunic(const item *armor, int16_t runic) {
+    return armor != nullptr && (armor->flags & ITEM_RUNIC) && armor->auxValue == runic;
+}
+
+void updateFlavorText() {
+    if (!tavrin.disturbed || tavrin.gameEnded || !playerIsOnMap()) {
+        return;
+    }
+    const int16_t x = player.location.x;
+    const int16_t y = player.location.y;
+    const int32_t shownTile = pmap[x][y].terrainLayers[highestPriorityLayer(x, y, false)];
+    if (armorHasRunic(tavrin.equippedArmor, ARMOR_RUNIC_RESPIRATION) &&
+        (tileCatalog[shownTile].terrainFlags & BREATHED_TERRAIN)) {
+        flavorMessage("A pocket of cool, clean air swirls around you.");
+    } else if (player.status[STATUS_LEVITATING]) {
+        char description[1000];
+        describeLocation(description, x, y);
+        flavorMessage(description);
+    } else {
+        flavorMessage(tileFlavor(x, y));
+    }
+}

@@ -1,0 +1,155 @@
+// The field-of-view display and the player's memory of cells: what light makes visible, what
+// coming into and going out of sight does, sightings during travel, and the layer a cell shows.
+#include <gtest/gtest.h>
+
+#include "Cells.h"
+#include "Items.h"
+#include "support/TurnFixture.h"
+
+namespace {
+
+class FieldOfViewDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drawMap(10, 5, {"WWWWWWWWWW", "W........W", "W........W", "W........W", "WWWWWWWWWW"});
+        game.placePlayer(12, 6);
+    }
+    static void light(int x, int y, int16_t red, int16_t green, int16_t blue) {
+        tmap[x][y].currentLight[0] = red;
+        tmap[x][y].currentLight[1] = green;
+        tmap[x][y].currentLight[2] = blue;
+    }
+    static bool has(int x, int y, uint32_t flags) { return (pmap[x][y].cellFlags & flags) != 0; }
+    turnFixture game;
+};
+
+TEST_F(FieldOfViewDisplayTest, ACellInViewIsSeenWhenItsLightSumsAboveFifty) {
+    const struct {
+        int16_t red, green, blue;
+        uint32_t flags;
+        bool visible;
+    } cases[] = {
+        {60, -20, 0, CELL_IN_VIEW, true}, // negative channels count as nothing
+        {20, 20, 10, CELL_IN_VIEW, false},
+        {51, 0, 0, CELL_IN_VIEW, true},
+        {200, 200, 200, 0, false}, // bright, but out of view
+        {200, 200, 200, CELL_IN_VIEW | CELL_CLAIRVOYANT_DARKENED, false},
+    };
+    int x = 11;
+    for (const auto &c : cases) {
+        light(x, 7, c.red, c.green, c.blue);
+        pmap[x][7].cellFlags |= c.flags;
+        x++;
+    }
+    EXPECT_EQ(drawsOf([] { updateFieldOfViewDisplay(true, true); }), 0u);
+    x = 11;
+    for (const auto &c : cases) {
+        EXPECT_EQ(has(x, 7, CELL_VISIBLE), c.visible) << c.red << " " << c.green << " " << c.blue;
+        EXPECT_EQ(has(x, 7, CELL_DISCOVERED), c.visible);
+        x++;
+    }
+}
+
+TEST_F(FieldOfViewDisplayTest, ACellLeavingSightIsRemembered) {
+    setTile(14, 7, LAYER_SURFACE, 184); // grass over the floor
+    pmap[14][7].cellFlags |= CELL_WAS_VISIBLE | CELL_DISCOVERED;
+    updateFieldOfViewDisplay(false, true);
+    EXPECT_EQ(pmap[14][7].memoryTerrain, 184);
+    EXPECT_EQ(pmap[14][7].memoryTerrainFlags, terrainFlagsAtLoc(14, 7));
+    EXPECT_TRUE(pmap[14][7].memoryCellFlags & CELL_WAS_VISIBLE);
+}
+
+TEST_F(FieldOfViewDisplayTest, TravelAnnouncesAKeyAndAStaircaseOnceWhenFirstSeen) {
+    item *key = game.addToFloor(14, 7, KEY);
+    key->kind = 0;
+    setTile(16, 7, LAYER_DUNGEON, TILE_DOWN_STAIRS);
+    setTile(17, 7, LAYER_DUNGEON, TILE_DOWN_STAIRS);
+    pmap[17][7].cellFlags |= CELL_MAGIC_MAPPED;
+    for (int x : {14, 16, 17}) {
+        pmap[x][7].cellFlags |= CELL_IN_VIEW;
+        light(x, 7, 100, 100, 100);
+    }
+    tavrin.automatedActionRunning = true;
+    char name[ITEM_NAME_SIZE];
+    itemName(key, name, false, true, nullptr);
+
+    updateFieldOfViewDisplay(true, true);
+    const std::vector<std::string> expected = {std::string("you see ") + name + ".",
+                                               "you see a downward staircase."};
+    EXPECT_EQ(allMessages(), expected) << "a magic-mapped staircase is no news";
+
+    for (int x : {14, 16, 17}) {
+        pmap[x][7].cellFlags &= ~(CELL_VISIBLE | CELL_WAS_VISIBLE);
+    }
+    updateFieldOfViewDisplay(true, true);
+    EXPECT_EQ(allMessages(), expected) << "already discovered";
+}
+
+TEST_F(FieldOfViewDisplayTest, TelepathyOnUnexploredOpenGroundCountsTowardExperience) {
+    setTile(15, 7, LAYER_LIQUID, TILE_DEEP_WATER);
+    pmap[14][7].cellFlags |= CELL_TELEPATHIC;
+    pmap[15][7].cellFlags |= CELL_TELEPATHIC;
+    pmap[10][7].cellFlags |= CELL_TELEPATHIC; // the wall
+    pmap[16][7].cellFlags |= CELL_TELEPATHIC | CELL_DISCOVERED;
+    tavrin.xpxpGainedThisTurn = 0;
+    updateFieldOfViewDisplay(false, true);
+    EXPECT_EQ(tavrin.xpxpGainedThisTurn, 1);
+    EXPECT_FALSE(has(14, 7, CELL_DISCOVERED)) << "sensed, not discovered";
+}
+
+TEST_F(FieldOfViewDisplayTest, DancingColoursRefreshTheMemoryOfSeenCells) {
+    int32_t dancing = 0;
+    for (int32_t tile = 1; tile < NUMBER_TILETYPES && !dancing; tile++) {
+        const tileType &type = tileCatalog[tile];
+        if ((type.foreColor && type.foreColor->dances) ||
+            (type.backColor && type.backColor->dances)) {
+            dancing = tile;
+        }
+    }
+    ASSERT_NE(dancing, 0);
+    setTile(14, 7, LAYER_SURFACE, dancing);
+    const struct {
+        bool automated;
+        uint32_t turn;
+        bool refreshed;
+    } cases[] = {{false, 3, true}, {true, 3, false}, {true, 5, true}};
+    for (const auto &c : cases) {
+        pmap[14][7].cellFlags =
+            CELL_VISIBLE | CELL_WAS_VISIBLE | CELL_IN_VIEW | CELL_DISCOVERED | CELL_MEMORY_FIXED;
+        light(14, 7, 100, 100, 100);
+        tmap[14][7].previousLight[0] = 100;
+        tmap[14][7].previousLight[1] = 100;
+        tmap[14][7].previousLight[2] = 100;
+        tavrin.automatedActionRunning = c.automated;
+        tavrin.playerTurnCount = c.turn;
+        updateFieldOfViewDisplay(true, true);
+        EXPECT_EQ(!has(14, 7, CELL_MEMORY_FIXED), c.refreshed) << c.automated << " " << c.turn;
+    }
+}
+
+TEST_F(FieldOfViewDisplayTest, TheLayerACellShows) {
+    setTile(14, 7, LAYER_LIQUID, TILE_SHALLOW_WATER); // priority 55 over the floor's 95
+    EXPECT_EQ(highestPriorityLayer(14, 7, false), LAYER_LIQUID);
+    setTile(14, 7, LAYER_GAS, 168); // caustic gas, priority 35
+    EXPECT_EQ(highestPriorityLayer(14, 7, false), LAYER_GAS);
+    EXPECT_EQ(highestPriorityLayer(14, 7, true), LAYER_LIQUID);
+    EXPECT_STREQ(tileText(14, 7), tileCatalog[168].description);
+    EXPECT_STREQ(tileFlavor(14, 7), tileCatalog[168].flavorText);
+
+    setTile(15, 7, LAYER_SURFACE, TILE_FLOOR); // a tie keeps the lower layer
+    EXPECT_EQ(highestPriorityLayer(15, 7, false), LAYER_DUNGEON);
+    pmap[16][7].terrainLayers[LAYER_DUNGEON] = TILE_NOTHING;
+    EXPECT_EQ(highestPriorityLayer(16, 7, false), LAYER_DUNGEON) << "all empty";
+}
+
+TEST_F(FieldOfViewDisplayTest, ScentRisesOnlyOnOpenGround) {
+    tavrin.scentTurnNumber = 500;
+    addScentToCell(14, 7, 10);
+    EXPECT_EQ(scentMap[14][7], 490);
+    addScentToCell(14, 7, 20);
+    EXPECT_EQ(scentMap[14][7], 490) << "never lowered";
+    addScentToCell(10, 7, 0);
+    EXPECT_EQ(scentMap[10][7], 0) << "never on a wall";
+}
+
+} // namespace

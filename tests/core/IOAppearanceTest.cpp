@@ -1,0 +1,502 @@
+// Cell appearance: terrain layers, occupants and items, memory, and the tints of light,
+// perception, gas, the travel path and the stealth display.
+#include <gtest/gtest.h>
+#include <set>
+
+#include "IO.h"
+#include "IODisplaySeams.h"
+#include "Math.h"
+#include "support/CreatureFixture.h"
+#include "support/InterfaceFixture.h"
+#include "support/ItemFixture.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+struct look {
+    displayGlyph glyph = 0;
+    color fore;
+    color back;
+};
+
+look appearanceAt(int16_t x, int16_t y) {
+    look l;
+    getCellAppearance(x, y, &l.glyph, &l.fore, &l.back);
+    return l;
+}
+
+void expectRgb(const color &c, int red, int green, int blue) {
+    EXPECT_EQ(c.red, red);
+    EXPECT_EQ(c.green, green);
+    EXPECT_EQ(c.blue, blue);
+}
+
+constexpr uint32_t SEEN = CELL_DISCOVERED | CELL_VISIBLE | CELL_IN_VIEW;
+
+// A granite level with a floor room whose cells are seen, under a light of 100 in every
+// channel, with plain depth colours so that every colour is exact.
+class AppearanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetInterface(5);
+        player.typeData = monsterCatalog[MONSTER_PLAYER];
+        player.state = STATE_ALLY;
+        savedFloorBack = floorBackColor;
+        savedWallBack = wallBackColor;
+        floorBackColor = color{.blue = 10};
+        wallBackColor = color{.red = 40, .green = 40, .blue = 40};
+        clearMapToGranite();
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+            }
+        }
+        setLight(100, 100, 100);
+        for (auto &column : displayDetail) {
+            for (char &detail : column) {
+                detail = 0;
+            }
+        }
+    }
+    void TearDown() override {
+        floorBackColor = savedFloorBack;
+        wallBackColor = savedWallBack;
+    }
+
+    static void setLight(int16_t red, int16_t green, int16_t blue) {
+        for (auto &column : tmap) {
+            for (lightCell &cell : column) {
+                cell.currentLight[0] = red;
+                cell.currentLight[1] = green;
+                cell.currentLight[2] = blue;
+            }
+        }
+    }
+
+    creatureFixture creatures;
+    itemFixture items;
+    color savedFloorBack;
+    color savedWallBack;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Terrain and light
+
+TEST_F(AppearanceTest, LightMultiplierSoftensBrightLightAndDropsNegativeLight) {
+    struct lightCase {
+        int16_t light[3];
+        int16_t expected[3];
+        int16_t shared;
+    };
+    const lightCase cases[] = {
+        {{100, 100, 100}, {100, 100, 100}, 100}, {{150, 0, -5}, {150, 0, 0}, 48},
+        {{600, 300, 151}, {300, 212, 150}, 229}, // 150 x sqrt(v / 150); the mean 350 likewise
+        {{600, 0, 0}, {300, 0, 0}, 173},         // the raw mean 200, softened
+        {{-300, 30, 60}, {0, 30, 60}, 0},        // a negative sum counts as 0
+    };
+    for (const lightCase &c : cases) {
+        tmap[3][4].currentLight[0] = c.light[0];
+        tmap[3][4].currentLight[1] = c.light[1];
+        tmap[3][4].currentLight[2] = c.light[2];
+        color m;
+        colorMultiplierFromDungeonLight(3, 4, &m);
+        expectRgb(m, c.expected[0], c.expected[1], c.expected[2]);
+        EXPECT_EQ(m.redJitter, c.expected[0]);
+        EXPECT_EQ(m.greenJitter, c.expected[1]);
+        EXPECT_EQ(m.blueJitter, c.expected[2]);
+        EXPECT_EQ(m.sharedJitter, c.shared);
+        EXPECT_FALSE(m.dances);
+    }
+    EXPECT_EQ(adjustedLightValue(600), 300);
+    EXPECT_EQ(adjustedLightValue(-1), 0);
+}
+
+TEST_F(AppearanceTest, ACellOffTheMapIsBlank) {
+    for (const position p : {position{-1, 3}, position{MAP_WIDTH, 3}, position{3, MAP_HEIGHT}}) {
+        const look l = appearanceAt(p.x, p.y);
+        EXPECT_EQ(l.glyph, (displayGlyph)' ');
+        expectRgb(l.back, 0, 0, 0);
+    }
+}
+
+TEST_F(AppearanceTest, ASeenFloorIsItsTileScaledByTheLight) {
+    struct lightCase {
+        int16_t light;
+        int fore;
+        int backBlue;
+    };
+    const lightCase cases[] = {{100, 30, 10}, {50, 15, 5}, {-20, 0, 0}, {600, 90, 30}};
+    for (const lightCase &c : cases) {
+        setLight(c.light, c.light, c.light);
+        pmap[10][10].cellFlags = SEEN;
+        const look l = appearanceAt(10, 10);
+        EXPECT_EQ(l.glyph, tileCatalog[TILE_FLOOR].glyph);
+        expectRgb(l.fore, c.fore, c.fore, c.fore);
+        expectRgb(l.back, 0, 0, c.backBlue);
+    }
+}
+
+TEST_F(AppearanceTest, OfTwoLayersOfEqualPriorityTheEarlierKeepsTheGlyph) {
+    int32_t first = 0, second = 0;
+    for (int32_t a = 1; a < NUMBER_TILETYPES && !second; a++) {
+        for (int32_t b = a + 1; b < NUMBER_TILETYPES && !second; b++) {
+            const tileType &ta = tileCatalog[a], &tb = tileCatalog[b];
+            if (ta.glyph && tb.glyph && ta.glyph != tb.glyph &&
+                ta.layerPriority == tb.layerPriority &&
+                ta.layerPriority < tileCatalog[TILE_FLOOR].layerPriority) {
+                first = a;
+                second = b;
+            }
+        }
+    }
+    ASSERT_NE(second, 0);
+    pmap[10][10].cellFlags = SEEN;
+    setTile(10, 10, LAYER_LIQUID, first);
+    setTile(10, 10, LAYER_SURFACE, second);
+    EXPECT_EQ(appearanceAt(10, 10).glyph, tileCatalog[first].glyph);
+    setTile(10, 10, LAYER_LIQUID, second);
+    setTile(10, 10, LAYER_SURFACE, first);
+    EXPECT_EQ(appearanceAt(10, 10).glyph, tileCatalog[second].glyph);
+}
+
+TEST_F(AppearanceTest, PerceptionTintsTheCellsItReaches) {
+    struct perceptionCase {
+        uint32_t flags;
+        bool omniscient;
+        int fore[3];
+        int back[3];
+    };
+    // Floor fore (30, 30, 30), back (0, 0, 10), light 100 augmented by the basic light to 200.
+    const perceptionCase cases[] = {
+        {CELL_DISCOVERED | CELL_CLAIRVOYANT, false, {30, 54, 30}, {0, 0, 10}},
+        {CELL_DISCOVERED | CELL_TELEPATHIC, false, {18, 18, 78}, {0, 0, 26}},
+        {CELL_DISCOVERED, true, {84, 60, 36}, {0, 0, 12}},
+    };
+    for (const perceptionCase &c : cases) {
+        tavrin.omniscientView = c.omniscient;
+        pmap[10][10].cellFlags = c.flags;
+        const look l = appearanceAt(10, 10);
+        expectRgb(l.fore, c.fore[0], c.fore[1], c.fore[2]);
+        expectRgb(l.back, c.back[0], c.back[1], c.back[2]);
+        EXPECT_FALSE(pmap[10][10].cellFlags & CELL_MEMORY_FIXED);
+    }
+}
+
+TEST_F(AppearanceTest, UndiscoveredCellIsBlankWhateverLiesOrShinesThere) {
+    setLight(500, 500, 500);
+    items.floor(POTION, POTION_TELEPATHY, 10, 10);
+    const look l = appearanceAt(10, 10);
+    EXPECT_EQ(l.glyph, (displayGlyph)' ');
+    expectRgb(l.fore, 0, 0, 0);
+    expectRgb(l.back, undiscoveredColor.red, undiscoveredColor.green, undiscoveredColor.blue);
+    EXPECT_FALSE(pmap[10][10].cellFlags & CELL_MEMORY_FIXED);
+    EXPECT_EQ(pmap[10][10].memoryItemCategory, 0u);
+}
+
+TEST_F(AppearanceTest, MagicMappedCellShowsOnlyItsDungeonAndLiquidLayersTinted) {
+    int32_t surface = 0;
+    for (int32_t t = 1; t < NUMBER_TILETYPES && !surface; t++) {
+        if (tileCatalog[t].glyph && tileCatalog[t].glyph != tileCatalog[TILE_FLOOR].glyph &&
+            tileCatalog[t].layerPriority < tileCatalog[TILE_FLOOR].layerPriority) {
+            surface = t;
+        }
+    }
+    setTile(10, 10, LAYER_SURFACE, surface);
+    pmap[10][10].cellFlags = CELL_DISCOVERED;
+    EXPECT_EQ(appearanceAt(10, 10).glyph, tileCatalog[surface].glyph);
+
+    // Without colour effects the stored colours have no random parts: the floor's (30, 30, 30)
+    // on (0, 0, 10), times magicMapColor (60, 20, 60).
+    tavrin.colorEffectsDisabled = true;
+    pmap[10][10].cellFlags = CELL_MAGIC_MAPPED;
+    const look l = appearanceAt(10, 10);
+    EXPECT_EQ(l.glyph, tileCatalog[TILE_FLOOR].glyph);
+    expectRgb(l.fore, 18, 6, 18);
+    expectRgb(l.back, 0, 0, 6);
+    EXPECT_TRUE(pmap[10][10].cellFlags & CELL_MEMORY_FIXED);
+}
+
+TEST_F(AppearanceTest, WallsAboveWallsAreSeenFromAboveButNeverOnTheBottomRow) {
+    for (int16_t y = 24; y < MAP_HEIGHT; y++) {
+        setTile(5, y, LAYER_DUNGEON, y == 24 ? TILE_FLOOR : TILE_WALL);
+    }
+    setTile(6, 27, LAYER_DUNGEON, TILE_WALL); // a wall above the floor of row 28
+    setTile(6, 28, LAYER_DUNGEON, TILE_FLOOR);
+    for (auto &column : pmap) {
+        for (mapCell &cell : column) {
+            cell.cellFlags = SEEN;
+        }
+    }
+    displayLevel();
+    auto screenGlyph = [](int x, int y) {
+        return displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y].glyph;
+    };
+    EXPECT_EQ(screenGlyph(5, 28), 132u);
+    EXPECT_EQ(screenGlyph(5, 27), 211u);
+    EXPECT_EQ(screenGlyph(5, 25), 211u);
+    EXPECT_EQ(screenGlyph(6, 27), 132u);
+    EXPECT_EQ(screenGlyph(0, 28), 230u); // granite on the bottom row
+    EXPECT_EQ(screenGlyph(0, 27), 211u); // granite above granite
+}
+
+TEST_F(AppearanceTest, CellOutOfSightIsRememberedOnceAndDrawnTheSameUntilSeenAgain) {
+    pmap[10][10].cellFlags = SEEN;
+    const look seen = appearanceAt(10, 10);
+    pmap[10][10].cellFlags = CELL_DISCOVERED;
+    const look first = appearanceAt(10, 10);
+    EXPECT_TRUE(pmap[10][10].cellFlags & CELL_MEMORY_FIXED);
+    EXPECT_EQ(first.glyph, seen.glyph);
+    EXPECT_LT(first.fore.red + first.fore.green, seen.fore.red + seen.fore.green);
+
+    setTile(10, 10, LAYER_DUNGEON, TILE_WALL);
+    for (int i = 0; i < 3; i++) {
+        const look again = appearanceAt(10, 10);
+        EXPECT_EQ(again.glyph, first.glyph);
+        expectRgb(again.fore, first.fore.red, first.fore.green, first.fore.blue);
+        expectRgb(again.back, first.back.red, first.back.green, first.back.blue);
+    }
+
+    pmap[10][10].cellFlags = SEEN; // seen anew: the memory is refreshed
+    EXPECT_EQ(appearanceAt(10, 10).glyph, tileCatalog[TILE_WALL].glyph);
+}
+
+TEST_F(AppearanceTest, GasTintsByItsVolumePlusThirtyUpToNinety) {
+    int32_t gasTile = 0;
+    for (int32_t t = 1; t < NUMBER_TILETYPES && !gasTile; t++) {
+        if (tileCatalog[t].backColor == &poisonGasColor && !tileCatalog[t].foreColor) {
+            gasTile = t;
+        }
+    }
+    ASSERT_NE(gasTile, 0);
+    struct gasCase {
+        uint16_t volume;
+        bool effectsOff;
+        int weight;
+    };
+    const gasCase cases[] = {{100, false, 90}, {10, false, 40}, {0, false, 30},
+                             {60, false, 90},  {59, false, 89}, {100, true, 30}};
+    for (const gasCase &c : cases) {
+        tavrin.colorEffectsDisabled = c.effectsOff;
+        pmap[10][10].cellFlags = SEEN;
+        setTile(10, 10, LAYER_GAS, gasTile);
+        pmap[10][10].gasVolume = c.volume;
+        const look l = appearanceAt(10, 10);
+        // The floor's back (0, 0, 10) moved toward the gas (75, 25, 85).
+        expectRgb(l.back, 75 * c.weight / 100, 25 * c.weight / 100,
+                  (10 * (100 - c.weight) + 85 * c.weight) / 100);
+    }
+}
+
+TEST_F(AppearanceTest, LightDetailShowsWhereColourEffectsDoNot) {
+    tavrin.colorEffectsDisabled = true;
+    pmap[10][10].cellFlags = SEEN;
+    displayDetail[10][10] = 1; // lit: the light normed to 175 a channel, at 5 percent
+    look l = appearanceAt(10, 10);
+    expectRgb(l.fore, 38, 38, 38);
+    expectRgb(l.back, 8, 8, 18);
+
+    displayDetail[10][10] = 2; // dark: times (150, 50, 100), then purple
+    l = appearanceAt(10, 10);
+    expectRgb(l.fore, 55, 15, 40);
+    expectRgb(l.back, 12, -8, 20);
+}
+
+TEST_F(AppearanceTest, StealthRangeTintsCellsBeyondTwiceTheRange) {
+    tavrin.displayStealthRange = true;
+    tavrin.stealthRange = 14;
+    creatures.placePlayer(10, 10);
+    pmap[24][10].cellFlags = SEEN; // scent distance 28: within
+    pmap[25][10].cellFlags = SEEN; // 30: beyond
+    const look within = appearanceAt(24, 10);
+    const look beyond = appearanceAt(25, 10);
+    expectRgb(within.back, 0, 0, 10);
+    // (0, 0, 10) averaged 12 percent toward orange (100, 50, 0), then 12 percent of orange added.
+    expectRgb(beyond.back, 24, 12, 8);
+}
+
+TEST_F(AppearanceTest, TravelPathYellowsTheCellOrInvertsTerrainThatAsksForIt) {
+    tavrin.pathHighlightStrength = 20;
+    setTile(12, 10, LAYER_DUNGEON, TILE_DOWN_STAIRS);
+    pmap[10][10].cellFlags = SEEN;
+    pmap[12][10].cellFlags = SEEN;
+    const look stairs = appearanceAt(12, 10);
+    pmap[10][10].cellFlags |= CELL_ON_PATH;
+    pmap[12][10].cellFlags |= CELL_ON_PATH;
+    expectRgb(appearanceAt(10, 10).back, 20, 20, 8);
+    const look inverted = appearanceAt(12, 10);
+    expectRgb(inverted.back, stairs.fore.red, stairs.fore.green, stairs.fore.blue);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Occupants and items
+
+TEST_F(AppearanceTest, ThePlayerAndSeenMonstersShowTheirOwnGlyphs) {
+    creatures.placePlayer(10, 10);
+    player.typeData.glyphColor = &playerInLightColor;
+    creature *goblin = creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    pmap[10][10].cellFlags |= SEEN;
+    pmap[12][10].cellFlags |= SEEN;
+
+    look l = appearanceAt(10, 10);
+    EXPECT_EQ(l.glyph, player.typeData.glyph);
+    expectRgb(l.fore, 100, 90, 30);
+
+    l = appearanceAt(12, 10);
+    EXPECT_EQ(l.glyph, monsterCatalog[MONSTER_GOBLIN].glyph);
+    expectRgb(l.fore, 40, 30, 20);
+
+    goblin->state = STATE_ALLY; // halfway to pink (100, 60, 66)
+    expectRgb(appearanceAt(12, 10).fore, 70, 45, 43);
+    tavrin.colorEffectsDisabled = true;
+    expectRgb(appearanceAt(12, 10).fore, 100, 100, 100);
+}
+
+TEST_F(AppearanceTest, AMindSensedOutOfSightIsAMarkOnBlack) {
+    // Revealed by its bond but hidden by its invisibility, so not seen.
+    creature *goblin = creatures.addMonster(30, 20, MONSTER_GOBLIN);
+    goblin->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
+    goblin->status[STATUS_INVISIBLE] = 10;
+    look l = appearanceAt(30, 20);
+    EXPECT_EQ(l.glyph, (displayGlyph)(goblin->typeData.large ? 'X' : 'x'));
+    expectRgb(l.fore, 100, 100, 100);
+    expectRgb(l.back, 0, 0, 0);
+
+    goblin->typeData.large = !goblin->typeData.large;
+    l = appearanceAt(30, 20);
+    EXPECT_EQ(l.glyph, (displayGlyph)(goblin->typeData.large ? 'X' : 'x'));
+    EXPECT_FALSE(pmap[30][20].cellFlags & CELL_MEMORY_FIXED);
+}
+
+TEST_F(AppearanceTest, SensedMagicShowsItsPolarityOnACellOutOfSight) {
+    struct sensedCase {
+        uint16_t category;
+        int16_t kind;
+        displayGlyph glyph;
+        const color *fore;
+    };
+    const sensedCase cases[] = {
+        {POTION, POTION_LIFE, 207, &goodMessageColor},
+        {POTION, POTION_HALLUCINATION, 208, &badMessageColor},
+        {AMULET, 0, 201, &white},
+    };
+    int16_t x = 10;
+    for (const sensedCase &c : cases) {
+        items.floor(c.category, c.kind, x, 10);
+        pmap[x][10].cellFlags |= CELL_DISCOVERED | CELL_ITEM_DETECTED;
+        const look l = appearanceAt(x, 10);
+        EXPECT_EQ(l.glyph, c.glyph);
+        expectRgb(l.fore, c.fore->red, c.fore->green, c.fore->blue);
+        EXPECT_FALSE(pmap[x][10].cellFlags & CELL_MEMORY_FIXED);
+        x++;
+    }
+}
+
+TEST_F(AppearanceTest, AnItemShownIsRememberedAndForgottenWhenGone) {
+    item *potion = items.floor(POTION, POTION_TELEPATHY, 10, 10, 3);
+    potion->depthOfOrigin = 1;
+    pmap[10][10].cellFlags |= SEEN;
+    EXPECT_EQ(appearanceAt(10, 10).glyph, potion->glyph);
+    EXPECT_EQ(pmap[10][10].memoryItemCategory, (uint32_t)POTION);
+    EXPECT_EQ(pmap[10][10].memoryItemKind, POTION_TELEPATHY);
+    EXPECT_EQ(pmap[10][10].memoryItemQuantity, 3);
+    EXPECT_EQ(pmap[10][10].memoryItemDepth, 1);
+
+    pmap[10][10].cellFlags &= ~CELL_HAS_ITEM;
+    EXPECT_EQ(appearanceAt(10, 10).glyph, tileCatalog[TILE_FLOOR].glyph);
+    EXPECT_EQ(pmap[10][10].memoryItemCategory, 0u);
+    EXPECT_EQ(pmap[10][10].memoryItemQuantity, 0);
+}
+
+TEST_F(AppearanceTest, HallucinationRedrawsCreaturesAndItemsAtRandomOnTheDisplayStream) {
+    creatures.placePlayer(5, 5);
+    player.status[STATUS_HALLUCINATING] = 300;
+    creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    creature *totem = creatures.addMonster(14, 10, MONSTER_GOBLIN_TOTEM);
+    ASSERT_TRUE(totem->typeData.behaviorFlags & BEHAVIOR_INANIMATE);
+    items.floor(POTION, POTION_TELEPATHY, 16, 10);
+    for (int16_t x : {12, 14, 16}) {
+        pmap[x][10].cellFlags |= SEEN;
+    }
+    const std::set<displayGlyph> itemGlyphs = {130, 202, 148, 229, 174, 135, 173, 204, 203, 210};
+    std::set<displayGlyph> goblinGlyphs, seenItemGlyphs;
+    const uint32_t drawsBefore = randomNumbersGenerated;
+    for (int i = 0; i < 40; i++) {
+        goblinGlyphs.insert(appearanceAt(12, 10).glyph);
+        EXPECT_EQ(appearanceAt(14, 10).glyph, monsterCatalog[MONSTER_GOBLIN_TOTEM].glyph);
+        const displayGlyph itemGlyph = appearanceAt(16, 10).glyph;
+        EXPECT_TRUE(itemGlyphs.count(itemGlyph)) << itemGlyph;
+        seenItemGlyphs.insert(itemGlyph);
+    }
+    EXPECT_GT(goblinGlyphs.size(), 3u);
+    EXPECT_GT(seenItemGlyphs.size(), 3u);
+    EXPECT_EQ(randomNumbersGenerated, drawsBefore);
+    EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY);
+}
+
+TEST_F(AppearanceTest, AHallucinatedAllyLooksLikeAnyHallucinatedCreature) {
+    creatures.placePlayer(5, 5);
+    player.status[STATUS_HALLUCINATING] = 300;
+    creature *goblin = creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    pmap[12][10].cellFlags |= SEEN;
+    for (uint64_t seed = 1; seed <= 5; seed++) {
+        goblin->state = STATE_HUNTING;
+        seedRandomGenerator(seed);
+        const look hunting = appearanceAt(12, 10);
+        goblin->state = STATE_ALLY;
+        seedRandomGenerator(seed);
+        const look ally = appearanceAt(12, 10);
+        EXPECT_EQ(ally.glyph, hunting.glyph);
+        expectRgb(ally.fore, hunting.fore.red, hunting.fore.green, hunting.fore.blue);
+    }
+}
+
+TEST_F(AppearanceTest, TheRedrawnMapReachesTheConsoleAtTheMapOffset) {
+    creatures.placePlayer(10, 10);
+    creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    setTile(14, 10, LAYER_DUNGEON, TILE_DOWN_STAIRS);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y].cellFlags |= SEEN;
+        }
+    }
+    displayLevel();
+    commitDraws();
+    const struct {
+        int x, y;
+        displayGlyph glyph;
+    } cells[] = {
+        {10, 10, player.typeData.glyph},
+        {12, 10, monsterCatalog[MONSTER_GOBLIN].glyph},
+        {14, 10, tileCatalog[TILE_DOWN_STAIRS].glyph},
+        {11, 10, tileCatalog[TILE_FLOOR].glyph},
+        {0, 28, tileCatalog[TILE_GRANITE].glyph},
+    };
+    for (const auto &c : cells) {
+        const sentCell &sent = fakeConsoleCell(c.x + MAP_OFFSET_X, c.y + MAP_OFFSET_Y);
+        EXPECT_EQ(sent.glyph, c.glyph) << c.x << "," << c.y;
+        const look l = appearanceAt((int16_t)c.x, (int16_t)c.y);
+        EXPECT_EQ(sent.fore[0], l.fore.red < 0 ? 0 : (l.fore.red > 100 ? 100 : l.fore.red));
+    }
+}
+
+TEST_F(AppearanceTest, DrawingTheWholeMapLeavesTheGameplayStreamAlone) {
+    creatures.placePlayer(10, 10);
+    creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    items.floor(POTION, POTION_TELEPATHY, 14, 10);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y].cellFlags |= (x < 40 ? SEEN : CELL_DISCOVERED);
+        }
+    }
+    player.status[STATUS_HALLUCINATING] = 50;
+    const uint32_t drawsBefore = randomNumbersGenerated;
+    const uint32_t nextGameplay = range(1000, RNG_GAMEPLAY);
+    seedRandomGenerator(5);
+    randomNumbersGenerated = drawsBefore;
+    displayLevel();
+    displayLevel();
+    EXPECT_EQ(randomNumbersGenerated, drawsBefore);
+    EXPECT_EQ(range(1000, RNG_GAMEPLAY), nextGameplay);
+}
+
+} // namespace

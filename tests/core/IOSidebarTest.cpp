@@ -1,0 +1,501 @@
+// The sidebar: the entries and their order, focus and dimming, bars and their labels, the state
+// lines, the playback header and the depth line, all kept within the strip.
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "IO.h"
+#include "IODisplaySeams.h"
+#include "Items.h"
+#include "Math.h"
+#include "Utilities.h"
+#include "support/CreatureFixture.h"
+#include "support/InterfaceFixture.h"
+#include "support/ItemFixture.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+constexpr uint32_t SEEN = CELL_DISCOVERED | CELL_VISIBLE | CELL_IN_VIEW;
+
+// The characters of a screen row from column fromX to toX inclusive ('#' for named glyphs).
+std::string rowText(int y, int fromX = 0, int toX = SIDEBAR_WIDTH - 1) {
+    std::string text;
+    for (int x = fromX; x <= toX; x++) {
+        const displayGlyph glyph = displayBuffer[x][y].glyph;
+        text += glyph < 128 ? (char)glyph : '#';
+    }
+    return text;
+}
+
+// The first row at or after fromRow whose text contains the words; -1 if none.
+int rowWith(const std::string &words, int fromRow = 0) {
+    for (int y = fromRow; y < SCREEN_HEIGHT; y++) {
+        if (rowText(y).find(words) != std::string::npos) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+// A seen, lit room with the player in it at depth 3.
+class SidebarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetInterface(9);
+        savedMinersLight = minersLightColor;
+        minersLightColor = color{.red = 100, .green = 100, .blue = 100};
+        clearMapToGranite();
+        drawMap(
+            1, 1,
+            {"........................................", "........................................",
+             "........................................", "........................................",
+             "........................................",
+             "........................................"});
+        for (auto &column : pmap) {
+            for (mapCell &cell : column) {
+                cell.cellFlags |= SEEN;
+            }
+        }
+        for (auto &column : tmap) {
+            for (lightCell &cell : column) {
+                for (int16_t &channel : cell.currentLight) {
+                    channel = 200;
+                }
+            }
+        }
+        creatures.placePlayer(10, 3);
+        player.typeData = monsterCatalog[MONSTER_PLAYER];
+        player.state = STATE_ALLY;
+        player.health = player.typeData.maxHealth;
+        player.status[STATUS_NUTRITION] = 1800;
+        player.statusMax[STATUS_NUTRITION] = STOMACH;
+        tavrin.currentDepth = 3;
+        tavrin.strength = 12;
+        tavrin.stealthRange = 14;
+    }
+    void TearDown() override { minersLightColor = savedMinersLight; }
+
+    static constexpr int16_t STOMACH = 2150;
+    creatureFixture creatures;
+    itemFixture items;
+    color savedMinersLight;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Bars
+
+TEST_F(SidebarTest, ProgressBarFillsByAmountWithItsLabelCentred) {
+    printProgressBar(0, 5, "Health", 10, 20, &blueBar, false);
+    EXPECT_EQ(rowText(5), "       Health       ");
+    // An odd row: the full colour, then the cell at the edge shaded 75 percent, then the empty
+    // colour (75 percent toward black).
+    color full = blueBar, edge = blueBar, empty = blueBar;
+    applyColorAverage(&edge, &black, 75);
+    applyColorAverage(&empty, &black, 75);
+    const color expected[3] = {full, edge, empty};
+    const int columns[3] = {0, 10, 19};
+    for (int i = 0; i < 3; i++) {
+        const color back = backColorAt(columns[i], 5);
+        EXPECT_EQ(back.red, expected[i].red) << columns[i];
+        EXPECT_EQ(back.green, expected[i].green) << columns[i];
+        EXPECT_EQ(back.blue, expected[i].blue) << columns[i];
+    }
+    // The label in white, a third of the way toward its cell.
+    color label = white;
+    applyColorAverage(&label, &full, 33);
+    EXPECT_EQ(foreColorAt(7, 5).red, label.red);
+
+    // Even rows are a quarter darker; the amount is clamped; nothing is drawn below row 32.
+    printProgressBar(0, 6, "", 50, 20, &blueBar, false);
+    color evenFull = blueBar;
+    applyColorAverage(&evenFull, &black, 25);
+    EXPECT_EQ(backColorAt(19, 6).blue, evenFull.blue);
+    const screenCell before = displayBuffer[0][33];
+    printProgressBar(0, 33, "Health", 10, 20, &blueBar, false);
+    EXPECT_EQ(displayBuffer[0][33].glyph, before.glyph);
+}
+
+TEST_F(SidebarTest, TheEdgeCellOfABarShadesByWhatIsLeftOfIt) {
+    // 5 of 20: five cells of 100 each are 500; the edge cell is the next one, 75 - 0 percent.
+    // 7 of 40: 700 of 4000, cells of 200: three full, the edge 100 into its cell, 37 percent.
+    printProgressBar(0, 5, "", 7, 40, &redBar, false);
+    color edge = redBar;
+    applyColorAverage(&edge, &black, 75 - 100 * 75 / 200);
+    EXPECT_EQ(backColorAt(3, 5).red, edge.red);
+    EXPECT_EQ(backColorAt(2, 5).red, redBar.red);
+}
+
+TEST_F(SidebarTest, HealthLabelsShowTheChangeOfThisTurn) {
+    struct healthCase {
+        int16_t health;
+        int16_t turnStart;
+        const char *label;
+    };
+    creature *goblin = creatures.addMonster(12, 3);
+    const int16_t max = goblin->typeData.maxHealth; // 15
+    const healthCase cases[] = {
+        {max, max, "Health"},
+        {12, 0, "Health"}, // no start of turn counted yet
+        {0, max, "Dead"},
+        {12, max, "       Health (-20%)"},
+        {max, 12, "       Health (+20%)"},
+        {max, 40, "       Health"}, // a start above the maximum counts as the maximum
+    };
+    for (const healthCase &c : cases) {
+        goblin->health = c.health;
+        goblin->turnStartHealth = c.turnStart;
+        printMonsterInfo(goblin, 0, false, false);
+        EXPECT_EQ(rowWith(c.label), 1) << c.label;
+    }
+    EXPECT_EQ(creatureHealthChangePercent(goblin), 0);
+}
+
+TEST_F(SidebarTest, NutritionLabelsByHunger) {
+    struct nutritionCase {
+        int16_t nutrition;
+        const char *label;
+    };
+    const nutritionCase cases[] = {
+        {351, "     Nutrition      "}, {350, " Nutrition (Hungry) "}, {151, " Nutrition (Hungry) "},
+        {150, "  Nutrition (Weak)  "}, {51, "  Nutrition (Weak)  "},  {50, " Nutrition (Faint)  "},
+        {1, " Nutrition (Faint)  "},   {0, "      STARVING      "},   {-5, "      STARVING      "}};
+    for (const nutritionCase &c : cases) {
+        player.status[STATUS_NUTRITION] = c.nutrition;
+        printMonsterInfo(&player, 0, false, false);
+        EXPECT_EQ(rowText(2), c.label) << c.nutrition;
+    }
+    // Starving is a plain text: no bar behind it.
+    EXPECT_EQ(backColorAt(0, 2).blue, 0);
+}
+
+TEST_F(SidebarTest, StatusBarsInSlotOrderWithTheirOwnLabels) {
+    creature *goblin = creatures.addMonster(12, 3);
+    goblin->health = 6;
+    goblin->weakness = 3;
+    goblin->poisonPerTurn = 2;
+    const int slots[] = {STATUS_WEAKENED, STATUS_LEVITATING, STATUS_POISONED, STATUS_HASTED};
+    for (int slot : slots) {
+        goblin->status[slot] = 5;
+        goblin->statusMax[slot] = 10;
+    }
+    printMonsterInfo(goblin, 0, false, false);
+    EXPECT_EQ(rowText(2), "    Weakened: -3    ");
+    EXPECT_EQ(rowText(3), "       Flying       ");
+    EXPECT_EQ(rowText(4), "       Hasted       ");
+    EXPECT_EQ(rowText(5), " Fatal Poison (x2)  ");
+
+    goblin->poisonPerTurn = 1; // 5 turns of 1 do not reach 6
+    printMonsterInfo(goblin, 0, false, false);
+    EXPECT_EQ(rowText(5), "      Poisoned      ");
+
+    player.status[STATUS_LEVITATING] = 3;
+    player.statusMax[STATUS_LEVITATING] = 10;
+    printMonsterInfo(&player, 0, false, false);
+    EXPECT_GT(rowWith("Levitating"), 0);
+
+    // A hallucinating player sees no monster's statuses.
+    player.status[STATUS_HALLUCINATING] = 10;
+    printMonsterInfo(goblin, 0, false, false);
+    EXPECT_EQ(rowWith("Hasted"), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry texts
+
+TEST_F(SidebarTest, ThePlayerIsNamedWithTheLightOnItsCell) {
+    printMonsterInfo(&player, 0, false, false);
+    EXPECT_EQ(rowText(0, 1), ": You (lit)        ");
+
+    pmap[10][3].cellFlags |= CELL_DARK; // in shadow: no word
+    printMonsterInfo(&player, 0, false, false);
+    EXPECT_EQ(rowText(0, 1), ": You              ");
+
+    for (int16_t &channel : tmap[10][3].currentLight) {
+        channel = 0;
+    }
+    printMonsterInfo(&player, 0, false, false);
+    EXPECT_EQ(rowText(0, 1), ": You (dark)       ");
+
+    player.status[STATUS_INVISIBLE] = 5;
+    printMonsterInfo(&player, 0, false, false);
+    EXPECT_EQ(rowText(0, 1), ": You (invisible)  ");
+}
+
+TEST_F(SidebarTest, ThePlayersNumbersShowStrengthArmorGoldAndStealth) {
+    tavrin.gold = 125;
+    player.weakness = 2;
+    const int16_t next = printMonsterInfo(&player, 0, false, false);
+    const int strengthRow = rowWith("Str: 10  Armor: 0");
+    ASSERT_GT(strengthRow, 0);
+    EXPECT_EQ(rowText(strengthRow + 1), "     Gold: 125      ");
+    EXPECT_EQ(rowText(strengthRow + 2), " Stealth range: 14  ");
+    EXPECT_EQ(next, strengthRow + 4); // and one blank row
+    // The weakened strength is red.
+    const int column = (int)rowText(strengthRow).find("10");
+    EXPECT_EQ(foreColorAt(column, strengthRow).red, red.red);
+    EXPECT_EQ(foreColorAt(column, strengthRow).green, red.green);
+}
+
+TEST_F(SidebarTest, UnidentifiedArmorShowsAnEstimate) {
+    item *armor = itemFixture::make(ARMOR, ARMOR_LEATHER);
+    armor->requiredStrength = 10;
+    tavrin.equippedArmor = armor;
+    // Leather's range: (low + high) / 20, plus a quarter a point for two points of strength
+    // above its need, less the turns of donning.
+    const clumpedRange &range = armorTable[ARMOR_LEATHER].range;
+    const int base = (range.low + range.high) / 20;
+    EXPECT_EQ(estimatedArmorValue(), base);
+    player.status[STATUS_DONNING_ARMOR] = 1;
+    EXPECT_EQ(estimatedArmorValue(), base > 1 ? base - 1 : 0);
+    player.status[STATUS_DONNING_ARMOR] = 100;
+    EXPECT_EQ(estimatedArmorValue(), 0);
+    player.status[STATUS_DONNING_ARMOR] = 0;
+
+    printMonsterInfo(&player, 0, false, false);
+    char expected[40];
+    snprintf(expected, sizeof expected, "Armor: %i?", base);
+    EXPECT_GT(rowWith(expected), 0);
+    tavrin.equippedArmor = nullptr;
+    deleteItem(armor);
+}
+
+TEST_F(SidebarTest, AMonsterShowsOneStateLine) {
+    struct stateCase {
+        const char *name;
+        void (*setUp)(creature *);
+        const char *line; // nullptr: none
+    };
+    static creature leader;
+    const stateCase cases[] = {
+        {"sleeping", [](creature *m) { m->state = STATE_SLEEPING; }, "     (Sleeping)     "},
+        {"fleeing", [](creature *m) { m->state = STATE_FLEEING; }, "     (Fleeing)      "},
+        {"ally", [](creature *m) { m->state = STATE_ALLY; }, "       (Ally)       "},
+        {"wandering", [](creature *m) { m->state = STATE_WANDERING; }, "    (Wandering)     "},
+        {"worshiping",
+         [](creature *m) {
+             m->state = STATE_WANDERING;
+             m->bookkeepingFlags |= MARK_FOLLOWER;
+             leader = creature{};
+             leader.typeData.behaviorFlags = BEHAVIOR_CANNOT_MOVE;
+             m->leader = &leader;
+         },
+         "    (Worshiping)    "},
+        {"guarding",
+         [](creature *m) {
+             m->state = STATE_WANDERING;
+             m->bookkeepingFlags |= MARK_FOLLOWER;
+             leader = creature{};
+             leader.bookkeepingFlags = MARK_CAPTIVE;
+             m->leader = &leader;
+         },
+         "     (Guarding)     "},
+        {"captive", [](creature *m) { m->bookkeepingFlags |= MARK_CAPTIVE; },
+         "     (Captive)      "},
+        {"negated", [](creature *m) { m->negated = true; }, "      Negated       "},
+        {"hunting", [](creature *) {}, "     (Hunting)      "},
+        {"off balance", [](creature *m) { m->ticksToNextTurn = 201; }, "   (Off balance)    "},
+        {"helpless", [](creature *m) { m->typeData.behaviorFlags |= BEHAVIOR_LIQUID_ONLY; },
+         "     (Helpless)     "},
+        {"inanimate", [](creature *m) { m->typeData.behaviorFlags |= BEHAVIOR_INANIMATE; },
+         nullptr},
+    };
+    for (const stateCase &c : cases) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            for (int x = 0; x < SIDEBAR_WIDTH; x++) {
+                displayBuffer[x][y].glyph = ' ';
+            }
+        }
+        creature *goblin = creatures.addMonster(12, 3);
+        player.ticksToNextTurn = 0;
+        player.moveTicks = 100;
+        goblin->ticksToNextTurn = 100;
+        c.setUp(goblin);
+        const int16_t next = printMonsterInfo(goblin, 0, false, false);
+        if (c.line) {
+            EXPECT_EQ(rowText(2), c.line) << c.name;
+            EXPECT_EQ(next, 4) << c.name;
+        } else {
+            EXPECT_EQ(next, 3) << c.name;
+        }
+        pmap[12][3].cellFlags &= ~CELL_HAS_MONSTER;
+    }
+}
+
+TEST_F(SidebarTest, AHallucinatingPlayerSeesMonstersDoStrangeThings) {
+    creature *goblin = creatures.addMonster(12, 3);
+    player.status[STATUS_HALLUCINATING] = 20;
+    const uint32_t draws = randomNumbersGenerated;
+    printMonsterInfo(goblin, 0, false, false);
+    const std::string line = rowText(2);
+    EXPECT_EQ(line.front(), ' ');
+    EXPECT_NE(line.find('('), std::string::npos) << line;
+    EXPECT_EQ(randomNumbersGenerated, draws);
+}
+
+TEST_F(SidebarTest, ItemNamesWrapInTheStripAndStopAtItsBottom) {
+    item *potion = items.floor(POTION, POTION_TELEPATHY, 11, 3);
+    const int16_t next = printItemInfo(potion, 0, false, false);
+    EXPECT_EQ(rowText(0, 0, 2).substr(1), ": ");
+    char name[ITEM_NAME_SIZE];
+    itemName(potion, name, true, true, nullptr);
+    name[0] = upperCase(name[0]);
+    ASSERT_LT(strlen(name), 17u);
+    EXPECT_EQ(rowText(0, 3), (name + std::string(17 - strlen(name), ' ')));
+    EXPECT_EQ(next, 2);
+
+    // A long description wraps at 17 columns and is cut at row 32: it did not fit.
+    const std::string longText =
+        "a towering spire of lustrous crystal that hums softly in the dark and glows";
+    const int16_t end = printTerrainInfo(11, 3, 30, longText.c_str(), false, false);
+    EXPECT_GT(end, 33);
+    EXPECT_EQ(rowText(30, 3), "A towering spire ");
+    for (int x = SIDEBAR_WIDTH; x < SCREEN_WIDTH; x++) {
+        EXPECT_NE(displayBuffer[x][30].glyph, (displayGlyph)'o');
+    }
+    EXPECT_EQ(printItemInfo(potion, 33, false, false), 33);
+}
+
+TEST_F(SidebarTest, LongNamesStayInTheStrip) {
+    creature *goblin = creatures.addMonster(12, 3);
+    copyText(goblin->typeData.name, "goblin of the very long name", sizeof goblin->typeData.name);
+    printMonsterInfo(goblin, 0, false, false);
+    EXPECT_EQ(rowText(0, 1), ": Goblin of the ver");
+    for (int x = SIDEBAR_WIDTH; x < SCREEN_WIDTH; x++) {
+        EXPECT_EQ(displayBuffer[x][0].glyph, 0u);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The strip
+
+TEST_F(SidebarTest, TheStripListsThePlayerThenTheNearestAndRecordsTheirCells) {
+    creature *far = creatures.addMonster(30, 3);
+    creature *near = creatures.addMonster(13, 3);
+    item *potion = items.floor(POTION, POTION_TELEPATHY, 11, 4);
+    refreshSideBar(-1, -1, false);
+    EXPECT_EQ(rowText(0, 1, 6), ": You ");
+    const int nearRow = rowWith(": Goblin");
+    const int farRow = rowWith(": Goblin", nearRow + 1);
+    const int potionRow = rowWith(": A ");
+    ASSERT_GT(nearRow, 0);
+    EXPECT_GT(farRow, nearRow);
+    EXPECT_GT(potionRow, farRow); // creatures before items
+    EXPECT_EQ(tavrin.sidebarLocations[0], player.location);
+    EXPECT_EQ(tavrin.sidebarLocations[nearRow], near->location);
+    EXPECT_EQ(tavrin.sidebarLocations[farRow], far->location);
+    EXPECT_EQ(tavrin.sidebarLocations[potionRow], potion->location);
+    EXPECT_EQ(tavrin.sidebarLocations[32], NO_POSITION);
+    EXPECT_EQ(rowText(33), "  -- Depth: 3 --    ");
+}
+
+TEST_F(SidebarTest, SensedCreaturesFollowTheOnesSeen) {
+    creature *sensed = creatures.addMonster(11, 3); // nearest, but only telepathically
+    pmap[11][3].cellFlags = CELL_HAS_MONSTER | CELL_TELEPATHIC;
+    creature *seen = creatures.addMonster(20, 3);
+    creature *unseen = creatures.addMonster(12, 4);
+    pmap[12][4].cellFlags = CELL_HAS_MONSTER;
+    refreshSideBar(-1, -1, false);
+    const int seenRow = rowWith(": Goblin");
+    const int sensedRow = rowWith(": Goblin", seenRow + 1);
+    EXPECT_EQ(tavrin.sidebarLocations[seenRow], seen->location);
+    EXPECT_EQ(tavrin.sidebarLocations[sensedRow], sensed->location);
+    EXPECT_EQ(rowWith(": Goblin", sensedRow + 1), -1);
+    (void)unseen;
+}
+
+TEST_F(SidebarTest, ListedTerrainIsShownInRingsAroundThePlayer) {
+    setTile(12, 3, LAYER_DUNGEON, TILE_DOWN_STAIRS);
+    setTile(10, 5, LAYER_DUNGEON, TILE_UP_STAIRS);
+    refreshSideBar(-1, -1, false);
+    const int first = rowWith(": ");
+    const int downRow = rowWith(": A downward", 1);
+    const int upRow = rowWith(": An upward", 1);
+    ASSERT_GT(downRow, first);
+    // Both are two cells away; the ring's columns run left to right.
+    EXPECT_LT(upRow, downRow);
+    EXPECT_EQ(tavrin.sidebarLocations[downRow], (position{12, 3}));
+}
+
+TEST_F(SidebarTest, WithoutAFocusNothingIsDimmedWithOneOnlyTheFocusIsBright) {
+    creatures.addMonster(13, 3);
+    refreshSideBar(-1, -1, false);
+    EXPECT_EQ(foreColorAt(2, 0).red, white.red);
+    const int goblinRow = rowWith(": Goblin");
+    EXPECT_EQ(foreColorAt(2, goblinRow).red, white.red);
+
+    refreshSideBar(13, 3, false);
+    EXPECT_EQ(foreColorAt(2, 0).red, gray.red); // the player, dimmed
+    // The focused goblin: white, highlighted toward the middle of the strip.
+    EXPECT_GT(foreColorAt(4, goblinRow).red, white.red - 1);
+    EXPECT_GT(backColorAt(9, goblinRow).red, backColorAt(19, goblinRow).red);
+}
+
+TEST_F(SidebarTest, AFocusBelowTheBottomMovesUpToRightAfterThePlayer) {
+    for (int16_t x = 11; x < 30; x++) {
+        creatures.addMonster(x, 2);
+    }
+    creature *far = creatures.addMonster(38, 6);
+    refreshSideBar(-1, -1, false);
+    for (int row = 0; row < SCREEN_HEIGHT; row++) {
+        ASSERT_FALSE(tavrin.sidebarLocations[row] == far->location);
+    }
+    refreshSideBar(38, 6, false);
+    const int secondEntry = rowWith(": Goblin");
+    EXPECT_EQ(tavrin.sidebarLocations[secondEntry], far->location);
+    EXPECT_EQ(foreColorAt(2, secondEntry).red, white.red);
+}
+
+TEST_F(SidebarTest, DepthLineStaysTwentyWide) {
+    tavrin.currentDepth = 9;
+    refreshSideBar(-1, -1, false);
+    EXPECT_EQ(rowText(33), "  -- Depth: 9 --    ");
+    tavrin.currentDepth = 10;
+    refreshSideBar(-1, -1, false);
+    EXPECT_EQ(rowText(33), "  -- Depth: 10 --   ");
+    EXPECT_EQ(displayBuffer[SIDEBAR_WIDTH][33].glyph, 0u);
+}
+
+TEST_F(SidebarTest, PlaybackHeaderComesFirst) {
+    tavrin.inPlayback = true;
+    tavrin.recordedTurns = 200;
+    tavrin.playerTurnCount = 50;
+    tavrin.playbackIsPaused = true;
+    refreshSideBar(-1, -1, false);
+    EXPECT_EQ(rowText(0), "   -- PLAYBACK --   ");
+    EXPECT_EQ(rowText(1), "    Turn 50/200     ");
+    EXPECT_EQ(rowText(2), "      [PAUSED]      ");
+    EXPECT_EQ(rowText(3), "                    ");
+    EXPECT_EQ(rowText(4, 1, 5), ": You");
+    EXPECT_EQ(tavrin.sidebarLocations[0], NO_POSITION);
+    EXPECT_EQ(tavrin.sidebarLocations[4], player.location);
+
+    tavrin.playbackOutOfSync = true;
+    refreshSideBar(-1, -1, false);
+    EXPECT_EQ(rowText(2), "    [OUT OF SYNC]   ");
+}
+
+TEST_F(SidebarTest, NothingIsDrawnAfterTheEndOrWhileFastForwarding) {
+    tavrin.fastForwarding = true;
+    refreshSideBar(-1, -1, false);
+    tavrin.fastForwarding = false;
+    tavrin.gameEnded = true;
+    refreshSideBar(-1, -1, false);
+    EXPECT_EQ(displayBuffer[2][0].glyph, 0u);
+    EXPECT_EQ(displayBuffer[2][33].glyph, 0u);
+}
+
+TEST_F(SidebarTest, DrawingTheStripOnTheFakeConsoleLeavesTheGameplayStreamAlone) {
+    creatures.addMonster(13, 3);
+    items.floor(POTION, POTION_TELEPATHY, 11, 4);
+    player.status[STATUS_HALLUCINATING] = 5;
+    const uint32_t draws = randomNumbersGenerated;
+    refreshSideBar(13, 3, false);
+    commitDraws();
+    EXPECT_EQ(randomNumbersGenerated, draws);
+    EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY);
+    EXPECT_EQ(fakeConsoleRow(33, 0, SIDEBAR_WIDTH - 1), "  -- Depth: 3 --    ");
+    EXPECT_EQ(fakeConsoleRow(0, 1, 5), ": You");
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// Lighting: the square a light paints, shadows and darkness, what stops light, its draws, the
+// miner's light by depth, and light that saturates.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "FieldOfView.h"
+
+#include "IO.h"
+#include "Light.h"
+#include "Math.h"
+#include "support/TurnFixture.h"
+
+namespace {
+
+constexpr color WHITE_LIGHT = {.red = 100, .green = 100, .blue = 100};
+constexpr color DARK_LIGHT = {.red = -50, .green = -50, .blue = -50};
+constexpr color JITTERY_LIGHT = {.red = 50,
+                                 .green = 50,
+                                 .blue = 50,
+                                 .redJitter = 10,
+                                 .greenJitter = 10,
+                                 .blueJitter = 10,
+                                 .sharedJitter = 10};
+constexpr color BLINDING_LIGHT = {.red = 20000, .green = 20000, .blue = 20000};
+
+// A light of even strength (fade 100) and a fixed radius in hundredths.
+lightSource evenLight(const color *tint, int16_t radius, bool passesCreatures = true) {
+    return lightSource{.tint = tint,
+                       .radiusRange = {radius, radius, 1},
+                       .fadePercent = 100,
+                       .passesCreatures = passesCreatures};
+}
+
+class LightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drawMap(5, 3,
+                {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "W............................W",
+                 "W............................W", "W............................W",
+                 "W............................W", "W............................W",
+                 "W............................W", "W............................W",
+                 "W............................W", "W............................W",
+                 "W............................W", "W............................W",
+                 "W............................W", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"});
+        for (auto &column : pmap) {
+            for (mapCell &cell : column) {
+                cell.cellFlags |= CELL_DARK;
+            }
+        }
+    }
+    static int16_t red(int x, int y) { return tmap[x][y].currentLight[0]; }
+    turnFixture game;
+};
+
+// A radius of 3.4 cells rounds to 3: the square runs from x - 3 up to x + 2, though the field of
+// view reaches x + 3.
+TEST_F(LightTest, ALightPaintsAHalfOpenSquare) {
+    const lightSource light = evenLight(&WHITE_LIGHT, 340);
+    EXPECT_EQ(drawsOf([&] { paintLight(&light, 20, 10, false, false); }), 0u);
+    EXPECT_EQ(red(20, 10), 100);
+    EXPECT_EQ(red(17, 10), 100);
+    EXPECT_EQ(red(22, 10), 100);
+    EXPECT_EQ(red(23, 10), 0);
+    EXPECT_EQ(red(20, 7), 100);
+    EXPECT_EQ(red(20, 13), 0);
+    EXPECT_FALSE(pmap[17][10].cellFlags & CELL_DARK) << "a bright light dispels the shadows";
+    EXPECT_TRUE(pmap[23][10].cellFlags & CELL_DARK);
+}
+
+TEST_F(LightTest, ALightFadesTowardItsEdge) {
+    lightSource light = evenLight(&WHITE_LIGHT, 500);
+    light.fadePercent = 0;
+    paintLight(&light, 20, 10, false, false);
+    EXPECT_EQ(red(20, 10), 100);
+    EXPECT_EQ(red(21, 10), 80) << "one cell of five: 100 - 100 x 1 / 5";
+    EXPECT_EQ(red(24, 10), 20);
+    EXPECT_LT(red(23, 12), red(23, 10));
+}
+
+TEST_F(LightTest, ALightOfNoWholeCellPaintsOnlyItsOwnCell) {
+    const lightSource light = evenLight(&WHITE_LIGHT, 40);
+    paintLight(&light, 20, 10, false, false);
+    EXPECT_EQ(red(20, 10), 100);
+    int lit = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            lit += red(x, y) != 0;
+        }
+    }
+    EXPECT_EQ(lit, 1);
+}
+
+TEST_F(LightTest, ADarkLightNeverDispelsShadowsAndMakesCellsDark) {
+    const lightSource light = evenLight(&DARK_LIGHT, 340);
+    paintLight(&light, 20, 10, false, false);
+    updateDisplayDetail();
+    EXPECT_EQ(red(18, 10), -50);
+    EXPECT_TRUE(pmap[18][10].cellFlags & CELL_DARK);
+    EXPECT_EQ(displayDetail[18][10], 2);
+    EXPECT_EQ(displayDetail[10][5], 0) << "unlit: in shadow";
+
+    const lightSource bright = evenLight(&WHITE_LIGHT, 340);
+    paintLight(&bright, 10, 5, false, false);
+    updateDisplayDetail();
+    EXPECT_EQ(displayDetail[10][5], 1);
+
+    paintLight(&bright, 30, 10, false, true);
+    EXPECT_TRUE(pmap[31][10].cellFlags & CELL_DARK) << "a light that keeps the shadows";
+}
+
+TEST_F(LightTest, ACreatureStopsALightThatDoesNotPassCreatures) {
+    game.addMonster(22, 10);
+    const lightSource blocked = evenLight(&WHITE_LIGHT, 600, false);
+    paintLight(&blocked, 20, 10, false, false);
+    EXPECT_EQ(red(24, 10), 0);
+    EXPECT_EQ(red(20, 12), 100);
+
+    const lightSource passing = evenLight(&WHITE_LIGHT, 600, true);
+    paintLight(&passing, 20, 10, false, false);
+    EXPECT_EQ(red(24, 10), 100);
+}
+
+TEST_F(LightTest, OnlyTheMinersLightIsNotCautiousOnWalls) {
+    // Nothing is in view, so a cautious light marks no wall.
+    drawMap(21, 10, {"W"});
+    const lightSource light = evenLight(&WHITE_LIGHT, 600);
+    paintLight(&light, 20, 10, false, false);
+    EXPECT_EQ(red(21, 10), 0);
+    paintLight(&light, 20, 10, true, false);
+    EXPECT_EQ(red(21, 10), 100);
+}
+
+TEST_F(LightTest, PaintingDrawsTheRadiusThenTheFourColourParts) {
+    const lightSource light = {.tint = &JITTERY_LIGHT, .radiusRange = {300, 500, 2}};
+    EXPECT_EQ(drawsOf([&] { paintLight(&light, 20, 10, false, false); }), 2u + 4u);
+    const lightSource steady = evenLight(&WHITE_LIGHT, 300);
+    EXPECT_EQ(drawsOf([&] { paintLight(&steady, 20, 10, false, false); }), 0u);
+}
+
+TEST_F(LightTest, LightAddsUpAndSaturatesInsteadOfWrapping) {
+    const lightSource light = evenLight(&BLINDING_LIGHT, 340);
+    paintLight(&light, 20, 10, false, false);
+    paintLight(&light, 20, 10, false, false);
+    EXPECT_EQ(red(20, 10), INT16_MAX);
+    EXPECT_EQ(red(19, 10), INT16_MAX);
+}
+
+TEST_F(LightTest, ALightFromOffTheMapPaintsOnlyTheMap) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+        }
+    }
+    lightSource light = evenLight(&WHITE_LIGHT, 9000);
+    light.fadePercent = 0;
+    paintLight(&light, -1, 0, true, false);
+    EXPECT_EQ(red(0, 0), 99);
+    EXPECT_EQ(red(MAP_WIDTH - 1, MAP_HEIGHT - 1), 7) << "83.8 cells of 90 away";
+}
+
+TEST_F(LightTest, ViewedCellsReportThatTheLightReachedThem) {
+    const lightSource light = evenLight(&WHITE_LIGHT, 340);
+    EXPECT_FALSE(paintLight(&light, 20, 10, false, false));
+    pmap[21][10].cellFlags |= CELL_TELEPATHIC;
+    EXPECT_TRUE(paintLight(&light, 20, 10, false, false));
+}
+
+TEST_F(LightTest, TheMinersLightShrinksWithDepthAndGrowsWithRings) {
+    const struct {
+        fixedPoint baseRadius;
+        int16_t ringFactor;
+        int16_t darkened;
+        int16_t darkenedMaximum;
+        bool submerged;
+        int16_t radius;
+        int16_t fade;
+    } cases[] = {
+        {4492492, 1, 0, 0, false, 6854, 40}, // depth 1, about 68.55 cells
+        {222177, 1, 0, 0, false, 339, 40},   // depth 26
+        {155133, 1, 0, 0, false, 236, 40},   // depth 40
+        {4492492, -1, 0, 0, false, 3427, 35},        {4492492, 3, 0, 0, false, 20564, 50},
+        {4492492, 14, 0, 0, false, 30000, 100}, // the largest radius and fade
+        {4492492, 1, 50, 100, false, 856, 35},  // half darkened: an eighth of the light
+        {4492492, 1, 50, 0, false, 342, 35},    // darkness with no maximum counts as fresh
+        {4492492, 1, 0, 0, true, 3427, 40},     // under water: halved
+        {4 * FIXED_ONE / 100, 1, 0, 0, true, 3, 40}, {0, 0, 0, 0, false, 2, 35},
+    };
+    for (const auto &c : cases) {
+        tavrin.minersLightRadius = c.baseRadius;
+        tavrin.lightRingFactor = c.ringFactor;
+        player.status[STATUS_DARKENED] = c.darkened;
+        player.statusMax[STATUS_DARKENED] = c.darkenedMaximum;
+        tavrin.playerSubmerged = c.submerged;
+        updateMinersLightRadius();
+        EXPECT_EQ(tavrin.minersLight.radiusRange.low, c.radius)
+            << c.baseRadius << " " << c.ringFactor;
+        EXPECT_EQ(tavrin.minersLight.radiusRange.high, c.radius);
+        EXPECT_EQ(tavrin.minersLight.fadePercent, c.fade) << c.baseRadius << " " << c.ringFactor;
+    }
+}
+
+TEST_F(LightTest, TheLevelIsLitByItsTilesItsCreaturesAndTheMinersLight) {
+    game.placePlayer(20, 10);
+    tavrin.minersLight.radiusRange = {500, 500, 1};
+    setTile(5, 9, LAYER_DUNGEON, TILE_TORCH_WALL);
+    creature *burning = game.addMonster(30, 5);
+    burning->status[STATUS_BURNING] = 3;
+
+    updateLighting();
+    EXPECT_FALSE(pmap[7][9].cellFlags & CELL_DARK) << "by the torch";
+    EXPECT_FALSE(pmap[30][6].cellFlags & CELL_DARK) << "by the burning goblin";
+    EXPECT_TRUE(pmap[20][10].cellFlags & CELL_DARK) << "the miner's light keeps the shadows";
+    EXPECT_GT(red(20, 10), 0);
+    EXPECT_EQ(player.typeData.glyphColor, &playerInShadowColor);
+
+    updateLighting();
+    EXPECT_EQ(tmap[20][10].previousLight[0], tmap[20][10].currentLight[0]);
+
+    player.status[STATUS_INVISIBLE] = 5;
+    updateLighting();
+    EXPECT_EQ(player.typeData.glyphColor, &playerInvisibleColor);
+}
+
+TEST_F(LightTest, ThePlayerIsInDarknessBelowTheMinersLightColour) {
+    game.placePlayer(20, 10);
+    for (int k = 0; k < 3; k++) {
+        tmap[20][10].currentLight[k] = -15;
+    }
+    EXPECT_TRUE(playerInDarkness());
+    tmap[20][10].currentLight[1] = 200;
+    EXPECT_FALSE(playerInDarkness());
+}
+
+TEST_F(LightTest, LightsCanBeBackedUpAndRestored) {
+    static lightBuffer saved;
+    tmap[3][4].currentLight[2] = 77;
+    backUpLighting(saved);
+    tmap[3][4].currentLight[2] = 5;
+    recordOldLights();
+    restoreLighting(saved);
+    EXPECT_EQ(tmap[3][4].currentLight[2], 77);
+    EXPECT_EQ(tmap[3][4].previousLight[2], 5);
+}
+
+// The small lights skip shadow casting; they must mark exactly what it would.
+TEST(SmallLightTest, NeighboursAreMarkedAsShadowCastingMarksThem) {
+    turnFixture game;
+    const fixedPoint radii[] = {FIXED_ONE, FIXED_ONE + 1, 92681,        92682,
+                                98304,     120000,        2 * FIXED_ONE};
+    const position origins[] = {{20, 10}, {0, 0}, {78, 28}, {0, 14}, {40, 28}, {1, 1}};
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+        seedRandomGenerator(seed);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                pmap[x][y] = mapCell{};
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] = rand_percent(40) ? TILE_WALL : TILE_FLOOR;
+                pmap[x][y].cellFlags = rand_percent(20) ? (uint32_t)CELL_HAS_MONSTER : 0;
+                if (rand_percent(30)) {
+                    pmap[x][y].cellFlags |= CELL_IN_VIEW;
+                }
+            }
+        }
+        for (const position origin : origins) {
+            for (const fixedPoint radius : radii) {
+                for (const bool cautious : {false, true}) {
+                    for (const uint32_t stopFlags : {0u, (uint32_t)CELL_HAS_MONSTER}) {
+                        charGrid cast = {};
+                        charGrid neighbours = {};
+                        getFOVMask(cast, origin.x, origin.y, radius, TERRAIN_BLOCKS_VISION,
+                                   stopFlags, cautious);
+                        getNeighbourFOVMask(neighbours, origin.x, origin.y, radius,
+                                            TERRAIN_BLOCKS_VISION, stopFlags, cautious);
+                        ASSERT_EQ(memcmp(cast, neighbours, sizeof(cast)), 0)
+                            << "seed " << seed << " at " << origin.x << "," << origin.y
+                            << " radius " << radius << (cautious ? " cautious" : "");
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+// The environment update: promotion rolls and their draws, machines and circuit breakers, fire
+// reaching cells, lightning and burning items.
+#include <gtest/gtest.h>
+
+#include "Cells.h"
+#include "Items.h"
+#include "Math.h"
+#include "Time.h"
+#include "support/TurnFixture.h"
+#include "support/TurnLog.h"
+
+namespace {
+
+// Rows of the tile catalog the fixtures stand on, with the properties the tests rely on.
+constexpr int32_t HOLE = 112;          // liquid: promotion chance -1000, vanishes
+constexpr int32_t GRASS = 184;         // surface: ignition 15
+constexpr int32_t SPIDERWEB = 140;     // surface: ignition 100, vanishes when it burns
+constexpr int32_t FALLEN_TORCH = 22;   // dungeon: burns for good, never promotes
+constexpr int32_t METHANE = 173;       // gas: explodes on fire, ignition 100
+constexpr int32_t WIRED_GROUND = 19;   // dungeon: wired, vanishes, feature 176
+constexpr int32_t LEVER = 27;          // dungeon: wired, feature 96
+constexpr int32_t CRYSTAL_GLOBE = 205; // dungeon: promotes on electricity, a circuit breaker
+constexpr int32_t KEYED_ALTAR = 43;    // dungeon: closes without its key, feature 85
+constexpr int16_t FLAMES = 160;        // surface: billowing flames
+
+class EnvironmentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drawMap(10, 5,
+                {"WWWWWWWWWWWWWWWWWWWW", "W..................W", "W..................W",
+                 "W..................W", "W..................W", "WWWWWWWWWWWWWWWWWWWW"});
+        logDungeonFeatures();
+    }
+    turnFixture game;
+};
+
+TEST(EnvironmentCatalog, TheFixtureTilesAreWhatTheTestsAssume) {
+    EXPECT_EQ(tileCatalog[HOLE].promotionChance, -1000);
+    EXPECT_TRUE(tileCatalog[HOLE].mechanismFlags & MECH_VANISHES_ON_PROMOTION);
+    EXPECT_EQ(tileCatalog[GRASS].ignitionChance, 15);
+    EXPECT_EQ(tileCatalog[SPIDERWEB].ignitionChance, 100);
+    EXPECT_TRUE(tileCatalog[FALLEN_TORCH].terrainFlags & TERRAIN_FIRE);
+    EXPECT_EQ(tileCatalog[FALLEN_TORCH].promotionChance, 0);
+    EXPECT_TRUE(tileCatalog[METHANE].mechanismFlags & MECH_EXPLODES_ON_FIRE);
+    EXPECT_TRUE(tileCatalog[WIRED_GROUND].mechanismFlags & MECH_WIRED);
+    EXPECT_TRUE(tileCatalog[LEVER].mechanismFlags & MECH_WIRED);
+    EXPECT_TRUE(tileCatalog[CRYSTAL_GLOBE].mechanismFlags & MECH_PROMOTES_ON_ELECTRICITY);
+    EXPECT_TRUE(tileCatalog[KEYED_ALTAR].mechanismFlags & MECH_CLOSES_WITHOUT_KEY);
+    EXPECT_TRUE(tileCatalog[TILE_SHALLOW_WATER].mechanismFlags & MECH_EXTINGUISHES_FIRE);
+    EXPECT_FALSE(tileCatalog[TILE_SHALLOW_WATER].terrainFlags & TERRAIN_FLAMMABLE);
+}
+
+TEST_F(EnvironmentTest, APlainLevelDrawsNothing) {
+    EXPECT_EQ(drawsOf([] { updateEnvironment(); }), 0u);
+    EXPECT_TRUE(spawnLog.empty());
+}
+
+// A hole with chance -1000 whose first k cardinal neighbours are open floor (another tile in the
+// liquid layer) and the rest walls promotes with chance 1000 k, drawing once when k > 0.
+TEST_F(EnvironmentTest, ANegativeChanceGrowsWithEachOpenNeighbourOfAnotherTile) {
+    const int16_t x = 15;
+    const int16_t y = 7;
+    for (int open = 0; open <= 4; open++) {
+        for (uint64_t seed = 1; seed <= 12; seed++) {
+            drawMap(x - 1, y - 1, {"...", "...", "..."});
+            setTile(x, y, LAYER_LIQUID, HOLE);
+            for (int dir = open; dir < 4; dir++) {
+                setTile(x + nbDirs[dir][0], y + nbDirs[dir][1], LAYER_DUNGEON, TILE_WALL);
+            }
+            spawnLog.clear();
+            const int32_t roll = firstRandRangeAfterSeeding(seed, 0, 10000);
+            const uint32_t draws = drawsOf([] { updateEnvironment(); });
+            const bool promoted = open > 0 && roll < 1000 * open;
+            EXPECT_EQ(draws, open > 0 ? 1u : 0u) << open << " open neighbours";
+            EXPECT_EQ(pmap[x][y].terrainLayers[LAYER_LIQUID], promoted ? TILE_NOTHING : HOLE)
+                << open << " open neighbours, roll " << roll;
+            EXPECT_EQ(spawnLog.size(), promoted ? 1u : 0u);
+        }
+    }
+}
+
+TEST_F(EnvironmentTest, PromotionsWaitUntilTheWholeMapIsRolled) {
+    // The eastern hole has only the western one beside it in the open, the same tile: it may
+    // not promote, and the western hole's promotion must not change that within the update.
+    drawMap(14, 6, {"W...WW", "W..::W", "W...WW"});
+    setTile(17, 7, LAYER_LIQUID, HOLE);
+    setTile(18, 7, LAYER_LIQUID, HOLE);
+    for (uint64_t seed = 1; seed <= 8; seed++) {
+        setTile(17, 7, LAYER_LIQUID, HOLE);
+        setTile(18, 7, LAYER_LIQUID, HOLE);
+        seedRandomGenerator(seed);
+        EXPECT_EQ(drawsOf([] { updateEnvironment(); }), 1u);
+        EXPECT_EQ(pmap[18][7].terrainLayers[LAYER_LIQUID], HOLE);
+    }
+}
+
+TEST_F(EnvironmentTest, ACellThatCaughtFireDrawsNoPromotionRoll) {
+    setTile(12, 7, LAYER_DUNGEON, TILE_OPEN_DOOR); // promotion chance 10000
+    pmap[12][7].cellFlags |= CELL_CAUGHT_FIRE;
+    EXPECT_EQ(drawsOf([] { updateEnvironment(); }), 0u);
+    EXPECT_EQ(pmap[12][7].terrainLayers[LAYER_DUNGEON], TILE_OPEN_DOOR);
+    EXPECT_FALSE(pmap[12][7].cellFlags & CELL_CAUGHT_FIRE) << "the mark lasts one update";
+    EXPECT_EQ(drawsOf([] { updateEnvironment(); }), 1u);
+}
+
+TEST_F(EnvironmentTest, FireSpreadsOneCellPerUpdate) {
+    setTile(12, 7, LAYER_DUNGEON, FALLEN_TORCH);
+    for (int x = 13; x <= 16; x++) {
+        setTile(x, 7, LAYER_SURFACE, SPIDERWEB);
+    }
+    // The burning web leaves flames that caught fire in this update.
+    logDungeonFeatures([](int16_t x, int16_t y, int32_t) {
+        setTile(x, y, LAYER_SURFACE, FLAMES);
+        pmap[x][y].cellFlags |= CELL_CAUGHT_FIRE;
+    });
+    EXPECT_EQ(drawsOf([] { updateEnvironment(); }), 1u) << "one ignition roll, for the web";
+    EXPECT_EQ(pmap[13][7].terrainLayers[LAYER_SURFACE], FLAMES);
+    EXPECT_EQ(pmap[14][7].terrainLayers[LAYER_SURFACE], SPIDERWEB);
+}
+
+TEST_F(EnvironmentTest, FireCountsAtMostTwelveExposuresAnUpdate) {
+    setTile(12, 7, LAYER_SURFACE, GRASS);
+    const uint32_t draws = drawsOf([] {
+        for (int i = 0; i < 20; i++) {
+            exposeTileToFire(12, 7, false);
+        }
+    });
+    EXPECT_EQ(draws, 12u);
+    EXPECT_EQ(pmap[12][7].fireExposureCount, 12);
+    updateEnvironment();
+    EXPECT_EQ(pmap[12][7].fireExposureCount, 0);
+}
+
+TEST_F(EnvironmentTest, AnExtinguishingLayerHidesWhatBurnsBeneathIt) {
+    const struct {
+        int32_t liquid;
+        uint32_t draws;
+    } cases[] = {
+        {TILE_NOTHING, 1},       // grass alone: its chance is rolled
+        {TILE_SHALLOW_WATER, 0}, // under water: no chance, no draw
+    };
+    for (const auto &c : cases) {
+        drawMap(12, 7, {"."});
+        setTile(12, 7, LAYER_LIQUID, c.liquid);
+        setTile(12, 7, LAYER_SURFACE, GRASS);
+        pmap[12][7].fireExposureCount = 0;
+        bool ignited = true;
+        EXPECT_EQ(drawsOf([&] { ignited = exposeTileToFire(12, 7, false); }), c.draws);
+        if (c.draws == 0) {
+            EXPECT_FALSE(ignited);
+        }
+    }
+}
+
+TEST_F(EnvironmentTest, AlwaysIgnitingDrawsNothingAndBurnsEveryFlammableLayer) {
+    setTile(12, 7, LAYER_DUNGEON, TILE_CARPET); // flammable with no ignition chance
+    setTile(12, 7, LAYER_SURFACE, GRASS);
+    EXPECT_EQ(drawsOf([] { EXPECT_TRUE(exposeTileToFire(12, 7, true)); }), 0u);
+    const std::vector<featureSpawn> expected = {
+        {12, 7, tileCatalog[TILE_CARPET].burnFeature},
+        {12, 7, tileCatalog[GRASS].burnFeature},
+    };
+    EXPECT_EQ(spawnLog, expected);
+    EXPECT_EQ(pmap[12][7].terrainLayers[LAYER_DUNGEON], TILE_FLOOR) << "the carpet vanishes";
+
+    setTile(13, 7, LAYER_DUNGEON, TILE_CARPET);
+    EXPECT_EQ(drawsOf([] { EXPECT_FALSE(exposeTileToFire(13, 7, false)); }), 0u);
+}
+
+TEST_F(EnvironmentTest, ExplosiveGasHemmedInOnAllSidesExplodes) {
+    const struct {
+        bool hemmedIn;
+        int32_t feature;
+    } cases[] = {
+        {true, tileCatalog[METHANE].promoteFeature},
+        {false, tileCatalog[METHANE].burnFeature},
+    };
+    for (const auto &c : cases) {
+        drawMap(11, 6, {"WWW", "W.W", "W.W"});
+        if (!c.hemmedIn) {
+            setTile(12, 8, LAYER_DUNGEON, TILE_FLOOR);
+        } else {
+            setTile(12, 8, LAYER_GAS, METHANE);
+        }
+        setTile(12, 7, LAYER_GAS, METHANE);
+        pmap[12][7].gasVolume = 40;
+        pmap[12][7].fireExposureCount = 0;
+        spawnLog.clear();
+        exposeTileToFire(12, 7, true);
+        ASSERT_FALSE(spawnLog.empty());
+        EXPECT_EQ(spawnLog[0].feature, c.feature) << (c.hemmedIn ? "hemmed in" : "open");
+        EXPECT_EQ(pmap[12][7].gasVolume, 0);
+        setTile(12, 8, LAYER_GAS, TILE_NOTHING);
+    }
+}
+
+TEST_F(EnvironmentTest, AVanishingTileLeavesItsLayerEmpty) {
+    setTile(12, 7, LAYER_DUNGEON, TILE_DOOR);
+    promoteTile(12, 7, LAYER_DUNGEON, false);
+    EXPECT_EQ(pmap[12][7].terrainLayers[LAYER_DUNGEON], TILE_FLOOR);
+    EXPECT_EQ(spawnLog,
+              (std::vector<featureSpawn>{{12, 7, tileCatalog[TILE_DOOR].promoteFeature}}));
+    EXPECT_FALSE(tavrin.loopMapOutdated) << "an open doorway changes no loop";
+
+    setTile(13, 7, LAYER_GAS, TILE_DOOR); // any vanishing tile in the gas layer
+    pmap[13][7].gasVolume = 50;
+    promoteTile(13, 7, LAYER_GAS, true);
+    EXPECT_EQ(pmap[13][7].terrainLayers[LAYER_GAS], TILE_NOTHING);
+    EXPECT_EQ(pmap[13][7].gasVolume, 0);
+    EXPECT_EQ(spawnLog.back().feature, tileCatalog[TILE_DOOR].burnFeature);
+
+    setTile(14, 7, LAYER_LIQUID, HOLE);
+    promoteTile(14, 7, LAYER_LIQUID, false);
+    EXPECT_TRUE(tavrin.loopMapOutdated) << "a hole that closes changes what is passable";
+}
+
+class MachineTest : public EnvironmentTest {
+protected:
+    void SetUp() override {
+        EnvironmentTest::SetUp();
+        wire(11, 6, LEVER, 3);
+        for (int x = 12; x <= 16; x++) {
+            wire((int16_t)x, 8, WIRED_GROUND, 3);
+        }
+        wire(17, 8, WIRED_GROUND, 4);                // another machine
+        setTile(11, 9, LAYER_DUNGEON, WIRED_GROUND); // wired, but in no machine's interior
+        pmap[11][9].machineId = 3;
+    }
+    static void wire(int16_t x, int16_t y, int32_t tile, uint16_t machine) {
+        setTile(x, y, LAYER_DUNGEON, tile);
+        pmap[x][y].machineId = machine;
+        pmap[x][y].cellFlags |= CELL_IN_ROOM_MACHINE;
+    }
+    static int spawned(int32_t feature) {
+        return (int)std::count_if(
+            spawnLog.begin(), spawnLog.end(),
+            [feature](const featureSpawn &s) { return s.feature == feature; });
+    }
+};
+
+TEST_F(MachineTest, AWiredPromotionPowersItsMachineOnce) {
+    const uint32_t draws = drawsOf([] { promoteTile(11, 6, LAYER_DUNGEON, false); });
+    EXPECT_EQ(draws, (uint32_t)(MAP_WIDTH - 1 + MAP_HEIGHT - 1)) << "the two shuffles only";
+    EXPECT_EQ(spawned(tileCatalog[LEVER].promoteFeature), 1);
+    EXPECT_EQ(spawned(tileCatalog[WIRED_GROUND].promoteFeature), 5);
+    for (int x = 12; x <= 16; x++) {
+        EXPECT_EQ(pmap[x][8].terrainLayers[LAYER_DUNGEON], TILE_FLOOR);
+    }
+    EXPECT_EQ(pmap[17][8].terrainLayers[LAYER_DUNGEON], WIRED_GROUND);
+    EXPECT_EQ(pmap[11][9].terrainLayers[LAYER_DUNGEON], WIRED_GROUND);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            EXPECT_FALSE(pmap[x][y].cellFlags & CELL_POWERED);
+        }
+    }
+}
+
+TEST_F(MachineTest, ACircuitBreakerKeepsTheMachineOff) {
+    wire(15, 6, CRYSTAL_GLOBE, 3);
+    EXPECT_TRUE(circuitBreakersPreventActivation(3));
+    EXPECT_FALSE(circuitBreakersPreventActivation(4));
+    EXPECT_EQ(drawsOf([] { promoteTile(11, 6, LAYER_DUNGEON, false); }), 0u);
+    EXPECT_EQ(spawned(tileCatalog[LEVER].promoteFeature), 1) << "the lever still does its own";
+    EXPECT_EQ(spawned(tileCatalog[WIRED_GROUND].promoteFeature), 0);
+}
+
+TEST_F(MachineTest, ItsActivationOnlyMonstersGetOneTurnEach) {
+    turnLog.clear();
+    turnCalls.monstersTurn = loggingTurnCallees().monstersTurn;
+    game.placePlayer(20, 7);
+    creature *guardian = game.addMonster(14, 7, MONSTER_STONE_GUARDIAN);
+    guardian->machine = 3;
+    creature *elsewhere = game.addMonster(15, 7, MONSTER_STONE_GUARDIAN);
+    elsewhere->machine = 4;
+    creature *goblin = game.addMonster(16, 7, MONSTER_GOBLIN);
+    goblin->machine = 3;
+    promoteTile(11, 6, LAYER_DUNGEON, false);
+    EXPECT_EQ(turnLog, (std::vector<std::string>{"monstersTurn stone guardian"}));
+}
+
+// A feature of machine 3 sets off machine 4 from inside machine 3's activation.
+bool machineThreeStillPowered = false;
+
+TEST_F(MachineTest, ANestedActivationKeepsThePoweredMarksUntilTheOutermostEnds) {
+    wire(17, 6, LEVER, 4);
+    logDungeonFeatures([](int16_t x, int16_t y, int32_t feature) {
+        if (feature == tileCatalog[WIRED_GROUND].promoteFeature && x == 12 && y == 8 &&
+            pmap[17][6].terrainLayers[LAYER_DUNGEON] == LEVER) {
+            promoteTile(17, 6, LAYER_DUNGEON, false);
+            machineThreeStillPowered = (pmap[11][6].cellFlags & CELL_POWERED) != 0;
+        }
+    });
+    const uint32_t draws = drawsOf([] { promoteTile(11, 6, LAYER_DUNGEON, false); });
+    EXPECT_TRUE(machineThreeStillPowered);
+    EXPECT_EQ(draws, 2u * (MAP_WIDTH - 1 + MAP_HEIGHT - 1)) << "each machine once";
+    EXPECT_EQ(spawned(tileCatalog[WIRED_GROUND].promoteFeature), 6);
+    EXPECT_EQ(spawned(tileCatalog[LEVER].promoteFeature), 2);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            EXPECT_FALSE(pmap[x][y].cellFlags & CELL_POWERED);
+        }
+    }
+}
+
+TEST_F(EnvironmentTest, LightningPromotesOnlyWhatReactsToIt) {
+    EXPECT_FALSE(exposeTileToElectricity(12, 7));
+    setTile(12, 7, LAYER_DUNGEON, CRYSTAL_GLOBE);
+    EXPECT_TRUE(exposeTileToElectricity(12, 7));
+    EXPECT_EQ(spawnLog,
+              (std::vector<featureSpawn>{{12, 7, tileCatalog[CRYSTAL_GLOBE].promoteFeature}}));
+}
+
+TEST_F(EnvironmentTest, PlatesRiseAndKeyedTilesCloseAtTheUpdate) {
+    pmap[12][7].cellFlags |= CELL_PLATE_DEPRESSED;
+    pmap[13][7].cellFlags |= CELL_PLATE_DEPRESSED | CELL_HAS_MONSTER;
+    setTile(14, 7, LAYER_DUNGEON, KEYED_ALTAR);
+    updateEnvironment();
+    EXPECT_FALSE(pmap[12][7].cellFlags & CELL_PLATE_DEPRESSED);
+    EXPECT_TRUE(pmap[13][7].cellFlags & CELL_PLATE_DEPRESSED) << "something still stands on it";
+    EXPECT_EQ(spawnLog,
+              (std::vector<featureSpawn>{{14, 7, tileCatalog[KEYED_ALTAR].promoteFeature}}));
+}
+
+TEST_F(EnvironmentTest, ABurningItemSaysSoAndLeavesFlames) {
+    const struct {
+        int16_t quantity;
+        const char *verb;
+    } cases[] = {{1, "burns"}, {3, "burn"}};
+    for (const auto &c : cases) {
+        item *scroll = game.addToFloor(12, 7, SCROLL, c.quantity);
+        pmap[12][7].cellFlags |= CELL_VISIBLE | CELL_DISCOVERED | CELL_ITEM_DETECTED;
+        char name[300];
+        itemName(scroll, name, false, true, nullptr);
+        spawnLog.clear();
+        burnItem(scroll);
+        EXPECT_EQ(lastMessage(), std::string(name) + " " + c.verb + " up!");
+        EXPECT_FALSE(pmap[12][7].cellFlags & (CELL_HAS_ITEM | CELL_ITEM_DETECTED));
+        EXPECT_EQ(floorItems->next, nullptr);
+        EXPECT_EQ(spawnLog, (std::vector<featureSpawn>{{12, 7, 110}}));
+    }
+
+    // Out of sight nothing is said.
+    item *scroll = game.addToFloor(14, 7, SCROLL, 1);
+    const std::string before = lastMessage();
+    burnItem(scroll);
+    EXPECT_EQ(lastMessage(), before);
+}
+
+} // namespace
