@@ -9,6 +9,8 @@
 #include "Movement.h"
 #include "MovementSeams.h"
 #include "Platform.h"
+#include "Time.h"
+#include "TimeSeams.h"
 
 // Commands that end the game to open another file: after 49 turns only when the player agrees.
 static void endGameToOpenFile(const char *question, const char *suffix, const char *prompt,

@@ -15,6 +15,8 @@
 #include "Movement.h"
 #include "MovementSeams.h"
 #include "Platform.h"
+#include "Time.h"
+#include "TimeSeams.h"
 
 static constexpr int DETAILS_TEXT_LENGTH = 10000;
 static constexpr int MENU_BUTTON_MENU = 3; // the button that opens the action menu

@@ -12,6 +12,8 @@
 #include "Monsters.h"
 #include "MonstersSeams.h"
 #include "MovementSeams.h"
+#include "Time.h"
+#include "TimeSeams.h"
 
 int32_t directionKeys[DIRECTION_COUNT] = {'k', 'j', 'h', 'l', 'y', 'b', 'u', 'n'};
 

@@ -47,18 +47,10 @@ bool fileExists(const char *pathname) {
     return true;
 }
 
-// Level transitions come with the game record: the depth changes, the level stays.
-void startLevel(int16_t, int16_t) {}
-
 // There is no file chooser yet: nothing is chosen.
 bool dialogChooseFile(char *path, const char *, const char *) {
     path[0] = '\0';
     return false;
-}
-
-// The end screens and the score come later; the game ends here.
-void gameOver(const char *, bool) {
-    tavrin.gameEnded = true;
 }
 
 void victory(bool) {
@@ -80,47 +72,6 @@ bool characterForbiddenInFilename(char theChar) {
 // ---------------------------------------------------------------------------------------------
 // The turn engine
 
-// Until the turn engine lands, a turn only counts itself: the world does not move.
-void playerTurnEnded() {
-    if (!player.status[STATUS_PARALYZED]) {
-        tavrin.playerTurnCount++;
-    }
-    tavrin.totalTurnCount++;
-    player.ticksToNextTurn = 0;
-    tavrin.restedThisTurn = false;
-    tavrin.searchedThisTurn = false;
-    displayLevel();
-}
-
-void playerRecoversFromAttacking(bool anAttackHit) {
-    if (player.ticksToNextTurn < 0) {
-        return;
-    }
-    const item *weapon = tavrin.equippedWeapon;
-    int16_t cost = player.attackTicks;
-    if (weapon && (weapon->flags & ITEM_HEAVY_BLOW) && anAttackHit) {
-        cost = (int16_t)(2 * player.attackTicks);
-    } else if (weapon && (weapon->flags & ITEM_QUICK_ATTACKS)) {
-        cost = (int16_t)(player.attackTicks / 2);
-    }
-    player.ticksToNextTurn = (int16_t)(player.ticksToNextTurn + cost);
-}
-
-void discoverCell(int16_t x, int16_t y) {
-    pmap[x][y].cellFlags &= ~CELL_MEMORY_FIXED;
-    pmap[x][y].cellFlags |= CELL_DISCOVERED;
-}
-
-bool monsterShouldFall(creature *monst) {
-    const position at = monst->location;
-    return !monst->status[STATUS_LEVITATING] &&
-           cellHasTerrainFlag(at.x, at.y, TERRAIN_FALLS_THROUGH) &&
-           !cellHasTerrainFlag(at.x, at.y, TERRAIN_ENTANGLES | TERRAIN_BLOCKS_MOVEMENT) &&
-           !(monst->bookkeepingFlags & MARK_IN_TRANSIT);
-}
-
-void updatePlayerUnderwaterness() {}
-
 void autoRest() {
     notAvailableYet("Resting until better is");
 }
@@ -138,8 +89,6 @@ void printLocationDescription(int16_t, int16_t) {}
 
 // ---------------------------------------------------------------------------------------------
 // Items
-
-void useKeyAt(item *, int16_t, int16_t) {}
 
 void itemDetails(char *buffer, item *theItem) {
     char name[300];

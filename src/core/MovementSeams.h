@@ -16,11 +16,8 @@ void cancelKeystroke();
 // Hands one input event to the command dispatch: keys and left or right button releases.
 void executeEvent(inputEvent *theEvent);
 bool fileExists(const char *pathname);
-// Moves the game from oldDepth to tavrin.currentDepth; arrivalDirection 1 down, -1 up, 0 fell.
-void startLevel(int16_t oldDepth, int16_t arrivalDirection);
 // The chosen file's name in path; false when nothing was chosen.
 bool dialogChooseFile(char *path, const char *suffix, const char *prompt);
-void gameOver(const char *killedBy, bool useCustomPhrasing);
 void victory(bool superVictory);
 void enableEasyMode();
 void saveGame();
@@ -30,13 +27,6 @@ bool characterForbiddenInFilename(char theChar);
 // ---------------------------------------------------------------------------------------------
 // The turn engine.
 
-// Lets the world catch up with the time the player's action cost.
-void playerTurnEnded();
-// Adds what an attack costs to the player's ticks until the next turn.
-void playerRecoversFromAttacking(bool anAttackHit);
-void discoverCell(int16_t x, int16_t y);
-bool monsterShouldFall(creature *monst);
-void updatePlayerUnderwaterness();
 void autoRest();
 void manualSearch();
 void autoPlayLevel(bool fastForward);
@@ -46,7 +36,6 @@ void printLocationDescription(int16_t x, int16_t y);
 // ---------------------------------------------------------------------------------------------
 // Items.
 
-void useKeyAt(item *theItem, int16_t x, int16_t y);
 // The item's long description into a buffer of 10,000 characters.
 void itemDetails(char *buffer, item *theItem);
 char displayInventory(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,

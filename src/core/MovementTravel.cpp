@@ -12,6 +12,8 @@
 #include "MonstersSeams.h"
 #include "Movement.h"
 #include "MovementSeams.h"
+#include "Time.h"
+#include "TimeSeams.h"
 
 static bool cellIsKnown(int x, int y) {
     return (pmap[x][y].cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED)) != 0;

@@ -85,11 +85,6 @@ void updateMapToShore() {
 // ---------------------------------------------------------------------------------------------
 // Items
 
-// Using items comes later: nothing is used.
-bool apply(item *, bool) {
-    return false;
-}
-
 // Floor items do not react to their cells yet.
 void updateFloorItems() {}
 

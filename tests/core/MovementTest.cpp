@@ -188,16 +188,19 @@ TEST_F(MovementTest, KnownRespirationSparesTheGasQuestionsButNotOtherTraps) {
 
     setTile(13, 12, LAYER_GAS, tileWith(TERRAIN_CONFUSES, 0, TERRAIN_BLOCKS_MOVEMENT));
     EXPECT_TRUE(playerMoves(RIGHT)) << "no question about gas";
-    EXPECT_EQ(fakeConsoleEventRequests(), 0);
+    EXPECT_FALSE(screenShowedWhileWaiting("Venture into dangerous gas?"));
 
+    // Each turn works out anew what the player sees: the cell ahead is kept in view.
     setTile(14, 12, LAYER_DUNGEON, TILE_CAUSTIC_TRAP);
+    seeCell(14, 12);
     EXPECT_TRUE(playerMoves(RIGHT)) << "no question about a gas trap";
-    EXPECT_EQ(fakeConsoleEventRequests(), 0);
+    EXPECT_FALSE(screenShowedWhileWaiting("Step onto the pressure plate?"));
 
     constexpr int32_t TILE_FIRE_TRAP = 64;
     ASSERT_TRUE(tileCatalog[TILE_FIRE_TRAP].terrainFlags & TERRAIN_TRAP);
     ASSERT_FALSE(tileCatalog[TILE_FIRE_TRAP].mechanismFlags & MECH_SECRET);
     setTile(15, 12, LAYER_DUNGEON, TILE_FIRE_TRAP);
+    seeCell(15, 12);
     answer({'n'});
     EXPECT_FALSE(playerMoves(RIGHT));
     EXPECT_TRUE(screenShowedWhileWaiting("Step onto the pressure plate?"));
@@ -219,7 +222,8 @@ TEST_F(MovementTest, AConfusedPlayerIsAskedAboutLavaOnceWhateverTheNumberOfLavaC
 
 TEST_F(MovementTest, AVisibleEnemyInTheLavaSparesTheQuestionForItsCell) {
     setTile(13, 12, LAYER_LIQUID, TILE_LAVA);
-    level.addMonster(13, 12);
+    // It hovers over the lava, so that the turn after the step does not burn it up.
+    level.addMonster(13, 12)->status[STATUS_LEVITATING] = 1000;
     player.status[STATUS_CONFUSED] = 5;
     monsters->head->monst->bookkeepingFlags |= MARK_TELEPATHIC_BOND; // the player sees it
     playerMoves(LEFT);

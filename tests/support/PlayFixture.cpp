@@ -2,19 +2,12 @@
 #include "support/PlayFixture.h"
 
 #include "IO.h"
-#include "support/InterfaceFixture.h"
 #include "support/MapFixture.h"
 
-interfaceReset::interfaceReset(uint64_t seed) {
-    resetInterface(seed);
-    clearMapToGranite();
-    tavrin.currentDepth = 1;
-    tavrin.deepestDepth = 1;
+playFixture::playFixture(uint64_t seed) : game(seed) {
     tavrin.upStairsLocation = NO_POSITION;
     tavrin.downStairsLocation = NO_POSITION;
 }
-
-playFixture::playFixture(uint64_t seed) : interfaceReset(seed) {}
 
 void seeCell(int x, int y) {
     pmap[x][y].cellFlags |= CELL_DISCOVERED | CELL_VISIBLE;
@@ -34,15 +27,11 @@ void playFixture::draw(int left, int top, std::initializer_list<const char *> ro
 }
 
 creature *playFixture::placePlayer(int16_t x, int16_t y) {
-    creatures.placePlayer(x, y);
-    player.moveTicks = 100;
-    player.attackTicks = 100;
-    player.health = player.typeData.maxHealth;
-    return &player;
+    return game.placePlayer(x, y);
 }
 
 creature *playFixture::addMonster(int16_t x, int16_t y, int32_t kind) {
-    return creatures.addMonster(x, y, kind);
+    return game.addMonster(x, y, kind);
 }
 
 void playFixture::script(const std::vector<inputEvent> &events) {
@@ -51,17 +40,6 @@ void playFixture::script(const std::vector<inputEvent> &events) {
 
 std::string newestMessage() {
     return archivedText(1);
-}
-
-std::vector<std::string> allMessages() {
-    std::vector<std::string> texts;
-    for (int n = MESSAGE_ARCHIVE_ENTRIES; n >= 1; n--) {
-        const archivedMessage *entry = getArchivedMessage(n);
-        if (entry && entry->text[0]) {
-            texts.push_back(withoutEscapes(entry->text));
-        }
-    }
-    return texts;
 }
 
 int32_t tileWith(uint32_t terrainFlags, uint32_t mechanismFlags, uint32_t withoutTerrain,

@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "Varnok.h"
-#include "support/CreatureFixture.h"
 #include "support/FakeConsole.h"
 #include "support/ItemFixture.h"
+#include "support/TurnFixture.h"
 
-// Resets the interface first, so that the fixtures built after it start from a clean game.
-struct interfaceReset {
-    explicit interfaceReset(uint64_t seed);
-};
-
-class playFixture : private interfaceReset {
+// The turn engine's small running game, with the stairs nowhere, so that the player's commands
+// run whole turns.
+class playFixture {
 public:
     explicit playFixture(uint64_t seed = 1);
 
@@ -29,16 +26,13 @@ public:
     // The input the console hands out next; once it runs out the console gives no more.
     void script(const std::vector<inputEvent> &events);
 
-    creatureFixture creatures;
-    itemFixture items;
+    turnFixture game;
 };
 
 // The flags that make a cell known and seen.
 void seeCell(int x, int y);
 // The text of the newest message, without colour escapes; "" when there is none.
 std::string newestMessage();
-// The texts of every message posted since the fixture was made, oldest first.
-std::vector<std::string> allMessages();
 // The first tile of the catalog that has all the terrain and mechanism flags asked for and none
 // of the others given; 0 when there is none.
 int32_t tileWith(uint32_t terrainFlags, uint32_t mechanismFlags = 0, uint32_t withoutTerrain = 0,
