@@ -29,3 +29,129 @@ void zeroOutGrid(charGrid map);
 // The zones levelIsDisconnectedWithBlockingMap keeps sizes for; a blocking map that would
 // start more is answered as splitting the level.
 constexpr int MAX_ZONE_COUNT = 200;
+
+// ---------------------------------------------------------------------------------------------
+// The level generation pipeline (Architect.cpp, ArchitectLevel.cpp).
+
+// The box of the last blob grown for the level; digDungeon resets it.
+extern int16_t topBlobMinX;
+extern int16_t topBlobMinY;
+extern int16_t blobWidth;
+extern int16_t blobHeight;
+
+// Builds the terrain of the current depth into pmap, stage by stage; every stage draws from the
+// gameplay stream, so the order of the stages is part of what a seed produces.
+void digDungeon();
+// Places the stairs, populates a first visit with items and creatures and puts back the items
+// and creatures that arrived from other depths.
+void initializeLevel();
+// Every cell becomes solid granite with no flags, no machine and nothing remembered.
+void clearLevel();
+// Copies the carved dungeon grid into the dungeon layer: floor stays floor, a doorway becomes a
+// door with a 60% chance (drawn also at the deepest depth, which has no doors) or floor; rock
+// leaves the granite.
+void copyDungeonGridToMap(grid map);
+// The first part of initializeLevel: places the down stairs near where the level record wants
+// them, then the up stairs, and notes both in the level records and in tavrin.
+void placeStairs();
+// The cell is a wall with exactly one open cardinal side that can hold stairs.
+bool validStairLoc(int16_t x, int16_t y);
+// Puts torches beside the stairs at (x, y), walls round them, and blanks the 10 by 10 box
+// around them in validGrid so that the other stairs stay away.
+void prepareForStairs(int16_t x, int16_t y, charGrid validGrid);
+// Draws random cells until one qualifies: free of the player, monsters, items, stairs and
+// machines, and with the dungeon and liquid tiles given (-1 any), or, with anyLayerTile 0 or
+// more, holding that tile in some layer. Tests at most 499 cells (1000 draws when it fails).
+bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
+                            int16_t anyLayerTile);
+
+// ---------------------------------------------------------------------------------------------
+// Rooms and corridors (ArchitectRooms.cpp). Room grids hold 0 rock, 1 floor, 2 doorway; -1
+// (outside a machine being redesigned) counts as rock for fitting rooms.
+
+// Fills the level's dungeon grid with a first room and up to 35 attached rooms.
+void carveDungeon(grid map);
+void adjustDungeonProfileForDepth(dungeonProfile *profile);
+void adjustDungeonFirstRoomProfileForDepth(dungeonProfile *profile);
+// Clears the grid and draws one room of a type drawn by the weights; with doorSites also
+// chooses its door sites and, with attachHallway, puts a corridor in front of one of them.
+void designRandomRoom(grid map, bool attachHallway, position doorSites[4],
+                      const int16_t roomWeights[ROOM_TYPE_COUNT]);
+void designCrossRoom(grid map);
+void designSymmetricalCrossRoom(grid map);
+void designSmallRoom(grid map);
+void designCircularRoom(grid map);
+void designChunkyRoom(grid map);
+// A cave grown as a blob within the size bounds and centred on the grid.
+void designCavern(grid map, int16_t minWidth, int16_t maxWidth, int16_t minHeight,
+                  int16_t maxHeight);
+void designEntranceRoom(grid map);
+// The direction a doorway at the rock cell (x, y) would face: the one cardinal direction whose
+// opposite neighbour is floor; -1 if there is none or more than one.
+int16_t directionOfDoorSite(grid map, int16_t x, int16_t y);
+// One random door site per cardinal direction, each with 10 cells of open rock in front of it;
+// (-1, -1) where there is none.
+void chooseRandomDoorSites(grid roomGrid, position doorSites[4]);
+// Extends the room by a corridor from one of its door sites and moves the door sites to the
+// corridor's end.
+void attachHallwayTo(grid map, position doorSites[4]);
+// Every room cell, shifted, and its eight neighbours lie on the map on rock.
+bool roomFitsAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offsetY);
+// Copies the room cells connected to (x, y), shifted by the offset, into the dungeon grid as 1.
+void insertRoomAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offsetY, int16_t x,
+                  int16_t y);
+// Designs rooms and attaches each at a doorway of the grid until maxRoomCount rooms are in or
+// attempts attempts are spent.
+void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int16_t maxRoomCount);
+
+// ---------------------------------------------------------------------------------------------
+// Lakes, bridges, walls and doors (ArchitectLakes.cpp).
+
+// Turns rock between two floor cells into a doorway where walking round is longer than
+// minimumPathingDistance.
+void addLoops(grid map, int16_t minimumPathingDistance);
+// Granite next to open space becomes wall; walls with no open neighbour return to granite.
+void finishWalls(bool includeDiagonals);
+// Marks in lakeMap up to six lake shapes placed where they do not cut the level apart.
+void designLakes(grid lakeMap);
+// Fills each marked lake with one drawn liquid and its wreath of shallows.
+void fillLakes(grid lakeMap);
+// Draws the liquid of one lake: its deep and shallow tiles and the wreath width.
+void liquidType(int16_t *deep, int16_t *shallow, int16_t *wreathWidth);
+// Fills the lake cells chained to (x, y) within scanWidth columns and rows with the liquid and
+// marks them in wreathMap.
+void fillLake(int16_t x, int16_t y, int16_t liquid, int16_t scanWidth, charGrid wreathMap,
+              grid lakeMap);
+// Lays shallow liquid within wreathWidth of every cell marked in wreathMap, on empty liquid
+// layers; doors under it become floor.
+void createWreath(int16_t shallow, int16_t wreathWidth, charGrid wreathMap);
+// True when a blob placed with the given shift would leave some open cell cut off from the rest.
+bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
+                             int16_t dungeonToGridY);
+// Marks in floodMap the open cells reachable from (x, y) that are neither lake nor under the
+// blob.
+void lakeFloodFill(int16_t x, int16_t y, grid floodMap, grid blob, grid lakeMap,
+                   int16_t dungeonToGridX, int16_t dungeonToGridY);
+// Widens openings that can be passed only diagonally, until none is left.
+void removeDiagonalOpenings();
+// Smooths lake shores: a wall or lake cell between two cells of another liquid takes theirs.
+void cleanUpLakeBoundaries();
+// Builds at most one rope bridge over a chasm where walking round is long; false if none.
+bool buildABridge();
+// Doors at corners or in dead ends become floor; the others may become secret.
+void finishDoors();
+
+// ---------------------------------------------------------------------------------------------
+// Machines, dungeon features, autogenerators and arrivals (ArchitectMachines.cpp,
+// ArchitectFeatures.cpp, ArchitectNavigation.cpp).
+
+// Builds the level's amulet machine and reward rooms.
+void addMachines();
+// Runs the autogenerators of the current depth: with machinePass those that build machines,
+// without it those that build terrain only.
+void runAutogenerators(bool machinePass);
+// Places an item that arrived on the level.
+void restoreItem(item *theItem);
+// Places a creature that arrived on the level, by the distance maps from the stairs and from
+// the pit.
+void restoreMonster(creature *monst, grid stairsMap, grid pitMap);

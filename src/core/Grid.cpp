@@ -197,26 +197,56 @@ void randomLeastPositiveLocationInGrid(grid map, int16_t *x, int16_t *y, bool de
 }
 
 void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {
-    grid buffer = allocGrid();
-    copyGrid(buffer, map);
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            int liveNeighbours = 0;
-            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                const int newX = x + nbDirs[dir][0];
-                const int newY = y + nbDirs[dir][1];
-                if (coordinatesAreInMap(newX, newY) && buffer[newX][newY]) {
-                    liveNeighbours++;
+    // When a dead cell with no live neighbour stays dead, only the box of live cells grown by
+    // one can change: the round looks at that box alone. Blobs for caves and lakes grow in a
+    // corner of the map, so this saves most of the work without changing a cell.
+    int minX = 0, maxX = MAP_WIDTH - 1, minY = 0, maxY = MAP_HEIGHT - 1;
+    if (birthRule[0] != 't') {
+        minX = MAP_WIDTH, maxX = -1, minY = MAP_HEIGHT, maxY = -1;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (map[x][y]) {
+                    minX = x < minX ? x : minX;
+                    maxX = x > maxX ? x : maxX;
+                    minY = y < minY ? y : minY;
+                    maxY = y > maxY ? y : maxY;
                 }
             }
-            if (!buffer[x][y]) {
+        }
+        if (maxX < 0) {
+            return; // nothing alive, and nothing is born
+        }
+        minX = minX > 0 ? minX - 1 : 0;
+        minY = minY > 0 ? minY - 1 : 0;
+        maxX = maxX < MAP_WIDTH - 1 ? maxX + 1 : MAP_WIDTH - 1;
+        maxY = maxY < MAP_HEIGHT - 1 ? maxY + 1 : MAP_HEIGHT - 1;
+    }
+
+    // The cells with a border of dead cells round the map, so that no count leaves it.
+    int8_t live[MAP_WIDTH + 2][MAP_HEIGHT + 2];
+    for (int x = minX; x <= maxX + 2; x++) {
+        live[x][minY] = live[x][maxY + 2] = 0;
+    }
+    for (int y = minY; y <= maxY + 2; y++) {
+        live[minX][y] = live[maxX + 2][y] = 0;
+    }
+    for (int x = minX; x <= maxX; x++) {
+        for (int y = minY; y <= maxY; y++) {
+            live[x + 1][y + 1] = map[x][y] != 0;
+        }
+    }
+    for (int x = minX; x <= maxX; x++) {
+        for (int y = minY; y <= maxY; y++) {
+            const int liveNeighbours = live[x][y] + live[x][y + 1] + live[x][y + 2] +
+                                       live[x + 1][y] + live[x + 1][y + 2] + live[x + 2][y] +
+                                       live[x + 2][y + 1] + live[x + 2][y + 2];
+            if (!live[x + 1][y + 1]) {
                 map[x][y] = birthRule[liveNeighbours] == 't' ? 1 : 0;
             } else if (survivalRule[liveNeighbours] != 't') {
                 map[x][y] = 0;
             }
         }
     }
-    freeGrid(buffer);
 }
 
 bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *retWidth,

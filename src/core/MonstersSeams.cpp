@@ -11,38 +11,6 @@
 // Until items can be placed on the floor, the item stays with the creature.
 void makeMonsterDropItem(creature *) {}
 
-bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
-                            int16_t anyLayerTile) {
-    constexpr uint32_t occupied =
-        CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM | CELL_HAS_STAIRS | CELL_MACHINE_MASK;
-    for (int failures = 0;; failures++) {
-        const int16_t i = (int16_t)rand_range(0, MAP_WIDTH - 1);
-        const int16_t j = (int16_t)rand_range(0, MAP_HEIGHT - 1);
-        if (failures == 499) {
-            break; // the 500th pair is drawn but not tested
-        }
-        if (pmap[i][j].cellFlags & occupied) {
-            continue;
-        }
-        bool matches;
-        if (anyLayerTile >= 0) {
-            matches = cellHasTerrainType(i, j, anyLayerTile);
-        } else {
-            matches = (dungeonTile < 0 || pmap[i][j].terrainLayers[LAYER_DUNGEON] == dungeonTile) &&
-                      (liquidTile < 0 || pmap[i][j].terrainLayers[LAYER_LIQUID] == liquidTile) &&
-                      ((dungeonTile >= 0 &&
-                        (tileCatalog[dungeonTile].terrainFlags & TERRAIN_BLOCKS_ITEMS)) ||
-                       !cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_ITEMS));
-        }
-        if (matches) {
-            *x = i;
-            *y = j;
-            return true;
-        }
-    }
-    return false;
-}
-
 // No machine can be built yet: the horde stands on its own.
 bool buildAMachine(int16_t, int16_t, int16_t, uint32_t, item *, item **, creature **) {
     return false;

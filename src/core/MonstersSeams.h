@@ -1,7 +1,6 @@
 // What creature making and spawning call in modules still to come: the drop of a carried item,
-// random cells of the architect, machines, death, allies and the effects of stepping onto a
-// cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away when the module
-// that owns the routine lands.
+// machines, death, allies and the effects of stepping onto a cell. MonstersSeams.cpp holds a
+// placeholder for each; a placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Items.h"
@@ -10,10 +9,6 @@
 // The creature's carried item goes to the floor near it.
 void makeMonsterDropItem(creature *monst);
 
-// A random cell with the given dungeon and liquid tiles (-1 any), or, with anyLayerTile 0 or
-// more, one that holds that tile in any layer; free of creatures, items, stairs and machines.
-bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
-                            int16_t anyLayerTile);
 // Builds a machine from a blueprint; true on success.
 bool buildAMachine(int16_t blueprint, int16_t originX, int16_t originY, uint32_t requiredFlags,
                    item *adoptedItem, item **parentSpawnedItems, creature **parentSpawnedMonsters);

@@ -213,6 +213,60 @@ TEST_F(GridTest, AutomatonRoundAppliesBirthAndSurvival) {
     EXPECT_EQ(map[40][10], 4) << "survives with six and keeps its value";
 }
 
+// A round looks only at the live cells' box grown by one unless dead cells with no live
+// neighbour are born: against a plain round over the whole map, for random patches in corners,
+// in the middle and across the map, with rules that do and do not give birth from nothing.
+TEST_F(GridTest, AutomatonRoundMatchesAPlainRoundOverTheWholeMap) {
+    const auto plainRound = [](grid map, const char *birth, const char *survival) {
+        ownedGrid before;
+        copyGrid(before, map);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                int live = 0;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int nx = x + nbDirs[dir][0], ny = y + nbDirs[dir][1];
+                    live +=
+                        nx >= 0 && ny >= 0 && nx < MAP_WIDTH && ny < MAP_HEIGHT && before[nx][ny];
+                }
+                if (!before[x][y]) {
+                    map[x][y] = birth[live] == 't' ? 1 : 0;
+                } else if (survival[live] != 't') {
+                    map[x][y] = 0;
+                }
+            }
+        }
+    };
+    const char *rules[][2] = {{"ffffffttt", "ffffttttt"},
+                              {"ffffftttt", "ffffttttt"},
+                              {"tffffffff", "ffttfffff"},
+                              {"ftttttttt", "fffffffff"}};
+    const int patches[][4] = {{0, 0, 12, 27}, {0, 0, 79, 29}, {60, 20, 19, 9}, {30, 10, 5, 5}};
+    for (const auto &rule : rules) {
+        for (const auto &patch : patches) {
+            ownedGrid fast(0), plain(0);
+            for (int x = patch[0]; x < patch[0] + patch[2]; x++) {
+                for (int y = patch[1]; y < patch[1] + patch[3]; y++) {
+                    fast[x][y] = plain[x][y] = rand_percent(55) ? 1 : 0;
+                }
+            }
+            for (int round = 0; round < 5; round++) {
+                cellularAutomataRound(fast, rule[0], rule[1]);
+                plainRound(plain, rule[0], rule[1]);
+                for (int x = 0; x < MAP_WIDTH; x++) {
+                    for (int y = 0; y < MAP_HEIGHT; y++) {
+                        ASSERT_EQ(fast[x][y], plain[x][y])
+                            << rule[0] << " patch " << patch[0] << "," << patch[1] << " round "
+                            << round << " cell " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+    ownedGrid empty(0);
+    cellularAutomataRound(empty, "ffffffttt", "ffffttttt");
+    EXPECT_EQ(countEqual(empty, 0), MAP_WIDTH * MAP_HEIGHT);
+}
+
 // With every cell seeded and no rounds, the region walk decides the blob. On a strip two rows
 // high and four wide, every cell of row 0 and (0, 1) stay regions of one; the walk from (1, 1)
 // takes (1, 1), (2, 1), (2, 0), (3, 1) and (3, 0).

@@ -1,0 +1,98 @@
+// The level generation pipeline: the stages that build a new level's terrain, then its stairs,
+// its first population and the arrivals from other depths.
+#include "Architect.h"
+
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "FieldOfView.h"
+#include "Grid.h"
+#include "Items.h"
+#include "Math.h"
+#include "Monsters.h"
+
+int16_t topBlobMinX = 0;
+int16_t topBlobMinY = 0;
+int16_t blobWidth = 0;
+int16_t blobHeight = 0;
+
+// The stages run in this order and each draws from the gameplay stream: their order is part of
+// what a level's seed produces.
+void digDungeon() {
+    tavrin.lastMachineNumber = 0;
+    topBlobMinX = topBlobMinY = blobWidth = blobHeight = 0;
+
+    clearLevel();
+
+    grid map = allocGrid();
+    fillGrid(map, 0);
+    carveDungeon(map);
+    addLoops(map, 20);
+    copyDungeonGridToMap(map);
+    freeGrid(map);
+
+    finishWalls(false);
+
+    grid lakeMap = allocGrid();
+    designLakes(lakeMap);
+    fillLakes(lakeMap);
+    freeGrid(lakeMap);
+
+    runAutogenerators(false);
+    removeDiagonalOpenings();
+    addMachines();
+    runAutogenerators(true);
+    cleanUpLakeBoundaries();
+    while (buildABridge()) {
+    }
+    finishDoors();
+    finishWalls(true);
+}
+
+void initializeLevel() {
+    levelRecord &level = levels[tavrin.currentDepth - 1];
+    placeStairs();
+
+    if (!level.wasVisited) {
+        const position upLoc = tavrin.upStairsLocation;
+        position arrival = upLoc;
+        for (int dir = 0; dir < 4; dir++) {
+            const int x = upLoc.x + nbDirs[dir][0];
+            const int y = upLoc.y + nbDirs[dir][1];
+            if (coordinatesAreInMap(x, y) && !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT)) {
+                arrival = {(int16_t)x, (int16_t)y};
+                break;
+            }
+        }
+        // What the player sees on arriving stays free of items and creatures.
+        charGrid inView;
+        zeroOutGrid(inView);
+        getFOVMask(inView, arrival.x, arrival.y, MAP_WIDTH * FIXED_ONE, TERRAIN_BLOCKS_VISION, 0,
+                   false);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (inView[x][y]) {
+                    pmap[x][y].cellFlags |= CELL_IN_VIEW;
+                }
+            }
+        }
+        populateItems(arrival.x, arrival.y);
+        populateMonsters();
+    }
+
+    for (item *theItem = floorItems->next; theItem != nullptr; theItem = theItem->next) {
+        restoreItem(theItem);
+    }
+
+    // The player has not been placed yet: its coordinates are where it left the last depth.
+    grid stairsMap = allocGrid();
+    grid pitMap = allocGrid();
+    calculateDistances(stairsMap, player.location.x, player.location.y, TERRAIN_PATH_BLOCKING,
+                       nullptr, true, true);
+    calculateDistances(pitMap, level.exitLocation.x, level.exitLocation.y, TERRAIN_PATH_BLOCKING,
+                       nullptr, true, true);
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        restoreMonster(nextCreature(&it), stairsMap, pitMap);
+    }
+    freeGrid(stairsMap);
+    freeGrid(pitMap);
+}

@@ -1,0 +1,591 @@
+// Lakes, bridges, walls and doors: the stages that turn carved rooms into a finished map.
+#include "Architect.h"
+
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "Math.h"
+
+// Every random choice here comes from the gameplay stream in the order written; recordings
+// depend on it.
+
+namespace {
+
+constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+
+uint32_t dungeonTileFlags(int x, int y) {
+    return tileCatalog[pmap[x][y].terrainLayers[LAYER_DUNGEON]].terrainFlags;
+}
+
+void copyLayers(int toX, int toY, int fromX, int fromY) {
+    for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+        pmap[toX][toY].terrainLayers[layer] = pmap[fromX][fromY].terrainLayers[layer];
+    }
+}
+
+// The walking distance from one cell to another over the cost grid, without diagonal steps, as
+// dijkstraScan gives it, but searched only up to limit steps: UNREACHED when the distance
+// exceeds limit. Every step costs 1 (addLoops's cost grid has no other positive cost) and, as
+// in dijkstraScan, cells on the map's edge are never entered nor spread from.
+class boundedWalk {
+public:
+    int16_t distance(grid costs, int fromX, int fromY, int toX, int toY, int limit) {
+        if (onEdge(fromX, fromY) || costs[fromX][fromY] <= 0) {
+            return UNREACHED; // dijkstraScan never lists such a start
+        }
+        if (fromX == toX && fromY == toY) {
+            return 0;
+        }
+        if (++stamp == 0) { // the stamps have wrapped round: forget them all
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    seen[x][y] = 0;
+                }
+            }
+            stamp = 1;
+        }
+        int head = 0, tail = 0;
+        queue[tail++] = {(int16_t)fromX, (int16_t)fromY};
+        seen[fromX][fromY] = stamp;
+        for (int steps = 1; steps <= limit && head < tail; steps++) {
+            const int layerEnd = tail;
+            while (head < layerEnd) {
+                const position cell = queue[head++];
+                for (int dir = 0; dir < 4; dir++) {
+                    const int x = cell.x + nbDirs[dir][0];
+                    const int y = cell.y + nbDirs[dir][1];
+                    if (onEdge(x, y) || seen[x][y] == stamp || costs[x][y] <= 0) {
+                        continue;
+                    }
+                    if (x == toX && y == toY) {
+                        return (int16_t)steps;
+                    }
+                    seen[x][y] = stamp;
+                    queue[tail++] = {(int16_t)x, (int16_t)y};
+                }
+            }
+        }
+        return UNREACHED;
+    }
+
+private:
+    static bool onEdge(int x, int y) {
+        return x <= 0 || y <= 0 || x >= MAP_WIDTH - 1 || y >= MAP_HEIGHT - 1;
+    }
+
+    uint16_t seen[MAP_WIDTH][MAP_HEIGHT] = {};
+    uint16_t stamp = 0;
+    position queue[CELL_COUNT];
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Loops and walls
+
+void addLoops(grid map, int16_t minimumPathingDistance) {
+    int16_t cells[CELL_COUNT];
+    fillSequentialList(cells, CELL_COUNT);
+    shuffleList(cells, CELL_COUNT);
+
+    grid costs = allocGrid();
+    copyGrid(costs, map);
+    findReplaceGrid(costs, 0, 0, COST_OBSTRUCTION);
+    findReplaceGrid(costs, 1, 30000, 1);
+
+    // Only whether the walk round is longer than the minimum matters, so each walk is searched
+    // no further than that: the doorways made are those of a full distance scan.
+    boundedWalk *walk = new boundedWalk;
+    for (int i = 0; i < CELL_COUNT; i++) {
+        const int x = cells[i] / MAP_HEIGHT;
+        const int y = cells[i] % MAP_HEIGHT;
+        if (map[x][y] != 0) {
+            continue;
+        }
+        // The horizontal pair first, then the vertical one.
+        const int pairs[2][4] = {{x + 1, y, x - 1, y}, {x, y + 1, x, y - 1}};
+        for (const auto &pair : pairs) {
+            if (!coordinatesAreInMap(pair[0], pair[1]) || !coordinatesAreInMap(pair[2], pair[3]) ||
+                map[pair[0]][pair[1]] != 1 || map[pair[2]][pair[3]] != 1) {
+                continue;
+            }
+            const int16_t distance =
+                walk->distance(costs, pair[0], pair[1], pair[2], pair[3], minimumPathingDistance);
+            if (distance > minimumPathingDistance) {
+                map[x][y] = 2;
+                costs[x][y] = 1;
+                break;
+            }
+        }
+    }
+    delete walk;
+    freeGrid(costs);
+}
+
+void finishWalls(bool includeDiagonals) {
+    const int dirCount = includeDiagonals ? DIRECTION_COUNT : 4;
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            int32_t &tile = pmap[i][j].terrainLayers[LAYER_DUNGEON];
+            if (tile != TILE_GRANITE && tile != TILE_WALL) {
+                continue;
+            }
+            bool openNeighbour = false;
+            for (int dir = 0; dir < dirCount && !openNeighbour; dir++) {
+                const int x = i + nbDirs[dir][0];
+                const int y = j + nbDirs[dir][1];
+                if (coordinatesAreInMap(x, y) &&
+                    (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) ||
+                     !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION))) {
+                    openNeighbour = true;
+                }
+            }
+            if (tile == TILE_GRANITE && openNeighbour) {
+                tile = TILE_WALL;
+            } else if (tile == TILE_WALL && !openNeighbour) {
+                tile = TILE_GRANITE;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lakes
+
+namespace {
+
+// The map cell lies under the blob shifted onto the map.
+bool underBlob(grid blob, int x, int y, int dungeonToGridX, int dungeonToGridY) {
+    const int blobX = x + dungeonToGridX;
+    const int blobY = y + dungeonToGridY;
+    return coordinatesAreInMap(blobX, blobY) && blob[blobX][blobY];
+}
+
+// What each cell is to a lake being tried: the flood passes cells that are passable (no
+// path-blocking terrain, or open for connectivity), and the cells that must stay joined are the
+// open ones; lake cells and cells under the blob are neither.
+enum drynessKinds : int8_t {
+    CELL_SHUT = 0,
+    CELL_PASSABLE = 1, // the flood may pass it, but it need not be reached
+    CELL_OPEN = 2,     // no path-blocking terrain: it must be reached
+};
+
+using drynessGrid = int8_t[MAP_WIDTH][MAP_HEIGHT];
+
+// The kinds by terrain alone. designLakes changes the terrain only of cells that become lake,
+// so it works them out once for all its tries.
+void terrainDryness(drynessGrid kind) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING)) {
+                kind[x][y] = CELL_OPEN;
+            } else {
+                kind[x][y] =
+                    cellHasTMFlag(x, y, MECH_PASSABLE_FOR_CONNECTIVITY) ? CELL_PASSABLE : CELL_SHUT;
+            }
+        }
+    }
+}
+
+// The kinds for one placement of the blob.
+void lakeDryness(drynessGrid kind, const drynessGrid byTerrain, grid blob, grid lakeMap,
+                 int dungeonToGridX, int dungeonToGridY) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const bool shut =
+                lakeMap[x][y] || underBlob(blob, x, y, dungeonToGridX, dungeonToGridY);
+            kind[x][y] = shut ? (int8_t)CELL_SHUT : byTerrain[x][y];
+        }
+    }
+}
+
+// Marks (x, y) and every unmarked cell that is not shut joined to it in four directions. The
+// marks do not depend on the order of the flood.
+void floodDry(const drynessGrid kind, int x, int y, grid floodMap) {
+    position stack[CELL_COUNT];
+    int top = 0;
+    floodMap[x][y] = 1;
+    stack[top++] = {(int16_t)x, (int16_t)y};
+    while (top > 0) {
+        const position cell = stack[--top];
+        for (int dir = 0; dir < 4; dir++) {
+            const int newX = cell.x + nbDirs[dir][0];
+            const int newY = cell.y + nbDirs[dir][1];
+            if (coordinatesAreInMap(newX, newY) && !floodMap[newX][newY] &&
+                kind[newX][newY] != CELL_SHUT) {
+                floodMap[newX][newY] = 1;
+                stack[top++] = {(int16_t)newX, (int16_t)newY};
+            }
+        }
+    }
+}
+
+bool lakeDisrupts(const drynessGrid byTerrain, grid blob, grid lakeMap, int dungeonToGridX,
+                  int dungeonToGridY) {
+    drynessGrid kind;
+    lakeDryness(kind, byTerrain, blob, lakeMap, dungeonToGridX, dungeonToGridY);
+    int startX = -1, startY = -1;
+    for (int i = 0; i < MAP_WIDTH && startX == -1; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (kind[i][j] == CELL_OPEN) {
+                startX = i;
+                startY = j;
+                break;
+            }
+        }
+    }
+    if (startX == -1) {
+        return false; // with nothing open there is nothing to cut off
+    }
+    bool disrupts = false;
+    grid floodMap = allocGrid();
+    fillGrid(floodMap, 0);
+    floodDry(kind, startX, startY, floodMap);
+    for (int i = 0; i < MAP_WIDTH && !disrupts; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (!floodMap[i][j] && kind[i][j] == CELL_OPEN) {
+                disrupts = true;
+                break;
+            }
+        }
+    }
+    freeGrid(floodMap);
+    return disrupts;
+}
+
+} // namespace
+
+void lakeFloodFill(int16_t x, int16_t y, grid floodMap, grid blob, grid lakeMap,
+                   int16_t dungeonToGridX, int16_t dungeonToGridY) {
+    drynessGrid byTerrain, kind;
+    terrainDryness(byTerrain);
+    lakeDryness(kind, byTerrain, blob, lakeMap, dungeonToGridX, dungeonToGridY);
+    floodDry(kind, x, y, floodMap);
+}
+
+bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
+                             int16_t dungeonToGridY) {
+    drynessGrid byTerrain;
+    terrainDryness(byTerrain);
+    return lakeDisrupts(byTerrain, blob, lakeMap, dungeonToGridX, dungeonToGridY);
+}
+
+void designLakes(grid lakeMap) {
+    fillGrid(lakeMap, 0);
+    drynessGrid byTerrain;
+    terrainDryness(byTerrain);
+    grid blob = allocGrid();
+    for (int16_t maxHeight = 15; maxHeight >= 10; maxHeight--) {
+        fillGrid(blob, 0);
+        int16_t blobX, blobY, blobWide, blobHigh;
+        createBlobOnGrid(blob, &blobX, &blobY, &blobWide, &blobHigh, 5, 4, 4,
+                         (int16_t)(maxHeight * 2), maxHeight, 55, "ffffftttt", "ffffttttt");
+
+        for (int tries = 0; tries < 20; tries++) {
+            const int16_t locX = (int16_t)rand_range(1 - blobX, MAP_WIDTH - 2 - blobX - blobWide);
+            const int16_t locY = (int16_t)rand_range(1 - blobY, MAP_HEIGHT - 2 - blobY - blobHigh);
+            if (lakeDisrupts(byTerrain, blob, lakeMap, -locX, -locY)) {
+                continue;
+            }
+            for (int i = 0; i < blobWide; i++) {
+                for (int j = 0; j < blobHigh; j++) {
+                    if (!blob[i + blobX][j + blobY]) {
+                        continue;
+                    }
+                    const int x = i + blobX + locX;
+                    const int y = j + blobY + locY;
+                    if (coordinatesAreInMap(x, y)) {
+                        lakeMap[x][y] = 1;
+                        pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+                    }
+                }
+            }
+            break;
+        }
+    }
+    freeGrid(blob);
+}
+
+void liquidType(int16_t *deep, int16_t *shallow, int16_t *wreathWidth) {
+    const int lowest = tavrin.currentDepth < 4 ? 1 : 0;
+    const int highest = tavrin.currentDepth >= 17 ? 3 : 2;
+    int choice = rand_range(lowest, highest);
+    if (tavrin.currentDepth == DEEPEST_LEVEL) {
+        choice = 1; // drawn all the same: the portal's depth has only water
+    }
+    switch (choice) {
+    case 0:
+        *deep = TILE_LAVA;
+        *shallow = TILE_NOTHING;
+        *wreathWidth = 0;
+        break;
+    case 1:
+        *deep = TILE_DEEP_WATER;
+        *shallow = TILE_SHALLOW_WATER;
+        *wreathWidth = 2;
+        break;
+    case 2:
+        *deep = TILE_CHASM;
+        *shallow = TILE_CHASM_EDGE;
+        *wreathWidth = 1;
+        break;
+    default:
+        *deep = TILE_BRIMSTONE;
+        *shallow = TILE_OBSIDIAN;
+        *wreathWidth = 2;
+        break;
+    }
+}
+
+void fillLake(int16_t x, int16_t y, int16_t liquid, int16_t scanWidth, charGrid wreathMap,
+              grid lakeMap) {
+    for (int i = x - scanWidth; i <= x + scanWidth; i++) {
+        for (int j = y - scanWidth; j <= y + scanWidth; j++) {
+            if (coordinatesAreInMap(i, j) && lakeMap[i][j]) {
+                lakeMap[i][j] = 0;
+                pmap[i][j].terrainLayers[LAYER_LIQUID] = liquid;
+                wreathMap[i][j] = 1;
+                fillLake((int16_t)i, (int16_t)j, liquid, scanWidth, wreathMap, lakeMap);
+            }
+        }
+    }
+}
+
+void createWreath(int16_t shallow, int16_t wreathWidth, charGrid wreathMap) {
+    if (shallow == TILE_NOTHING) {
+        return; // lava has no rim
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (!wreathMap[i][j]) {
+                continue;
+            }
+            for (int k = i - wreathWidth; k <= i + wreathWidth; k++) {
+                for (int l = j - wreathWidth; l <= j + wreathWidth; l++) {
+                    if (coordinatesAreInMap(k, l) && pmap[k][l].terrainLayers[LAYER_LIQUID] == 0 &&
+                        (i - k) * (i - k) + (j - l) * (j - l) <= wreathWidth * wreathWidth) {
+                        pmap[k][l].terrainLayers[LAYER_LIQUID] = shallow;
+                        if (pmap[k][l].terrainLayers[LAYER_DUNGEON] == TILE_DOOR) {
+                            pmap[k][l].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+void fillLakes(grid lakeMap) {
+    charGrid wreathMap;
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (!lakeMap[i][j]) {
+                continue;
+            }
+            int16_t deep, shallow, wreathWidth;
+            liquidType(&deep, &shallow, &wreathWidth);
+            zeroOutGrid(wreathMap);
+            fillLake((int16_t)i, (int16_t)j, deep, 4, wreathMap, lakeMap);
+            createWreath(shallow, wreathWidth, wreathMap);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Openings and shores
+
+void removeDiagonalOpenings() {
+    const uint32_t solidCorner = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_DIAGONALS;
+    bool changed;
+    do {
+        changed = false;
+        for (int i = 0; i < MAP_WIDTH - 1; i++) {
+            for (int j = 0; j < MAP_HEIGHT - 1; j++) {
+                for (int k = 0; k <= 1; k++) {
+                    const int kx = i + k, lx = i + 1 - k; // K and M share a column, L and N
+                    if ((dungeonTileFlags(kx, j) & TERRAIN_BLOCKS_MOVEMENT) ||
+                        (dungeonTileFlags(lx, j + 1) & TERRAIN_BLOCKS_MOVEMENT) ||
+                        (dungeonTileFlags(lx, j) & solidCorner) != solidCorner ||
+                        (dungeonTileFlags(kx, j + 1) & solidCorner) != solidCorner) {
+                        continue;
+                    }
+                    // The draw is made even when the target is refused.
+                    int targetX, targetY, sourceX, sourceY;
+                    if (rand_percent(50)) {
+                        targetX = lx, targetY = j, sourceX = kx, sourceY = j;
+                    } else {
+                        targetX = kx, targetY = j + 1, sourceX = lx, sourceY = j + 1;
+                    }
+                    if (!(pmap[targetX][targetY].cellFlags & CELL_HAS_MONSTER) &&
+                        pmap[targetX][targetY].machineId == 0) {
+                        copyLayers(targetX, targetY, sourceX, sourceY);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    } while (changed);
+}
+
+void cleanUpLakeBoundaries() {
+    const uint32_t lakeOrSolid = TERRAIN_LAKE_BLOCKING | TERRAIN_BLOCKS_MOVEMENT;
+    bool reverse = true;
+    bool changed;
+    int passesLeft = 100;
+    do {
+        changed = false;
+        reverse = !reverse;
+        for (int step = 0; step < MAP_WIDTH - 2; step++) {
+            const int i = reverse ? MAP_WIDTH - 2 - step : 1 + step;
+            for (int rowStep = 0; rowStep < MAP_HEIGHT - 2; rowStep++) {
+                const int j = reverse ? MAP_HEIGHT - 2 - rowStep : 1 + rowStep;
+                const uint32_t own = terrainFlagsAtLoc(i, j) & lakeOrSolid;
+                if (!own || cellHasTMFlag(i, j, MECH_SECRET) ||
+                    (pmap[i][j].cellFlags & CELL_INDESTRUCTIBLE)) {
+                    continue;
+                }
+                // A neighbour's new bits: its lake bits that the cell lacks.
+                const auto newBits = [own](int x, int y) {
+                    return terrainFlagsAtLoc(x, y) & TERRAIN_LAKE_BLOCKING & ~own;
+                };
+                const uint32_t left = newBits(i - 1, j);
+                const uint32_t up = newBits(i, j - 1);
+                if (left && !cellHasTMFlag(i - 1, j, MECH_SECRET) &&
+                    !cellHasTMFlag(i + 1, j, MECH_SECRET) && left == newBits(i + 1, j)) {
+                    copyLayers(i, j, i + 1, j);
+                    changed = true;
+                } else if (up && !cellHasTMFlag(i, j - 1, MECH_SECRET) &&
+                           !cellHasTMFlag(i, j + 1, MECH_SECRET) && up == newBits(i, j + 1)) {
+                    copyLayers(i, j, i, j + 1);
+                    changed = true;
+                }
+            }
+        }
+    } while (changed && --passesLeft > 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bridges and doors
+
+namespace {
+
+// Off the map counts as solid rock: no scan reads past the edge.
+uint32_t flagsOrSolid(int x, int y) {
+    return coordinatesAreInMap(x, y) ? terrainFlagsAtLoc(x, y) : TERRAIN_BLOCKS_ALL;
+}
+
+// The far end of a span of chasm from (x, y) stepping by (dx, dy), and whether the span lies
+// open to the chasm on some cell (both of its side neighbours do not block movement).
+int chasmSpanEnd(int x, int y, int dx, int dy, bool *open) {
+    const int limit = dx ? MAP_WIDTH : MAP_HEIGHT;
+    const uint32_t sideFlags = TERRAIN_FALLS_THROUGH | TERRAIN_BLOCKS_MOVEMENT;
+    *open = false;
+    int k = (dx ? x : y) + 1;
+    for (; k < limit; k++) {
+        const int cx = dx ? k : x;
+        const int cy = dx ? y : k;
+        // The side neighbours are above and below a row, left and right of a column.
+        const uint32_t sideA = flagsOrSolid(cx - dy, cy - dx);
+        const uint32_t sideB = flagsOrSolid(cx + dy, cy + dx);
+        if (pmap[cx][cy].machineId != 0 || !cellHasTerrainFlag(cx, cy, TERRAIN_FALLS_THROUGH) ||
+            cellHasTerrainFlag(cx, cy, TERRAIN_BLOCKS_MOVEMENT) ||
+            cellHasTMFlag(cx, cy, MECH_SECRET) || !(sideA & sideFlags) || !(sideB & sideFlags)) {
+            break;
+        }
+        if (!(sideA & TERRAIN_BLOCKS_MOVEMENT) && !(sideB & TERRAIN_BLOCKS_MOVEMENT)) {
+            *open = true;
+        }
+    }
+    return k;
+}
+
+} // namespace
+
+bool buildABridge() {
+    const int r1 = rand_range(10, 20);
+    const int r2 = rand_range(10, 20);
+    const int depth = tavrin.currentDepth;
+    const int ratioX = 100 + ((100 + depth * 100 / 9) * r1) / 10;
+    const int ratioY = 100 + ((400 + depth * 100 / 18) * r2) / 10;
+
+    int16_t columns[MAP_WIDTH], rows[MAP_HEIGHT];
+    fillSequentialList(columns, MAP_WIDTH);
+    shuffleList(columns, MAP_WIDTH);
+    fillSequentialList(rows, MAP_HEIGHT);
+    shuffleList(rows, MAP_HEIGHT);
+
+    // The first and last entries of each list are never used.
+    for (int i = 1; i < MAP_WIDTH - 1; i++) {
+        const int x = columns[i];
+        for (int j = 1; j < MAP_HEIGHT - 1; j++) {
+            const int y = rows[j];
+            if (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) || pmap[x][y].machineId != 0) {
+                continue;
+            }
+            bool open;
+            if (x + 1 < MAP_WIDTH) {
+                const int k = chasmSpanEnd(x, y, 1, 0, &open);
+                if (open && k < MAP_WIDTH && k - x > 3 &&
+                    !cellHasTerrainFlag(k, y, TERRAIN_PATH_BLOCKING) && pmap[k][y].machineId == 0 &&
+                    pathingDistance((int16_t)x, (int16_t)y, (int16_t)k, (int16_t)y,
+                                    TERRAIN_PATH_BLOCKING) *
+                            100 / (k - x) >
+                        ratioX) {
+                    for (int l = x + 1; l < k; l++) {
+                        pmap[l][y].terrainLayers[LAYER_LIQUID] = TILE_BRIDGE;
+                    }
+                    pmap[x][y].terrainLayers[LAYER_SURFACE] = TILE_BRIDGE_EDGE;
+                    pmap[k][y].terrainLayers[LAYER_SURFACE] = TILE_BRIDGE_EDGE;
+                    return true;
+                }
+            }
+            if (y + 1 < MAP_HEIGHT) {
+                const int k = chasmSpanEnd(x, y, 0, 1, &open);
+                if (open && k < MAP_HEIGHT && k - y > 3 &&
+                    !cellHasTerrainFlag(x, k, TERRAIN_PATH_BLOCKING) && pmap[x][k].machineId == 0 &&
+                    pathingDistance((int16_t)x, (int16_t)y, (int16_t)x, (int16_t)k,
+                                    TERRAIN_PATH_BLOCKING) *
+                            100 / (k - y) >
+                        ratioY) {
+                    for (int l = y + 1; l < k; l++) {
+                        pmap[x][l].terrainLayers[LAYER_LIQUID] = TILE_BRIDGE;
+                    }
+                    pmap[x][y].terrainLayers[LAYER_SURFACE] = TILE_BRIDGE_EDGE;
+                    pmap[x][k].terrainLayers[LAYER_SURFACE] = TILE_BRIDGE_EDGE;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void finishDoors() {
+    const int depthFactor = (tavrin.currentDepth - 1) * 67 / 25;
+    const int16_t secretDoorChance =
+        (int16_t)(depthFactor < 0 ? 0 : (depthFactor > 67 ? 67 : depthFactor));
+    for (int i = 1; i < MAP_WIDTH - 1; i++) {
+        for (int j = 1; j < MAP_HEIGHT - 1; j++) {
+            int32_t &tile = pmap[i][j].terrainLayers[LAYER_DUNGEON];
+            if (tile != TILE_DOOR || pmap[i][j].machineId != 0) {
+                continue;
+            }
+            const auto blocks = [](int x, int y) {
+                return cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT);
+            };
+            const auto pathBlocked = [](int x, int y) {
+                return cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ? 1 : 0;
+            };
+            if ((!blocks(i + 1, j) || !blocks(i - 1, j)) &&
+                (!blocks(i, j + 1) || !blocks(i, j - 1))) {
+                tile = TILE_FLOOR; // open on two sides at a corner
+            } else if (pathBlocked(i + 1, j) + pathBlocked(i - 1, j) + pathBlocked(i, j + 1) +
+                           pathBlocked(i, j - 1) >=
+                       3) {
+                tile = TILE_FLOOR; // a door into a dead end
+            } else if (rand_percent(secretDoorChance)) {
+                tile = TILE_SECRET_DOOR;
+            }
+        }
+    }
+}

@@ -1,0 +1,232 @@
+// The level map's own helpers for the architect: clearing it, stair sites and the random search
+// for a cell of given terrain.
+#include "Architect.h"
+
+#include "Cells.h"
+#include "Math.h"
+#include "Monsters.h"
+
+void clearLevel() {
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            mapCell &cell = pmap[i][j];
+            cell.terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
+            cell.terrainLayers[LAYER_LIQUID] = TILE_NOTHING;
+            cell.terrainLayers[LAYER_GAS] = TILE_NOTHING;
+            cell.terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+            cell.machineId = 0;
+            cell.cellFlags = 0;
+            cell.gasVolume = 0;
+            cell.memoryTerrain = 0;
+            cell.memoryCellFlags = 0;
+            cell.memoryTerrainFlags = TERRAIN_BLOCKS_ALL; // remembered as solid rock
+            cell.memoryMechanismFlags = 0;
+            cell.memoryItemCategory = 0;
+            cell.memoryItemKind = 0;
+            cell.memoryItemQuantity = 0;
+            cell.memoryItemDepth = 0;
+            // The remembered appearance and the fire exposure count are left as they are.
+        }
+    }
+}
+
+void copyDungeonGridToMap(grid map) {
+    // Column by column. Every doorway draws its 60% chance, also at the deepest depth, where it
+    // always becomes floor: recordings depend on the draw.
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (map[x][y] == 1) {
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+            } else if (map[x][y] == 2) {
+                const bool door = rand_percent(60);
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] =
+                    door && tavrin.currentDepth < DEEPEST_LEVEL ? TILE_DOOR : TILE_FLOOR;
+            }
+        }
+    }
+}
+
+bool validStairLoc(int16_t x, int16_t y) {
+    if (x < 1 || x > MAP_WIDTH - 2 || y < 1 || y > MAP_HEIGHT - 2 ||
+        pmap[x][y].terrainLayers[LAYER_DUNGEON] != TILE_WALL) {
+        return false;
+    }
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        if (pmap[x + nbDirs[dir][0]][y + nbDirs[dir][1]].cellFlags & CELL_MACHINE_MASK) {
+            return false;
+        }
+    }
+
+    int blockedCount = 0;
+    int openDir = NO_DIRECTION;
+    for (int dir = 0; dir < 4; dir++) {
+        if (cellHasTerrainFlag(x + nbDirs[dir][0], y + nbDirs[dir][1], TERRAIN_BLOCKS_MOVEMENT)) {
+            blockedCount++;
+        } else {
+            openDir = dir;
+        }
+    }
+    if (blockedCount != 3) {
+        return false;
+    }
+
+    const int dx = nbDirs[openDir][0];
+    const int dy = nbDirs[openDir][1];
+    const int16_t frontX = (int16_t)(x + dx);
+    const int16_t frontY = (int16_t)(y + dy);
+    if (cellHasTerrainFlag(frontX, frontY, TERRAIN_PATH_BLOCKING) ||
+        passableArcCount(frontX, frontY) > 1) {
+        return false;
+    }
+    // Both cells diagonally behind the wall must be solid.
+    return cellHasTerrainFlag(x - dx + dy, y - dy + dx, TERRAIN_BLOCKS_MOVEMENT) &&
+           cellHasTerrainFlag(x - dx - dy, y - dy - dx, TERRAIN_BLOCKS_MOVEMENT);
+}
+
+void prepareForStairs(int16_t x, int16_t y, charGrid validGrid) {
+    for (int dir = 0; dir < 4; dir++) {
+        const int dx = nbDirs[dir][0];
+        const int dy = nbDirs[dir][1];
+        if (!coordinatesAreInMap(x + dx, y + dy) ||
+            cellHasTerrainFlag(x + dx, y + dy, TERRAIN_BLOCKS_MOVEMENT)) {
+            continue;
+        }
+        // Torches flank the stairs, on the two cells beside them across the open side.
+        if (coordinatesAreInMap(x - dy, y - dx)) {
+            pmap[x - dy][y - dx].terrainLayers[LAYER_DUNGEON] = TILE_TORCH_WALL;
+        }
+        if (coordinatesAreInMap(x + dy, y + dx)) {
+            pmap[x + dy][y + dx].terrainLayers[LAYER_DUNGEON] = TILE_TORCH_WALL;
+        }
+        break;
+    }
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int newX = x + nbDirs[dir][0];
+        const int newY = y + nbDirs[dir][1];
+        if (!coordinatesAreInMap(newX, newY)) {
+            continue;
+        }
+        if (pmap[newX][newY].terrainLayers[LAYER_DUNGEON] == TILE_GRANITE) {
+            pmap[newX][newY].terrainLayers[LAYER_DUNGEON] = TILE_WALL;
+        }
+        if (cellHasTerrainFlag(newX, newY, TERRAIN_BLOCKS_MOVEMENT)) {
+            pmap[newX][newY].cellFlags |= CELL_INDESTRUCTIBLE;
+        }
+    }
+    // The box reaches one cell further before the stairs than after them.
+    const int left = x - 5 < 0 ? 0 : x - 5;
+    const int right = x + 5 > MAP_WIDTH ? MAP_WIDTH : x + 5;
+    const int top = y - 5 < 0 ? 0 : y - 5;
+    const int bottom = y + 5 > MAP_HEIGHT ? MAP_HEIGHT : y + 5;
+    for (int i = left; i < right; i++) {
+        for (int j = top; j < bottom; j++) {
+            validGrid[i][j] = 0;
+        }
+    }
+}
+
+namespace {
+
+bool cellMatches(int x, int y, int16_t dungeonTile, int16_t liquidTile, int16_t anyLayerTile) {
+    constexpr uint32_t occupied =
+        CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM | CELL_HAS_STAIRS | CELL_MACHINE_MASK;
+    const mapCell &cell = pmap[x][y];
+    if (cell.cellFlags & occupied) {
+        return false;
+    }
+    if (anyLayerTile >= 0) {
+        return cellHasTerrainType(x, y, anyLayerTile);
+    }
+    if (dungeonTile >= 0 && cell.terrainLayers[LAYER_DUNGEON] != dungeonTile) {
+        return false;
+    }
+    if (liquidTile >= 0 && cell.terrainLayers[LAYER_LIQUID] != liquidTile) {
+        return false;
+    }
+    // A wanted tile that itself blocks items may be found; otherwise the cell must take items.
+    // With no dungeon tile wanted (-1) there is no tile to ask.
+    if (dungeonTile >= 0 && (tileCatalog[dungeonTile].terrainFlags & TERRAIN_BLOCKS_ITEMS)) {
+        return true;
+    }
+    return !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_ITEMS);
+}
+
+} // namespace
+
+bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
+                            int16_t anyLayerTile) {
+    // The 500th pair is drawn and never tested: a failed search makes exactly 1000 draws, and
+    // recordings depend on it.
+    for (int pair = 1;; pair++) {
+        *x = (int16_t)rand_range(0, MAP_WIDTH - 1);
+        *y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+        if (pair == 500) {
+            return false;
+        }
+        if (cellMatches(*x, *y, dungeonTile, liquidTile, anyLayerTile)) {
+            return true;
+        }
+    }
+}
+
+namespace {
+
+// Terrain and cells that the fallback stair search refuses.
+constexpr uint32_t STAIRS_FORBIDDEN_TERRAIN = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_ITEMS |
+                                              TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+                                              TERRAIN_DEEP_WATER | TERRAIN_TRAP;
+constexpr uint32_t STAIRS_FORBIDDEN_CELLS =
+    CELL_MACHINE_MASK | CELL_HAS_STAIRS | CELL_HAS_ITEM | CELL_HAS_MONSTER;
+
+// A stair site near the wanted cell: the nearest valid one, readied for stairs, or else the
+// nearest free ordinary cell, left as it is. Never fails: with no cell at all on the map, the
+// wanted cell itself.
+position placeStairsNear(position wanted, charGrid validGrid) {
+    position loc;
+    if (getQualifyingGridLocNear(&loc, wanted.x, wanted.y, validGrid, false)) {
+        prepareForStairs(loc.x, loc.y, validGrid);
+        return loc;
+    }
+    if (getQualifyingLocNear(&loc, wanted.x, wanted.y, false, nullptr, STAIRS_FORBIDDEN_TERRAIN,
+                             STAIRS_FORBIDDEN_CELLS, true, false)) {
+        return loc;
+    }
+    return wanted;
+}
+
+void setStairsTile(position loc, int32_t tile) {
+    pmap[loc.x][loc.y].terrainLayers[LAYER_DUNGEON] = tile;
+    pmap[loc.x][loc.y].terrainLayers[LAYER_LIQUID] = TILE_NOTHING;
+    pmap[loc.x][loc.y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+}
+
+} // namespace
+
+void placeStairs() {
+    const int16_t depth = tavrin.currentDepth;
+    levelRecord &level = levels[depth - 1];
+
+    charGrid sites;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            sites[x][y] = validStairLoc(x, y);
+        }
+    }
+
+    // The down stairs first: their box keeps the up stairs away.
+    const position downLoc = placeStairsNear(level.downStairsLocation, sites);
+    setStairsTile(downLoc, depth == DEEPEST_LEVEL ? TILE_PORTAL : TILE_DOWN_STAIRS);
+    if (depth < LEVEL_RECORD_COUNT && !levels[depth].wasVisited) {
+        levels[depth].upStairsLocation = downLoc;
+    }
+    level.downStairsLocation = downLoc;
+
+    const position upLoc = placeStairsNear(level.upStairsLocation, sites);
+    setStairsTile(upLoc, depth == 1 ? TILE_DUNGEON_EXIT : TILE_UP_STAIRS);
+    level.upStairsLocation = upLoc;
+
+    tavrin.downStairsLocation = downLoc;
+    tavrin.upStairsLocation = upLoc;
+    pmap[downLoc.x][downLoc.y].cellFlags |= CELL_HAS_STAIRS;
+    pmap[upLoc.x][upLoc.y].cellFlags |= CELL_HAS_STAIRS;
+}

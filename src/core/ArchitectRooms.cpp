@@ -1,0 +1,615 @@
+// Rooms and corridors: the room designers, door sites, corridors and the attaching of rooms that
+// carves a level's rooms into its dungeon grid.
+#include "Architect.h"
+
+#include "Cells.h"
+#include "Grid.h"
+#include "Math.h"
+
+// Every random choice here comes from the gameplay stream. Draws that feed one shape are made
+// one statement at a time, in the order written: recordings depend on it.
+
+namespace {
+
+constexpr int16_t ROOM_CENTER_X = MAP_WIDTH / 2;  // 39
+constexpr int16_t ROOM_CENTER_Y = MAP_HEIGHT / 2; // 14
+constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+
+int16_t maxOf(int a, int b) {
+    return (int16_t)(a > b ? a : b);
+}
+
+int16_t minOf(int a, int b) {
+    return (int16_t)(a < b ? a : b);
+}
+
+// The room types in the order of a profile's weights.
+enum roomTypes : int16_t {
+    ROOM_CROSS = 0,
+    ROOM_SYMMETRICAL_CROSS = 1,
+    ROOM_SMALL = 2,
+    ROOM_CIRCULAR = 3,
+    ROOM_CHUNKY = 4,
+    ROOM_CAVE = 5,
+    ROOM_CAVERN = 6,
+    ROOM_ENTRANCE = 7,
+};
+
+} // namespace
+
+void adjustDungeonProfileForDepth(dungeonProfile *profile) {
+    const int descent = (tavrin.currentDepth - 1) * 4;
+    if (descent <= 100) {
+        const int remaining = 100 - descent;
+        profile->roomWeights[ROOM_CROSS] += remaining / 5;
+        profile->roomWeights[ROOM_SYMMETRICAL_CROSS] += remaining / 10;
+        profile->roomWeights[ROOM_CIRCULAR] += remaining * 7 / 100;
+        profile->roomWeights[ROOM_CAVE] += descent / 10;
+        profile->hallwayChance += remaining * 80 / 100;
+    } else {
+        profile->roomWeights[ROOM_CAVE] += 10;
+    }
+}
+
+void adjustDungeonFirstRoomProfileForDepth(dungeonProfile *profile) {
+    const int descent = (tavrin.currentDepth - 1) * 4;
+    if (tavrin.currentDepth == 1) {
+        for (int type = 0; type < ROOM_TYPE_COUNT; type++) {
+            profile->roomWeights[type] = 0;
+        }
+        profile->roomWeights[ROOM_ENTRANCE] = 1;
+    } else if (descent <= 100) {
+        profile->roomWeights[ROOM_CAVERN] += (tavrin.currentDepth - 1) * 2;
+    } else {
+        profile->roomWeights[ROOM_CAVERN] += 50;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The designers. Each clears the grid and draws one room of 1s around the middle of it.
+
+void designCrossRoom(grid map) {
+    fillGrid(map, 0);
+    const int16_t roomWidth = (int16_t)rand_range(3, 12);
+    const int16_t roomX = (int16_t)rand_range(maxOf(0, 40 - roomWidth), 39);
+    const int16_t roomWidth2 = (int16_t)rand_range(4, 20);
+    const int16_t shiftA = (int16_t)rand_range(0, 2);
+    const int16_t shiftB = (int16_t)rand_range(0, 2);
+    const int16_t roomHeight = (int16_t)rand_range(3, 7);
+    const int16_t roomHeight2 = (int16_t)rand_range(2, 5);
+    const int16_t raiseA = (int16_t)rand_range(0, 2);
+    const int16_t raiseB = (int16_t)rand_range(0, 1);
+
+    drawRectangleOnGrid(map, (int16_t)(roomX - 5), (int16_t)(19 - roomHeight), roomWidth,
+                        roomHeight, 1);
+    drawRectangleOnGrid(
+        map, (int16_t)(roomX - 8 + shiftA + shiftB + roomWidth / 2 - roomWidth2 / 2),
+        (int16_t)(19 - (raiseA + raiseB) - roomHeight2), roomWidth2, roomHeight2, 1);
+}
+
+void designSymmetricalCrossRoom(grid map) {
+    fillGrid(map, 0);
+    const int16_t majorWidth = (int16_t)rand_range(4, 8);
+    const int16_t majorHeight = (int16_t)rand_range(4, 5);
+    int16_t minorWidth = (int16_t)rand_range(3, 4);
+    if (majorHeight % 2 == 0) {
+        minorWidth--;
+    }
+    const int16_t minorHeight = (int16_t)(majorWidth % 2 + 2);
+
+    drawRectangleOnGrid(map, (int16_t)((MAP_WIDTH - majorWidth) / 2), 13, majorWidth, minorHeight,
+                        1);
+    drawRectangleOnGrid(map, (int16_t)((MAP_WIDTH - minorWidth) / 2),
+                        (int16_t)((MAP_HEIGHT - majorHeight) / 2), minorWidth, majorHeight, 1);
+}
+
+void designSmallRoom(grid map) {
+    fillGrid(map, 0);
+    const int16_t width = (int16_t)rand_range(3, 6);
+    const int16_t height = (int16_t)rand_range(2, 4);
+    drawRectangleOnGrid(map, (int16_t)((MAP_WIDTH - width) / 2),
+                        (int16_t)((MAP_HEIGHT - height) / 2), width, height, 1);
+}
+
+void designCircularRoom(grid map) {
+    fillGrid(map, 0);
+    int16_t radius;
+    if (rand_percent(5)) {
+        radius = (int16_t)rand_range(4, 10);
+    } else {
+        radius = (int16_t)rand_range(2, 4);
+    }
+    drawCircleOnGrid(map, ROOM_CENTER_X, ROOM_CENTER_Y, radius, 1);
+    // The 50% draw is made only for a radius above 6.
+    if (radius > 6 && rand_percent(50)) {
+        drawCircleOnGrid(map, ROOM_CENTER_X, ROOM_CENTER_Y, (int16_t)rand_range(3, radius - 3), 0);
+    }
+}
+
+void designChunkyRoom(grid map) {
+    fillGrid(map, 0);
+    const int16_t chunkCount = (int16_t)rand_range(2, 8);
+    drawCircleOnGrid(map, ROOM_CENTER_X, ROOM_CENTER_Y, 2, 1);
+    int16_t minX = ROOM_CENTER_X - 3;
+    int16_t maxX = ROOM_CENTER_X + 3;
+    int16_t minY = ROOM_CENTER_Y - 3;
+    int16_t maxY = ROOM_CENTER_Y + 3;
+
+    for (int i = 0; i < chunkCount;) {
+        const int16_t x = (int16_t)rand_range(minX, maxX);
+        const int16_t y = (int16_t)rand_range(minY, maxY);
+        if (map[x][y] == 0) {
+            continue; // only a cell of the room grows it: draw another
+        }
+        drawCircleOnGrid(map, x, y, 2, 1);
+        i++;
+        minX = maxOf(1, minOf(minX, x - 3));
+        maxX = minOf(MAP_WIDTH - 2, maxOf(maxX, x + 3));
+        minY = maxOf(1, minOf(minY, y - 3));
+        maxY = minOf(MAP_HEIGHT - 2, maxOf(maxY, y + 3));
+    }
+}
+
+void designCavern(grid map, int16_t minWidth, int16_t maxWidth, int16_t minHeight,
+                  int16_t maxHeight) {
+    fillGrid(map, 0);
+    grid blobGrid = allocGrid();
+    int16_t blobX, blobY, blobWide, blobHigh;
+    createBlobOnGrid(blobGrid, &blobX, &blobY, &blobWide, &blobHigh, 5, minWidth, minHeight,
+                     maxWidth, maxHeight, 55, "ffffffttt", "ffffttttt");
+
+    // The copy is flooded from one column and one row beyond the first blob cell, not from the
+    // cell itself: cave shapes depend on it.
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (blobGrid[x][y]) {
+                insertRoomAt(map, blobGrid, (int16_t)((MAP_WIDTH - blobWide) / 2 - blobX),
+                             (int16_t)((MAP_HEIGHT - blobHigh) / 2 - blobY), (int16_t)(x + 1),
+                             (int16_t)(y + 1));
+                freeGrid(blobGrid);
+                return;
+            }
+        }
+    }
+    freeGrid(blobGrid);
+}
+
+void designEntranceRoom(grid map) {
+    fillGrid(map, 0);
+    drawRectangleOnGrid(map, 34, 17, 8, 10, 1);
+    drawRectangleOnGrid(map, 28, 22, 20, 5, 1);
+}
+
+void designRandomRoom(grid map, bool attachHallway, position doorSites[4],
+                      const int16_t roomWeights[ROOM_TYPE_COUNT]) {
+    int sum = 0;
+    for (int type = 0; type < ROOM_TYPE_COUNT; type++) {
+        sum += roomWeights[type];
+    }
+    int left = rand_range(0, sum - 1);
+    int roomType = 0;
+    while (roomType < ROOM_TYPE_COUNT && roomWeights[roomType] <= left) {
+        left -= roomWeights[roomType];
+        roomType++;
+    }
+
+    switch (roomType) {
+    case ROOM_CROSS:
+        designCrossRoom(map);
+        break;
+    case ROOM_SYMMETRICAL_CROSS:
+        designSymmetricalCrossRoom(map);
+        break;
+    case ROOM_SMALL:
+        designSmallRoom(map);
+        break;
+    case ROOM_CIRCULAR:
+        designCircularRoom(map);
+        break;
+    case ROOM_CHUNKY:
+        designChunkyRoom(map);
+        break;
+    case ROOM_CAVE:
+        switch (rand_range(0, 2)) {
+        case 0:
+            designCavern(map, 3, 12, 4, 8); // a small cave
+            break;
+        case 1:
+            designCavern(map, 3, 12, 15, 27); // a tall, narrow one
+            break;
+        default:
+            designCavern(map, 20, 27, 4, 8); // a wide, low one
+            break;
+        }
+        break;
+    case ROOM_CAVERN:
+        designCavern(map, 50, 77, 20, 27);
+        break;
+    case ROOM_ENTRANCE:
+        designEntranceRoom(map);
+        break;
+    default:
+        fillGrid(map, 0); // every weight 0: no room
+        break;
+    }
+
+    if (doorSites) {
+        chooseRandomDoorSites(map, doorSites);
+        if (attachHallway) {
+            rand_range(0, 3); // drawn and dropped; recordings depend on the draw
+            attachHallwayTo(map, doorSites);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Door sites and corridors
+
+namespace {
+
+// directionOfDoorSite, kept inline: every room designed asks it of every cell.
+inline int16_t doorSiteDirection(grid map, int x, int y) {
+    if (map[x][y] != 0) {
+        return NO_DIRECTION;
+    }
+    int16_t solution = NO_DIRECTION;
+    for (int16_t dir = 0; dir < 4; dir++) {
+        const int behindX = x - nbDirs[dir][0];
+        const int behindY = y - nbDirs[dir][1];
+        const int frontX = x + nbDirs[dir][0];
+        const int frontY = y + nbDirs[dir][1];
+        if (coordinatesAreInMap(behindX, behindY) && coordinatesAreInMap(frontX, frontY) &&
+            map[behindX][behindY] == 1) {
+            if (solution != NO_DIRECTION) {
+                return NO_DIRECTION; // floor on two sides: no door site
+            }
+            solution = dir;
+        }
+    }
+    return solution;
+}
+
+} // namespace
+
+int16_t directionOfDoorSite(grid map, int16_t x, int16_t y) {
+    return doorSiteDirection(map, x, y);
+}
+
+void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
+    // Door sites lie next to the room and marks are written only there: the scans keep to the
+    // room's box grown by one, in the same column order as a scan of the whole grid, so the
+    // sites and the draws are those of randomLocationInGrid over the whole copy.
+    int minX = MAP_WIDTH, maxX = -1, minY = MAP_HEIGHT, maxY = -1;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (roomGrid[x][y]) {
+                minX = x < minX ? x : minX;
+                maxX = x > maxX ? x : maxX;
+                minY = y < minY ? y : minY;
+                maxY = y > maxY ? y : maxY;
+            }
+        }
+    }
+    if (maxX < 0) {
+        for (int dir = 0; dir < 4; dir++) {
+            doorSites[dir] = NO_POSITION;
+        }
+        return;
+    }
+    minX = minX > 0 ? minX - 1 : 0;
+    minY = minY > 0 ? minY - 1 : 0;
+    maxX = maxX < MAP_WIDTH - 1 ? maxX + 1 : MAP_WIDTH - 1;
+    maxY = maxY < MAP_HEIGHT - 1 ? maxY + 1 : MAP_HEIGHT - 1;
+
+    grid marks = allocGrid();
+    copyGrid(marks, roomGrid);
+    for (int16_t i = (int16_t)minX; i <= maxX; i++) {
+        for (int16_t j = (int16_t)minY; j <= maxY; j++) {
+            if (marks[i][j] != 0) {
+                continue;
+            }
+            const int16_t dir = doorSiteDirection(roomGrid, i, j);
+            if (dir == NO_DIRECTION) {
+                continue;
+            }
+            // A site needs ten cells of rock in front of it (or the map's edge sooner); marks
+            // written earlier count as obstacles.
+            bool clear = true;
+            int x = i + nbDirs[dir][0];
+            int y = j + nbDirs[dir][1];
+            for (int k = 0; k < 10 && coordinatesAreInMap(x, y); k++) {
+                if (marks[x][y]) {
+                    clear = false;
+                    break;
+                }
+                x += nbDirs[dir][0];
+                y += nbDirs[dir][1];
+            }
+            if (clear) {
+                marks[i][j] = (int16_t)(dir + 2);
+            }
+        }
+    }
+
+    for (int16_t dir = 0; dir < 4; dir++) {
+        const int16_t mark = (int16_t)(dir + 2);
+        int count = 0;
+        for (int i = minX; i <= maxX; i++) {
+            for (int j = minY; j <= maxY; j++) {
+                count += marks[i][j] == mark;
+            }
+        }
+        doorSites[dir] = NO_POSITION;
+        if (count == 0) {
+            continue; // no draw
+        }
+        int index = rand_range(0, count - 1);
+        for (int i = minX; i <= maxX && doorSites[dir].x == -1; i++) {
+            for (int j = minY; j <= maxY; j++) {
+                if (marks[i][j] == mark && index-- == 0) {
+                    doorSites[dir] = {(int16_t)i, (int16_t)j};
+                    break;
+                }
+            }
+        }
+    }
+    freeGrid(marks);
+}
+
+void attachHallwayTo(grid map, position doorSites[4]) {
+    int16_t directions[4];
+    fillSequentialList(directions, 4);
+    shuffleList(directions, 4);
+
+    int16_t dir = NO_DIRECTION;
+    for (int i = 0; i < 4; i++) {
+        const int16_t d = directions[i];
+        if (doorSites[d].x != -1 && coordinatesAreInMap(doorSites[d].x + nbDirs[d][0] * 15,
+                                                        doorSites[d].y + nbDirs[d][1] * 9)) {
+            dir = d;
+            break;
+        }
+    }
+    if (dir == NO_DIRECTION) {
+        return; // no site with room for a corridor
+    }
+
+    const int16_t length =
+        (int16_t)(dir == UP || dir == DOWN ? rand_range(2, 9) : rand_range(5, 15));
+    int x = doorSites[dir].x;
+    int y = doorSites[dir].y;
+    for (int i = 0; i < length; i++) {
+        if (coordinatesAreInMap(x, y)) {
+            map[x][y] = 1;
+        }
+        x += nbDirs[dir][0];
+        y += nbDirs[dir][1];
+    }
+    // The corridor's end is its last cell, kept on the map.
+    x = x - nbDirs[dir][0];
+    y = y - nbDirs[dir][1];
+    x = x < 0 ? 0 : (x > MAP_WIDTH - 1 ? MAP_WIDTH - 1 : x);
+    y = y < 0 ? 0 : (y > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : y);
+
+    const bool allowObliqueExit = rand_percent(15);
+    for (int16_t e = 0; e < 4; e++) {
+        const int newX = x + nbDirs[e][0];
+        const int newY = y + nbDirs[e][1];
+        if ((e == dir || allowObliqueExit) && coordinatesAreInMap(newX, newY) &&
+            map[newX][newY] == 0) {
+            doorSites[e] = {(int16_t)newX, (int16_t)newY};
+        } else {
+            doorSites[e] = NO_POSITION;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fitting rooms together
+
+bool roomFitsAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offsetY) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!roomGrid[x][y]) {
+                continue;
+            }
+            for (int i = -1; i <= 1; i++) {
+                for (int j = -1; j <= 1; j++) {
+                    const int xDungeon = x + offsetX + i;
+                    const int yDungeon = y + offsetY + j;
+                    if (!coordinatesAreInMap(xDungeon, yDungeon) ||
+                        dungeonGrid[xDungeon][yDungeon] > 0) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void insertRoomAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offsetY, int16_t x,
+                  int16_t y) {
+    if (!coordinatesAreInMap(x + offsetX, y + offsetY)) {
+        return;
+    }
+    dungeonGrid[x + offsetX][y + offsetY] = 1;
+    for (int dir = 0; dir < 4; dir++) {
+        const int newX = x + nbDirs[dir][0];
+        const int newY = y + nbDirs[dir][1];
+        if (coordinatesAreInMap(newX, newY) && roomGrid[newX][newY] &&
+            coordinatesAreInMap(newX + offsetX, newY + offsetY) &&
+            dungeonGrid[newX + offsetX][newY + offsetY] == 0) {
+            insertRoomAt(dungeonGrid, roomGrid, offsetX, offsetY, (int16_t)newX, (int16_t)newY);
+        }
+    }
+}
+
+namespace {
+
+// One doorway of the dungeon grid that a room may be attached at, and the way it faces.
+struct doorway {
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t direction = NO_DIRECTION;
+};
+
+// The state of attachRooms that changes only when a room goes in, kept so that each attempt is
+// quick: the doorways of the dungeon grid in the order of the shuffled cell list, and the cells
+// that a room cell may cover (inside the map's border, with no positive cell among their nine).
+// A designed room's cells are listed once. fitsAt answers exactly as roomFitsAt does.
+class roomAttacher {
+public:
+    roomAttacher(grid dungeonGrid, const int16_t *shuffledCells)
+        : dungeon(dungeonGrid), candidates(shuffledCells) {
+        surveyBox(0, MAP_WIDTH - 1, 0, MAP_HEIGHT - 1);
+        listDoorways();
+    }
+
+    // After the listed room has gone in with the offset: only cells within two of the room's
+    // box can have changed, since the room's cells and its doorway lie within one of it.
+    void roomInserted(int offsetX, int offsetY) {
+        if (cellCount == 0) {
+            surveyBox(0, MAP_WIDTH - 1, 0, MAP_HEIGHT - 1);
+            listDoorways();
+            return;
+        }
+        surveyBox(minX + offsetX - 2, maxX + offsetX + 2, minY + offsetY - 2, maxY + offsetY + 2);
+        listDoorways();
+    }
+
+    void listRoom(grid roomGrid) {
+        cellCount = 0;
+        minX = MAP_WIDTH;
+        minY = MAP_HEIGHT;
+        maxX = maxY = -1;
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                if (roomGrid[x][y]) {
+                    cells[cellCount++] = {x, y};
+                    minX = x < minX ? x : minX;
+                    maxX = x > maxX ? x : maxX;
+                    minY = y < minY ? y : minY;
+                    maxY = y > maxY ? y : maxY;
+                }
+            }
+        }
+    }
+
+    bool fitsAt(int offsetX, int offsetY) const {
+        if (cellCount == 0) {
+            return true;
+        }
+        if (minX + offsetX < 1 || maxX + offsetX > MAP_WIDTH - 2 || minY + offsetY < 1 ||
+            maxY + offsetY > MAP_HEIGHT - 2) {
+            return false;
+        }
+        for (int i = 0; i < cellCount; i++) {
+            if (!freeCell[cells[i].x + offsetX][cells[i].y + offsetY]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int doorwayCount = 0;
+    doorway doorways[CELL_COUNT];
+
+private:
+    // Works out, for the cells of the box, whether a room cell may cover each and which way a
+    // doorway there would face.
+    void surveyBox(int left, int right, int top, int bottom) {
+        left = left < 0 ? 0 : left;
+        top = top < 0 ? 0 : top;
+        right = right > MAP_WIDTH - 1 ? MAP_WIDTH - 1 : right;
+        bottom = bottom > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : bottom;
+        for (int x = left; x <= right; x++) {
+            for (int y = top; y <= bottom; y++) {
+                bool isFree = x >= 1 && x < MAP_WIDTH - 1 && y >= 1 && y < MAP_HEIGHT - 1;
+                for (int i = -1; i <= 1 && isFree; i++) {
+                    for (int j = -1; j <= 1 && isFree; j++) {
+                        isFree = dungeon[x + i][y + j] <= 0;
+                    }
+                }
+                freeCell[x][y] = isFree;
+                doorDirection[x][y] = (int8_t)doorSiteDirection(dungeon, x, y);
+            }
+        }
+    }
+
+    // The doorways in the order of the shuffled cells.
+    void listDoorways() {
+        doorwayCount = 0;
+        for (int i = 0; i < CELL_COUNT; i++) {
+            const int16_t x = (int16_t)(candidates[i] / MAP_HEIGHT);
+            const int16_t y = (int16_t)(candidates[i] % MAP_HEIGHT);
+            if (doorDirection[x][y] != NO_DIRECTION) {
+                doorways[doorwayCount++] = {x, y, doorDirection[x][y]};
+            }
+        }
+    }
+
+    grid dungeon;
+    const int16_t *candidates;
+    bool freeCell[MAP_WIDTH][MAP_HEIGHT] = {};
+    int8_t doorDirection[MAP_WIDTH][MAP_HEIGHT] = {};
+    position cells[CELL_COUNT];
+    int cellCount = 0;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+} // namespace
+
+void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int16_t maxRoomCount) {
+    int16_t candidates[CELL_COUNT];
+    fillSequentialList(candidates, CELL_COUNT);
+    shuffleList(candidates, CELL_COUNT);
+    if (attempts <= 0 || maxRoomCount <= 0) {
+        return;
+    }
+
+    grid roomGrid = allocGrid();
+    roomAttacher *attacher = new roomAttacher(map, candidates);
+    position doorSites[4];
+    int16_t roomsBuilt = 0;
+    for (int16_t roomsAttempted = 0; roomsBuilt < maxRoomCount && roomsAttempted < attempts;
+         roomsAttempted++) {
+        fillGrid(roomGrid, 0);
+        // No corridor is drawn for in the last four attempts.
+        const bool attachHallway =
+            roomsAttempted < attempts - 4 ? rand_percent(profile->hallwayChance) : false;
+        designRandomRoom(roomGrid, attachHallway, doorSites, profile->roomWeights);
+        attacher->listRoom(roomGrid);
+
+        // The doorways in the order of the shuffled list: the first at which the room fits
+        // takes it.
+        for (int i = 0; i < attacher->doorwayCount; i++) {
+            const doorway door = attacher->doorways[i];
+            const position site = doorSites[oppositeDirection[door.direction]];
+            if (site.x == -1) {
+                continue;
+            }
+            const int16_t offsetX = (int16_t)(door.x - site.x);
+            const int16_t offsetY = (int16_t)(door.y - site.y);
+            if (attacher->fitsAt(offsetX, offsetY)) {
+                insertRoomAt(map, roomGrid, offsetX, offsetY, site.x, site.y);
+                map[door.x][door.y] = 2;
+                roomsBuilt++;
+                attacher->roomInserted(offsetX, offsetY);
+                break;
+            }
+        }
+    }
+    delete attacher;
+    freeGrid(roomGrid);
+}
+
+void carveDungeon(grid map) {
+    dungeonProfile theProfile = dungeonProfileCatalog[DP_LEVEL_ROOMS];
+    adjustDungeonProfileForDepth(&theProfile);
+    dungeonProfile firstRoomProfile = dungeonProfileCatalog[DP_FIRST_ROOM];
+    adjustDungeonFirstRoomProfileForDepth(&firstRoomProfile);
+
+    designRandomRoom(map, false, nullptr, firstRoomProfile.roomWeights);
+    attachRooms(map, &theProfile, 35, 35);
+}

@@ -1,0 +1,193 @@
+// Whole levels: for many seeds and every depth the terrain stages end, keep the map's edge solid,
+// place both stairs, and leave every open cell reachable from the up stairs; and what a seed
+// builds stays the same.
+#include <gtest/gtest.h>
+
+#include "Architect.h"
+#include "Cells.h"
+#include "Grid.h"
+#include "Math.h"
+#include "support/GenerationFixture.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+// A cell that a walker can pass through, sooner or later: no path-blocking terrain, or a secret
+// door, a locked door or another cell that counts as open for connectivity.
+bool passableSooner(int x, int y) {
+    return !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
+           cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK);
+}
+
+// Marks every cell reachable from (x, y) in four directions through passable cells; returns the
+// open cells (no path-blocking terrain) that were not reached.
+int unreachedOpenCells(position from, std::string *where) {
+    ownedGrid reached(0);
+    position stack[MAP_WIDTH * MAP_HEIGHT];
+    int top = 0;
+    stack[top++] = from;
+    reached[from.x][from.y] = 1;
+    while (top > 0) {
+        const position cell = stack[--top];
+        for (int dir = 0; dir < 4; dir++) {
+            const int x = cell.x + nbDirs[dir][0];
+            const int y = cell.y + nbDirs[dir][1];
+            if (coordinatesAreInMap(x, y) && !reached[x][y] && passableSooner(x, y)) {
+                reached[x][y] = 1;
+                stack[top++] = {(int16_t)x, (int16_t)y};
+            }
+        }
+    }
+    int unreached = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!reached[x][y] && !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING)) {
+                if (unreached++ == 0) {
+                    *where = std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+        }
+    }
+    return unreached;
+}
+
+// Checks one generated level with its stairs placed.
+void expectSoundLevel(uint64_t seed, int16_t depth) {
+    const std::string label = "seed " + std::to_string(seed) + " depth " + std::to_string(depth);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1) {
+                ASSERT_TRUE(cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT))
+                    << label << ": the edge is open at " << x << "," << y;
+            }
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                const int32_t tile = pmap[x][y].terrainLayers[layer];
+                ASSERT_TRUE(tile >= 0 && tile < NUMBER_TILETYPES) << label;
+            }
+        }
+    }
+
+    const position up = tavrin.upStairsLocation;
+    const position down = tavrin.downStairsLocation;
+    ASSERT_TRUE(coordinatesAreInMap(up.x, up.y)) << label;
+    ASSERT_TRUE(coordinatesAreInMap(down.x, down.y)) << label;
+    EXPECT_EQ(pmap[up.x][up.y].terrainLayers[LAYER_DUNGEON],
+              depth == 1 ? TILE_DUNGEON_EXIT : TILE_UP_STAIRS)
+        << label;
+    EXPECT_EQ(pmap[down.x][down.y].terrainLayers[LAYER_DUNGEON],
+              depth == DEEPEST_LEVEL ? TILE_PORTAL : TILE_DOWN_STAIRS)
+        << label;
+    EXPECT_TRUE(pmap[up.x][up.y].cellFlags & CELL_HAS_STAIRS);
+    EXPECT_TRUE(pmap[down.x][down.y].cellFlags & CELL_HAS_STAIRS);
+    EXPECT_EQ(levels[depth - 1].upStairsLocation, up);
+    EXPECT_EQ(levels[depth - 1].downStairsLocation, down);
+    EXPECT_EQ(levels[depth].upStairsLocation, down) << label << ": the next depth follows";
+
+    std::string where;
+    EXPECT_EQ(unreachedOpenCells(up, &where), 0)
+        << label << ": first unreached open cell " << where << "\n"
+        << terrainPicture();
+}
+
+class ArchitectTest : public ::testing::Test {};
+
+TEST_F(ArchitectTest, FiftySeedsAtSeveralDepthsMakeSoundLevels) {
+    for (int16_t depth : {1, 3, 9, 17, 26, 34}) {
+        for (uint64_t seed = 1; seed <= 50; seed++) {
+            levelRecordsFixture records(seed);
+            seedLevel(levels[depth - 1].generationSeed, depth);
+            digTerrainStages();
+            placeStairs();
+            expectSoundLevel(seed, depth);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(ArchitectTest, EveryDepthOfAFewGamesMakesSoundLevels) {
+    for (uint64_t seed : {7ull, 1000003ull, 4000000000ull}) {
+        levelRecordsFixture records(seed);
+        for (int16_t depth = 1; depth <= DEEPEST_LEVEL; depth++) {
+            seedLevel(levels[depth - 1].generationSeed, depth);
+            digTerrainStages();
+            placeStairs();
+            levels[depth - 1].wasVisited = true;
+            expectSoundLevel(seed, depth);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(ArchitectTest, StairsOnAVisitedNextDepthLeaveItsUpStairsAlone) {
+    levelRecordsFixture records(5);
+    levels[4].wasVisited = true;
+    levels[4].upStairsLocation = {3, 3};
+    seedLevel(levels[3].generationSeed, 4);
+    digTerrainStages();
+    placeStairs();
+    EXPECT_EQ(levels[4].upStairsLocation, (position{3, 3}));
+    EXPECT_EQ(levels[3].downStairsLocation, tavrin.downStairsLocation);
+}
+
+TEST_F(ArchitectTest, StairsOnWallSitesGetTorchesAndKeepApart) {
+    int prepared = 0;
+    for (uint64_t seed = 1; seed <= 20; seed++) {
+        levelRecordsFixture records(seed);
+        seedLevel(levels[9].generationSeed, 10);
+        digTerrainStages();
+        placeStairs();
+        const position up = tavrin.upStairsLocation, down = tavrin.downStairsLocation;
+        const auto torches = [](position p) {
+            int count = 0;
+            for (int dir = 0; dir < 4; dir++) {
+                count +=
+                    pmap[p.x + nbDirs[dir][0]][p.y + nbDirs[dir][1]].terrainLayers[LAYER_DUNGEON] ==
+                    TILE_TORCH_WALL;
+            }
+            return count;
+        };
+        if (torches(up) == 2 && torches(down) == 2) {
+            prepared++;
+            // The up stairs lie outside the box that the down stairs blanked.
+            const bool inBox =
+                up.x >= down.x - 5 && up.x < down.x + 5 && up.y >= down.y - 5 && up.y < down.y + 5;
+            EXPECT_FALSE(inBox) << "seed " << seed;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const int x = up.x + nbDirs[dir][0], y = up.y + nbDirs[dir][1];
+                if (cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT)) {
+                    EXPECT_TRUE(pmap[x][y].cellFlags & CELL_INDESTRUCTIBLE);
+                }
+            }
+        }
+    }
+    EXPECT_GT(prepared, 15);
+}
+
+// What a seed builds in the terrain stages. These change only on purpose, with the reason in the
+// commit message.
+TEST_F(ArchitectTest, TerrainStageDigests) {
+    struct digestCase {
+        uint64_t seed;
+        int16_t depth;
+        uint64_t digest;
+        uint32_t draws;
+    };
+    const digestCase cases[] = {
+        {1, 1, 16251248235661608531ull, 11083},
+        {12345, 4, 4979981010688672685ull, 12115},
+        {987654321, 26, 15577015256435442680ull, 29156},
+        {42, 40, 12604590239848653334ull, 30972},
+    };
+    for (const digestCase &c : cases) {
+        seedLevel(c.seed, c.depth);
+        digTerrainStages();
+        EXPECT_EQ(terrainDigest(), c.digest) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(randomNumbersGenerated, c.draws) << "seed " << c.seed << " depth " << c.depth;
+    }
+}
+
+} // namespace
