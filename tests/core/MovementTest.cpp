@@ -6,6 +6,7 @@
 #include "IO.h"
 #include "Math.h"
 #include "Movement.h"
+#include "Time.h"
 #include "support/MapFixture.h"
 #include "support/PlayFixture.h"
 
@@ -154,9 +155,12 @@ TEST_P(HazardQuestionTest, DecliningStaysAndAcceptingSteps) {
     EXPECT_TRUE(player.location == (position{12, 12}));
     EXPECT_EQ(tavrin.playerTurnCount, 0u);
 
+    // Into the chasm the player falls at the end of the turn: the fall itself is not watched.
+    turnCalls.playerFalls = [] {};
     answer({'y', 'y'});
     EXPECT_TRUE(playerMoves(RIGHT));
     EXPECT_TRUE(player.location == (position{13, 12}));
+    EXPECT_EQ((player.bookkeepingFlags & MARK_FALLING) != 0, c.tile == TILE_CHASM);
 }
 
 INSTANTIATE_TEST_SUITE_P(
