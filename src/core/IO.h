@@ -245,12 +245,12 @@ void describeHallucinatedItem(char *text);
 // ---------------------------------------------------------------------------------------------
 // The flavour line's description of the player's cell (TimeVision.cpp, declared in Time.h).
 void updateFlavorText();
+// The next event of the played file (Recordings.cpp).
+void recallEvent(inputEvent *event);
 
 // Provided by modules still to come: playback. Until it lands, IOSeams.cpp holds placeholders
 // that do nothing.
 
-// The next event of the played file.
-void recallEvent(inputEvent *event);
 // One viewer input during playback; true when it was used.
 bool executePlaybackInput(inputEvent *recordingInput);
 

@@ -8,6 +8,8 @@
 #include "Math.h"
 #include "Movement.h"
 #include "MovementSeams.h"
+#include "TavrinMain.h"
+#include "TavrinMainSeams.h"
 #include "Platform.h"
 #include "Time.h"
 #include "TimeSeams.h"

@@ -14,6 +14,7 @@
 #include "Monsters.h"
 #include "Movement.h"
 #include "MovementSeams.h"
+#include "TavrinMain.h"
 #include "Platform.h"
 #include "Time.h"
 #include "TimeSeams.h"

@@ -194,8 +194,5 @@ void callItemKind(item *theItem, const char *text);
 
 // Promotes one layer of a cell.
 void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
-// Carries out a dungeon feature at (x, y).
-bool spawnDungeonFeature(int16_t x, int16_t y, dungeonFeature *feature, bool refreshCell,
-                         bool abortIfBlocking);
 // The eight ring totals of the equipped rings.
 void updateRingBonuses();

@@ -161,6 +161,9 @@ bool monsterCanShootWebs(const creature *monst);
 // The nearest cell by Manhattan distance (1 to 78) that holds nobody and that the creature does
 // not avoid; the first in column and row order, shuffled when chooseRandomly. (-1, -1) if none.
 void findAlternativeHomeFor(const creature *monst, int16_t *x, int16_t *y, bool chooseRandomly);
+// The creature's carried item goes to the nearest free floor cell it can walk to; when there is
+// none the creature keeps it.
+void makeMonsterDropItem(creature *monst);
 
 // The nearest qualifying cell around (x, y), ring by ring of king-move distance: on the map,
 // free in blockingMap (when one is given), without forbiddenTerrain, forbiddenCellFlags and,

@@ -2,6 +2,9 @@
 // or a dropped item near a cell.
 #include "Architect.h"
 #include "Cells.h"
+#include "Grid.h"
+#include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 
@@ -453,4 +456,22 @@ bool getQualifyingGridLocNear(position *loc, int16_t x, int16_t y, charGrid grid
                               bool deterministic) {
     return qualifyingLocInRings(loc, x, y, deterministic,
                                 [&](int i, int j) { return grid[i][j] != 0; });
+}
+
+void makeMonsterDropItem(creature *monst) {
+    if (monst->carriedItem == nullptr) {
+        return;
+    }
+    int16_t x = -1;
+    int16_t y = -1;
+    if (!getQualifyingPathLocNear(&x, &y, monst->location.x, monst->location.y, true,
+                                  TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+                                      TERRAIN_DEEP_WATER | TERRAIN_TRAP,
+                                  0, TERRAIN_BLOCKS_ITEMS,
+                                  CELL_HAS_PLAYER | CELL_HAS_ITEM | CELL_HAS_STAIRS, false)) {
+        return;
+    }
+    placeItem(monst->carriedItem, x, y);
+    monst->carriedItem = nullptr;
+    refreshDungeonCell(x, y);
 }

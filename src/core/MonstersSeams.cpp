@@ -8,14 +8,6 @@
 #include "Math.h"
 #include "Monsters.h"
 
-// Until items can be placed on the floor, the item stays with the creature.
-void makeMonsterDropItem(creature *) {}
-
-// No machine can be built yet: the horde stands on its own.
-bool buildAMachine(int16_t, int16_t, int16_t, uint32_t, item *, item **, creature **) {
-    return false;
-}
-
 // The bookkeeping of a death; the death's feature, its messages and the release of a carried
 // creature come with the combat module.
 void killCreature(creature *monst, bool administrativeDeath) {

@@ -12,6 +12,8 @@
 #include "Monsters.h"
 #include "MonstersSeams.h"
 #include "MovementSeams.h"
+#include "Recordings.h"
+#include "TavrinMain.h"
 #include "Time.h"
 #include "TimeSeams.h"
 

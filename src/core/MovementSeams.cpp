@@ -22,37 +22,6 @@ static void notAvailableYet(const char *what) {
 // ---------------------------------------------------------------------------------------------
 // Recordings and the game flow
 
-// Nothing is recorded until recordings exist.
-void recordKeystroke(int32_t, bool, bool) {}
-
-void recordMouseClick(int16_t, int16_t, bool, bool) {}
-
-void cancelKeystroke() {}
-
-void executeEvent(inputEvent *theEvent) {
-    tavrin.replayBetweenTurns = false;
-    if (theEvent->type == keyPressEvent) {
-        executeKeystroke(theEvent->data1, theEvent->ctrlHeld, theEvent->shiftHeld);
-    } else if (theEvent->type == leftButtonUpEvent || theEvent->type == rightButtonUpEvent) {
-        executeMouseClick(theEvent);
-    }
-}
-
-bool fileExists(const char *pathname) {
-    FILE *file = pathname && pathname[0] ? fopen(pathname, "rb") : nullptr;
-    if (!file) {
-        return false;
-    }
-    fclose(file);
-    return true;
-}
-
-// There is no file chooser yet: nothing is chosen.
-bool dialogChooseFile(char *path, const char *, const char *) {
-    path[0] = '\0';
-    return false;
-}
-
 void victory(bool) {
     tavrin.gameEnded = true;
 }

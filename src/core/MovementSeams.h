@@ -1,23 +1,14 @@
 // What the player's moves, the main input loop and the key commands call in modules still to
-// come: recordings and the game flow, the turn engine, items, creatures, bolts and dungeon
-// features. Each is declared here as its module declares it; MovementSeams.cpp holds a
+// come: the end of a game and saving, resting, searching and exploring, items in use,
+// creatures, combat and bolts. Each is declared here as its module declares it; MovementSeams.cpp holds a
 // placeholder for it, and a placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Recordings and the game flow.
+// The end of a game and saving.
 
-void recordKeystroke(int32_t keystroke, bool controlKey, bool shiftKey);
-void recordMouseClick(int16_t x, int16_t y, bool controlKey, bool shiftKey);
-// Takes the last recorded key event back out, for a command the player declined.
-void cancelKeystroke();
-// Hands one input event to the command dispatch: keys and left or right button releases.
-void executeEvent(inputEvent *theEvent);
-bool fileExists(const char *pathname);
-// The chosen file's name in path; false when nothing was chosen.
-bool dialogChooseFile(char *path, const char *suffix, const char *prompt);
 void victory(bool superVictory);
 void enableEasyMode();
 void saveGame();

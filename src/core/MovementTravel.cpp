@@ -12,6 +12,7 @@
 #include "MonstersSeams.h"
 #include "Movement.h"
 #include "MovementSeams.h"
+#include "Recordings.h"
 #include "Time.h"
 #include "TimeSeams.h"
 

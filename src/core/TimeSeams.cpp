@@ -71,18 +71,6 @@ void monstersApproachStairs() {}
 void updateIldrimWardenTracking() {}
 
 // ---------------------------------------------------------------------------------------------
-// The architect
-
-void resetDFMessageEligibility() {}
-
-// Waypoints come with the level's navigation maps.
-void refreshWaypoint(int16_t) {}
-
-void updateMapToShore() {
-    tavrin.mapToShoreUpdatedThisTurn = true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Items
 
 // Floor items do not react to their cells yet.
@@ -105,16 +93,6 @@ void processIncrementalAutoID() {}
 void gameOver(const char *, bool) {
     tavrin.gameEnded = true;
 }
-
-// Until level transitions land: the player stays on the same map at the new depth.
-void startLevel(int16_t, int16_t) {}
-
-// The recording comes with the game record: the check still takes its one draw.
-void RNGCheck() {
-    rand_range(0, 255);
-}
-
-void displayAnnotation() {}
 
 // Location descriptions come later: there is nothing to say.
 void describeLocation(char *buffer, int16_t, int16_t) {

@@ -3,6 +3,8 @@
 // moves to the module's header and the placeholder is deleted.
 #pragma once
 
+#include "Recordings.h"
+#include "TavrinMain.h"
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -31,16 +33,6 @@ void monstersApproachStairs();
 void updateIldrimWardenTracking();
 
 // ---------------------------------------------------------------------------------------------
-// The architect: the messages of dungeon features and the level's navigation maps.
-
-// Every dungeon feature may show its message again.
-void resetDFMessageEligibility();
-// Rebuilds one waypoint's distance map.
-void refreshWaypoint(int16_t index);
-// Recomputes the distance to the shore and sets mapToShoreUpdatedThisTurn.
-void updateMapToShore();
-
-// ---------------------------------------------------------------------------------------------
 // Items.
 
 // Uses the item; true when time passed.
@@ -60,10 +52,7 @@ void processIncrementalAutoID();
 
 // Ends the game: killedBy names the killer, or with useCustomPhrasing is the whole cause.
 void gameOver(const char *killedBy, bool useCustomPhrasing);
-// Moves the game from oldDepth to tavrin.currentDepth, already set by the caller.
-void startLevel(int16_t oldDepth, int16_t arrivalDirection);
-// Draws one value from the gameplay stream and records it, or checks it in playback.
-void RNGCheck();
+// Shows the annotation due at this turn of a playback.
 void displayAnnotation();
 // The sentence that describes what lies at (x, y), possibly empty.
 void describeLocation(char *buffer, int16_t x, int16_t y);

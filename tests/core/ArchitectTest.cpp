@@ -1,12 +1,18 @@
-// Whole levels: for many seeds and every depth the terrain stages end, keep the map's edge solid,
-// place both stairs, and leave every open cell reachable from the up stairs; and what a seed
+// Whole levels: for many seeds and every depth the terrain stages, and the whole level with its
+// machines, end, keep the map's edge solid, place both stairs, and leave every open cell that the
+// level needs reachable from the up stairs; a failed machine leaves no trace; and what a seed
 // builds stays the same.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
 #include "Grid.h"
+#include "Items.h"
 #include "Math.h"
+#include "Monsters.h"
+#include "support/ArchitectFixture.h"
 #include "support/GenerationFixture.h"
 #include "support/MapFixture.h"
 
@@ -21,7 +27,10 @@ bool passableSooner(int x, int y) {
 
 // Marks every cell reachable from (x, y) in four directions through passable cells; returns the
 // open cells (no path-blocking terrain) that were not reached.
-int unreachedOpenCells(position from, std::string *where) {
+// With inMachinesToo false, cells of machines are not counted: a vault may keep its treasure
+// beyond a chasm or a moat that only levitation or its lever crosses, and a vault's area may hold
+// the door of another machine.
+int unreachedOpenCells(position from, std::string *where, bool inMachinesToo = true) {
     ownedGrid reached(0);
     position stack[MAP_WIDTH * MAP_HEIGHT];
     int top = 0;
@@ -41,7 +50,8 @@ int unreachedOpenCells(position from, std::string *where) {
     int unreached = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (!reached[x][y] && !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING)) {
+            if (!reached[x][y] && !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) &&
+                (inMachinesToo || pmap[x][y].machineId == 0)) {
                 if (unreached++ == 0) {
                     *where = std::to_string(x) + "," + std::to_string(y);
                 }
@@ -52,7 +62,7 @@ int unreachedOpenCells(position from, std::string *where) {
 }
 
 // Checks one generated level with its stairs placed.
-void expectSoundLevel(uint64_t seed, int16_t depth) {
+void expectSoundLevel(uint64_t seed, int16_t depth, bool withMachines = false) {
     const std::string label = "seed " + std::to_string(seed) + " depth " + std::to_string(depth);
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -84,7 +94,7 @@ void expectSoundLevel(uint64_t seed, int16_t depth) {
     EXPECT_EQ(levels[depth].upStairsLocation, down) << label << ": the next depth follows";
 
     std::string where;
-    EXPECT_EQ(unreachedOpenCells(up, &where), 0)
+    EXPECT_EQ(unreachedOpenCells(up, &where, !withMachines), 0)
         << label << ": first unreached open cell " << where << "\n"
         << terrainPicture();
 }
@@ -185,6 +195,179 @@ TEST_F(ArchitectTest, TerrainStageDigests) {
     for (const digestCase &c : cases) {
         seedLevel(c.seed, c.depth);
         digTerrainStages();
+        EXPECT_EQ(terrainDigest(), c.digest) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(randomNumbersGenerated, c.draws) << "seed " << c.seed << " depth " << c.depth;
+    }
+}
+
+// Whole levels with their machines, as a first visit builds them.
+
+// A new game's level records, a level's lists, chains and grids, seeded for one depth.
+class wholeLevel {
+public:
+    wholeLevel(uint64_t seed, int16_t depth) : fixture(depth), records(seed) {
+        seedLevel(levels[depth - 1].generationSeed, depth);
+    }
+    void dig() {
+        digDungeon();
+        initializeLevel();
+    }
+
+    architectFixture fixture;
+    levelRecordsFixture records;
+};
+
+// Every machine cell belongs to a machine numbered on this level; every door guard guards a
+// machine built before it; every item and creature stands on a cell that says so; every key
+// opens a machine's cell.
+void expectSoundMachines(const std::string &label) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &cell = pmap[x][y];
+            ASSERT_LE(cell.machineId, tavrin.lastMachineNumber) << label;
+            if (cell.cellFlags & CELL_MACHINE_MASK) {
+                EXPECT_NE(cell.machineId, 0) << label << " at " << x << "," << y;
+            }
+        }
+    }
+    // A door guard stands at the door of the vault it was built for, whatever was numbered
+    // between the two.
+    for (int16_t m = 1; m <= tavrin.lastMachineNumber; m++) {
+        const int16_t vault = guardedVaultNumber(m);
+        if (vault == 0) {
+            continue;
+        }
+        EXPECT_LT(vault, m) << label << ": door guard " << m;
+        bool guardsIt = false, exists = false;
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                if (pmap[x][y].machineId != m) {
+                    continue;
+                }
+                exists = true;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    guardsIt =
+                        guardsIt || pmap[x + nbDirs[dir][0]][y + nbDirs[dir][1]].machineId == vault;
+                }
+            }
+        }
+        EXPECT_TRUE(guardsIt || !exists) << label << ": door guard " << m << " of " << vault;
+    }
+    for (item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+        const position at = theItem->location;
+        ASSERT_TRUE(coordinatesAreInMap(at.x, at.y)) << label;
+        EXPECT_TRUE(pmap[at.x][at.y].cellFlags & CELL_HAS_ITEM) << label;
+        if (theItem->category & KEY) {
+            const keyLocation &first = theItem->keyLocations[0];
+            EXPECT_NE(pmap[first.x][first.y].machineId, 0) << label << ": a key opens nothing";
+        }
+    }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        const creature *monst = nextCreature(&it);
+        EXPECT_TRUE(pmap[monst->location.x][monst->location.y].cellFlags & CELL_HAS_MONSTER)
+            << label;
+    }
+}
+
+TEST_F(ArchitectTest, FiftySeedsAtSeveralDepthsMakeSoundLevelsWithMachines) {
+    for (int16_t depth : {2, 5, 13, 26, 33, 40}) {
+        for (uint64_t seed = 1; seed <= 50; seed++) {
+            wholeLevel level(seed, depth);
+            level.dig();
+            const std::string label =
+                "seed " + std::to_string(seed) + " depth " + std::to_string(depth);
+            expectSoundLevel(seed, depth, true);
+            expectSoundMachines(label);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(ArchitectTest, EveryDepthOfAFewGamesMakesSoundLevelsWithMachines) {
+    for (uint64_t seed : {11ull, 2000003ull}) {
+        for (int16_t depth = 1; depth <= DEEPEST_LEVEL; depth++) {
+            wholeLevel level(seed, depth);
+            level.dig();
+            const std::string label =
+                "seed " + std::to_string(seed) + " depth " + std::to_string(depth);
+            expectSoundLevel(seed, depth, true);
+            expectSoundMachines(label);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(ArchitectTest, TheAmuletLiesInItsRoomAtItsDepth) {
+    for (uint64_t seed = 1; seed <= 10; seed++) {
+        wholeLevel level(seed, AMULET_LEVEL);
+        level.dig();
+        int amulets = 0;
+        for (item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+            if (theItem->category & AMULET) {
+                amulets++;
+                EXPECT_NE(pmap[theItem->location.x][theItem->location.y].machineId, 0);
+            }
+        }
+        EXPECT_EQ(amulets, 1) << "seed " << seed;
+    }
+}
+
+// A machine made on a real level, where machines are made, that fails at its last feature puts
+// everything back: the map byte for byte, the floor's items, the creatures; only the machine
+// numbers stay used.
+TEST_F(ArchitectTest, AFailedMachineOnARealLevelLeavesNoTrace) {
+    int built = 0;
+    for (uint64_t seed = 1; seed <= 30; seed++) {
+        for (int16_t row : {1, 3, 9, 10, 13}) {
+            wholeLevel level(seed, 6);
+            digDungeon();
+            blueprint failing = blueprintCatalog[row];
+            failing.depths[0] = 1;
+            failing.depths[1] = DEEPEST_LEVEL;
+            ASSERT_LT(failing.featureCount, MAX_BLUEPRINT_FEATURES);
+            failing.features[failing.featureCount++] = {.tileId = TILE_CARPET,
+                                                        .countRange = {2, 2},
+                                                        .minimumCount = 2,
+                                                        .featureFlags = FEATURE_AT_ORIGIN};
+            analyzeMap(true);
+            const mapSnapshot before = snapshotMap();
+            const std::vector<item *> items = floorItemList();
+            const std::vector<creature *> creatures = liveMonsters();
+            const int16_t number = tavrin.lastMachineNumber;
+            EXPECT_FALSE(buildAMachineFromBlueprint(&failing, -1, -1, nullptr, nullptr, nullptr));
+            built += tavrin.lastMachineNumber > number;
+            const std::string label =
+                "seed " + std::to_string(seed) + " row " + std::to_string(row);
+            EXPECT_EQ(differencesFrom(before), std::vector<std::string>{}) << label;
+            EXPECT_EQ(floorItemList(), items) << label;
+            EXPECT_EQ(liveMonsters(), creatures) << label;
+        }
+    }
+    EXPECT_GT(built, 50); // most tries got as far as numbering their machine
+}
+
+// What a seed builds with its machines, items and creatures. These change only on purpose, with
+// the reason in the commit message.
+TEST_F(ArchitectTest, WholeLevelDigests) {
+    struct digestCase {
+        uint64_t seed;
+        int16_t depth;
+        uint64_t digest;
+        uint32_t draws;
+    };
+    const digestCase cases[] = {
+        {1, 1, 3874730007858401871ull, 16594},     {12345, 4, 7012613598080668927ull, 15385},
+        {777, 13, 712754635397103823ull, 16914},   {987654321, 26, 13633426256745734548ull, 36363},
+        {42, 40, 12838564660438837834ull, 182105},
+    };
+    for (const digestCase &c : cases) {
+        architectFixture fixture(c.depth);
+        seedLevel(c.seed, c.depth);
+        digDungeon();
         EXPECT_EQ(terrainDigest(), c.digest) << "seed " << c.seed << " depth " << c.depth;
         EXPECT_EQ(randomNumbersGenerated, c.draws) << "seed " << c.seed << " depth " << c.depth;
     }

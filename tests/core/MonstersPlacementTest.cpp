@@ -1,12 +1,15 @@
 // Placement near a cell: the ring searches.
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "support/CreatureFixture.h"
+#include "support/ItemFixture.h"
 #include "support/MapFixture.h"
 
 namespace {
@@ -504,6 +507,64 @@ TEST_F(TerrainJudgementTest, NoAlternativeHomeWithinReach) {
     findAlternativeHomeFor(goblin, &x, &y, false);
     EXPECT_EQ(x, -1);
     EXPECT_EQ(y, -1);
+}
+
+} // namespace
+
+namespace {
+
+class DropItemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tavrin.currentRandomStream = RNG_GAMEPLAY;
+        seedRandomGenerator(5);
+        clearMapToGranite();
+    }
+    itemFixture items;
+    creatureFixture creatures;
+};
+
+// A carried item goes to the nearest free cell the creature can walk to: the cell with an item,
+// the stairs and the water across the room are passed over.
+TEST_F(DropItemTest, TheItemGoesToTheNearestFreeCell) {
+    drawMap(10, 10,
+            {"WWWWWW", //
+             "W.>..W", //
+             "W....W", //
+             "WWWWWW"});
+    items.floor(GEM, 0, 12, 11);
+    creature *goblin = creatures.addMonster(11, 11);
+    pmap[11][11].cellFlags |= CELL_HAS_ITEM; // the goblin stands on an item too
+    item *carried = itemFixture::make(POTION, 0);
+    goblin->carriedItem = carried;
+
+    makeMonsterDropItem(goblin);
+
+    EXPECT_EQ(goblin->carriedItem, nullptr);
+    const position at = carried->location;
+    EXPECT_EQ(std::max(abs(at.x - 11), abs(at.y - 11)), 1) << "a neighbouring cell";
+    EXPECT_FALSE(at.x == 12 && at.y == 11) << "not onto the other item";
+    EXPECT_FALSE(at.x == 12 && at.y == 10) << "not onto the stairs";
+    EXPECT_TRUE(pmap[at.x][at.y].cellFlags & CELL_HAS_ITEM);
+    EXPECT_EQ(floorItems->next, carried);
+}
+
+// With nowhere to put it, the creature keeps its item.
+TEST_F(DropItemTest, NoFreeCellKeepsTheItem) {
+    drawMap(10, 10,
+            {"WWW", //
+             "W.W", //
+             "WWW"});
+    creature *goblin = creatures.addMonster(11, 11);
+    pmap[11][11].cellFlags |= CELL_HAS_ITEM;
+    item *carried = itemFixture::make(POTION, 0);
+    goblin->carriedItem = carried;
+
+    makeMonsterDropItem(goblin);
+
+    EXPECT_EQ(goblin->carriedItem, carried);
+    goblin->carriedItem = nullptr;
+    deleteItem(carried);
 }
 
 } // namespace

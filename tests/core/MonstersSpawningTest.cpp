@@ -155,6 +155,9 @@ TEST(MonstersSpawningTest, RandomHordeAtARandomPlaceDrawsInOrder) {
                     int16_t x = -1;
                     int16_t y = -1;
                     randomMatchingLocation(&x, &y, TILE_FLOOR, TILE_NOTHING, -1);
+                    if (hordeCatalog[id].machine) {
+                        buildAMachine(hordeCatalog[id].machine, x, y, 0, nullptr, nullptr, nullptr);
+                    }
                     creature *leader = generateMonster(hordeCatalog[id].leaderKind, true, true);
                     leader->location = {x, y};
                     pmap[x][y].cellFlags |= CELL_HAS_MONSTER;

@@ -369,7 +369,7 @@ void drawTile(int glyph, canvas &c) {
     case 132: // stone wall: its top is painted by the renderer as a wave
         drawBrickFace(c, 96, 132);
         break;
-    case 133: { // demon
+    case 133: { // the guardians: a horned, winged sentinel
         figure f;
         f.shoulder = 30;
         f.limb = 16;

@@ -305,15 +305,15 @@ monsterKind monsterCatalog[NUMBER_MONSTER_KINDS] = {
      .behaviorFlags = BEHAVIOR_INANIMATE | BEHAVIOR_FLIES | BEHAVIOR_CANNOT_BE_ENTANGLED
                       | BEHAVIOR_NEVER_SLEEPS | BEHAVIOR_STAYS_ON_LEVEL
                       | BEHAVIOR_ANIMATED_BY_MAGIC},
-    {.id = MONSTER_STONE_GUARDIAN, .name = "stone guardian", .glyph = 221, .glyphColor = &white,
+    {.id = MONSTER_STONE_GUARDIAN, .name = "stone guardian", .glyph = 133, .glyphColor = &white,
      .maxHealth = 1000, .defense = 0, .accuracy = 200, .damage = {12, 17, 2}, .regenTurns = 0,
      .bloodFeature = 7, .large = true,
      .behaviorFlags = GUARDIAN_BEHAVIOR},
-    {.id = MONSTER_WINGED_GUARDIAN, .name = "winged guardian", .glyph = 221, .glyphColor = &blue,
+    {.id = MONSTER_WINGED_GUARDIAN, .name = "winged guardian", .glyph = 133, .glyphColor = &blue,
      .maxHealth = 1000, .defense = 0, .accuracy = 200, .damage = {12, 17, 2}, .regenTurns = 0,
      .bloodFeature = 7, .large = true, .bolts = {BOLT_ROW_BLINKING},
      .behaviorFlags = GUARDIAN_BEHAVIOR | BEHAVIOR_ALWAYS_USES_ABILITY},
-    {.id = MONSTER_GUARDIAN_SPIRIT, .name = "guardian spirit", .glyph = 221,
+    {.id = MONSTER_GUARDIAN_SPIRIT, .name = "guardian spirit", .glyph = 133,
      .glyphColor = &spectralImageColor,
      .maxHealth = 1000, .defense = 0, .accuracy = 200, .damage = {5, 12, 2}, .regenTurns = 0,
      .light = SPECTRAL_IMAGE_LIGHT, .large = true,

@@ -19,10 +19,9 @@ keyRemapNode *keyRemapList = nullptr;
 // waits for input.
 static void shiftDancingColors() {}
 
-// quitImmediately() of the top-level loop: ends the program as closing the window does, saving
-// a running game first. Until games exist there is nothing to save.
+// Ends the program as closing the window does, saving a running game first.
 [[noreturn]] static void quitLikeClosingTheWindow() {
-    exit(0);
+    quitImmediately();
 }
 
 // ---------------------------------------------------------------------------------------------

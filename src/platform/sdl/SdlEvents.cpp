@@ -6,6 +6,7 @@
 #include "IO.h"
 #include "SdlConsole.h"
 #include "SdlConsoleLocal.h"
+#include "TavrinMain.h"
 
 constexpr Uint32 FRAME_MILLISECONDS = 36;
 constexpr int MAX_KEY_REMAPS = 128;
@@ -64,11 +65,10 @@ static void toggleFullScreen() {
     resizeWindow(-1, -1);
 }
 
-// A closed window ends the program. The top-level loop's quitImmediately, which saves a running
-// game first, takes this place once games exist; until then there is nothing to save.
+// A closed window ends the program, saving a running game first.
 [[noreturn]] static void quitOnClosedWindow() {
     SDL_Quit();
-    exit(0);
+    quitImmediately();
 }
 
 // Dancing colours move a little in every frame of a wait that asks for them.

@@ -1,0 +1,431 @@
+// Machine interiors: the area behind a door, door guards' doorways, growing into walls, preparing
+// and redesigning the interior before the features are built, and whether closing one cell
+// splits the level.
+#include <cstring>
+#include <vector>
+
+#include "Architect.h"
+#include "ArchitectMachines_local.h"
+#include "ArchitectSeams.h"
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "Math.h"
+
+namespace {
+
+// The map as the last analysis left it, for room machines that look for doors again and again
+// on a map that a failed machine put back as it was.
+struct analyzedMap {
+    bool valid = false;
+    int32_t terrainLayers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS];
+    uint32_t cellFlags[MAP_WIDTH][MAP_HEIGHT];
+    int16_t chokeMap[MAP_WIDTH][MAP_HEIGHT];
+};
+analyzedMap lastAnalysis;
+
+bool mapIsAsLastAnalyzed() {
+    if (!lastAnalysis.valid) {
+        return false;
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            const mapCell &cell = pmap[i][j];
+            if (cell.cellFlags != lastAnalysis.cellFlags[i][j] ||
+                chokeMap[i][j] != lastAnalysis.chokeMap[i][j] ||
+                std::memcmp(cell.terrainLayers, lastAnalysis.terrainLayers[i][j],
+                            sizeof cell.terrainLayers) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void analyzeMapUnlessUnchanged() {
+    if (mapIsAsLastAnalyzed()) {
+        tavrin.loopMapOutdated = false;
+        return;
+    }
+    analyzeMap(true);
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            std::memcpy(lastAnalysis.terrainLayers[i][j], pmap[i][j].terrainLayers,
+                        sizeof pmap[i][j].terrainLayers);
+            lastAnalysis.cellFlags[i][j] = pmap[i][j].cellFlags;
+            lastAnalysis.chokeMap[i][j] = chokeMap[i][j];
+        }
+    }
+    lastAnalysis.valid = true;
+}
+
+bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *columnOrder,
+                            const int16_t *rowOrder, int16_t size, uint32_t failFlags) {
+    // The cells are taken distance by distance, each distance in the shuffled order. One pass in
+    // that order sorts them into buckets by distance, in the same order within each bucket, so
+    // that the map need not be swept once for every distance.
+    constexpr int DISTANCE_LIMIT = 1000;
+    int16_t firstOfDistance[DISTANCE_LIMIT + 1];
+    position sorted[MAP_WIDTH * MAP_HEIGHT];
+    int16_t perDistance[DISTANCE_LIMIT] = {};
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int16_t d = distances[x][y];
+            if (d >= 0 && d < DISTANCE_LIMIT) {
+                perDistance[d]++;
+            }
+        }
+    }
+    firstOfDistance[0] = 0;
+    for (int k = 0; k < DISTANCE_LIMIT; k++) {
+        firstOfDistance[k + 1] = (int16_t)(firstOfDistance[k] + perDistance[k]);
+        perDistance[k] = firstOfDistance[k];
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            const int16_t x = columnOrder[i];
+            const int16_t y = rowOrder[j];
+            const int16_t d = distances[x][y];
+            if (d >= 0 && d < DISTANCE_LIMIT) {
+                sorted[perDistance[d]++] = {x, y};
+            }
+        }
+    }
+    const int16_t total = firstOfDistance[DISTANCE_LIMIT];
+    for (int16_t n = 0; n < total && n < size; n++) {
+        const position cell = sorted[n];
+        interior[cell.x][cell.y] = true;
+        if (pmap[cell.x][cell.y].cellFlags & failFlags) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The interior blocks the level as the blueprint asks.
+bool interiorMeetsBlockingRules(charGrid interior, uint32_t flags) {
+    if (flags & BLUEPRINT_MUST_NOT_DISCONNECT) {
+        return !levelIsDisconnectedWithBlockingMap(interior, false);
+    }
+    if (flags & BLUEPRINT_MUST_CUT_OFF) {
+        return levelIsDisconnectedWithBlockingMap(interior, true) >= 100;
+    }
+    return true;
+}
+
+namespace {
+
+// The same test as the map analysis makes for cells that floods pass through.
+bool openForConnectivity(int x, int y) {
+    if (!coordinatesAreInMap(x, y)) {
+        return false;
+    }
+    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+    return !(terrain & TERRAIN_PATH_BLOCKING) ||
+           ((terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK));
+}
+
+} // namespace
+
+bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
+    if (!openForConnectivity(x, y)) {
+        return false; // a cell closed already splits nothing
+    }
+    // Walk the eight neighbours in circular order: neighbours next to each other in that order
+    // touch. When every open side neighbour lies on one run of open neighbours, they stay joined
+    // around the cell and closing it splits nothing.
+    bool open[DIRECTION_COUNT];
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        open[dir] = openForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
+    }
+    int runsWithSides = 0;
+    for (int start = 0; start < DIRECTION_COUNT; start++) {
+        if (!open[start] || open[(start + DIRECTION_COUNT - 1) % DIRECTION_COUNT]) {
+            continue; // not the first cell of a run
+        }
+        bool hasSide = false;
+        for (int dir = start; open[dir % DIRECTION_COUNT] && dir < start + DIRECTION_COUNT; dir++) {
+            hasSide = hasSide || (cDirs[dir % DIRECTION_COUNT][0] == 0 ||
+                                  cDirs[dir % DIRECTION_COUNT][1] == 0);
+        }
+        runsWithSides += hasSide;
+    }
+    bool allOpen = true;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        allOpen = allOpen && open[dir];
+    }
+    if (allOpen || runsWithSides <= 1) {
+        return false;
+    }
+    charGrid blockingMap = {};
+    blockingMap[x][y] = 1;
+    return levelIsDisconnectedWithBlockingMap(blockingMap, false) != 0;
+}
+
+bool addTileToMachineInteriorAndIterate(charGrid interior, int16_t x, int16_t y) {
+    interior[x][y] = true;
+    for (int dir = 0; dir < 4; dir++) {
+        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
+        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
+        if (!coordinatesAreInMap(nx, ny)) {
+            continue;
+        }
+        const uint32_t flags = pmap[nx][ny].cellFlags;
+        if ((flags & CELL_HAS_ITEM) ||
+            ((flags & CELL_MACHINE_MASK) && !(flags & CELL_ENTRANCE_SITE))) {
+            return false;
+        }
+        if (!interior[nx][ny] && !(flags & CELL_MACHINE_MASK) &&
+            chokeMap[nx][ny] <= chokeMap[x][y] &&
+            !addTileToMachineInteriorAndIterate(interior, nx, ny)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) {
+    bool madeChange;
+    do {
+        madeChange = false;
+        for (int i = 1; i < MAP_WIDTH - 1; i++) {
+            for (int j = 1; j < MAP_HEIGHT - 1; j++) {
+                if (!cellBlocksPaths(i, j) || pmap[i][j].machineId != 0) {
+                    continue;
+                }
+                int16_t openInterior = 0;
+                bool openOutside = false;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int nx = i + nbDirs[dir][0];
+                    const int ny = j + nbDirs[dir][1];
+                    if (interior[nx][ny]) {
+                        openInterior += !cellBlocksPaths(nx, ny);
+                    } else if (!cellBlocksMovement(nx, ny) || pmap[nx][ny].machineId != 0) {
+                        openOutside = true;
+                    }
+                }
+                if (openInterior < minimumInteriorNeighbors || openOutside) {
+                    continue;
+                }
+                madeChange = true;
+                interior[i][j] = true;
+                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                    if (tileCatalog[pmap[i][j].terrainLayers[layer]].terrainFlags &
+                        TERRAIN_PATH_BLOCKING) {
+                        pmap[i][j].terrainLayers[layer] =
+                            layer == LAYER_DUNGEON ? TILE_FLOOR : TILE_NOTHING;
+                    }
+                }
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    int32_t &dungeon =
+                        pmap[i + nbDirs[dir][0]][j + nbDirs[dir][1]].terrainLayers[LAYER_DUNGEON];
+                    if (dungeon == TILE_GRANITE) {
+                        dungeon = TILE_WALL;
+                    }
+                }
+            }
+        }
+    } while (madeChange);
+
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            int32_t &dungeon = pmap[i][j].terrainLayers[LAYER_DUNGEON];
+            if (interior[i][j] && (dungeon == TILE_DOOR || dungeon == TILE_SECRET_DOOR)) {
+                dungeon = TILE_FLOOR;
+            }
+        }
+    }
+}
+
+bool fillInteriorForVestibuleMachine(charGrid interior, const blueprint *bp, int16_t x, int16_t y) {
+    zeroOutGrid(interior);
+    grid distances = allocGrid();
+    grid costs = allocGrid();
+    fillGrid(distances, UNREACHED);
+    distances[x][y] = 0;
+    populateGenericCostMap(costs);
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (costs[i][j] == 1 && (pmap[i][j].cellFlags & CELL_MACHINE_MASK)) {
+                costs[i][j] = COST_FORBIDDEN;
+            }
+        }
+    }
+    costs[x][y] = 1;
+    dijkstraScan(distances, costs, false);
+
+    const int16_t size = (int16_t)rand_range(bp->sizeRange[0], bp->sizeRange[1]);
+    int16_t columnOrder[MAP_WIDTH];
+    int16_t rowOrder[MAP_HEIGHT];
+    fillSequentialList(columnOrder, MAP_WIDTH);
+    shuffleList(columnOrder, MAP_WIDTH);
+    fillSequentialList(rowOrder, MAP_HEIGHT);
+    shuffleList(rowOrder, MAP_HEIGHT);
+    const bool grown =
+        growInteriorByDistance(interior, distances, columnOrder, rowOrder, size, CELL_HAS_ITEM);
+    freeGrid(distances);
+    freeGrid(costs);
+    return grown && interiorMeetsBlockingRules(interior, bp->blueprintFlags);
+}
+
+void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t originY,
+                                     uint32_t flags, int16_t profile) {
+    if (flags & BLUEPRINT_EXPAND_INTERIOR_MORE) {
+        expandMachineInterior(interior, 1);
+    } else if (flags & BLUEPRINT_EXPAND_INTERIOR) {
+        expandMachineInterior(interior, 4);
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (!interior[i][j]) {
+                continue;
+            }
+            int32_t *layers = pmap[i][j].terrainLayers;
+            if (flags & BLUEPRINT_CLEAR_INTERIOR) {
+                layers[LAYER_DUNGEON] = TILE_FLOOR;
+                layers[LAYER_LIQUID] = TILE_NOTHING;
+                layers[LAYER_GAS] = TILE_NOTHING;
+                layers[LAYER_SURFACE] = TILE_NOTHING;
+            }
+            if (flags & BLUEPRINT_PASSABLE_INTERIOR) {
+                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                    if (tileCatalog[layers[layer]].terrainFlags & TERRAIN_PATH_BLOCKING) {
+                        layers[layer] = layer == LAYER_DUNGEON ? TILE_FLOOR : TILE_NOTHING;
+                    }
+                }
+            }
+            if (flags & BLUEPRINT_DRAIN_INTERIOR) {
+                layers[LAYER_LIQUID] = TILE_NOTHING;
+            }
+        }
+    }
+    if (flags & BLUEPRINT_WALL_OFF_HAZARDS) {
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            for (int j = 0; j < MAP_HEIGHT; j++) {
+                if (!interior[i][j] || (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE)) {
+                    continue;
+                }
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int nx = i + nbDirs[dir][0];
+                    const int ny = j + nbDirs[dir][1];
+                    if (coordinatesAreInMap(nx, ny) && !interior[nx][ny] &&
+                        !cellBlocksMovement(nx, ny) &&
+                        !(pmap[nx][ny].cellFlags & CELL_ENTRANCE_SITE) &&
+                        pmap[nx][ny].machineId == 0 && cellBlocksPaths(nx, ny)) {
+                        int32_t *layers = pmap[nx][ny].terrainLayers;
+                        layers[LAYER_DUNGEON] = TILE_WALL;
+                        layers[LAYER_LIQUID] = TILE_NOTHING;
+                        layers[LAYER_GAS] = TILE_NOTHING;
+                        layers[LAYER_SURFACE] = TILE_NOTHING;
+                    }
+                }
+            }
+        }
+    }
+    if (flags & BLUEPRINT_REDESIGN_INTERIOR) {
+        redesignInterior(interior, originX, originY, profile);
+    }
+    if (flags & BLUEPRINT_INDESTRUCTIBLE) {
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            for (int j = 0; j < MAP_HEIGHT; j++) {
+                if (!interior[i][j] || (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE)) {
+                    continue;
+                }
+                pmap[i][j].cellFlags |= CELL_INDESTRUCTIBLE;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int nx = i + nbDirs[dir][0];
+                    const int ny = j + nbDirs[dir][1];
+                    if (coordinatesAreInMap(nx, ny) && !interior[nx][ny] &&
+                        !(pmap[nx][ny].cellFlags & CELL_ENTRANCE_SITE)) {
+                        pmap[nx][ny].cellFlags |= CELL_INDESTRUCTIBLE;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void redesignInterior(charGrid interior, int16_t originX, int16_t originY, int16_t profile) {
+    grid roomGrid = allocGrid();
+    std::vector<position> orphans;
+    for (int16_t i = 0; i < MAP_WIDTH; i++) {
+        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+            if (interior[i][j]) {
+                roomGrid[i][j] = (i == originX && j == originY) ? 1 : 0;
+                continue;
+            }
+            if (cellBlocksPaths(i, j) &&
+                !(cellBlocksMovement(i, j) && cellHasTMFlag(i, j, MECH_CONNECTIVITY_MASK))) {
+                roomGrid[i][j] = -1;
+                continue;
+            }
+            roomGrid[i][j] = 1;
+            for (int dir = 0; dir < 4; dir++) {
+                const int16_t nx = (int16_t)(i + nbDirs[dir][0]);
+                const int16_t ny = (int16_t)(j + nbDirs[dir][1]);
+                if (coordinatesAreInMap(nx, ny) && interior[nx][ny] &&
+                    !(nx == originX && ny == originY)) {
+                    orphans.push_back({nx, ny});
+                    roomGrid[i][j] = -1;
+                    break;
+                }
+            }
+        }
+    }
+
+    attachRooms(roomGrid, &dungeonProfileCatalog[profile], 40, 40);
+
+    grid pathing = allocGrid();
+    grid costs = allocGrid();
+    for (const position orphan : orphans) {
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            for (int j = 0; j < MAP_HEIGHT; j++) {
+                pathing[i][j] = (interior[i][j] && roomGrid[i][j] > 0) ? 0 : UNREACHED;
+                costs[i][j] = interior[i][j] ? 1 : COST_OBSTRUCTION;
+            }
+        }
+        dijkstraScan(pathing, costs, false);
+        int x = orphan.x;
+        int y = orphan.y;
+        while (pathing[x][y] > 0) {
+            int dir = 0;
+            for (; dir < 4; dir++) {
+                const int nx = x + nbDirs[dir][0];
+                const int ny = y + nbDirs[dir][1];
+                if (coordinatesAreInMap(nx, ny) && pathing[nx][ny] < pathing[x][y]) {
+                    roomGrid[x][y] = 1;
+                    x = nx;
+                    y = ny;
+                    break;
+                }
+            }
+            if (dir == 4) {
+                break; // cut off from every new room: nothing leads downhill
+            }
+        }
+    }
+    freeGrid(pathing);
+    freeGrid(costs);
+
+    addLoops(roomGrid, 10);
+
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (!interior[i][j] || roomGrid[i][j] < 0) {
+                continue;
+            }
+            int32_t *layers = pmap[i][j].terrainLayers;
+            layers[LAYER_GAS] = TILE_NOTHING;
+            layers[LAYER_SURFACE] = TILE_NOTHING;
+            if (roomGrid[i][j] == 0) {
+                layers[LAYER_DUNGEON] = TILE_GRANITE;
+                interior[i][j] = false;
+            } else {
+                layers[LAYER_DUNGEON] = TILE_FLOOR;
+            }
+        }
+    }
+    freeGrid(roomGrid);
+}

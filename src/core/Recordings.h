@@ -1,0 +1,83 @@
+// The recording of a game: the file header, the byte form of events, the buffer through which
+// events are written and read, the start of recording or reading, and the random check.
+#pragma once
+
+#include <cstdint>
+
+#include "Varnok.h"
+
+// File layout: a 36-byte header, then the events. Every number is big-endian.
+constexpr int RECORDING_HEADER_LENGTH = 36;
+constexpr int RECORDING_VERSION_BYTES = 15; // bytes 0..14: the version text, zero padded
+// The buffer holds the events not yet written, or a window of the played file.
+constexpr int INPUT_RECORD_BUFFER_SIZE = 1104;
+// A recording is flushed once the buffer holds this much; playback reads windows of this size.
+constexpr int RECORDING_FLUSH_THRESHOLD = 1000;
+// The key byte of a key code that has none.
+constexpr unsigned char UNRECORDABLE_KEY = 147;
+// Modifier byte bits.
+constexpr unsigned char RECORDED_CONTROL = 2;
+constexpr unsigned char RECORDED_SHIFT = 4;
+
+extern unsigned char inputRecordBuffer[INPUT_RECORD_BUFFER_SIZE];
+extern uint16_t locationInRecordingBuffer; // next index in the buffer
+// Recording: bytes of events written so far, the header not counted. Playback: the file offset
+// of the next byte, the header counted.
+extern uint32_t recordingLocation;
+// Recording: the file length as of the last flush. Playback: the length to read, which is the
+// header's length bounded by the file's real size.
+extern uint32_t lengthOfPlaybackFile;
+extern uint32_t positionInPlaybackFile; // playback: file offset of the next window
+extern uint32_t maxLevelChanges;        // playback: the deepest depth from the header
+
+// Starts writing a new file at currentFilePath, or in playback reads and checks the header of
+// the file to play; a refused file leaves tavrin.gameEnded set.
+void initRecording();
+
+// Recording events. None of these does anything during playback or while nothing is recorded.
+void recordKeystroke(int32_t keystroke, bool controlKey, bool shiftKey);
+void recordKeystrokeSequence(const char *keystrokeSequence);
+void recordMouseClick(int16_t x, int16_t y, bool controlKey, bool shiftKey);
+// Records a key or mouse event; other kinds are never recorded.
+void recordEvent(const inputEvent *event);
+// Takes the last key event back out of the buffer if it is the last thing recorded and has not
+// been written to the file yet.
+void cancelKeystroke();
+void recordChar(unsigned char c);
+// Appends the low `byteCount` bytes of the number, most significant first.
+void recordNumber(uint64_t number, int16_t byteCount);
+void numberToString(uint64_t number, int16_t byteCount, unsigned char *output);
+
+// Draws one value from the gameplay stream and records it, or in playback checks it against the
+// recorded one.
+void RNGCheck();
+void RNGLog();
+void OOSCheck(uint32_t value, int16_t byteCount);
+
+// Writes the buffered events after the file's known length and then the header. False, with the
+// failure reported and the buffer kept, when the file cannot be written.
+bool flushBufferToFile();
+void considerFlushingBufferToFile();
+bool writeHeaderInfo(const char *path);
+
+// Reading the played file.
+void fillBufferFromFile();
+// The next byte, or endOfRecordingEvent (8) without consuming anything when the data is
+// exhausted.
+int recallChar();
+uint64_t recallNumber(int16_t byteCount);
+// The next recorded event. A damaged event or the end of the data gives one
+// endOfRecordingEvent with a message and marks the playback out of sync; from then on the
+// decoder gives endOfRecordingEvent silently.
+void recallEvent(inputEvent *event);
+
+unsigned char compressKeystroke(int32_t keyCode);
+int32_t uncompressKeystroke(unsigned char keyByte);
+
+// Marks a replay that has left its recorded course: it pauses, stops fast-forwarding and never
+// reads on. The viewer is told by the top-level replay loop, outside the turn that found it.
+void playbackPanic();
+
+// File names: the first of base, "base (2)", "base (3)", ... for which no file named it plus
+// the suffix exists, without the suffix.
+void getAvailableFilePath(char *returnPath, const char *defaultPath, const char *suffix);

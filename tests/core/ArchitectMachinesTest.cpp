@@ -1,0 +1,557 @@
+// Machines on small maps: a machine that fails leaves no trace, machine numbers, carriers and
+// their items, origin searches, choice groups, repeated features, clearance, room interiors,
+// door guards and key locations.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Architect.h"
+#include "ArchitectSeams.h"
+#include "Cells.h"
+#include "Math.h"
+#include "support/ArchitectFixture.h"
+#include "support/MapFixture.h"
+
+namespace {
+
+constexpr int32_t TILE_GRASSY_FUNGUS = 117; // surface tiles
+constexpr int32_t TILE_WITHERED_FUNGUS = 118;
+constexpr int32_t TILE_LUMINESCENT_FUNGUS = 120;
+constexpr int16_t ORIGIN_X = 20;
+constexpr int16_t ORIGIN_Y = 10;
+
+blueprint areaBlueprint(int16_t size, std::initializer_list<blueprintFeature> features) {
+    blueprint bp = {.depths = {1, 40}, .sizeRange = {size, size}, .frequency = 0};
+    for (const blueprintFeature &feature : features) {
+        bp.features[bp.featureCount++] = feature;
+    }
+    return bp;
+}
+
+class ArchitectMachinesTest : public ::testing::Test {
+protected:
+    architectFixture level;
+
+    // A 21 by 11 room of floor with its top left corner at (10, 5).
+    void SetUp() override {
+        for (int y = 5; y < 16; y++) {
+            drawMap(10, y, {"....................."});
+        }
+    }
+
+    int cellsOfMachine(int16_t number) const {
+        int count = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                count += pmap[x][y].machineId == number;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(ArchitectMachinesTest, AMachineWhoseLastFeatureFallsShortLeavesNoTrace) {
+    const blueprint bp = areaBlueprint(
+        20, {
+                {.countRange = {1, 1},
+                 .minimumCount = 1,
+                 .itemCategories = POTION,
+                 .featureFlags = FEATURE_GENERATE_ITEM},
+                {.countRange = {2, 2}, .minimumCount = 2, .monsterKindId = MONSTER_GOBLIN},
+                // Only the origin can take this one, and two are needed.
+                {.tileId = TILE_CARPET,
+                 .countRange = {2, 2},
+                 .minimumCount = 2,
+                 .featureFlags = FEATURE_AT_ORIGIN},
+            });
+    tavrin.lastMachineNumber = 4;
+    const mapSnapshot before = snapshotMap();
+
+    EXPECT_FALSE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(differencesFrom(before), std::vector<std::string>{});
+    EXPECT_TRUE(floorItemList().empty());
+    EXPECT_TRUE(liveMonsters().empty());
+    EXPECT_EQ(tavrin.lastMachineNumber, 5); // the number stays used
+}
+
+TEST_F(ArchitectMachinesTest, MachineNumbersStopAtTheirLimitInsteadOfWrapping) {
+    const blueprint bp = areaBlueprint(10, {{.tileId = TILE_CARPET,
+                                             .countRange = {1, 1},
+                                             .minimumCount = 1,
+                                             .featureFlags = FEATURE_AT_ORIGIN}});
+    tavrin.lastMachineNumber = MAX_MACHINE_NUMBER - 1;
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(pmap[ORIGIN_X][ORIGIN_Y].machineId, MAX_MACHINE_NUMBER);
+
+    clearMapToGranite();
+    SetUp();
+    const mapSnapshot before = snapshotMap();
+    EXPECT_FALSE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(tavrin.lastMachineNumber, MAX_MACHINE_NUMBER);
+    EXPECT_TRUE(differencesFrom(before).empty());
+}
+
+TEST_F(ArchitectMachinesTest, EveryCarrierGetsItsOwnItem) {
+    const blueprint bp =
+        areaBlueprint(60, {{.countRange = {3, 3},
+                            .minimumCount = 3,
+                            .itemCategories = POTION,
+                            .monsterKindId = MONSTER_GOBLIN,
+                            .clearance = 2,
+                            .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_MONSTER_CARRIES_ITEM}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    const std::vector<creature *> carriers = liveMonsters();
+    ASSERT_EQ(carriers.size(), 3u);
+    std::set<item *> items;
+    for (const creature *monst : carriers) {
+        ASSERT_NE(monst->carriedItem, nullptr);
+        items.insert(monst->carriedItem);
+        EXPECT_EQ(monst->machine, 1);
+        EXPECT_EQ(monst->carriedItem->keyLocations[0].x, monst->location.x);
+        EXPECT_EQ(monst->carriedItem->keyLocations[0].y, monst->location.y);
+    }
+    EXPECT_EQ(items.size(), 3u);
+    EXPECT_TRUE(floorItemList().empty());
+}
+
+TEST_F(ArchitectMachinesTest, TheFirstCreatureLeadsTheOthersOfItsMachine) {
+    const blueprint bp = areaBlueprint(60, {{.countRange = {3, 3},
+                                             .minimumCount = 3,
+                                             .monsterKindId = MONSTER_GOBLIN,
+                                             .clearance = 2,
+                                             .featureFlags = FEATURE_MONSTER_ASLEEP}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    const std::vector<creature *> made = liveMonsters();
+    ASSERT_EQ(made.size(), 3u);
+    creature *head = made.back(); // made first, so last in the list
+    EXPECT_TRUE(head->bookkeepingFlags & MARK_LEADER);
+    for (const creature *monst : made) {
+        EXPECT_EQ(monst->state, STATE_SLEEPING);
+        EXPECT_FALSE(monst->bookkeepingFlags & MARK_JUST_SPAWNED);
+        if (monst != head) {
+            EXPECT_TRUE(monst->bookkeepingFlags & MARK_FOLLOWER);
+            EXPECT_EQ(monst->leader, head);
+        }
+    }
+}
+
+TEST_F(ArchitectMachinesTest, DormantCreaturesWaitHuntingAndGoWithAFailedMachine) {
+    const blueprint dormant = areaBlueprint(40, {{.countRange = {2, 2},
+                                                  .minimumCount = 2,
+                                                  .monsterKindId = MONSTER_GOBLIN,
+                                                  .clearance = 2,
+                                                  .featureFlags = FEATURE_MONSTERS_DORMANT}});
+    ASSERT_TRUE(
+        buildAMachineFromBlueprint(&dormant, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(liveMonsters().empty());
+    int sleepers = 0;
+    for (creatureListNode *node = dormantMonsters->head; node; node = node->next) {
+        const creature *monst = node->monst;
+        EXPECT_EQ(monst->state, STATE_HUNTING);
+        EXPECT_TRUE(pmap[monst->location.x][monst->location.y].cellFlags & CELL_HAS_DORMANT);
+        sleepers++;
+    }
+    EXPECT_EQ(sleepers, 2);
+
+    blueprint failing = dormant;
+    failing.features[failing.featureCount++] = {.tileId = TILE_CARPET,
+                                                .countRange = {2, 2},
+                                                .minimumCount = 2,
+                                                .featureFlags = FEATURE_AT_ORIGIN};
+    const mapSnapshot before = snapshotMap();
+    EXPECT_FALSE(
+        buildAMachineFromBlueprint(&failing, ORIGIN_X + 5, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(differencesFrom(before).empty());
+    int alive = 0;
+    for (creatureListNode *node = dormantMonsters->head; node; node = node->next) {
+        alive += !(node->monst->bookkeepingFlags & MARK_DIED);
+    }
+    EXPECT_EQ(alive, 2); // the first machine's, untouched
+}
+
+TEST_F(ArchitectMachinesTest, MoreItemsOrCreaturesThanAMachineTracksGiveItUp) {
+    // 220 instances, one on every cell: more than the machine's lists hold.
+    const blueprintFeature overflowing[] = {
+        {.itemCategories = FOOD, .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_EVERYWHERE},
+        {.monsterKindId = MONSTER_GOBLIN, .featureFlags = FEATURE_EVERYWHERE},
+    };
+    for (const blueprintFeature &feature : overflowing) {
+        clearMapToGranite();
+        SetUp();
+        const blueprint bp = areaBlueprint(220, {feature});
+        const mapSnapshot before = snapshotMap();
+        EXPECT_FALSE(
+            buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+        EXPECT_TRUE(differencesFrom(before).empty());
+        EXPECT_TRUE(floorItemList().empty());
+        EXPECT_TRUE(liveMonsters().empty());
+    }
+    // At the limit itself the machine stands.
+    clearMapToGranite();
+    SetUp();
+    const blueprint full = areaBlueprint(
+        MACHINE_SLOT_COUNT,
+        {{.itemCategories = FOOD, .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_EVERYWHERE}});
+    EXPECT_TRUE(buildAMachineFromBlueprint(&full, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(floorItemList().size(), (size_t)MACHINE_SLOT_COUNT);
+}
+
+TEST_F(ArchitectMachinesTest, AMachineTakesInOnlyTheCreaturesItMade) {
+    // A minion of a horde made earlier still carries its mark until its first turn.
+    creature *minion = level.addMonster(12, 6);
+    minion->bookkeepingFlags |= MARK_JUST_SPAWNED;
+    const blueprint builds =
+        areaBlueprint(20, {{.countRange = {1, 1},
+                            .minimumCount = 1,
+                            .monsterKindId = MONSTER_GOBLIN,
+                            .featureFlags = FEATURE_MONSTER_ASLEEP | FEATURE_AT_ORIGIN}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&builds, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(minion->machine, 0);
+    EXPECT_EQ(minion->state, STATE_HUNTING);
+    EXPECT_TRUE(minion->bookkeepingFlags & MARK_JUST_SPAWNED);
+
+    blueprint failing = builds;
+    failing.features[failing.featureCount++] = {.tileId = TILE_CARPET,
+                                                .countRange = {2, 2},
+                                                .minimumCount = 2,
+                                                .featureFlags = FEATURE_AT_ORIGIN};
+    EXPECT_FALSE(
+        buildAMachineFromBlueprint(&failing, ORIGIN_X + 6, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(minion->bookkeepingFlags & MARK_DIED);
+}
+
+TEST_F(ArchitectMachinesTest, AFailedOriginSearchFailsTheTryWithoutDrawingItsSize) {
+    clearMapToGranite(); // nowhere to start
+    const blueprint bp = areaBlueprint(10, {});
+    const uint32_t before = randomNumbersGenerated;
+    EXPECT_FALSE(buildAMachineFromBlueprint(&bp, -1, -1, nullptr, nullptr, nullptr));
+    // Nine attempts of one try each, every search spending its 1000 draws.
+    EXPECT_EQ(randomNumbersGenerated - before, 9u * 1000u);
+    EXPECT_EQ(tavrin.lastMachineNumber, 0);
+}
+
+TEST_F(ArchitectMachinesTest, AChoiceGroupBuildsExactlyOneOfItsMembers) {
+    const blueprint bp =
+        areaBlueprint(10, {
+                              {.tileId = TILE_GRASSY_FUNGUS,
+                               .layer = LAYER_SURFACE,
+                               .countRange = {1, 1},
+                               .featureFlags = FEATURE_AT_ORIGIN | FEATURE_CHOICE_GROUP_1},
+                              {.tileId = TILE_WITHERED_FUNGUS,
+                               .layer = LAYER_SURFACE,
+                               .countRange = {1, 1},
+                               .featureFlags = FEATURE_AT_ORIGIN | FEATURE_CHOICE_GROUP_1},
+                              {.tileId = TILE_LUMINESCENT_FUNGUS,
+                               .layer = LAYER_SURFACE,
+                               .countRange = {1, 1},
+                               .featureFlags = FEATURE_AT_ORIGIN | FEATURE_CHOICE_GROUP_1},
+                          });
+    std::set<int32_t> seen;
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        clearMapToGranite();
+        SetUp();
+        seedRandomGenerator(seed);
+        ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+        int fungi = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                fungi += pmap[x][y].terrainLayers[LAYER_SURFACE] != TILE_NOTHING;
+            }
+        }
+        EXPECT_EQ(fungi, 1);
+        seen.insert(pmap[ORIGIN_X][ORIGIN_Y].terrainLayers[LAYER_SURFACE]);
+    }
+    EXPECT_GT(seen.size(), 1u);
+}
+
+TEST_F(ArchitectMachinesTest, AChoiceGroupDrawsOnceBeforeAnyFeatureAndNoGroupDrawsNothing) {
+    const blueprintFeature member = {.tileId = TILE_GRASSY_FUNGUS,
+                                     .layer = LAYER_SURFACE,
+                                     .countRange = {1, 1},
+                                     .featureFlags = FEATURE_AT_ORIGIN | FEATURE_CHOICE_GROUP_1};
+    blueprintFeature loner = member;
+    loner.featureFlags = FEATURE_AT_ORIGIN;
+    struct drawCase {
+        blueprint bp;
+        uint32_t draws;
+    };
+    // The size is fixed and every count too, so the draws are the two shuffles of the
+    // interior's search (78 + 28), and one for the group when it has members.
+    const drawCase cases[] = {
+        {areaBlueprint(10, {member, member, member}), 78 + 28 + 1},
+        {areaBlueprint(10, {loner, loner, loner}), 78 + 28},
+    };
+    for (const drawCase &c : cases) {
+        clearMapToGranite();
+        SetUp();
+        const uint32_t before = randomNumbersGenerated;
+        ASSERT_TRUE(
+            buildAMachineFromBlueprint(&c.bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+        EXPECT_EQ(randomNumbersGenerated - before, c.draws);
+    }
+}
+
+TEST_F(ArchitectMachinesTest, AnItemThatIsAlwaysRejectedIsKeptAfterTheLastRegeneration) {
+    // No potion carries a runic, so every potion is rejected: the 1001st is kept.
+    const blueprint bp = areaBlueprint(
+        10, {{.countRange = {1, 1},
+              .minimumCount = 1,
+              .itemCategories = POTION,
+              .featureFlags = FEATURE_GENERATE_ITEM | FEATURE_REQUIRE_RUNIC | FEATURE_AT_ORIGIN}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    const std::vector<item *> items = floorItemList();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->category, POTION);
+    EXPECT_FALSE(items[0]->flags & ITEM_RUNIC);
+    EXPECT_TRUE(items[0]->location == (position{ORIGIN_X, ORIGIN_Y}));
+}
+
+TEST_F(ArchitectMachinesTest, ARepeatingFeatureFillsItsAreaAndEndsWhateverItsClearance) {
+    for (const int16_t clearance : {0, 1}) {
+        for (const int16_t minimum : {0, 1}) {
+            clearMapToGranite();
+            SetUp();
+            const blueprint bp =
+                areaBlueprint(30, {{.tileId = TILE_GRASSY_FUNGUS,
+                                    .layer = LAYER_SURFACE,
+                                    .countRange = {1, 1},
+                                    .minimumCount = minimum,
+                                    .clearance = clearance,
+                                    .featureFlags = FEATURE_REPEAT_WHILE_MINIMUM}});
+            const int16_t number = (int16_t)(tavrin.lastMachineNumber + 1);
+            ASSERT_TRUE(
+                buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+            int covered = 0;
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (pmap[x][y].machineId == number) {
+                        EXPECT_EQ(pmap[x][y].terrainLayers[LAYER_SURFACE], TILE_GRASSY_FUNGUS);
+                        covered++;
+                    }
+                }
+            }
+            EXPECT_EQ(covered, 30) << "clearance " << clearance << ", minimum " << minimum;
+        }
+    }
+}
+
+TEST_F(ArchitectMachinesTest, InstancesKeepTheirClearanceFromEachOther) {
+    const blueprint bp = areaBlueprint(100, {{.tileId = TILE_GRASSY_FUNGUS,
+                                              .layer = LAYER_SURFACE,
+                                              .countRange = {8, 8},
+                                              .minimumCount = 1,
+                                              .clearance = 3}});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    std::vector<position> instances;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (pmap[x][y].terrainLayers[LAYER_SURFACE] == TILE_GRASSY_FUNGUS) {
+                instances.push_back({x, y});
+            }
+        }
+    }
+    ASSERT_GT(instances.size(), 1u);
+    for (size_t a = 0; a < instances.size(); a++) {
+        for (size_t b = a + 1; b < instances.size(); b++) {
+            EXPECT_GE(
+                distanceBetween(instances[a].x, instances[a].y, instances[b].x, instances[b].y), 3);
+        }
+    }
+}
+
+TEST_F(ArchitectMachinesTest, AnAreaInteriorIsMarkedAndItsSecretDoorsOpen) {
+    setTile(ORIGIN_X + 1, ORIGIN_Y, LAYER_DUNGEON, TILE_SECRET_DOOR);
+    const blueprint bp = areaBlueprint(12, {});
+    ASSERT_TRUE(buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr));
+    EXPECT_EQ(cellsOfMachine(1), 12);
+    EXPECT_TRUE(pmap[ORIGIN_X][ORIGIN_Y].cellFlags & CELL_IN_AREA_MACHINE);
+    EXPECT_EQ(pmap[ORIGIN_X + 1][ORIGIN_Y].terrainLayers[LAYER_DUNGEON], TILE_DOOR);
+}
+
+TEST_F(ArchitectMachinesTest, ARoomInteriorIsTheAreaBehindItsDoor) {
+    clearMapToGranite();
+    drawMap(10, 5,
+            {
+                "#########",
+                "#.......#",
+                "#.......#",
+                "####+####",
+            });
+    for (int y = 9; y < 16; y++) {
+        drawMap(5, y, {"..............................."});
+    }
+    analyzeMap(true);
+    ASSERT_TRUE(pmap[14][8].cellFlags & CELL_ENTRANCE_SITE);
+    charGrid interior = {};
+    EXPECT_TRUE(addTileToMachineInteriorAndIterate(interior, 14, 8));
+    EXPECT_EQ(countMarked(interior), 15);
+    EXPECT_TRUE(interior[11][6]);
+    EXPECT_FALSE(interior[14][9]);
+
+    // An item behind the door spoils it.
+    pmap[12][7].cellFlags |= CELL_HAS_ITEM;
+    charGrid again = {};
+    EXPECT_FALSE(addTileToMachineInteriorAndIterate(again, 14, 8));
+}
+
+TEST_F(ArchitectMachinesTest, ADoorGuardRemembersTheVaultItGuards) {
+    clearMapToGranite();
+    tavrin.currentDepth = 3;
+    // A vault of two rooms with doorways onto a hall.
+    drawMap(10, 5,
+            {
+                "#######",
+                "#.....#",
+                "#.....#",
+                "###.###",
+            });
+    for (int y = 9; y < 16; y++) {
+        drawMap(5, y, {"..............................."});
+    }
+    const blueprint parent = areaBlueprint(
+        10, {{.countRange = {1, 1},
+              .minimumCount = 1,
+              .featureFlags = FEATURE_BUILD_VESTIBULE | FEATURE_AT_ORIGIN | FEATURE_MAY_BLOCK}});
+    tavrin.lastMachineNumber = 2;
+    ASSERT_TRUE(buildAMachineFromBlueprint(&parent, 13, 8, nullptr, nullptr, nullptr));
+    const int16_t vestibule = (int16_t)pmap[13][8].machineId;
+    ASSERT_GT(vestibule, 3);
+    EXPECT_EQ(guardedVaultNumber(vestibule), 3);
+    EXPECT_EQ(guardedVaultNumber(3), 0);
+}
+
+// The quick test of one closed cell agrees with the map analysis on every cell of rough maps
+// of floor, walls, water and doors.
+TEST(MachineConnectivityTest, OneClosedCellIsJudgedAsTheAnalysisJudgesIt) {
+    architectFixture level;
+    const int32_t tiles[] = {TILE_FLOOR,      TILE_FLOOR, TILE_FLOOR,       TILE_WALL,
+                             TILE_DEEP_WATER, TILE_DOOR,  TILE_SECRET_DOOR, TILE_LOCKED_DOOR};
+    int splitting = 0;
+    for (uint64_t seed = 1; seed <= 5; seed++) {
+        seedRandomGenerator(seed);
+        clearMapToGranite();
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const int32_t tile = tiles[rand_range(0, 7)];
+                if (tile == TILE_DEEP_WATER) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+                    setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);
+                } else {
+                    setTile(x, y, LAYER_DUNGEON, tile);
+                }
+            }
+        }
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                charGrid one = {};
+                one[x][y] = 1;
+                const bool expected = levelIsDisconnectedWithBlockingMap(one, false) != 0;
+                ASSERT_EQ(cellBlockingDisconnectsLevel(x, y), expected)
+                    << "seed " << seed << " at " << x << ", " << y;
+                splitting += expected;
+            }
+        }
+    }
+    EXPECT_GT(splitting, 100); // the maps hold both kinds of cell
+}
+
+TEST_F(ArchitectMachinesTest, InteriorFlagsClearDrainOpenAndWallOffTheInterior) {
+    struct flagCase {
+        uint32_t flags;
+        int32_t deepCellLiquid;    // the interior cell that held deep water
+        int32_t shallowCellLiquid; // the interior cell that held shallow water
+        int32_t grassSurface;      // the interior cell that held fungus
+        int32_t hazardOutside;     // the dungeon layer of the chasm cell beside the interior
+    };
+    const flagCase cases[] = {
+        {0, TILE_DEEP_WATER, TILE_SHALLOW_WATER, TILE_GRASSY_FUNGUS, TILE_FLOOR},
+        {BLUEPRINT_CLEAR_INTERIOR, TILE_NOTHING, TILE_NOTHING, TILE_NOTHING, TILE_FLOOR},
+        {BLUEPRINT_PASSABLE_INTERIOR, TILE_NOTHING, TILE_SHALLOW_WATER, TILE_GRASSY_FUNGUS,
+         TILE_FLOOR},
+        {BLUEPRINT_DRAIN_INTERIOR, TILE_NOTHING, TILE_NOTHING, TILE_GRASSY_FUNGUS, TILE_FLOOR},
+        {BLUEPRINT_WALL_OFF_HAZARDS, TILE_DEEP_WATER, TILE_SHALLOW_WATER, TILE_GRASSY_FUNGUS,
+         TILE_WALL},
+    };
+    for (const flagCase &c : cases) {
+        clearMapToGranite();
+        SetUp();
+        charGrid interior = {};
+        for (int x = 18; x <= 22; x++) {
+            interior[x][10] = true;
+        }
+        setTile(19, 10, LAYER_LIQUID, TILE_DEEP_WATER);
+        setTile(20, 10, LAYER_LIQUID, TILE_SHALLOW_WATER);
+        setTile(21, 10, LAYER_SURFACE, TILE_GRASSY_FUNGUS);
+        setTile(23, 10, LAYER_LIQUID, TILE_CHASM); // a hazard beside the interior
+        prepareInteriorWithMachineFlags(interior, 18, 10, c.flags, 0);
+        EXPECT_EQ(pmap[19][10].terrainLayers[LAYER_LIQUID], c.deepCellLiquid) << c.flags;
+        EXPECT_EQ(pmap[20][10].terrainLayers[LAYER_LIQUID], c.shallowCellLiquid) << c.flags;
+        EXPECT_EQ(pmap[21][10].terrainLayers[LAYER_SURFACE], c.grassSurface) << c.flags;
+        EXPECT_EQ(pmap[23][10].terrainLayers[LAYER_DUNGEON], c.hazardOutside) << c.flags;
+    }
+}
+
+TEST_F(ArchitectMachinesTest, AnInteriorGrowsIntoAWallItNearlySurrounds) {
+    clearMapToGranite();
+    drawMap(10, 5,
+            {
+                "#.W.#", // the wall at (12, 5) has five open interior neighbours
+                "#.+.#", // a door within the interior
+                "#####",
+            });
+    charGrid interior = {};
+    for (const position p :
+         {position{11, 5}, position{13, 5}, position{11, 6}, position{12, 6}, position{13, 6}}) {
+        interior[p.x][p.y] = true;
+    }
+    expandMachineInterior(interior, 4);
+    EXPECT_TRUE(interior[12][5]);
+    EXPECT_EQ(pmap[12][5].terrainLayers[LAYER_DUNGEON], TILE_FLOOR);
+    EXPECT_EQ(pmap[12][4].terrainLayers[LAYER_DUNGEON], TILE_WALL); // granite beside it
+    EXPECT_FALSE(interior[12][4]); // three open interior neighbours only
+    EXPECT_FALSE(interior[12][7]);
+    EXPECT_EQ(pmap[12][6].terrainLayers[LAYER_DUNGEON], TILE_FLOOR); // the door is gone
+}
+
+TEST(MachineKeysTest, KeyLocationsFillTheFirstFreeEntryUntilNoneIsLeft) {
+    item key;
+    addLocationToKey(&key, 5, 6, true);
+    addMachineNumberToKey(&key, 9, false);
+    EXPECT_EQ(key.keyLocations[0].x, 5);
+    EXPECT_EQ(key.keyLocations[0].y, 6);
+    EXPECT_TRUE(key.keyLocations[0].consumedHere);
+    EXPECT_EQ(key.keyLocations[1].machine, 9);
+    EXPECT_FALSE(key.keyLocations[1].consumedHere);
+    for (int i = 2; i < KEY_LOCATION_COUNT; i++) {
+        addLocationToKey(&key, (int16_t)(10 + i), 1, false);
+    }
+    addMachineNumberToKey(&key, 77, true); // no room: nothing changes
+    EXPECT_EQ(key.keyLocations[KEY_LOCATION_COUNT - 1].x, 10 + KEY_LOCATION_COUNT - 1);
+    EXPECT_EQ(key.keyLocations[KEY_LOCATION_COUNT - 1].machine, 0);
+}
+
+TEST(MachineKeysTest, DuplicatesShareCategoryAndKind) {
+    item first = {.category = POTION, .kind = 3};
+    item other = {.category = POTION, .kind = 4};
+    item *list[] = {&first, &other};
+    const item same = {.category = POTION, .kind = 4};
+    const item scroll = {.category = SCROLL, .kind = 4};
+    EXPECT_TRUE(itemIsADuplicate(&same, list, 2));
+    EXPECT_FALSE(itemIsADuplicate(&same, list, 1));
+    EXPECT_FALSE(itemIsADuplicate(&scroll, list, 2));
+}
+
+// Blueprints the catalog relies on can end: every repeating feature keeps a clearance.
+TEST(BlueprintCatalogTest, RepeatingFeaturesKeepAClearance) {
+    for (int row = 1; row < NUMBER_BLUEPRINTS; row++) {
+        const blueprint &bp = blueprintCatalog[row];
+        for (int f = 0; f < bp.featureCount; f++) {
+            if (bp.features[f].featureFlags & FEATURE_REPEAT_WHILE_MINIMUM) {
+                EXPECT_GE(bp.features[f].clearance, 1) << "row " << row << " slot " << f;
+                EXPECT_GE(bp.features[f].minimumCount, 1) << "row " << row << " slot " << f;
+            }
+        }
+    }
+}
+
+} // namespace
