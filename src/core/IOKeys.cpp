@@ -8,9 +8,9 @@
 #include "Math.h"
 #include "Movement.h"
 #include "MovementSeams.h"
+#include "Platform.h"
 #include "TavrinMain.h"
 #include "TavrinMainSeams.h"
-#include "Platform.h"
 #include "Time.h"
 #include "TimeSeams.h"
 

@@ -14,8 +14,8 @@
 #include "Monsters.h"
 #include "Movement.h"
 #include "MovementSeams.h"
-#include "TavrinMain.h"
 #include "Platform.h"
+#include "TavrinMain.h"
 #include "Time.h"
 #include "TimeSeams.h"
 

@@ -334,7 +334,7 @@ bool useStairs(int16_t delta) {
             tavrin.cursorLocation = NO_POSITION;
             tavrin.currentDepth++;
             message("You descend.", 0);
-            startLevel(oldDepth, 1);
+            turnCalls.startLevel(oldDepth, 1);
             if (tavrin.currentDepth > tavrin.deepestDepth) {
                 tavrin.deepestDepth = tavrin.currentDepth;
             }
@@ -366,7 +366,7 @@ bool useStairs(int16_t delta) {
         victory(false);
     } else {
         message("You ascend.", 0);
-        startLevel(oldDepth, -1);
+        turnCalls.startLevel(oldDepth, -1);
     }
     updatePlayerUnderwaterness();
     return true;

@@ -1,7 +1,8 @@
 // What the player's moves, the main input loop and the key commands call in modules still to
 // come: the end of a game and saving, resting, searching and exploring, items in use,
-// creatures, combat and bolts. Each is declared here as its module declares it; MovementSeams.cpp holds a
-// placeholder for it, and a placeholder goes away when the module that owns the routine lands.
+// creatures, combat and bolts. Each is declared here as its module declares it; MovementSeams.cpp
+// holds a placeholder for it, and a placeholder goes away when the module that owns the routine
+// lands.
 #pragma once
 
 #include "Varnok.h"

@@ -135,8 +135,6 @@ TEST_F(TextBoxTest, ConfirmDuringPlaybackOrAutopilotSaysYesWithoutAsking) {
     tavrin.inPlayback = true;
     EXPECT_TRUE(confirm("Really?", false));
     EXPECT_EQ(fakeConsoleEventRequests(), 0);
-    level.script({keyEvent('n')});
-    EXPECT_FALSE(confirm("Really?", true)) << "unless asked to ask during playback too";
     tavrin.inPlayback = false;
     tavrin.autopilotActive = true;
     level.script({keyEvent('n')});

@@ -256,6 +256,9 @@ TEST_F(MovementTest, TheDownStairsDescendAndReturnFalse) {
     EXPECT_EQ(tavrin.deepestDepth, 2);
     EXPECT_TRUE(tavrin.cursorLocation == NO_POSITION);
     EXPECT_EQ(newestMessage(), "You descend.");
+    ASSERT_EQ(levelChanges.size(), 1u);
+    EXPECT_EQ(levelChanges[0].oldDepth, 1);
+    EXPECT_EQ(levelChanges[0].arrivalDirection, 1);
 }
 
 TEST_F(MovementTest, ThePortalRepelsThePlayerWithoutTheAmuletAndNothingHappens) {
@@ -282,6 +285,9 @@ TEST_F(MovementTest, AscendingGoesUpOneDepth) {
     EXPECT_TRUE(useStairs(-1));
     EXPECT_EQ(tavrin.currentDepth, 4);
     EXPECT_EQ(newestMessage(), "You ascend.");
+    ASSERT_EQ(levelChanges.size(), 1u);
+    EXPECT_EQ(levelChanges[0].oldDepth, 5);
+    EXPECT_EQ(levelChanges[0].arrivalDirection, -1);
 }
 
 // A seed whose first gameplay draw makes a 25 percent roll succeed.
@@ -344,7 +350,10 @@ TEST_F(MovementTest, ALeverInTheWallIsPulledAndTakesTheTurn) {
     pmap[12][12].cellFlags &= ~CELL_HAS_PLAYER;
     pmap[12][11].cellFlags |= CELL_HAS_PLAYER;
     EXPECT_TRUE(playerMoves(UP));
-    EXPECT_EQ(newestMessage(), tileCatalog[TILE_LEVER].flavorText);
+    const std::vector<std::string> texts = allMessages();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], tileCatalog[TILE_LEVER].flavorText);
+    EXPECT_EQ(texts.back(), "you pull the lever."); // the pulled lever's own message
     EXPECT_EQ(tavrin.playerTurnCount, 1u);
     EXPECT_TRUE(player.location == (position{12, 11}));
 }

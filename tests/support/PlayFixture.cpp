@@ -2,11 +2,19 @@
 #include "support/PlayFixture.h"
 
 #include "IO.h"
+#include "Time.h"
 #include "support/MapFixture.h"
+
+std::vector<levelChange> levelChanges;
 
 playFixture::playFixture(uint64_t seed) : game(seed) {
     tavrin.upStairsLocation = NO_POSITION;
     tavrin.downStairsLocation = NO_POSITION;
+    // The small game has no other levels: a change of depth is noted, and the map stays.
+    levelChanges.clear();
+    turnCalls.startLevel = [](int16_t oldDepth, int16_t arrivalDirection) {
+        levelChanges.push_back({oldDepth, arrivalDirection});
+    };
 }
 
 void seeCell(int x, int y) {

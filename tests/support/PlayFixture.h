@@ -12,8 +12,16 @@
 #include "support/ItemFixture.h"
 #include "support/TurnFixture.h"
 
+// A change of depth as the player's commands asked for it.
+struct levelChange {
+    int16_t oldDepth;
+    int16_t arrivalDirection;
+};
+// The changes of depth since the fixture was made, oldest first.
+extern std::vector<levelChange> levelChanges;
+
 // The turn engine's small running game, with the stairs nowhere, so that the player's commands
-// run whole turns.
+// run whole turns. A change of depth is noted in levelChanges instead of building a level.
 class playFixture {
 public:
     explicit playFixture(uint64_t seed = 1);
