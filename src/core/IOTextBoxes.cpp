@@ -12,6 +12,7 @@
 #include "Math.h"
 #include "MovementSeams.h"
 #include "Platform.h"
+#include "Recordings.h"
 
 static int16_t clampValue(int value, int low, int high) {
     return (int16_t)(value < low ? low : (value > high ? high : value));

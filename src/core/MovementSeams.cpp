@@ -34,10 +34,6 @@ void saveGame() {
     notAvailableYet("Saving is");
 }
 
-bool characterForbiddenInFilename(char theChar) {
-    return theChar == '/' || theChar == '\\' || theChar == ':';
-}
-
 // ---------------------------------------------------------------------------------------------
 // The turn engine
 

@@ -14,7 +14,6 @@ void victory(bool superVictory);
 void enableEasyMode();
 void saveGame();
 // '/', '\' and ':' may not stand in a file name.
-bool characterForbiddenInFilename(char theChar);
 
 // ---------------------------------------------------------------------------------------------
 // The turn engine.
