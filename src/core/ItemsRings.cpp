@@ -2,6 +2,7 @@
 #include "ItemsRings.h"
 
 #include <initializer_list>
+#include <iterator>
 
 #include "Items.h"
 #include "Light.h"
@@ -18,47 +19,22 @@ int16_t effectiveRingEnchant(const item *theItem) {
 }
 
 void updateRingBonuses() {
-    tavrin.clairvoyanceRingBonus = 0;
-    tavrin.stealthRingBonus = 0;
-    tavrin.regenerationRingBonus = 0;
+    // In the order of the ring kinds.
+    int16_t *const totals[] = {
+        &tavrin.clairvoyanceRingBonus, &tavrin.stealthRingBonus, &tavrin.regenerationRingBonus,
+        &tavrin.transferenceRingBonus, &tavrin.lightRingFactor,  &tavrin.awarenessRingBonus,
+        &tavrin.wisdomRingBonus,       &tavrin.reapingRingBonus,
+    };
+    for (int16_t *total : totals) {
+        *total = 0;
+    }
     tavrin.lightRingFactor = 1;
-    tavrin.awarenessRingBonus = 0;
-    tavrin.transferenceRingBonus = 0;
-    tavrin.wisdomRingBonus = 0;
-    tavrin.reapingRingBonus = 0;
 
     for (const item *ring : {tavrin.equippedRing1, tavrin.equippedRing2}) {
-        if (!ring) {
-            continue;
-        }
-        const int16_t bonus = effectiveRingEnchant(ring);
-        switch (ring->kind) {
-        case RING_CLAIRVOYANCE:
-            tavrin.clairvoyanceRingBonus += bonus;
-            break;
-        case RING_STEALTH:
-            tavrin.stealthRingBonus += bonus;
-            break;
-        case RING_REGENERATION:
-            tavrin.regenerationRingBonus += bonus;
-            break;
-        case RING_TRANSFERENCE:
-            tavrin.transferenceRingBonus += bonus;
-            break;
-        case RING_LIGHT:
-            tavrin.lightRingFactor += bonus;
-            break;
-        case RING_AWARENESS:
-            tavrin.awarenessRingBonus += (int16_t)(20 * bonus);
-            break;
-        case RING_WISDOM:
-            tavrin.wisdomRingBonus += bonus;
-            break;
-        case RING_REAPING:
-            tavrin.reapingRingBonus += bonus;
-            break;
-        default:
-            break;
+        if (ring && ring->kind >= 0 && ring->kind < (int16_t)std::size(totals)) {
+            const int scale = ring->kind == RING_AWARENESS ? 20 : 1;
+            *totals[ring->kind] =
+                (int16_t)(*totals[ring->kind] + scale * effectiveRingEnchant(ring));
         }
     }
 

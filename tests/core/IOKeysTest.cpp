@@ -10,17 +10,7 @@ namespace {
 
 class KeysTest : public ::testing::Test {
 protected:
-    KeysTest() {
-        level.draw(10, 10,
-                   {
-                       "WWWWWWWWWWW",
-                       "W.........W",
-                       "W.........W",
-                       "W.........W",
-                       "WWWWWWWWWWW",
-                   });
-        level.placePlayer(11, 12);
-    }
+    KeysTest() { level.smallRoom(); }
 
     void press(int32_t key, bool control = false, bool shift = false) {
         executeKeystroke(key, control, shift);

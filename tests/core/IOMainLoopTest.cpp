@@ -25,15 +25,7 @@ inputEvent clickAt(int x, int y, bool control = false) {
 class MainLoopTest : public ::testing::Test {
 protected:
     MainLoopTest() {
-        level.draw(10, 10,
-                   {
-                       "WWWWWWWWWWW",
-                       "W.........W",
-                       "W.........W",
-                       "W.........W",
-                       "WWWWWWWWWWW",
-                   });
-        level.placePlayer(11, 12);
+        level.smallRoom();
         for (position &loc : tavrin.sidebarLocations) {
             loc = NO_POSITION;
         }

@@ -14,17 +14,7 @@ namespace {
 
 class TravelTest : public ::testing::Test {
 protected:
-    TravelTest() {
-        level.draw(10, 10,
-                   {
-                       "WWWWWWWWWWW",
-                       "W.........W",
-                       "W.........W",
-                       "W.........W",
-                       "WWWWWWWWWWW",
-                   });
-        level.placePlayer(11, 12);
-    }
+    TravelTest() { level.smallRoom(); }
 
     playFixture level;
 };

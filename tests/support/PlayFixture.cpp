@@ -34,6 +34,18 @@ void playFixture::draw(int left, int top, std::initializer_list<const char *> ro
     }
 }
 
+void playFixture::smallRoom() {
+    draw(10, 10,
+         {
+             "WWWWWWWWWWW",
+             "W.........W",
+             "W.........W",
+             "W.........W",
+             "WWWWWWWWWWW",
+         });
+    placePlayer(11, 12);
+}
+
 creature *playFixture::placePlayer(int16_t x, int16_t y) {
     return game.placePlayer(x, y);
 }

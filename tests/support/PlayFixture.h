@@ -28,6 +28,9 @@ public:
 
     // drawMap, then every drawn cell discovered and visible.
     void draw(int left, int top, std::initializer_list<const char *> rows);
+    // A walled room of nine by three floor cells from (11, 11) to (19, 13), the player at
+    // (11, 12).
+    void smallRoom();
     // The player at (x, y) with the speeds and health of a new game.
     creature *placePlayer(int16_t x, int16_t y);
     creature *addMonster(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN);
