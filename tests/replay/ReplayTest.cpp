@@ -120,12 +120,11 @@ struct playedGame {
 constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "TestGame.varnoksave";
 
-// Plays the events on a new game of the seed and quits it; the recording is written out as the
-// end of a game writes it.
-playedGame play(std::vector<inputEvent> events) {
+// Plays the events on a new game of the seed and quits it; quitting writes the recording out.
+playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED) {
     events.push_back(key('Q'));
     events.push_back(key('y'));
-    startTestGame(SEED);
+    startTestGame(seed);
     currentConsole = scriptedConsole;
     script = events;
     nextEvent = 0;
@@ -135,7 +134,6 @@ playedGame play(std::vector<inputEvent> events) {
     game.turns = tavrin.playerTurnCount;
     EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
     EXPECT_EQ(nextEvent, script.size()) << "every event was used";
-    flushBufferToFile();
     freeEverything();
     game.recording = readWholeFile(GAME_FILE);
     return game;
@@ -241,6 +239,37 @@ TEST_F(ReplayTest, ADeclinedQuitRecordsNothing) {
     const playedGame b = play({key('z'), key('Q'), key('n'), key('z')});
     EXPECT_EQ(a.recording, b.recording);
     EXPECT_EQ(a.hash, b.hash);
+}
+
+// A long walk of keys picked at random from the movement, stairs, rest and display commands,
+// with answers to the questions they raise, on a few seeds: the stairs and the falls through
+// chasms change depth many times over.
+TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
+    // clang-format off
+    const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'H', 'J', 'K', 'L', 'Y', 'U',
+                            'B', 'N', 'D', 'M', '?', '<', '>', 'z', '~', ' ', ']', '\\', 's',
+                            KEY_ESCAPE, KEY_RETURN, KEY_TAB, ARROW_UP, ARROW_DOWN, ARROW_LEFT,
+                            ARROW_RIGHT};
+    // clang-format on
+    for (uint64_t seed : {3, 7, 12}) {
+        uint64_t state = seed;
+        auto pick = [&state](size_t count) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return (size_t)((state >> 33) % count);
+        };
+        std::vector<inputEvent> events;
+        for (int i = 0; i < 600; i++) {
+            const int32_t code = keys[pick(std::size(keys))];
+            events.push_back(key(code, false, code < 128 && pick(4) == 0));
+        }
+        // Whatever screen is open at the end is closed before the game is quit.
+        events.insert(events.end(), 3, key(KEY_ESCAPE));
+        const playedGame played = play(events, seed);
+        bool inStep = false;
+        const uint64_t replayed = view(&inStep);
+        EXPECT_TRUE(inStep) << "seed " << seed;
+        EXPECT_EQ(replayed, played.hash) << "seed " << seed;
+    }
 }
 
 } // namespace
