@@ -126,20 +126,9 @@ void BM_addMachines(benchmark::State &state) {
     int16_t depth = 0;
     for (auto _ : state) {
         level.seedNext(&seed, &depth);
-        tavrin.lastMachineNumber = 0;
         state.PauseTiming();
-        clearLevel();
-        grid map = allocGrid();
-        fillGrid(map, 0);
-        carveDungeon(map);
-        addLoops(map, 20);
-        copyDungeonGridToMap(map);
-        freeGrid(map);
-        finishWalls(false);
-        grid lakeMap = allocGrid();
-        designLakes(lakeMap);
-        fillLakes(lakeMap);
-        freeGrid(lakeMap);
+        carveRoomsAndCorridors();
+        designAndFillLakes();
         runAutogenerators(false);
         removeDiagonalOpenings();
         state.ResumeTiming();

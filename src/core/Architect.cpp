@@ -18,6 +18,16 @@ int16_t blobHeight = 0;
 // The stages run in this order and each draws from the gameplay stream: their order is part of
 // what a level's seed produces.
 void digDungeon() {
+    carveRoomsAndCorridors();
+    designAndFillLakes();
+    runAutogenerators(false);
+    removeDiagonalOpenings();
+    addMachines();
+    runAutogenerators(true);
+    finishLevelTerrain();
+}
+
+void carveRoomsAndCorridors() {
     tavrin.lastMachineNumber = 0;
     topBlobMinX = topBlobMinY = blobWidth = blobHeight = 0;
 
@@ -31,16 +41,16 @@ void digDungeon() {
     freeGrid(map);
 
     finishWalls(false);
+}
 
+void designAndFillLakes() {
     grid lakeMap = allocGrid();
     designLakes(lakeMap);
     fillLakes(lakeMap);
     freeGrid(lakeMap);
+}
 
-    runAutogenerators(false);
-    removeDiagonalOpenings();
-    addMachines();
-    runAutogenerators(true);
+void finishLevelTerrain() {
     cleanUpLakeBoundaries();
     while (buildABridge()) {
     }

@@ -42,6 +42,12 @@ extern int16_t blobHeight;
 // Builds the terrain of the current depth into pmap, stage by stage; every stage draws from the
 // gameplay stream, so the order of the stages is part of what a seed produces.
 void digDungeon();
+// The stages of digDungeon that machines and autogenerators come between. The first starts a
+// level afresh: no machines, no blob, solid granite, then rooms, corridors, loops and walls.
+void carveRoomsAndCorridors();
+void designAndFillLakes();
+// Lake shores, bridges, doors and the last walls.
+void finishLevelTerrain();
 // Places the stairs, populates a first visit with items and creatures and puts back the items
 // and creatures that arrived from other depths.
 void initializeLevel();

@@ -8,6 +8,7 @@
 #include "Grid.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Movement.h"
 
 namespace {
 

@@ -27,45 +27,6 @@ void populateGenericCostMap(grid costMap) {
     }
 }
 
-namespace {
-
-// A diagonal step past a corner that blocks diagonal steps.
-bool diagonalStepBlocked(int x1, int y1, int x2, int y2, bool limitToPlayerKnowledge) {
-    if (x1 == x2 || y1 == y2) {
-        return false;
-    }
-    uint32_t terrain = 0;
-    getLocationFlags(x1, y2, &terrain, nullptr, nullptr, limitToPlayerKnowledge);
-    if (terrain & TERRAIN_BLOCKS_DIAGONALS) {
-        return true;
-    }
-    getLocationFlags(x2, y1, &terrain, nullptr, nullptr, limitToPlayerKnowledge);
-    return (terrain & TERRAIN_BLOCKS_DIAGONALS) != 0;
-}
-
-} // namespace
-
-// The rule for a step with no creature taking it; creatures' own avoidance comes with travel.
-int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals) {
-    int16_t bestDirection = -1;
-    int bestGain = 0;
-    for (int i = 0; i < DIRECTION_COUNT; i++) {
-        const int dir = preferDiagonals ? DIRECTION_COUNT - 1 - i : i;
-        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
-        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
-        if (!coordinatesAreInMap(nx, ny)) {
-            continue;
-        }
-        const int gain = distanceMap[x][y] - distanceMap[nx][ny];
-        if (gain > bestGain && !diagonalStepBlocked(x, y, nx, ny, monst == &player) &&
-            knownToPlayerAsPassableOrSecretDoor(nx, ny)) {
-            bestGain = gain;
-            bestDirection = (int16_t)dir;
-        }
-    }
-    return bestDirection;
-}
-
 bool resurrectAlly(int16_t, int16_t) {
     return false;
 }

@@ -10,8 +10,6 @@
 // Distances and steps over the current level.
 // 1 for open ground, -1 for hazards and walls, -2 for walls that also block diagonal steps.
 void populateGenericCostMap(grid costMap);
-// The direction downhill on the distance map from (x, y), or -1.
-int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals);
 
 // Creatures.
 // A fallen ally comes back at (x, y); false if none does.

@@ -259,3 +259,112 @@ void recallEvent(inputEvent *event);
 
 // One viewer input during playback; true when it was used.
 bool executePlaybackInput(inputEvent *recordingInput);
+
+// ---------------------------------------------------------------------------------------------
+// Text boxes, prompts and screens (IOTextBoxes.cpp). Dialogs compose in a buffer of their own
+// laid over the screen and are taken away by laying the saved screen back; every box is kept
+// on the screen and what does not fit is cut.
+
+// A screen picture of its own, for dialogs to compose in or to keep the screen behind them.
+struct screenPicture {
+    screenBuffer cells;
+};
+
+enum textInputKind : int16_t {
+    TEXT_ANY = 0,      // characters space to '~'
+    TEXT_FILENAME = 1, // the same; a character no file name may hold is typed as '-'
+    TEXT_DIGITS = 2,   // '0' to '9'
+};
+
+// Shades the back colour of every cell of the buffer toward the rectangle: inside it at the
+// opacity, fading with the distance outside. Draws on the display stream.
+void rectangularShading(int16_t x, int16_t y, int16_t width, int16_t height, const color *backColor,
+                        int16_t opacity, screenBuffer *buffer);
+// Word-wraps the text to width and prints it from (x, y) down; returns the row of the last line.
+int16_t printStringWithWrapping(const char *text, int16_t x, int16_t y, int16_t width,
+                                const color *foreColor, const color *backColor,
+                                screenBuffer *buffer);
+// A shaded box with the text and the buttons; width 0 or less places it beside map column x.
+// Returns the chosen button's index, or -1 (at once when there are no buttons: the box stays
+// until the caller lays savedScreen back).
+int16_t printTextBox(const char *text, int16_t x, int16_t y, int16_t width, const color *foreColor,
+                     const color *backColor, screenBuffer *savedScreen, button *buttons,
+                     int16_t buttonCount);
+// Yes or no; true at once while autopiloting, and during playback unless alsoDuringPlayback.
+bool confirm(const char *prompt, bool alsoDuringPlayback);
+// Reads a line of at most maxLength characters into inputText (which holds maxLength + 1);
+// true when it was ended with return, false with escape.
+bool getInputTextString(char *inputText, const char *prompt, int16_t maxLength,
+                        const char *defaultEntry, const char *promptSuffix, int16_t textEntryType,
+                        bool useDialogBox);
+// The description of a carried item with its action buttons; the first hotkey of the action
+// chosen, or -1.
+int32_t printCarriedItemDetails(item *theItem, int16_t x, int16_t y, int16_t width,
+                                bool includeButtons, screenBuffer *savedScreen);
+void printHelpScreen();
+void printDiscoveriesScreen();
+// One line per kind of the category from row y: known kinds by name, the others with their
+// good or bad mark and their share of what is left to find.
+void printDiscoveries(uint16_t category, int16_t count, displayGlyph glyph, int16_t x, int16_t y,
+                      screenBuffer *buffer);
+void printHighScores(bool hiliteMostRecent);
+
+// ---------------------------------------------------------------------------------------------
+// The cursor (IOCursor.cpp).
+
+// Turns one input event into a movement of the cursor or a command: true when the event is a
+// command for the caller. The button group, when given, sees the event first.
+bool moveCursor(bool *targetConfirmed, bool *canceled, bool *tabKey, position *targetLoc,
+                inputEvent *returnEvent, buttonState *state, bool colorsDance, bool keysMoveCursor,
+                bool targetCanLeaveMap);
+// The next entity listed in the sidebar after (targetX, targetY) that qualifies, wrapping
+// around; false when none does.
+bool nextTargetAfter(int16_t *returnX, int16_t *returnY, int16_t targetX, int16_t targetY,
+                     bool targetEnemies, bool targetAllies, bool targetItems, bool targetTerrain,
+                     bool requireOpenPath, bool reverseDirection);
+
+// ---------------------------------------------------------------------------------------------
+// The main input loop (IOMainLoop.cpp).
+
+// The capacity of the cursor's route.
+constexpr int CURSOR_PATH_LENGTH = 1000;
+constexpr int MENU_BUTTON_COUNT = 5;
+
+// Runs until the game ends or, in a playback, until the viewer leaves it; on return
+// tavrin.inPlayback tells whether a playback is (again) under way.
+void mainInputLoop();
+// The five buttons of the bottom row and their group.
+void initializeMenuButtons(buttonState *state, button buttons[MENU_BUTTON_COUNT]);
+// The pop-up menu of commands over the bottom of the screen at column x; the key of the
+// command chosen, or -1.
+int32_t actionMenu(int16_t x, bool playbackMode);
+// The cells from (x, y) downhill on the distance map as the player would walk them, at most
+// CURSOR_PATH_LENGTH - 1 so that the caller can add its target; returns their number.
+int16_t getPlayerPathOnMap(position path[CURSOR_PATH_LENGTH], grid distanceMap, int16_t x,
+                           int16_t y);
+// The cell off the map's edge nearest (x, y) with a map value from 0 to 29,999; false, and
+// (-1, -1), when there is none.
+bool getClosestValidLocationOnMap(position *out, grid map, int16_t x, int16_t y);
+// The player's distances, spread onto the cells drawn inverted under the cursor.
+void processSnapMap(grid map);
+void hilitePath(const position path[], int16_t count, bool unhilite);
+// Clears the highlighted route from the whole map (not during playback).
+void clearCursorPath();
+void hideCursor();
+// Puts the cursor on the player when it is off the map, and shows it.
+void showCursor();
+// The examine text of the creature, or the description of the floor item, in a box beside it.
+void printMonsterDetails(creature *monst, screenBuffer *savedScreen);
+void printFloorItemDetails(item *theItem, screenBuffer *savedScreen);
+
+// ---------------------------------------------------------------------------------------------
+// Keystroke dispatch (IOKeys.cpp).
+
+// Performs one key: movement, a command, or nothing for a key without one.
+void executeKeystroke(int32_t keystroke, bool controlKey, bool shiftKey);
+// Performs one mouse click that the cursor loop did not use.
+void executeMouseClick(inputEvent *theEvent);
+// The explore command.
+void exploreKey(bool controlKey);
+// "Dungeon seed #%llu; turn #%lu; version %s" as a message.
+void printSeed();

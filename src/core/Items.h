@@ -194,5 +194,3 @@ void callItemKind(item *theItem, const char *text);
 
 // Promotes one layer of a cell.
 void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
-// The eight ring totals of the equipped rings.
-void updateRingBonuses();

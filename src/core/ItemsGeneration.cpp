@@ -222,63 +222,40 @@ int16_t chooseKind(const itemKind *table, int16_t kindCount) {
 item *makeItemInto(item *theItem, uint16_t categoryMask, int16_t kind) {
     const uint16_t category = pickItemCategory(categoryMask ? categoryMask : ALL_ITEMS);
     theItem->category = category;
+    // The kind is drawn before anything else of the item.
+    if (const itemKind *table = tableForItemCategory(category); table && kind < 0) {
+        kind = chooseKind(table, itemKindCount(category, 0));
+    }
 
     switch (category) {
     case FOOD:
-        if (kind < 0) {
-            kind = chooseKind(foodTable, NUMBER_FOOD_KINDS);
-        }
         theItem->glyph = FOOD_GLYPH;
         theItem->flags |= ITEM_IDENTIFIED;
         break;
     case WEAPON:
-        if (kind < 0) {
-            kind = chooseKind(weaponTable, NUMBER_WEAPON_KINDS);
-        }
         makeWeapon(theItem, kind);
         break;
     case ARMOR:
-        if (kind < 0) {
-            kind = chooseKind(armorTable, NUMBER_ARMOR_KINDS);
-        }
         makeArmor(theItem, kind);
         break;
     case POTION:
-        if (kind < 0) {
-            kind = chooseKind(potionTable, NUMBER_POTION_KINDS);
-        }
         theItem->glyph = POTION_GLYPH;
         break;
     case SCROLL:
-        if (kind < 0) {
-            kind = chooseKind(scrollTable, NUMBER_SCROLL_KINDS);
-        }
         theItem->glyph = SCROLL_GLYPH;
         theItem->flags |= ITEM_FLAMMABLE;
         break;
     case STAFF:
-        if (kind < 0) {
-            kind = chooseKind(staffTable, NUMBER_STAFF_KINDS);
-        }
         makeStaff(theItem, kind);
         break;
     case WAND:
-        if (kind < 0) {
-            kind = chooseKind(wandTable, NUMBER_WAND_KINDS);
-        }
         theItem->glyph = WAND_GLYPH;
         theItem->charges = randClump(wandTable[kind].range);
         break;
     case RING:
-        if (kind < 0) {
-            kind = chooseKind(ringTable, NUMBER_RING_KINDS);
-        }
         makeRing(theItem, kind);
         break;
     case CHARM:
-        if (kind < 0) {
-            kind = chooseKind(charmTable, NUMBER_CHARM_KINDS);
-        }
         makeCharm(theItem, kind);
         break;
     case GOLD:

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "IO.h"
+#include "ItemsRings.h"
 #include "Math.h"
 #include "Utilities.h"
 

@@ -588,6 +588,10 @@ void initRecording() {
 // ---------------------------------------------------------------------------------------------
 // File names
 
+bool characterForbiddenInFilename(char theChar) {
+    return theChar == '/' || theChar == '\\' || theChar == ':';
+}
+
 void getAvailableFilePath(char *returnPath, const char *defaultPath, const char *suffix) {
     copyText(returnPath, defaultPath, PATH_MAX_LENGTH);
     for (int n = 2;; n++) {

@@ -81,3 +81,5 @@ void playbackPanic();
 // File names: the first of base, "base (2)", "base (3)", ... for which no file named it plus
 // the suffix exists, without the suffix.
 void getAvailableFilePath(char *returnPath, const char *defaultPath, const char *suffix);
+// The characters a typed file name may not hold: '/', '\\' and ':'.
+bool characterForbiddenInFilename(char theChar);

@@ -5,6 +5,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
+#include "ItemsRings.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Recordings.h"

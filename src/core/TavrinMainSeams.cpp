@@ -64,32 +64,6 @@ void declareOutOfSync() {
 // ---------------------------------------------------------------------------------------------
 // The interface
 
-// There is no input loop yet: a game ends as soon as it has started.
-void mainInputLoop() {
-    tavrin.gameEnded = true;
-}
-
-// There are no commands yet: keys and clicks do nothing.
-void executeKeystroke(int32_t, bool, bool) {}
-
-void executeMouseClick(inputEvent *) {}
-
-// There are no text prompts yet: every prompt is answered as if cancelled.
-bool getInputTextString(char *inputText, const char *, int16_t, const char *, const char *, int16_t,
-                        bool) {
-    inputText[0] = '\0';
-    return false;
-}
-
-// There is no high-score screen yet.
-void printHighScores(bool) {}
-
-void hideCursor() {
-    tavrin.cursorShown = false;
-    tavrin.pathHighlightStrength = 20;
-    tavrin.cursorLocation = NO_POSITION;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creature turns
 

@@ -35,25 +35,6 @@ void loadNextAnnotation();
 void declareOutOfSync();
 
 // ---------------------------------------------------------------------------------------------
-// The interface: the main input loop, key and mouse dispatch, prompts and screens.
-
-enum textInputKind : int16_t {
-    TEXT_ANY = 0,
-    TEXT_FILENAME = 1,
-    TEXT_DIGITS = 2,
-};
-
-void mainInputLoop();
-void executeKeystroke(int32_t keystroke, bool controlKey, bool shiftKey);
-void executeMouseClick(inputEvent *theEvent);
-// True when the text was ended with return, false with escape.
-bool getInputTextString(char *inputText, const char *prompt, int16_t maxLength,
-                        const char *defaultEntry, const char *promptSuffix, int16_t textEntryType,
-                        bool useDialogBox);
-void printHighScores(bool hiliteMostRecent);
-void hideCursor();
-
-// ---------------------------------------------------------------------------------------------
 // Creature turns.
 
 void updateMonsterState(creature *monst);

@@ -6,6 +6,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
+#include "Recordings.h"
 
 // ---------------------------------------------------------------------------------------------
 // Monster turns, damage and death
@@ -73,11 +74,6 @@ void updateIldrimWardenTracking() {}
 // ---------------------------------------------------------------------------------------------
 // Items
 
-// Using items comes later: nothing is used.
-bool apply(item *, bool) {
-    return false;
-}
-
 // Floor items do not react to their cells yet.
 void updateFloorItems() {}
 
@@ -94,8 +90,17 @@ void processIncrementalAutoID() {}
 // ---------------------------------------------------------------------------------------------
 // Game flow and the interface
 
-// Until the end screens land: the game is over and every loop returns.
+// The end of a game as far as it stands without its end screens, scores and the saving of the
+// recording under a name of the player's: the recording so far reaches its file, and every loop
+// returns.
 void gameOver(const char *, bool) {
+    if (player.bookkeepingFlags & MARK_DYING) {
+        return;
+    }
+    player.bookkeepingFlags |= MARK_DYING;
+    tavrin.autopilotActive = false;
+    tavrin.gameRunning = false;
+    flushBufferToFile();
     tavrin.gameEnded = true;
 }
 

@@ -32,15 +32,21 @@ static bool playerIsOnMap() {
     return coordinatesAreInMap(player.location.x, player.location.y);
 }
 
+// A flag of this turn becomes its flag of the turn before, and the flags of this turn that
+// go with it are cleared.
+static void demoteCellFlag(uint32_t &flags, uint32_t current, uint32_t previous,
+                           uint32_t clearedToo = 0) {
+    flags &= ~previous;
+    if (flags & current) {
+        flags |= previous;
+    }
+    flags &= ~(current | clearedToo);
+}
+
 void demoteVisibility() {
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            flags &= ~CELL_WAS_VISIBLE;
-            if (flags & CELL_VISIBLE) {
-                flags |= CELL_WAS_VISIBLE;
-            }
-            flags &= ~CELL_VISIBLE;
+            demoteCellFlag(pmap[x][y].cellFlags, CELL_VISIBLE, CELL_WAS_VISIBLE);
         }
     }
 }
@@ -59,12 +65,8 @@ void discoverCell(int16_t x, int16_t y) {
 void updateClairvoyance() {
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            flags &= ~CELL_WAS_CLAIRVOYANT;
-            if (flags & CELL_CLAIRVOYANT) {
-                flags |= CELL_WAS_CLAIRVOYANT;
-            }
-            flags &= ~(CELL_CLAIRVOYANT | CELL_CLAIRVOYANT_DARKENED);
+            demoteCellFlag(pmap[x][y].cellFlags, CELL_CLAIRVOYANT, CELL_WAS_CLAIRVOYANT,
+                           CELL_CLAIRVOYANT_DARKENED);
         }
     }
 
@@ -106,12 +108,7 @@ void updateTelepathy() {
     static charGrid mask;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            flags &= ~CELL_WAS_TELEPATHIC;
-            if (flags & CELL_TELEPATHIC) {
-                flags |= CELL_WAS_TELEPATHIC;
-            }
-            flags &= ~CELL_TELEPATHIC;
+            demoteCellFlag(pmap[x][y].cellFlags, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC);
             mask[x][y] = 0;
         }
     }
@@ -147,12 +144,7 @@ void updateVision(bool refreshDisplay) {
     static charGrid mask;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            flags &= ~CELL_WAS_VISIBLE;
-            if (flags & CELL_VISIBLE) {
-                flags |= CELL_WAS_VISIBLE;
-            }
-            flags &= ~(CELL_VISIBLE | CELL_IN_VIEW);
+            demoteCellFlag(pmap[x][y].cellFlags, CELL_VISIBLE, CELL_WAS_VISIBLE, CELL_IN_VIEW);
             mask[x][y] = 0;
         }
     }

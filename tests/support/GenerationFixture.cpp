@@ -13,25 +13,10 @@ void seedLevel(uint64_t seed, int16_t depth) {
 }
 
 void digTerrainStages() {
-    tavrin.lastMachineNumber = 0;
-    clearLevel();
-    grid map = allocGrid();
-    fillGrid(map, 0);
-    carveDungeon(map);
-    addLoops(map, 20);
-    copyDungeonGridToMap(map);
-    freeGrid(map);
-    finishWalls(false);
-    grid lakeMap = allocGrid();
-    designLakes(lakeMap);
-    fillLakes(lakeMap);
-    freeGrid(lakeMap);
+    carveRoomsAndCorridors();
+    designAndFillLakes();
     removeDiagonalOpenings();
-    cleanUpLakeBoundaries();
-    while (buildABridge()) {
-    }
-    finishDoors();
-    finishWalls(true);
+    finishLevelTerrain();
 }
 
 levelRecordsFixture::levelRecordsFixture(uint64_t seed) : previous(levels) {

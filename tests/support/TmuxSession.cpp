@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -99,6 +100,11 @@ tmuxSession::~tmuxSession() {
     tmux({"kill-server"});
     remove(configPath.c_str());
     remove(statusPath.c_str());
+    // A killed server can leave its socket behind; every session has a server of its own.
+    const char *socketDirectory = getenv("TMUX_TMPDIR");
+    const std::string socketPath = std::string(socketDirectory ? socketDirectory : "/tmp") +
+                                   "/tmux-" + std::to_string(getuid()) + "/" + serverName;
+    remove(socketPath.c_str());
 }
 
 std::string tmuxSession::tmux(const std::vector<std::string> &arguments, int *status) const {

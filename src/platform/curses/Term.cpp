@@ -177,6 +177,12 @@ int termOpen() {
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     keypad(stdscr, TRUE);
+    // In keypad transmit mode the numeric keypad sends ESC O and a letter, which terminfo names
+    // only for its corners and centre: the digits are taught to ncurses here.
+    for (char digit = '0'; digit <= '9'; digit++) {
+        const char sequence[] = {'\033', 'O', (char)('p' + (digit - '0')), '\0'};
+        define_key(sequence, digit);
+    }
     mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION | BUTTON_SHIFT |
                   BUTTON_CTRL,
               nullptr);

@@ -1,13 +1,9 @@
 // The graphical console under a real X server: an Xvfb of the test's own on a free display.
 // The tests skip only when Xvfb is not installed.
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +14,7 @@
 #include "support/RunProgram.h"
 #include "support/SdlTestSupport.h"
 #include "support/TempDirectory.h"
+#include "support/XDisplay.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -36,76 +33,6 @@ struct systemLibraryAllocations {
         __lsan_enable();
     }
 #endif
-};
-
-const char *const xvfbCandidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-
-// An Xvfb server on the first free display from 140 on, stopped when the object goes.
-class xServer {
-public:
-    explicit xServer(const char *screen = "1280x1024x24") {
-        const char *program = nullptr;
-        for (const char *candidate : xvfbCandidates) {
-            if (access(candidate, X_OK) == 0) {
-                program = candidate;
-                break;
-            }
-        }
-        if (program == nullptr) {
-            return;
-        }
-        installed = true;
-        for (int display = 140 + getpid() % 50; display < 400; display++) {
-            const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) {
-                continue;
-            }
-            const std::string name = ":" + std::to_string(display);
-            server = fork();
-            if (server == 0) {
-                // The server ends with the test, however the test ends, and keeps none of its
-                // output streams open.
-                prctl(PR_SET_PDEATHSIG, SIGTERM);
-                freopen("/dev/null", "w", stdout);
-                freopen("/dev/null", "w", stderr);
-                execl(program, program, name.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                      (char *)nullptr);
-                _exit(127);
-            }
-            for (int wait = 0; wait < 200; wait++) {
-                if (std::filesystem::exists(socket)) {
-                    displayName = name;
-                    return;
-                }
-                int status;
-                if (waitpid(server, &status, WNOHANG) == server) {
-                    server = -1; // it could not take this display; try the next
-                    break;
-                }
-                usleep(50000);
-            }
-            if (server > 0) {
-                stop();
-            }
-        }
-    }
-    ~xServer() { stop(); }
-    xServer(const xServer &) = delete;
-    xServer &operator=(const xServer &) = delete;
-
-    bool installed = false;
-    std::string displayName; // empty when no server runs
-
-private:
-    void stop() {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-            server = -1;
-        }
-    }
-    pid_t server = -1;
 };
 
 class SdlXvfbTest : public ::testing::Test {
@@ -131,7 +58,7 @@ protected:
         }
     }
 
-    xServer x;
+    virtualDisplay x;
     std::string savedDriver;
 };
 

@@ -1,0 +1,68 @@
+// What the player's moves, the main input loop and the key commands call in modules still to
+// come: the end of a game and saving, resting, searching and exploring, items in use,
+// creatures, combat and bolts. Each is declared here as its module declares it; MovementSeams.cpp
+// holds a placeholder for it, and a placeholder goes away when the module that owns the routine
+// lands.
+#pragma once
+
+#include "Varnok.h"
+
+// ---------------------------------------------------------------------------------------------
+// The end of a game and saving.
+
+void victory(bool superVictory);
+void enableEasyMode();
+void saveGame();
+// '/', '\' and ':' may not stand in a file name.
+
+// ---------------------------------------------------------------------------------------------
+// The turn engine.
+
+void autoRest();
+void manualSearch();
+void autoPlayLevel(bool fastForward);
+// The description of a map cell on the flavour line.
+void printLocationDescription(int16_t x, int16_t y);
+
+// ---------------------------------------------------------------------------------------------
+// Items.
+
+// The item's long description into a buffer of 10,000 characters.
+void itemDetails(char *buffer, item *theItem);
+char displayInventory(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,
+                      bool waitForAcknowledge, bool includeButtons);
+bool apply(item *theItem, bool recordCommands);
+bool equip(item *theItem);
+bool unequip(item *theItem);
+bool drop(item *theItem);
+void call(item *theItem);
+bool relabel(item *theItem);
+bool throwCommand(item *theItem, bool autoThrow);
+bool swapLastEquipment();
+
+// ---------------------------------------------------------------------------------------------
+// Creatures, combat and bolts.
+
+void freeCaptive(creature *monst);
+// True if the mover may swap places with the blocker.
+bool canPass(creature *mover, creature *blocker);
+// The creatures one attack strikes: the defender, and with hitsAllAdjacent every enemy around
+// the attacker; at most 8.
+void buildHitList(creature **hitList, const creature *attacker, creature *defender,
+                  bool hitsAllAdjacent);
+// True if the blow landed.
+bool attack(creature *attacker, creature *defender, bool lungeAttack);
+bool moveMonster(creature *monst, int16_t dx, int16_t dy);
+// The examine text of a creature into a buffer of 10,000 characters.
+void monsterDetails(char *buffer, creature *monst);
+// Where a projectile from origin toward target stops.
+void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
+                  bool returnLastEmptySpace, const bolt *theBolt);
+// A projectile from the first cell would reach the second.
+bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
+// Carries out the feature row at (x, y).
+bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
+                         bool abortIfBlocking);
+// The machines of the level drawn over the map (wizard mode).
+void displayMachines();

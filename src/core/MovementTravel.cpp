@@ -1,0 +1,353 @@
+// Travel over what the player knows of the level: routes walked one step at a time, the costs
+// of the cells for a creature, the steepest step down a distance map and random valid steps.
+#include <cstdlib>
+
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "IO.h"
+#include "Items.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "MonstersSeams.h"
+#include "Movement.h"
+#include "MovementSeams.h"
+#include "Recordings.h"
+#include "Time.h"
+#include "TimeSeams.h"
+
+static bool cellIsKnown(int x, int y) {
+    return (pmap[x][y].cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED)) != 0;
+}
+
+// The direction from the player's cell to a neighbouring cell, or NO_DIRECTION.
+static int16_t directionFromPlayerTo(position cell) {
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        if (player.location.x + nbDirs[dir][0] == cell.x &&
+            player.location.y + nbDirs[dir][1] == cell.y) {
+            return dir;
+        }
+    }
+    return NO_DIRECTION;
+}
+
+// The neighbour that travel and its route display walk to: directions 7 down to 0, the first
+// one on the map that is strictly lower and not past a blocked corner as the player knows it.
+static int16_t travelStepFrom(grid distanceMap, int16_t x, int16_t y) {
+    for (int16_t dir = DIRECTION_COUNT - 1; dir >= 0; dir--) {
+        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
+        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
+        if (coordinatesAreInMap(nx, ny) && distanceMap[nx][ny] >= 0 &&
+            distanceMap[nx][ny] < distanceMap[x][y] && !diagonalBlocked(x, y, nx, ny, true)) {
+            return dir;
+        }
+    }
+    return NO_DIRECTION;
+}
+
+void travel(int16_t x, int16_t y, bool autoConfirm) {
+    if (!coordinatesAreInMap(x, y)) {
+        return;
+    }
+    confirmMessages();
+    const position start = player.location;
+    if (tavrin.wizardMode) {
+        recordMouseClick((int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), true, false);
+        pmap[start.x][start.y].cellFlags &= ~CELL_HAS_PLAYER;
+        refreshDungeonCell(start.x, start.y);
+        player.location = position{x, y};
+        pmap[x][y].cellFlags |= CELL_HAS_PLAYER;
+        refreshDungeonCell(x, y);
+        updatePlayerUnderwaterness();
+        updateVision(true);
+        return;
+    }
+    if (std::abs(x - start.x) + std::abs(y - start.y) == 1) {
+        playerMoves(directionFromPlayerTo(position{x, y}));
+        return;
+    }
+    if (!cellIsKnown(x, y)) {
+        message("You have not explored that location.", 0);
+        return;
+    }
+    grid distances = allocGrid();
+    calculateDistances(distances, x, y, 0, &player, false, false);
+    if (distances[start.x][start.y] >= UNREACHED) {
+        tavrin.cursorLocation = NO_POSITION;
+        message("No path is available.", 0);
+    } else if (autoConfirm) {
+        travelMap(distances);
+    } else {
+        int32_t stairsKey = 0;
+        if (x == tavrin.upStairsLocation.x && y == tavrin.upStairsLocation.y) {
+            stairsKey = '<';
+        } else if (x == tavrin.downStairsLocation.x && y == tavrin.downStairsLocation.y) {
+            stairsKey = '>';
+        }
+        displayRoute(distances, false);
+        message("Travel this route? (y/n)", 0);
+        inputEvent event;
+        do {
+            nextVarnokEvent(&event, false, false, false);
+        } while (event.type != keyPressEvent && event.type != leftButtonUpEvent &&
+                 event.type != rightButtonUpEvent && event.type != invalidEvent);
+        displayRoute(distances, true);
+        confirmMessages();
+        if (event.type == leftButtonUpEvent || event.type == rightButtonUpEvent) {
+            if (event.data1 == x + MAP_OFFSET_X && event.data2 == y + MAP_OFFSET_Y) {
+                travelMap(distances);
+                commitDraws();
+            } else {
+                executeMouseClick(&event);
+            }
+        } else if (event.type == keyPressEvent &&
+                   (event.data1 == 'y' || event.data1 == 'Y' || event.data1 == KEY_RETURN ||
+                    (stairsKey && event.data1 == stairsKey))) {
+            travelMap(distances);
+            commitDraws();
+        }
+    }
+    freeGrid(distances);
+}
+
+void travelMap(grid distanceMap) {
+    int16_t x = player.location.x;
+    int16_t y = player.location.y;
+    tavrin.disturbed = false;
+    tavrin.automatedActionRunning = true;
+    while (!tavrin.disturbed && !tavrin.gameEnded) {
+        const int16_t dir = travelStepFrom(distanceMap, x, y);
+        if (dir == NO_DIRECTION) {
+            break;
+        }
+        if (!playerMoves(dir)) {
+            tavrin.disturbed = true;
+        }
+        if (pauseAnimation(500)) {
+            break;
+        }
+        // The walk follows the map, not where the step actually put the player.
+        x = (int16_t)(x + nbDirs[dir][0]);
+        y = (int16_t)(y + nbDirs[dir][1]);
+    }
+    tavrin.disturbed = true;
+    tavrin.automatedActionRunning = false;
+    updateFlavorText();
+}
+
+void travelRoute(position path[], int16_t steps) {
+    tavrin.disturbed = false;
+    tavrin.automatedActionRunning = true;
+    if (monsters) {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *monst = nextCreature(&it);
+            if (canSeeMonster(monst)) {
+                monst->bookkeepingFlags |= MARK_SEEN_BEFORE_TRAVEL;
+            } else {
+                monst->bookkeepingFlags &= ~MARK_SEEN_BEFORE_TRAVEL;
+            }
+        }
+    }
+    for (int16_t i = 1; i <= steps && !tavrin.disturbed && !tavrin.gameEnded; i++) {
+        // Looks ahead along the rest of the route, its last cell left out.
+        for (int16_t j = i; j < steps - 1; j++) {
+            const position from = path[j - 1];
+            const position to = path[j];
+            if (diagonalBlocked(from.x, from.y, to.x, to.y, true) ||
+                monsterAvoids(&player, to.x, to.y)) {
+                tavrin.disturbed = true;
+                break;
+            }
+        }
+        if (tavrin.disturbed) {
+            break;
+        }
+        const int16_t dir = directionFromPlayerTo(path[i - 1]);
+        if (dir != NO_DIRECTION) {
+            if (!playerMoves(dir)) {
+                tavrin.disturbed = true;
+            }
+            if (pauseAnimation(25)) {
+                tavrin.disturbed = true;
+            }
+        }
+    }
+    tavrin.disturbed = true;
+    tavrin.automatedActionRunning = false;
+    updateFlavorText();
+}
+
+void displayRoute(grid distanceMap, bool removeRoute) {
+    int16_t x = player.location.x;
+    int16_t y = player.location.y;
+    if (distanceMap[x][y] < 0 || distanceMap[x][y] >= UNREACHED) {
+        return;
+    }
+    for (;;) {
+        if (removeRoute) {
+            refreshDungeonCell(x, y);
+        } else {
+            hiliteCell(x, y, &hiliteColor, 50, true);
+        }
+        const int16_t dir = travelStepFrom(distanceMap, x, y);
+        if (dir == NO_DIRECTION) {
+            return;
+        }
+        x = (int16_t)(x + nbDirs[dir][0]);
+        y = (int16_t)(y + nbDirs[dir][1]);
+    }
+}
+
+int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals) {
+    int16_t bestDirection = NO_DIRECTION;
+    int bestGain = 0;
+    for (int16_t i = 0; i < DIRECTION_COUNT; i++) {
+        const int16_t dir = preferDiagonals ? (int16_t)(DIRECTION_COUNT - 1 - i) : i;
+        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
+        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
+        if (!coordinatesAreInMap(nx, ny)) {
+            continue;
+        }
+        bool blocked = false;
+        if (monst) {
+            if (monsterAvoids(monst, nx, ny)) {
+                blocked = true;
+            } else {
+                creature *blocker = monsterAtLoc(nx, ny);
+                if (blocker && !canPass(monst, blocker) && !monstersAreTeammates(monst, blocker) &&
+                    !monstersAreEnemies(monst, blocker)) {
+                    blocked = true;
+                }
+            }
+        }
+        const int gain = distanceMap[x][y] - distanceMap[nx][ny];
+        if (gain > bestGain && (dir < 4 || !diagonalBlocked(x, y, nx, ny, monst == &player)) &&
+            knownToPlayerAsPassableOrSecretDoor(nx, ny) && !blocked) {
+            bestGain = gain;
+            bestDirection = dir;
+        }
+    }
+    return bestDirection;
+}
+
+void populateCreatureCostMap(grid costMap, creature *monst) {
+    const bool isPlayer = monst == &player;
+    const uint32_t kindFlags = monst->typeData.behaviorFlags;
+    const int16_t depth =
+        tavrin.currentDepth < 5 ? 5 : (tavrin.currentDepth > 15 ? 15 : tavrin.currentDepth);
+    const int16_t unexploredCellCost = (int16_t)(2 * depth);
+
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (isPlayer && !cellIsKnown(x, y)) {
+                costMap[x][y] = COST_OBSTRUCTION;
+                continue;
+            }
+            uint32_t terrain = 0;
+            uint32_t cellFlags = 0;
+            getLocationFlags(x, y, &terrain, nullptr, &cellFlags, isPlayer);
+
+            if (terrain & TERRAIN_BLOCKS_MOVEMENT) {
+                // Monsters know the secret doors.
+                const bool secretPassage =
+                    !isPlayer && cellHasTMFlag(x, y, MECH_SECRET) &&
+                    !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT);
+                if (!secretPassage) {
+                    costMap[x][y] =
+                        (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+                    continue;
+                }
+            }
+            const int timeToCross =
+                monst->moveTicks * distanceBetween(x, y, monst->location.x, monst->location.y) /
+                    100 +
+                (tavrin.mapToShore ? tavrin.mapToShore[x][y] : 0);
+            if ((terrain & TERRAIN_LAVA) &&
+                !(kindFlags & (BEHAVIOR_FLIES | BEHAVIOR_IMMUNE_TO_FIRE | BEHAVIOR_INVULNERABLE))) {
+                const int16_t levitating = monst->status[STATUS_LEVITATING];
+                const int16_t fireImmune = monst->status[STATUS_IMMUNE_TO_FIRE];
+                if (levitating || fireImmune) {
+                    const int16_t longer = levitating > fireImmune ? levitating : fireImmune;
+                    if (!(longer >= timeToCross)) {
+                        costMap[x][y] = COST_FORBIDDEN;
+                        continue;
+                    }
+                }
+            }
+            if (((terrain & TERRAIN_FALLS_THROUGH) ||
+                 ((terrain & TERRAIN_DEEP_WATER) && !(kindFlags & BEHAVIOR_AT_HOME_IN_WATER))) &&
+                !(kindFlags & BEHAVIOR_FLIES) && monst->status[STATUS_LEVITATING] &&
+                monst->status[STATUS_LEVITATING] < timeToCross) {
+                costMap[x][y] = COST_FORBIDDEN;
+                continue;
+            }
+            if (monsterAvoids(monst, x, y)) {
+                costMap[x][y] = COST_FORBIDDEN;
+                continue;
+            }
+            creature *occupant = monsterAtLoc(x, y);
+            if (occupant &&
+                (occupant->typeData.behaviorFlags &
+                 (BEHAVIOR_IMMUNE_TO_WEAPONS | BEHAVIOR_INVULNERABLE)) &&
+                !canPass(monst, occupant)) {
+                costMap[x][y] = COST_FORBIDDEN;
+                continue;
+            }
+            int16_t cost = 10;
+            if ((isPlayer || monst->state == STATE_ALLY) && !(cellFlags & CELL_NO_HIDDEN_TRAP)) {
+                cost = unexploredCellCost;
+            }
+            if (!(kindFlags & BEHAVIOR_INVULNERABLE) &&
+                ((terrain & TERRAIN_NAUSEATES) || cellHasTMFlag(x, y, MECH_PROMOTES_ON_PICKUP) ||
+                 ((terrain & TERRAIN_ENTANGLES) && !(kindFlags & BEHAVIOR_CANNOT_BE_ENTANGLED)))) {
+                cost = (int16_t)(cost + 20);
+            }
+            if (isPlayer && (pmap[x][y].cellFlags & CELL_HAS_ITEM)) {
+                const item *lying = itemAtLoc(x, y);
+                if (lying && (lying->flags & ITEM_EXPLORE_IGNORES)) {
+                    cost = (int16_t)(cost + 10);
+                }
+            }
+            costMap[x][y] = cost;
+        }
+    }
+}
+
+int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
+                               bool respectAvoidancePreferences) {
+    int16_t valid[DIRECTION_COUNT];
+    int16_t count = 0;
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
+        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
+        if (!coordinatesAreInMap(nx, ny) || cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_MOVEMENT) ||
+            diagonalBlocked(x, y, nx, ny, false)) {
+            continue;
+        }
+        if (respectAvoidancePreferences && monsterAvoids(monst, nx, ny) &&
+            (!(pmap[nx][ny].cellFlags & CELL_HAS_PLAYER) || monst->state == STATE_ALLY)) {
+            continue;
+        }
+        valid[count++] = dir;
+    }
+    if (count == 0) {
+        return NO_DIRECTION;
+    }
+    return valid[rand_range(0, count - 1)];
+}
+
+bool proposeOrConfirmLocation(int16_t x, int16_t y, const char *failureMessage) {
+    if (x == player.location.x && y == player.location.y) {
+        message("you are already there.", 0);
+        return false;
+    }
+    if (!coordinatesAreInMap(x, y) || !cellIsKnown(x, y)) {
+        message(failureMessage, 0);
+        return false;
+    }
+    if (tavrin.cursorLocation.x == x && tavrin.cursorLocation.y == y) {
+        return true;
+    }
+    tavrin.cursorLocation = position{x, y};
+    return false;
+}

@@ -1,0 +1,207 @@
+// varnok-sdl played in a window on an X display of the test's own, in text, tile and hybrid
+// modes, with keys typed as a player types them: the game moves, shows its help, takes the stairs
+// and saves a picture of its window, and the game it records is byte for byte the one that
+// varnok-term records from the same keys. With VARNOK_PICTURES naming a directory, pictures of
+// the screen in each mode are kept there for a person to look at.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "support/GameScripts.h"
+#include "support/TempDirectory.h"
+#include "support/TmuxSession.h"
+#include "support/XDisplay.h"
+
+namespace {
+
+constexpr uint64_t SEED = 1;
+const char *const GAME_FILE = "LastGame.varnoksave";
+
+void sleepMilliseconds(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The keys of the test's game: steps, the help opened and closed, the stealth range shown and
+// hidden, the window's picture taken, and the walk down the first stairs, which writes the
+// recording out on arrival.
+std::vector<char> scriptedKeys() {
+    std::vector<char> keys = {'?', ' ', ']', ']', ','};
+    const std::vector<char> walk = keysDownTheStairs(SEED);
+    keys.insert(keys.end(), walk.begin(), walk.end());
+    keys.push_back(',');
+    return keys;
+}
+
+// A program running as a child of the test, with its environment changed as asked.
+class childProgram {
+public:
+    childProgram(const std::vector<std::string> &arguments,
+                 const std::vector<std::pair<std::string, std::string>> &environment) {
+        pid = fork();
+        if (pid == 0) {
+            for (const auto &[name, value] : environment) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+            freopen("/dev/null", "w", stdout);
+            std::vector<char *> argv;
+            for (const std::string &argument : arguments) {
+                argv.push_back(const_cast<char *>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~childProgram() {
+        if (pid > 0 && exitStatus < 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    childProgram(const childProgram &) = delete;
+    childProgram &operator=(const childProgram &) = delete;
+
+    // The exit status, or -1 while it still runs after timeoutMs.
+    int waitForExit(int timeoutMs) {
+        for (int waited = 0; waited <= timeoutMs; waited += 50) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+                return exitStatus;
+            }
+            sleepMilliseconds(50);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid = -1;
+    int exitStatus = -1;
+};
+
+// Saves what the display shows, for a person to look at, when asked to.
+void keepPicture(const std::string &displayName, const std::string &name) {
+    const char *directory = getenv("VARNOK_PICTURES");
+    if (directory == nullptr || directory[0] == '\0') {
+        return;
+    }
+    const std::string path = std::string(directory) + "/" + name;
+    const std::string command =
+        "import -display " + displayName + " -window root '" + path + "' 2>/dev/null";
+    if (system(command.c_str()) != 0) {
+        remove(path.c_str());
+    }
+}
+
+struct sdlRun {
+    std::string recording;
+    bool screenshotSaved = false;
+};
+
+// Plays the keys in varnok-sdl with the mode's option and quits.
+sdlRun playInWindow(const std::string &modeOption, const std::string &pictureName) {
+    sdlRun run;
+    virtualDisplay x;
+    if (!x.installed) {
+        return run;
+    }
+    EXPECT_FALSE(x.displayName.empty()) << "Xvfb did not start";
+    const char *asanOptions = getenv("ASAN_OPTIONS");
+    std::vector<std::string> arguments = {VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "-s",
+                                          std::to_string(SEED)};
+    if (!modeOption.empty()) {
+        arguments.push_back(modeOption);
+    }
+    childProgram game(
+        arguments,
+        {{"DISPLAY", x.displayName},
+         {"SDL_VIDEODRIVER", "x11"},
+         // The X libraries keep allocations of their own until the program ends.
+         {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0"}});
+    for (int waited = 0; waited < 20000 && !std::filesystem::exists(GAME_FILE); waited += 50) {
+        sleepMilliseconds(50);
+    }
+    EXPECT_TRUE(std::filesystem::exists(GAME_FILE)) << "the game did not start";
+    sleepMilliseconds(1500); // the window is up and drawn
+
+    xTyping keyboard(x.displayName);
+    EXPECT_TRUE(keyboard.ready()) << "no XTest on the display";
+    // Over an empty row of the sidebar: the window has the keyboard, the cursor stays hidden.
+    keyboard.pointTo(170, 720);
+    keepPicture(x.displayName, pictureName + " start.png");
+    for (char key : scriptedKeys()) {
+        keyboard.typeCharacter(key, key == '?' || key == ',' ? 600 : 60);
+        if (key == '?') {
+            keepPicture(x.displayName, pictureName + " help.png");
+        }
+    }
+    sleepMilliseconds(800);
+    keepPicture(x.displayName, pictureName + " depth 2.png");
+    keyboard.typeCharacter('Q', 600);
+    keyboard.typeCharacter('y', 300);
+    EXPECT_EQ(game.waitForExit(20000), 0);
+    run.recording = readWholeFile(GAME_FILE);
+    run.screenshotSaved = std::filesystem::exists("Screenshot.png") &&
+                          std::filesystem::file_size("Screenshot.png") > 10000;
+    return run;
+}
+
+// Plays the keys in varnok-term in a tmux pane and quits; the recording it wrote.
+std::string playInTerminal() {
+    std::string recording;
+    tmuxSession session("env -u COLORTERM TERM=tmux-256color " + std::string(VARNOK_TERM_PROGRAM) +
+                            " -s " + std::to_string(SEED),
+                        100, 34);
+    EXPECT_TRUE(session.waitForScreen("Hello and welcome", 10000));
+    for (char key : scriptedKeys()) {
+        session.sendKeys({key == ' ' ? std::string("Space") : std::string(1, key)});
+        sleepMilliseconds(key == '?' ? 300 : 30);
+    }
+    EXPECT_TRUE(session.waitForScreen("-- Depth: 2 --", 10000)) << session.screen();
+    session.sendKeys({"Q"});
+    EXPECT_TRUE(session.waitForScreen("Quit this game without saving?"));
+    session.sendKeys({"y"});
+    EXPECT_EQ(session.waitForExit(10000), 0);
+    return readWholeFile(GAME_FILE);
+}
+
+class SdlPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        virtualDisplay probe;
+        if (!probe.installed) {
+            GTEST_SKIP() << "Xvfb is not installed";
+        }
+        ASSERT_TRUE(tmuxAvailable()) << "the terminal tests need tmux (scripts/setup.sh)";
+    }
+};
+
+TEST_F(SdlPlayTest, EveryModeRecordsTheGameThatTheTerminalRecords) {
+    std::string terminalRecording;
+    {
+        scratchDirectory scratch;
+        terminalRecording = playInTerminal();
+    }
+    ASSERT_GT(terminalRecording.size(), 36u + 100u) << "the walk was written on arrival";
+
+    const struct {
+        const char *option;
+        const char *name;
+    } modes[] = {{"", "text"}, {"-G", "tiles"}, {"-H", "hybrid"}};
+    for (const auto &mode : modes) {
+        scratchDirectory scratch;
+        const sdlRun run = playInWindow(mode.option, mode.name);
+        EXPECT_TRUE(run.screenshotSaved) << mode.name;
+        EXPECT_EQ(run.recording.size(), terminalRecording.size()) << mode.name;
+        EXPECT_TRUE(run.recording == terminalRecording) << mode.name;
+    }
+}
+
+} // namespace

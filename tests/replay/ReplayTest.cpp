@@ -1,0 +1,275 @@
+// Whole games played with scripted keys and clicks through the main input loop, then replayed
+// from the recordings they wrote through the top-level loop's viewing path: the replay reaches
+// the same map, player and turn counters without going out of step, and input that only
+// changes what is shown, or that the player takes back, leaves the recording alone.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "IO.h"
+#include "Math.h"
+#include "Platform.h"
+#include "Recordings.h"
+#include "TavrinMain.h"
+#include "support/GameFixture.h"
+#include "support/InterfaceFixture.h"
+#include "support/TempDirectory.h"
+
+namespace {
+
+// FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
+// flags (the cursor's route left out, it is only drawn), the player, the depth and the turn
+// counters.
+class stateHash {
+public:
+    void add(const void *data, size_t size) {
+        const unsigned char *bytes = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < size; i++) {
+            value = (value ^ bytes[i]) * 1099511628211ull;
+        }
+    }
+    template <typename T>
+    void add(const T &thing) {
+        add(&thing, sizeof(thing));
+    }
+    uint64_t value = 1469598103934665603ull;
+};
+
+uint64_t hashOfGame() {
+    stateHash hash;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &cell = pmap[x][y];
+            hash.add(cell.terrainLayers);
+            hash.add(cell.cellFlags & ~CELL_ON_PATH);
+            hash.add(cell.gasVolume);
+            hash.add(cell.machineId);
+        }
+    }
+    hash.add(player.location);
+    hash.add(player.health);
+    hash.add(player.status);
+    hash.add(player.ticksToNextTurn);
+    hash.add(player.bookkeepingFlags);
+    hash.add(tavrin.currentDepth);
+    hash.add(tavrin.deepestDepth);
+    hash.add(tavrin.playerTurnCount);
+    hash.add(tavrin.totalTurnCount);
+    hash.add(tavrin.gold);
+    return hash.value;
+}
+
+// A console that hands out a script of events and remembers the state of the game whenever the
+// game waits: live, just before the next scripted event; in a replay, while it paces itself
+// between recorded events.
+std::vector<inputEvent> script;
+size_t nextEvent = 0;
+uint64_t hashAtLastWait = 0;
+
+bool pauseAndLook(int16_t) {
+    if (tavrin.inPlayback) {
+        hashAtLastWait = hashOfGame();
+    }
+    return false;
+}
+
+void nextScriptedEvent(inputEvent *event, bool, bool) {
+    if (nextEvent >= script.size()) {
+        *event = inputEvent{};
+        event->type = invalidEvent;
+        return;
+    }
+    hashAtLastWait = hashOfGame();
+    *event = script[nextEvent++];
+}
+
+void noPlot(displayGlyph, int, int, int, int, int, int, int, int) {}
+void noRemap(const char *, const char *) {}
+bool noModifier(int) {
+    return false;
+}
+
+const consoleDriver scriptedConsole = {
+    .runGame = nullptr,
+    .pauseForMilliseconds = pauseAndLook,
+    .nextKeyOrMouseEvent = nextScriptedEvent,
+    .plotChar = noPlot,
+    .remapKey = noRemap,
+    .modifierKeyDown = noModifier,
+};
+
+inputEvent key(int32_t code, bool control = false, bool shift = false) {
+    return inputEvent{
+        .type = keyPressEvent, .data1 = code, .ctrlHeld = control, .shiftHeld = shift};
+}
+
+// The screen cell of a map cell.
+inputEvent pointer(eventKind kind, position cell, bool control = false) {
+    return inputEvent{.type = kind,
+                      .data1 = cell.x + MAP_OFFSET_X,
+                      .data2 = cell.y + MAP_OFFSET_Y,
+                      .ctrlHeld = control};
+}
+
+struct playedGame {
+    uint64_t hash = 0;
+    uint32_t turns = 0;
+    std::string recording;
+};
+
+constexpr uint64_t SEED = 1;
+const char *const GAME_FILE = "TestGame.varnoksave";
+
+// Plays the events on a new game of the seed and quits it; quitting writes the recording out.
+playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED) {
+    events.push_back(key('Q'));
+    events.push_back(key('y'));
+    startTestGame(seed);
+    currentConsole = scriptedConsole;
+    script = events;
+    nextEvent = 0;
+    mainInputLoop();
+    playedGame game;
+    game.hash = hashAtLastWait;
+    game.turns = tavrin.playerTurnCount;
+    EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
+    EXPECT_EQ(nextEvent, script.size()) << "every event was used";
+    freeEverything();
+    game.recording = readWholeFile(GAME_FILE);
+    return game;
+}
+
+// Views the recording as the top-level loop does when asked to; the state of the game just
+// before its last recorded event, and whether the replay stayed in step.
+uint64_t view(bool *inStep) {
+    resetInterface(99); // other streams: the recording alone decides what happens
+    currentConsole = scriptedConsole;
+    script.clear();
+    nextEvent = 0;
+    hashAtLastWait = 0;
+    tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
+    snprintf(tavrin.requestedGamePath, sizeof(tavrin.requestedGamePath), "%s", GAME_FILE);
+    mainVarnokJunction();
+    *inStep = !tavrin.playbackOutOfSync && messagesContaining("out of sync") == 0;
+    return hashAtLastWait;
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    scratchDirectory scratch;
+};
+
+// Steps in every direction, running, resting, a wall bumped, a click that walks a route, a
+// control-click that takes one step, the cursor confirmed with return, and the mouse.
+std::vector<inputEvent> scriptedGame() {
+    startTestGame(SEED);
+    const position start = player.location;
+    freeEverything();
+    return {
+        key('k'),
+        key('l'),
+        key(ARROW_LEFT),
+        key('j'),
+        key('z'),
+        key('y'),
+        key('n'),
+        key('u'),
+        key('b'),
+        key('6'),
+        key('4'),
+        key('h', false, true),
+        key('l', true),
+        pointer(pointerEnteredCellEvent, {(int16_t)(start.x), (int16_t)(start.y - 2)}),
+        pointer(leftButtonUpEvent, {(int16_t)(start.x), (int16_t)(start.y - 2)}),
+        pointer(leftButtonUpEvent, {(int16_t)(start.x), (int16_t)(start.y - 2)}),
+        pointer(pointerEnteredCellEvent, {(int16_t)(start.x + 3), (int16_t)(start.y)}),
+        pointer(leftButtonUpEvent, {(int16_t)(start.x + 3), (int16_t)(start.y)}, true),
+        key(KEY_RETURN),
+        key('j'),
+        key(KEY_RETURN),
+        key('.'),
+    };
+}
+
+TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
+    const playedGame played = play(scriptedGame());
+    EXPECT_GT(played.turns, 10u);
+    EXPECT_NE(played.hash, 0u);
+    bool inStep = false;
+    const uint64_t replayed = view(&inStep);
+    EXPECT_TRUE(inStep);
+    EXPECT_EQ(replayed, played.hash);
+}
+
+TEST_F(ReplayTest, ARecordingWithOneKeyChangedNoLongerReplaysInStep) {
+    const playedGame played = play(scriptedGame());
+    std::string changed = played.recording;
+    // The first recorded key, 'k', becomes 'j': the player goes the other way.
+    const size_t first = changed.find(std::string("\0k\0", 3), RECORDING_HEADER_LENGTH);
+    ASSERT_NE(first, std::string::npos);
+    changed[first + 1] = 'j';
+    writeWholeFile(GAME_FILE, changed);
+    bool inStep = true;
+    const uint64_t replayed = view(&inStep);
+    EXPECT_FALSE(inStep && replayed == played.hash);
+}
+
+TEST_F(ReplayTest, DisplayOnlyInputLeavesTheRecordingAlone) {
+    const std::vector<inputEvent> plain = scriptedGame();
+    std::vector<inputEvent> shown;
+    for (const inputEvent &event : plain) {
+        shown.push_back(event);
+        if (event.type == keyPressEvent && event.data1 == 'z') {
+            // The stealth range on and off, the help opened and closed, the cursor moved about.
+            for (const inputEvent &extra : {key(']'), key(']'), key('?'), key(' '), key(KEY_RETURN),
+                                            key('l'), key('k'), key('l', false, true), key(KEY_TAB),
+                                            key(KEY_ESCAPE), key('~'), key('\\'), key('\\')}) {
+                shown.push_back(extra);
+            }
+        }
+    }
+    const playedGame a = play(plain);
+    const playedGame b = play(shown);
+    EXPECT_EQ(a.recording, b.recording);
+    EXPECT_EQ(a.hash, b.hash);
+}
+
+TEST_F(ReplayTest, ADeclinedQuitRecordsNothing) {
+    const playedGame a = play({key('z'), key('z')});
+    const playedGame b = play({key('z'), key('Q'), key('n'), key('z')});
+    EXPECT_EQ(a.recording, b.recording);
+    EXPECT_EQ(a.hash, b.hash);
+}
+
+// A long walk of keys picked at random from the movement, stairs, rest and display commands,
+// with answers to the questions they raise, on a few seeds: the stairs and the falls through
+// chasms change depth many times over.
+TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
+    // clang-format off
+    const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'H', 'J', 'K', 'L', 'Y', 'U',
+                            'B', 'N', 'D', 'M', '?', '<', '>', 'z', '~', ' ', ']', '\\', 's',
+                            KEY_ESCAPE, KEY_RETURN, KEY_TAB, ARROW_UP, ARROW_DOWN, ARROW_LEFT,
+                            ARROW_RIGHT};
+    // clang-format on
+    for (uint64_t seed : {3, 7, 12}) {
+        uint64_t state = seed;
+        auto pick = [&state](size_t count) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return (size_t)((state >> 33) % count);
+        };
+        std::vector<inputEvent> events;
+        for (int i = 0; i < 600; i++) {
+            const int32_t code = keys[pick(std::size(keys))];
+            events.push_back(key(code, false, code < 128 && pick(4) == 0));
+        }
+        // Whatever screen is open at the end is closed before the game is quit.
+        events.insert(events.end(), 3, key(KEY_ESCAPE));
+        const playedGame played = play(events, seed);
+        bool inStep = false;
+        const uint64_t replayed = view(&inStep);
+        EXPECT_TRUE(inStep) << "seed " << seed;
+        EXPECT_EQ(replayed, played.hash) << "seed " << seed;
+    }
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// Keys that play a known game.
+#include "support/GameScripts.h"
+
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "IO.h"
+#include "Movement.h"
+#include "TavrinMain.h"
+#include "support/GameFixture.h"
+
+std::vector<char> keysDownTheStairs(uint64_t seed) {
+    startTestGame(seed);
+    std::vector<char> keys;
+    grid distances = allocGrid();
+    const position stairs = tavrin.downStairsLocation;
+    calculateDistances(distances, stairs.x, stairs.y,
+                       TERRAIN_PATH_BLOCKING & ~TERRAIN_BLOCKS_MOVEMENT, nullptr, true, true);
+    const int16_t startDepth = tavrin.currentDepth;
+    while (tavrin.currentDepth == startDepth && !tavrin.gameEnded && keys.size() < 500) {
+        const position here = player.location;
+        int16_t best = NO_DIRECTION;
+        int16_t bestDistance = UNREACHED;
+        for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+            const int16_t x = (int16_t)(here.x + nbDirs[dir][0]);
+            const int16_t y = (int16_t)(here.y + nbDirs[dir][1]);
+            if (coordinatesAreInMap(x, y) && !diagonalBlocked(here.x, here.y, x, y, false) &&
+                distances[x][y] < bestDistance) {
+                best = dir;
+                bestDistance = distances[x][y];
+            }
+        }
+        if (best == NO_DIRECTION) {
+            break;
+        }
+        keys.push_back((char)directionKeys[best]);
+        executeKeystroke(directionKeys[best], false, false);
+    }
+    freeGrid(distances);
+    freeEverything();
+    return keys;
+}

@@ -1,0 +1,54 @@
+// A small level to play on for tests of the player's commands: the interface reset onto the
+// fake console, a granite map with rooms drawn from rows of text and seen by the player, the
+// player and monsters, items, and a script of input events.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Varnok.h"
+#include "support/FakeConsole.h"
+#include "support/ItemFixture.h"
+#include "support/TurnFixture.h"
+
+// A change of depth as the player's commands asked for it.
+struct levelChange {
+    int16_t oldDepth;
+    int16_t arrivalDirection;
+};
+// The changes of depth since the fixture was made, oldest first.
+extern std::vector<levelChange> levelChanges;
+
+// The turn engine's small running game, with the stairs nowhere, so that the player's commands
+// run whole turns. A change of depth is noted in levelChanges instead of building a level.
+class playFixture {
+public:
+    explicit playFixture(uint64_t seed = 1);
+
+    // drawMap, then every drawn cell discovered and visible.
+    void draw(int left, int top, std::initializer_list<const char *> rows);
+    // A walled room of nine by three floor cells from (11, 11) to (19, 13), the player at
+    // (11, 12).
+    void smallRoom();
+    // The player at (x, y) with the speeds and health of a new game.
+    creature *placePlayer(int16_t x, int16_t y);
+    creature *addMonster(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN);
+    // The input the console hands out next; once it runs out the console gives no more.
+    void script(const std::vector<inputEvent> &events);
+
+    turnFixture game;
+};
+
+// The flags that make a cell known and seen.
+void seeCell(int x, int y);
+// The text of the newest message, without colour escapes; "" when there is none.
+std::string newestMessage();
+// The first tile of the catalog that has all the terrain and mechanism flags asked for and none
+// of the others given; 0 when there is none.
+int32_t tileWith(uint32_t terrainFlags, uint32_t mechanismFlags = 0, uint32_t withoutTerrain = 0,
+                 uint32_t withoutMechanisms = 0);
+// The console showed the text on one of its rows when the core asked for input.
+bool screenShowedWhileWaiting(const std::string &text);
+// How many of the core's requests for input found the text on the screen.
+int requestsShowing(const std::string &text);

@@ -1,0 +1,43 @@
+// An X display of a test's own, and keys typed into it through its XTest extension as a player
+// at that display would type them. The X libraries are loaded when first needed, so that
+// nothing else of the tests depends on them.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// An Xvfb server on the first free display from 140 on, stopped when the object goes.
+class virtualDisplay {
+public:
+    explicit virtualDisplay(const char *screen = "1280x1024x24");
+    ~virtualDisplay();
+    virtualDisplay(const virtualDisplay &) = delete;
+    virtualDisplay &operator=(const virtualDisplay &) = delete;
+
+    bool installed = false;  // an Xvfb program was found
+    std::string displayName; // ":141"; empty when no server runs
+
+private:
+    pid_t server = -1;
+};
+
+class xTyping {
+public:
+    explicit xTyping(const std::string &displayName);
+    ~xTyping();
+    xTyping(const xTyping &) = delete;
+    xTyping &operator=(const xTyping &) = delete;
+
+    // False when the libraries, the display or its XTest extension are missing.
+    bool ready() const { return display != nullptr; }
+    // Moves the pointer to a point of the screen, where the window to type into lies.
+    void pointTo(int x, int y);
+    // Presses and releases the key of a keysym name ("k", "Up", "KP_4", "space"), with shift
+    // held when asked; waits pauseMs afterwards.
+    void type(const std::string &keysymName, bool shift = false, int pauseMs = 60);
+    // Types a printable character as on a US keyboard: '~' is shift and the grave key.
+    void typeCharacter(char c, int pauseMs = 60);
+
+private:
+    void *display = nullptr;
+};
