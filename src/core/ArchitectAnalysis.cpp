@@ -44,51 +44,52 @@ int16_t passableArcCount(int16_t x, int16_t y) {
     return changes / 2;
 }
 
-bool checkLoopiness(int16_t x, int16_t y) {
-    if (!(pmap[x][y].cellFlags & CELL_ON_LOOP)) {
-        return false;
-    }
+// Whether a loop cell with these neighbours on the loop (in cDirs order) leaves it: its loop
+// neighbours form one run of fewer than five going round, so it joins nothing the loop needs.
+static bool leavesTheLoop(const bool neighbourOnLoop[DIRECTION_COUNT]) {
     int startDir = 0;
-    while (startDir < DIRECTION_COUNT &&
-           cellIsOnLoop(x + cDirs[startDir][0], y + cDirs[startDir][1])) {
+    while (startDir < DIRECTION_COUNT && neighbourOnLoop[startDir]) {
         startDir++;
     }
     if (startDir == DIRECTION_COUNT) {
         return false; // surrounded by the loop
     }
-
     // Runs of neighbours on the loop, going round from one that is off it.
     int runCount = 0, runLength = 0, longestRun = 0;
-    bool inRun = false;
     for (int step = 0; step < DIRECTION_COUNT; step++) {
-        const int dir = (startDir + step) % DIRECTION_COUNT;
-        if (cellIsOnLoop(x + cDirs[dir][0], y + cDirs[dir][1])) {
-            if (!inRun) {
-                if (runCount > 0) {
-                    return false; // a second run: the cell joins two parts of the loop
-                }
-                runCount++;
-                inRun = true;
+        if (neighbourOnLoop[(startDir + step) % DIRECTION_COUNT]) {
+            if (runLength == 0 && ++runCount > 1) {
+                return false; // a second run: the cell joins two parts of the loop
             }
             runLength++;
             longestRun = runLength > longestRun ? runLength : longestRun;
         } else {
-            inRun = false;
             runLength = 0;
         }
     }
-    if (runCount == 1 && longestRun < 5) {
-        pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
-        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-            const int newX = x + cDirs[dir][0];
-            const int newY = y + cDirs[dir][1];
-            if (coordinatesAreInMap(newX, newY)) {
-                checkLoopiness(newX, newY);
-            }
-        }
-        return true;
+    return runCount == 1 && longestRun < 5;
+}
+
+bool checkLoopiness(int16_t x, int16_t y) {
+    if (!(pmap[x][y].cellFlags & CELL_ON_LOOP)) {
+        return false;
     }
-    return false;
+    bool neighbourOnLoop[DIRECTION_COUNT];
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        neighbourOnLoop[dir] = cellIsOnLoop(x + cDirs[dir][0], y + cDirs[dir][1]);
+    }
+    if (!leavesTheLoop(neighbourOnLoop)) {
+        return false;
+    }
+    pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int newX = x + cDirs[dir][0];
+        const int newY = y + cDirs[dir][1];
+        if (coordinatesAreInMap(newX, newY)) {
+            checkLoopiness(newX, newY);
+        }
+    }
+    return true;
 }
 
 void auditLoop(int16_t x, int16_t y, charGrid auditGrid) {
@@ -150,40 +151,18 @@ static bool peelLoop(uint8_t *onLoop, const paddedSteps &round, int cell) {
     if (!onLoop[cell]) {
         return false;
     }
-    int startDir = 0;
-    while (startDir < DIRECTION_COUNT && onLoop[cell + round.offset[startDir]]) {
-        startDir++;
+    bool neighbourOnLoop[DIRECTION_COUNT];
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        neighbourOnLoop[dir] = onLoop[cell + round.offset[dir]] != 0;
     }
-    if (startDir == DIRECTION_COUNT) {
-        return false; // surrounded by the loop
+    if (!leavesTheLoop(neighbourOnLoop)) {
+        return false;
     }
-    int runCount = 0, runLength = 0, longestRun = 0;
-    bool inRun = false;
-    for (int step = 0; step < DIRECTION_COUNT; step++) {
-        const int dir = (startDir + step) % DIRECTION_COUNT;
-        if (onLoop[cell + round.offset[dir]]) {
-            if (!inRun) {
-                if (runCount > 0) {
-                    return false; // a second run: the cell joins two parts of the loop
-                }
-                runCount++;
-                inRun = true;
-            }
-            runLength++;
-            longestRun = runLength > longestRun ? runLength : longestRun;
-        } else {
-            inRun = false;
-            runLength = 0;
-        }
+    onLoop[cell] = 0;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        peelLoop(onLoop, round, cell + round.offset[dir]); // the border is off the loop
     }
-    if (runCount == 1 && longestRun < 5) {
-        onLoop[cell] = 0;
-        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-            peelLoop(onLoop, round, cell + round.offset[dir]); // the border is off the loop
-        }
-        return true;
-    }
-    return false;
+    return true;
 }
 
 // Lists in cells (as compact indices) the cells chained to the cell through the four cardinal
