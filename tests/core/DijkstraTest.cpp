@@ -54,11 +54,30 @@ void relaxationOracle(grid distances, grid costs, bool allowDiagonals) {
     }
 }
 
+// The scan of the distances over the costs gives what the relaxation gives; the first cell where
+// they differ is named.
+::testing::AssertionResult scanMatchesRelaxation(grid distances, grid costs, bool allowDiagonals) {
+    ownedGrid expected;
+    copyGrid(expected, distances);
+    relaxationOracle(expected, costs, allowDiagonals);
+    dijkstraScan(distances, costs, allowDiagonals);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (distances[x][y] != expected[x][y]) {
+                return ::testing::AssertionFailure()
+                       << "at (" << x << ", " << y << "): " << distances[x][y] << " instead of "
+                       << expected[x][y];
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(DijkstraTest, MatchesRelaxationOnRandomCostGrids) {
     std::mt19937 random(20240611);
     for (int trial = 0; trial < 40; trial++) {
         const bool allowDiagonals = trial % 2 == 0;
-        ownedGrid costs, distances(UNREACHED), expected;
+        ownedGrid costs, distances(UNREACHED);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 const unsigned roll = random() % 10;
@@ -73,15 +92,7 @@ TEST(DijkstraTest, MatchesRelaxationOnRandomCostGrids) {
             distances[x][y] = (int16_t)(random() % 20);
             costs[x][y] = 1;
         }
-        copyGrid(expected, distances);
-        relaxationOracle(expected, costs, allowDiagonals);
-        dijkstraScan(distances, costs, allowDiagonals);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(distances[x][y], expected[x][y])
-                    << "trial " << trial << " at (" << x << ", " << y << ")";
-            }
-        }
+        ASSERT_TRUE(scanMatchesRelaxation(distances, costs, allowDiagonals)) << "trial " << trial;
     }
 }
 
@@ -92,7 +103,7 @@ TEST(DijkstraTest, MatchesRelaxationWithFreeStepsNegativeStartsAndDearSteps) {
     for (int trial = 0; trial < 60; trial++) {
         const bool allowDiagonals = trial % 2 == 0;
         const int dearest = trial % 3 == 0 ? 2000 : (trial % 3 == 1 ? 255 : 12);
-        ownedGrid costs, distances(UNREACHED), expected;
+        ownedGrid costs, distances(UNREACHED);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 const unsigned roll = random() % 12;
@@ -106,15 +117,7 @@ TEST(DijkstraTest, MatchesRelaxationWithFreeStepsNegativeStartsAndDearSteps) {
                 }
             }
         }
-        copyGrid(expected, distances);
-        relaxationOracle(expected, costs, allowDiagonals);
-        dijkstraScan(distances, costs, allowDiagonals);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(distances[x][y], expected[x][y])
-                    << "trial " << trial << " at (" << x << ", " << y << ")";
-            }
-        }
+        ASSERT_TRUE(scanMatchesRelaxation(distances, costs, allowDiagonals)) << "trial " << trial;
     }
 }
 
@@ -126,7 +129,7 @@ TEST(DijkstraTest, MatchesRelaxationWhenEveryStepCostsOne) {
     for (int trial = 0; trial < 60; trial++) {
         const bool allowDiagonals = trial % 2 == 0;
         const unsigned startOdds = trial % 3 == 0 ? 400 : (trial % 3 == 1 ? 40 : 3);
-        ownedGrid costs, distances(UNREACHED), expected;
+        ownedGrid costs, distances(UNREACHED);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 const unsigned roll = random() % 6;
@@ -138,15 +141,7 @@ TEST(DijkstraTest, MatchesRelaxationWhenEveryStepCostsOne) {
                 }
             }
         }
-        copyGrid(expected, distances);
-        relaxationOracle(expected, costs, allowDiagonals);
-        dijkstraScan(distances, costs, allowDiagonals);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(distances[x][y], expected[x][y])
-                    << "trial " << trial << " at (" << x << ", " << y << ")";
-            }
-        }
+        ASSERT_TRUE(scanMatchesRelaxation(distances, costs, allowDiagonals)) << "trial " << trial;
     }
 }
 
