@@ -1,60 +1,23 @@
 // Speed of stocking a level with its hordes, of one horde, and of making a single creature, on a
 // map shaped like a generated level.
-#include <algorithm>
 #include <benchmark/benchmark.h>
 
+#include "BenchLevel.h"
 #include "Math.h"
 #include "Monsters.h"
 
 namespace {
 
-void carve(int x1, int y1, int x2, int y2, int32_t liquid) {
-    for (int x = std::min(x1, x2); x <= std::max(x1, x2); x++) {
-        for (int y = std::min(y1, y2); y <= std::max(y1, y2); y++) {
-            if (x > 0 && y > 0 && x < MAP_WIDTH - 1 && y < MAP_HEIGHT - 1) {
-                pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
-                pmap[x][y].terrainLayers[LAYER_LIQUID] = liquid;
-            }
-        }
-    }
-}
-
-// Rooms of random sizes joined in a chain by corridors that turn once, walled, two of them
-// flooded and one a bog, so that water, bog and turret hordes find their terrain.
+// Rooms chained by corridors, walled (turrets hide in the walls), two of them flooded and one a
+// bog, so that water, bog and turret hordes find their terrain.
 void buildLevel() {
-    seedRandomGenerator(20261220);
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            pmap[x][y] = mapCell{};
-            pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
-        }
-    }
-    position centres[14];
-    for (int i = 0; i < 14; i++) {
-        const int width = rand_range(3, 11), height = rand_range(2, 6);
-        const int x = rand_range(1, MAP_WIDTH - 2 - width),
-                  y = rand_range(1, MAP_HEIGHT - 2 - height);
-        const int32_t liquid = i < 2 ? TILE_DEEP_WATER : i == 2 ? 88 : TILE_NOTHING;
-        carve(x, y, x + width, y + height, liquid);
-        centres[i] = {(int16_t)(x + width / 2), (int16_t)(y + height / 2)};
-    }
-    for (int i = 1; i < 14; i++) {
-        carve(centres[i - 1].x, centres[i - 1].y, centres[i].x, centres[i - 1].y, TILE_NOTHING);
-        carve(centres[i].x, centres[i - 1].y, centres[i].x, centres[i].y, TILE_NOTHING);
-    }
-    // Walls round the open cells, where turrets hide.
-    for (int x = 1; x < MAP_WIDTH - 1; x++) {
-        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            bool besideFloor = false;
-            for (int d = 0; d < DIRECTION_COUNT; d++) {
-                besideFloor |=
-                    pmap[x + nbDirs[d][0]][y + nbDirs[d][1]].terrainLayers[0] == TILE_FLOOR;
-            }
-            if (pmap[x][y].terrainLayers[0] == TILE_GRANITE && besideFloor) {
-                pmap[x][y].terrainLayers[0] = TILE_WALL;
-            }
-        }
-    }
+    position centres[BENCH_ROOM_COUNT];
+    buildRoomChainLevel(
+        20261220,
+        [](int room) { return room < 2    ? TILE_DEEP_WATER
+                              : room == 2 ? 88
+                                          : TILE_NOTHING; },
+        centres);
 }
 
 // Clears the creatures of the previous round from the map and the lists.
