@@ -5,28 +5,10 @@
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "support/DrawTrace.h"
 #include "support/LevelFixture.h"
 
 namespace {
-
-// The number of gameplay draws a call makes and the value of the draw after it: two runs from
-// the same seed that agree on both drew the same numbers in the same order.
-struct drawTrace {
-    uint32_t draws = 0;
-    int32_t next = 0;
-    bool operator==(const drawTrace &) const = default;
-};
-
-template <typename work>
-drawTrace traceDraws(uint64_t seed, work run) {
-    seedRandomGenerator(seed);
-    const uint32_t before = randomNumbersGenerated;
-    run();
-    drawTrace trace;
-    trace.draws = randomNumbersGenerated - before;
-    trace.next = rand_range(0, 1 << 30);
-    return trace;
-}
 
 // A kind row changed for one test and put back afterwards.
 class kindEdit {

@@ -9,30 +9,13 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
+#include "support/DrawTrace.h"
 #include "support/LevelFixture.h"
 #include "support/MapFixture.h"
 
 namespace {
 
 constexpr uint32_t LEVEL_STOCKING_FORBIDS = HORDE_SUMMONED | HORDE_MACHINE_MASK;
-
-// The number of gameplay draws a call makes and the value of the draw after it.
-struct drawTrace {
-    uint32_t draws = 0;
-    int32_t next = 0;
-    bool operator==(const drawTrace &) const = default;
-};
-
-template <typename work>
-drawTrace traceDraws(uint64_t seed, work run) {
-    seedRandomGenerator(seed);
-    const uint32_t before = randomNumbersGenerated;
-    run();
-    drawTrace trace;
-    trace.draws = randomNumbersGenerated - before;
-    trace.next = rand_range(0, 1 << 30);
-    return trace;
-}
 
 int16_t firstHordeWith(bool (*wanted)(const hordeKind &)) {
     for (int16_t i = 0; i < NUMBER_HORDES; i++) {

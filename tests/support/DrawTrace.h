@@ -1,0 +1,24 @@
+// What a call drew from the gameplay stream: how many numbers, and the number after them.
+#pragma once
+
+#include <cstdint>
+
+#include "Math.h"
+
+// Two runs from the same seed that agree on both drew the same numbers in the same order.
+struct drawTrace {
+    uint32_t draws = 0;
+    int32_t next = 0;
+    bool operator==(const drawTrace &) const = default;
+};
+
+template <typename work>
+drawTrace traceDraws(uint64_t seed, work run) {
+    seedRandomGenerator(seed);
+    const uint32_t before = randomNumbersGenerated;
+    run();
+    drawTrace trace;
+    trace.draws = randomNumbersGenerated - before;
+    trace.next = rand_range(0, 1 << 30);
+    return trace;
+}
