@@ -4,6 +4,7 @@
 
 #include "IO.h"
 #include "Math.h"
+#include "Platform.h"
 
 int16_t terrainRandomValues[MAP_WIDTH][MAP_HEIGHT][TERRAIN_RANDOM_VALUE_COUNT];
 
@@ -248,7 +249,7 @@ int encodeMessageColor(char *text, int position, const color *theColor) {
 
 int decodeMessageColor(const char *text, int position, color *returnColor) {
     if (text[position] != COLOR_ESCAPE) {
-        printf("\nAsked to decode a color escape that didn't exist!");
+        printDiagnostic(stdout, "\nAsked to decode a color escape that didn't exist!");
         *returnColor = white;
         return position;
     }

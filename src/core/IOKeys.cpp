@@ -5,10 +5,12 @@
 #include "Cells.h"
 #include "IO.h"
 #include "Items.h"
+#include "MainMenu.h"
 #include "Math.h"
 #include "Movement.h"
 #include "MovementSeams.h"
 #include "Platform.h"
+#include "Recordings.h"
 #include "TavrinMain.h"
 #include "TavrinMainSeams.h"
 #include "Time.h"
@@ -31,6 +33,8 @@ static void endGameToOpenFile(const char *question, const char *suffix, const ch
     }
     snprintf(tavrin.requestedGamePath, sizeof(tavrin.requestedGamePath), "%s", path);
     tavrin.requestedGame = request;
+    // The game ends here: every event it recorded goes to its file first.
+    flushBufferToFile();
     tavrin.gameEnded = true;
 }
 

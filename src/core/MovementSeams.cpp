@@ -20,21 +20,6 @@ static void notAvailableYet(const char *what) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Recordings and the game flow
-
-void victory(bool) {
-    tavrin.gameEnded = true;
-}
-
-void enableEasyMode() {
-    notAvailableYet("Easy mode is");
-}
-
-void saveGame() {
-    notAvailableYet("Saving is");
-}
-
-// ---------------------------------------------------------------------------------------------
 // The turn engine
 
 void autoRest() {

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "IO.h"
+#include "MainMenu.h"
 #include "Math.h"
+#include "Platform.h"
 #include "TavrinMain.h"
 #include "TavrinMainSeams.h"
 #include "Utilities.h"
@@ -179,7 +181,7 @@ void cancelKeystroke() {
 // Writing the file
 
 static void reportWriteFailure(const char *path) {
-    fprintf(stderr, "Varnok could not write the recording \"%s\".\n", path);
+    printDiagnostic(stderr, "Varnok could not write the recording \"%s\".\n", path);
     if (tavrin.gameRunning && !tavrin.gameEnded) {
         char text[PATH_MAX_LENGTH + 60];
         snprintf(text, sizeof(text), "the recording \"%s\" could not be written.", path);
@@ -321,7 +323,7 @@ uint64_t recallNumber(int16_t byteCount) {
 static void giveUpOnEvents(inputEvent *event, const char *text, int kind) {
     playbackDataSpent = true;
     message(text, MSG_ACKNOWLEDGE);
-    printf("Unrecognized event type in playback: event ID %i\n", kind);
+    printDiagnostic(stdout, "Unrecognized event type in playback: event ID %i\n", kind);
     playbackPanic();
     *event = inputEvent{};
     event->type = endOfRecordingEvent;
@@ -402,11 +404,12 @@ void OOSCheck(uint32_t value, int16_t byteCount) {
         const uint64_t recorded = recallNumber(byteCount);
         if (kind == randomCheckEvent) {
             if (recorded != value) {
-                printf("Expected RNG output of %li; got %i.\n", (long)recorded, (int)value);
+                printDiagnostic(stdout, "Expected RNG output of %li; got %i.\n", (long)recorded,
+                                (int)value);
                 playbackPanic();
             }
         } else {
-            printf("Event type mismatch in RNG check.\n");
+            printDiagnostic(stdout, "Event type mismatch in RNG check.\n");
             playbackPanic();
         }
         return;
@@ -427,8 +430,8 @@ void playbackPanic() {
     tavrin.playbackOutOfSync = true;
     tavrin.fastForwarding = false;
     tavrin.monsterFlashesPending = false;
-    printf("Playback panic at location %li! Turn number %li.\n", (long)recordingLocation - 1,
-           (long)tavrin.playerTurnCount);
+    printDiagnostic(stdout, "Playback panic at location %li! Turn number %li.\n",
+                    (long)recordingLocation - 1, (long)tavrin.playerTurnCount);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -481,14 +484,6 @@ static void refusePlayback(const char *text) {
 
 static constexpr const char *DAMAGED_FILE_TEXT =
     "This file is damaged or is not a recording, and cannot be opened.";
-
-static uint32_t sizeOfFile(const char *path) {
-    struct stat status;
-    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
-        return 0;
-    }
-    return status.st_size > (off_t)UINT32_MAX ? UINT32_MAX : (uint32_t)status.st_size;
-}
 
 static void startReadingRecording() {
     tavrin.playbackTurnDelay = 50;
@@ -583,24 +578,4 @@ void initRecording() {
     }
     tavrin.recordingActive = true;
     flushBufferToFile();
-}
-
-// ---------------------------------------------------------------------------------------------
-// File names
-
-bool characterForbiddenInFilename(char theChar) {
-    return theChar == '/' || theChar == '\\' || theChar == ':';
-}
-
-void getAvailableFilePath(char *returnPath, const char *defaultPath, const char *suffix) {
-    copyText(returnPath, defaultPath, PATH_MAX_LENGTH);
-    for (int n = 2;; n++) {
-        char candidate[PATH_MAX_LENGTH * 2];
-        snprintf(candidate, sizeof(candidate), "%s%s", returnPath, suffix);
-        if (!fileExists(candidate)) {
-            return;
-        }
-        snprintf(candidate, sizeof(candidate), "%s (%i)", defaultPath, n);
-        copyText(returnPath, candidate, PATH_MAX_LENGTH);
-    }
 }

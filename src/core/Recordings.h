@@ -78,8 +78,45 @@ int32_t uncompressKeystroke(unsigned char keyByte);
 // reads on. The viewer is told by the top-level replay loop, outside the turn that found it.
 void playbackPanic();
 
-// File names: the first of base, "base (2)", "base (3)", ... for which no file named it plus
-// the suffix exists, without the suffix.
+// ---------------------------------------------------------------------------------------------
+// Saved games, recordings and their names (RecordingsFiles.cpp). A saved game is the recording
+// of the game so far; loading it replays it and continues in a new file.
+
+// A name and its suffix together fit one path component of this many bytes.
+constexpr int FILE_NAME_COMPONENT_BYTES = 255;
+
+// File names: the first of base, "base (2)", "base (3)", ... under which nothing at all exists
+// with the suffix added, without the suffix.
 void getAvailableFilePath(char *returnPath, const char *defaultPath, const char *suffix);
 // The characters a typed file name may not hold: '/', '\\' and ':'.
 bool characterForbiddenInFilename(char theChar);
+// The default name of the game's file, without suffix: the saved-game name while the game goes
+// on, or the recording name once it has ended.
+void getDefaultFilePath(char *defaultPath, bool gameOver);
+
+// The save command: asks for a name and ends the game as a saved game. Nothing in playback.
+void saveGame();
+// Keeps the game as a saved game under its default name without asking (the program is told
+// to stop). Nothing in playback or once the game's file is no longer written.
+void saveGameNoPrompt();
+// Asks for the name of the ended game's recording; "LastRecording" when the player declines.
+// filePath receives the name the recording has now. Nothing in playback.
+void saveRecording(char *filePath);
+// Keeps the ended game's recording under its default name without asking; the callers have
+// flushed it. Nothing in playback or once the game's file is no longer written.
+void saveRecordingNoPrompt(char *filePath);
+// True for the file that the running game is being recorded in.
+bool isLiveGameFile(const char *path);
+// Replays the opened saved game and makes it a live game; false if the player cancelled.
+bool loadSavedGame();
+// Turns the replayed game into a live one that goes on in a new file.
+void switchToPlaying();
+// Copies the first fromFileLength bytes of a file into a new one; false, with whatever was
+// written removed, unless every byte was read, written and closed.
+bool copyFile(const char *fromFilePath, const char *toFilePath, uint32_t fromFileLength);
+// Asks on the message line for a file name; true with the suffix appended when one was given.
+bool chooseFile(char *path, const char *prompt, const char *defaultName, const char *suffix);
+// chooseFile, then openFile; "File not found." when the file cannot be opened.
+bool selectFile(const char *prompt, const char *defaultName, const char *suffix);
+// Writes a description of a chosen recording, event by event, to "Recording Description.txt".
+void parseFile();

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "CommandLine.h"
 #include "IO.h"
+#include "MainMenu.h"
 #include "Math.h"
 #include "Platform.h"
 #include "Recordings.h"
@@ -59,6 +61,19 @@ bool fileExists(const char *pathname) {
     }
     fclose(file);
     return true;
+}
+
+bool nameIsTaken(const char *pathname) {
+    struct stat status;
+    return pathname != nullptr && pathname[0] != '\0' && lstat(pathname, &status) == 0;
+}
+
+uint32_t sizeOfFile(const char *pathname) {
+    struct stat status;
+    if (stat(pathname, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        return 0;
+    }
+    return status.st_size > (off_t)UINT32_MAX ? UINT32_MAX : (uint32_t)status.st_size;
 }
 
 bool openFile(const char *path) {
@@ -169,11 +184,50 @@ static void requestedOrChosenPath(char *path, const char *suffix, const char *pr
     }
 }
 
+void explainUnopenableFile(const char *path) {
+    char shown[PATH_MAX_LENGTH];
+    size_t i = 0;
+    for (; path[i] != '\0' && i < sizeof(shown) - 1; i++) {
+        const unsigned char c = (unsigned char)path[i];
+        shown[i] = (c >= 32 && c <= 126) ? (char)c : '?'; // no escapes from a file name
+    }
+    shown[i] = '\0';
+    char text[PATH_MAX_LENGTH + 100];
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        if (errno == ENOENT) {
+            snprintf(text, sizeof(text), "There is no file named \"%s\".", shown);
+        } else {
+            snprintf(text, sizeof(text), "\"%s\" cannot be opened: %s.", shown, strerror(errno));
+        }
+    } else if (S_ISDIR(status.st_mode)) {
+        snprintf(text, sizeof(text), "\"%s\" is a directory, not a file.", shown);
+    } else if (!S_ISREG(status.st_mode)) {
+        snprintf(text, sizeof(text), "\"%s\" is not a regular file.", shown);
+    } else {
+        snprintf(text, sizeof(text), "The file \"%s\" cannot be read.", shown);
+    }
+    dialogAlert(text);
+}
+
+// Opens the file of an open or view request. A file asked for by name (from the command line)
+// that cannot be opened is explained before the title menu returns; a cancelled choice is not.
+static bool openRequestedFile(const char *suffix, const char *prompt) {
+    const bool named = tavrin.requestedGamePath[0] != '\0';
+    char path[PATH_MAX_LENGTH];
+    requestedOrChosenPath(path, suffix, prompt);
+    if (openFile(path)) {
+        return true;
+    }
+    if (named || path[0] != '\0') {
+        explainUnopenableFile(path);
+    }
+    return false;
+}
+
 static void serveOpenSavedGame() {
     tavrin.requestedGame = NEXT_GAME_NONE;
-    char path[PATH_MAX_LENGTH];
-    requestedOrChosenPath(path, GAME_SUFFIX, "Open saved game:");
-    if (openFile(path)) {
+    if (openRequestedFile(GAME_SUFFIX, "Open saved game:")) {
         if (loadSavedGame()) {
             mainInputLoop();
         }
@@ -213,9 +267,7 @@ static void replayRecording() {
 
 static void serveViewRecording() {
     tavrin.requestedGame = NEXT_GAME_NONE;
-    char path[PATH_MAX_LENGTH];
-    requestedOrChosenPath(path, RECORDING_SUFFIX, "View recording:");
-    if (openFile(path)) {
+    if (openRequestedFile(RECORDING_SUFFIX, "View recording:")) {
         randomNumbersGenerated = 0;
         tavrin.inPlayback = true;
         initializeTavrin(0);

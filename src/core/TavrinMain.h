@@ -27,6 +27,13 @@ void executeEvent(inputEvent *theEvent);
 bool keyIgnoredInReplay(int32_t key);
 // True for a regular file that can be opened for reading.
 bool fileExists(const char *pathname);
+// True when anything at all bears the name: a file of any kind, readable or not, a directory or
+// a link. A name that is taken is never chosen as free nor deleted to make room.
+bool nameIsTaken(const char *pathname);
+// The size of a regular file in bytes (at most UINT32_MAX); 0 for anything else.
+uint32_t sizeOfFile(const char *pathname);
+// Tells the player in an alert why the file cannot be opened: missing, a directory, unreadable.
+void explainUnopenableFile(const char *path);
 // Makes the file the current recording or saved game and finds its annotation file; false if it
 // does not exist.
 bool openFile(const char *path);
@@ -67,6 +74,37 @@ void letTimePassAway(uint32_t updateCount, void (*environmentUpdate)());
 // level's seed, then seeds both from the continuation: the game goes on the same whatever the
 // generation drew.
 void generateUnderLevelSeed(uint64_t levelSeed, void (*generateLevel)());
+
+// The end of a game (TavrinMainEnd.cpp).
+
+// What a game's end tells the console (notifyEvent).
+enum gameEventId : int16_t {
+    GAME_EVENT_QUIT = 0,
+    GAME_EVENT_DIED = 1,
+    GAME_EVENT_ESCAPED = 2,
+    GAME_EVENT_TRANSCENDED = 3,
+    GAME_EVENT_RECORDING_ENDED = 4,
+};
+
+// The score of a death or a quit, and its texts.
+struct gameEndSummary {
+    int32_t score = 0;
+    char description[80] = ""; // the high-score table's text: the phrase and a full stop
+    char screenLine[400] = ""; // the end screen's: with the gold and the amulet when there
+};
+
+// Ends the game in death or, with tavrin.playerQuit, in quitting: the end screen, the score
+// offered to the high-score table, the recording's name asked for. killedBy names the killer,
+// or with useCustomPhrasing is the whole cause. In wizard mode a death is survived.
+void gameOver(const char *killedBy, bool useCustomPhrasing);
+// The player left the dungeon with the amulet, or with superVictory went below the deepest
+// depth with it.
+void victory(bool superVictory);
+// The '&' command: offers easy mode, once.
+void enableEasyMode();
+// The score of the total: a tenth of it, truncated, in easy mode.
+int32_t taxedScore(int32_t total);
+void gameOverSummary(gameEndSummary *summary, const char *killedBy, bool useCustomPhrasing);
 
 // Releasing a game (TavrinMainFree.cpp).
 

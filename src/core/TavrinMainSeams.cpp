@@ -9,36 +9,7 @@
 #include "TavrinMain.h"
 
 // ---------------------------------------------------------------------------------------------
-// Title menu, file dialogs, saving and loading, playback controls
-
-// There is no title menu yet: with nothing requested, the program ends.
-void titleMenu() {
-    tavrin.requestedGame = NEXT_GAME_QUIT;
-}
-
-// There is no file chooser yet: nothing is chosen.
-bool dialogChooseFile(char *path, const char *, const char *) {
-    path[0] = '\0';
-    return false;
-}
-
-// There are no dialog boxes yet: the alert is a message that waits for acknowledgment.
-void dialogAlert(const char *text) {
-    message(text, MSG_ACKNOWLEDGE);
-}
-
-// Loading saved games comes with saving: the opened file is left as it is, as a cancelled load
-// would leave it.
-bool loadSavedGame() {
-    return false;
-}
-
-// Saving without asking comes with saving: the game's file stays under its own name, complete up
-// to its last flush, and can be opened as a saved game.
-void saveGameNoPrompt() {}
-
-// Keeping a recording under its default name comes with saving: the file stays under its name.
-void saveRecordingNoPrompt(char *) {}
+// Playback controls
 
 // There are no playback controls yet: a paused playback plays on at once.
 void pausePlayback() {

@@ -14,19 +14,9 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Title menu, file dialogs, saving and loading, playback controls. Placeholders that say what
+// Playback controls. Placeholders that say what
 // they stand for and do the least that keeps the game flow sound.
 
-// Runs the title screen until a request is set.
-void titleMenu();
-// The chosen file's name in path; false when nothing was chosen.
-bool dialogChooseFile(char *path, const char *suffix, const char *prompt);
-// Shows the message until it is acknowledged.
-void dialogAlert(const char *message);
-// Replays the opened saved game and makes it a live game; false if the player cancelled.
-bool loadSavedGame();
-void saveGameNoPrompt();
-void saveRecordingNoPrompt(char *filePath);
 // The paused state of a playback.
 void pausePlayback();
 void displayAnnotation();

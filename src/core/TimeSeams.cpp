@@ -93,17 +93,6 @@ void processIncrementalAutoID() {}
 // The end of a game as far as it stands without its end screens, scores and the saving of the
 // recording under a name of the player's: the recording so far reaches its file, and every loop
 // returns.
-void gameOver(const char *, bool) {
-    if (player.bookkeepingFlags & MARK_DYING) {
-        return;
-    }
-    player.bookkeepingFlags |= MARK_DYING;
-    tavrin.autopilotActive = false;
-    tavrin.gameRunning = false;
-    flushBufferToFile();
-    tavrin.gameEnded = true;
-}
-
 // Location descriptions come later: there is nothing to say.
 void describeLocation(char *buffer, int16_t, int16_t) {
     buffer[0] = '\0';

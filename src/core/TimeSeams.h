@@ -50,8 +50,6 @@ void processIncrementalAutoID();
 // ---------------------------------------------------------------------------------------------
 // Game flow and the interface.
 
-// Ends the game: killedBy names the killer, or with useCustomPhrasing is the whole cause.
-void gameOver(const char *killedBy, bool useCustomPhrasing);
 // Shows the annotation due at this turn of a playback.
 void displayAnnotation();
 // The sentence that describes what lies at (x, y), possibly empty.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "Varnok.h"
@@ -78,6 +79,17 @@ void dumpScores();
 // Key map.
 
 void loadKeymap();
+
+// Diagnostics (Diagnostics.cpp).
+
+// Writes a diagnostic text (printf format) to the stream, standard output or standard error. While
+// diagnostics are held, the text is kept and written, in order, when they are released.
+void printDiagnostic(FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// A console that draws on the terminal's own screen holds diagnostics while it owns the screen
+// and releases them once it has given the screen back; a program that exits meanwhile still
+// writes them as it ends.
+void holdDiagnostics();
+void releaseDiagnostics();
 
 // Directory listing.
 

@@ -5,6 +5,7 @@
 #include "IO.h"
 #include "Platform.h"
 #include "support/PlayFixture.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ protected:
         executeKeystroke(key, control, shift);
     }
 
+    scratchDirectory scratch; // an ended game writes its high scores and recording here
     playFixture level;
 };
 

@@ -382,6 +382,7 @@ protected:
         resetInterface();
         std::vector<inputEvent> acknowledgments(50, keyEvent(' '));
         scriptFakeConsole(acknowledgments);
+        fakeConsoleQuitsWhenIdle(true);
         tavrin.wizardMode = wizard;
         tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
         copyText(tavrin.requestedGamePath, "Viewed.varnokrec", PATH_MAX_LENGTH);
@@ -394,14 +395,22 @@ protected:
     static int timesShown(const std::string &text) {
         int count = messagesContaining(text);
         for (int n = 0; n < fakeConsoleEventRequests(); n++) {
-            for (const std::string &row : fakeConsoleScreenAtRequest(n)) {
-                if (row.find(text) != std::string::npos) {
-                    count++;
-                    break;
-                }
-            }
+            count += shownAt(n, text);
         }
         return count;
+    }
+
+    // The text was on a row of the screen, or in the alert box, at request n.
+    static bool shownAt(int n, const std::string &text) {
+        if (alertTextAtRequest(n).find(text) != std::string::npos) {
+            return true;
+        }
+        for (const std::string &row : fakeConsoleScreenAtRequest(n)) {
+            if (row.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static std::string withLength(std::string file, uint32_t length) {
@@ -458,13 +467,11 @@ TEST_F(ViewFileTest, TheVersionAlertComesBeforeTheWizardAlert) {
     view(file, false);
     int versionAt = -1, wizardAt = -1;
     for (int n = fakeConsoleEventRequests() - 1; n >= 0; n--) {
-        for (const std::string &row : fakeConsoleScreenAtRequest(n)) {
-            if (row.find("is from version") != std::string::npos) {
-                versionAt = n;
-            }
-            if (row.find("played in wizard mode") != std::string::npos) {
-                wizardAt = n;
-            }
+        if (shownAt(n, "is from version")) {
+            versionAt = n;
+        }
+        if (shownAt(n, "played in wizard mode")) {
+            wizardAt = n;
         }
     }
     ASSERT_GE(versionAt, 0);
@@ -519,13 +526,14 @@ TEST_F(ViewFileTest, HostileFilesGiveOneClearMessageAndReturn) {
         view(c.file);
         EXPECT_GE(timesShown(c.message), 1) << c.what;
         EXPECT_LE(messagesContaining(c.message), 1) << c.what;
-        EXPECT_LE(fakeConsoleEventRequests(), 2) << c.what; // one acknowledgment at most
+        EXPECT_LE(requestsBeforeTitleMenu(), 2) << c.what; // one acknowledgment at most
         EXPECT_EQ(tavrin.requestedGame, NEXT_GAME_QUIT) << c.what;
     }
 }
 
 TEST_F(ViewFileTest, AMissingFileReturnsToTheMenu) {
     resetInterface();
+    fakeConsoleQuitsWhenIdle(true);
     tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
     copyText(tavrin.requestedGamePath, "Absent.varnokrec", PATH_MAX_LENGTH);
     tavrinMain();

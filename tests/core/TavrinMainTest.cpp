@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 
+#include "IO.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "Utilities.h"
+#include "support/FakeConsole.h"
 #include "support/GameFixture.h"
 #include "support/InterfaceFixture.h"
 
@@ -18,7 +23,10 @@ class TopLevelTest : public ::testing::Test {
 protected:
     scratchDirectory scratch;
 
-    void SetUp() override { resetInterface(); }
+    void SetUp() override {
+        resetInterface();
+        fakeConsoleQuitsWhenIdle(true);
+    }
 
     void serve(int32_t request, uint64_t seed = 0, const char *path = "") {
         tavrin.requestedGame = request;
@@ -65,6 +73,63 @@ TEST_F(TopLevelTest, ARequestedPathIsUsedUp) {
     serve(NEXT_GAME_OPEN_SAVED, 0, "Absent.varnoksave");
     EXPECT_EQ(tavrin.requestedGamePath[0], '\0');
     EXPECT_EQ(tavrin.requestedGame, NEXT_GAME_QUIT);
+}
+
+TEST_F(TopLevelTest, ARequestedFileThatCannotBeOpenedIsExplainedBeforeTheTitle) {
+    std::filesystem::create_directory("Folder.varnoksave");
+    writeWholeFile("Locked.varnokrec", "x");
+    chmod("Locked.varnokrec", 0);
+    const struct {
+        int32_t request;
+        const char *path;
+        const char *explanation;
+        bool needsPermissions;
+    } cases[] = {
+        {NEXT_GAME_OPEN_SAVED, "Absent.varnoksave", "There is no file named \"Absent.varnoksave\".",
+         false},
+        {NEXT_GAME_OPEN_SAVED, "Folder.varnoksave",
+         "\"Folder.varnoksave\" is a directory, not a file.", false},
+        {NEXT_GAME_VIEW_RECORDING, "Absent.varnokrec",
+         "There is no file named \"Absent.varnokrec\".", false},
+        // Permissions bind everyone but the superuser.
+        {NEXT_GAME_VIEW_RECORDING, "Locked.varnokrec",
+         "The file \"Locked.varnokrec\" cannot be read.", true},
+    };
+    for (const auto &c : cases) {
+        if (c.needsPermissions && geteuid() == 0) {
+            continue;
+        }
+        resetInterface();
+        fakeConsoleQuitsWhenIdle(true);
+        scriptFakeConsole({keyEvent(' ')});
+        serve(c.request, 0, c.path);
+        EXPECT_EQ(alertTextAtRequest(0), std::string(c.explanation) + " OK") << c.path;
+        EXPECT_EQ(tavrin.requestedGame, NEXT_GAME_QUIT) << "then the title, which quits";
+        EXPECT_EQ(levels, nullptr);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("Folder.varnoksave"));
+}
+
+TEST_F(TopLevelTest, EndingAGameToOpenAnotherWritesItOutFirst) {
+    startTestGame(3);
+    for (char key : {'l', 'l', 'z'}) {
+        executeKeystroke(key, false, false);
+    }
+    ASSERT_GT(locationInRecordingBuffer, 0);
+    writeWholeFile("Other.varnoksave", "x");
+    tavrin.playerTurnCount = 10;
+    scriptFakeConsole({keyEvent('a')});
+    executeKeystroke('O', false, false);
+    EXPECT_STREQ(tavrin.requestedGamePath, "Other.varnoksave");
+    EXPECT_TRUE(tavrin.gameEnded);
+    EXPECT_EQ(locationInRecordingBuffer, 0);
+    const std::string file = readWholeFile("TestGame.varnoksave");
+    ASSERT_GT(file.size(), 38u);
+    const uint32_t claimed = ((uint32_t)(uint8_t)file[32] << 24) |
+                             ((uint32_t)(uint8_t)file[33] << 16) |
+                             ((uint32_t)(uint8_t)file[34] << 8) | (uint32_t)(uint8_t)file[35];
+    EXPECT_EQ(claimed, file.size()) << "the header counts every byte";
+    freeEverything();
 }
 
 TEST(SeedAnswers, OnlyPlainNumbersAreSeeds) {
@@ -191,7 +256,7 @@ TEST(ExecuteEvent, EveryEventEndsTheWaitBetweenTurns) {
         tavrin.replayBetweenTurns = true;
         inputEvent event;
         event.type = kind;
-        event.data1 = 'z';
+        event.data1 = 'P'; // a key of no command: there is no game to spend a turn in
         executeEvent(&event);
         EXPECT_FALSE(tavrin.replayBetweenTurns) << kind;
     }

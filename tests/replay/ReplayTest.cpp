@@ -69,6 +69,8 @@ uint64_t hashAtLastWait = 0;
 bool pauseAndLook(int16_t) {
     if (tavrin.inPlayback) {
         hashAtLastWait = hashOfGame();
+    } else if (nextEvent >= script.size()) {
+        tavrin.requestedGame = NEXT_GAME_QUIT; // the script is played: the program may end
     }
     return false;
 }
@@ -135,7 +137,11 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED) {
     EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
     EXPECT_EQ(nextEvent, script.size()) << "every event was used";
     freeEverything();
-    game.recording = readWholeFile(GAME_FILE);
+    // The quit game's recording took the name the prompt fell back on, which the views read
+    // under the game's own name.
+    EXPECT_STREQ(currentFilePath, "LastRecording.varnokrec");
+    game.recording = readWholeFile(currentFilePath);
+    writeWholeFile(GAME_FILE, game.recording);
     return game;
 }
 

@@ -11,6 +11,9 @@ static std::vector<int> pauses;
 static int eventRequests = 0;
 static bool lastTextInput = false;
 static std::vector<std::vector<sentCell>> screensAtRequests; // row by row
+static bool quitsWhenIdle = false;
+static bool controlKeyDown = false;
+static std::vector<fakeNotification> notifications;
 
 static bool fakePauseForMilliseconds(int16_t ms) {
     pauses.push_back(ms);
@@ -18,6 +21,9 @@ static bool fakePauseForMilliseconds(int16_t ms) {
         const bool answer = pauseAnswers.front();
         pauseAnswers.pop_front();
         return answer;
+    }
+    if (script.empty() && quitsWhenIdle) {
+        tavrin.requestedGame = NEXT_GAME_QUIT;
     }
     return !script.empty();
 }
@@ -53,8 +59,13 @@ static void fakePlotChar(displayGlyph glyph, int x, int y, int foreRed, int fore
 
 static void fakeRemapKey(const char *, const char *) {}
 
-static bool fakeModifierKeyDown(int) {
-    return false;
+static bool fakeModifierKeyDown(int which) {
+    return which == 1 && controlKeyDown;
+}
+
+static void fakeNotifyEvent(int16_t eventId, int32_t data1, int32_t data2, const char *text1,
+                            const char *text2) {
+    notifications.push_back(fakeNotification{eventId, data1, data2, text1, text2});
 }
 
 const consoleDriver fakeConsole = {
@@ -64,7 +75,7 @@ const consoleDriver fakeConsole = {
     .plotChar = fakePlotChar,
     .remapKey = fakeRemapKey,
     .modifierKeyDown = fakeModifierKeyDown,
-    .notifyEvent = nullptr,
+    .notifyEvent = fakeNotifyEvent,
     .takeScreenshot = nullptr,
     .setGraphicsMode = nullptr,
 };
@@ -78,6 +89,9 @@ void installFakeConsole() {
     eventRequests = 0;
     lastTextInput = false;
     screensAtRequests.clear();
+    quitsWhenIdle = false;
+    controlKeyDown = false;
+    notifications.clear();
     for (auto &column : shown) {
         for (auto &cell : column) {
             cell = sentCell{};
@@ -150,6 +164,18 @@ const std::vector<int> &fakeConsolePauses() {
 
 void scriptFakeConsolePauses(const std::vector<bool> &answers) {
     pauseAnswers.assign(answers.begin(), answers.end());
+}
+
+void fakeConsoleQuitsWhenIdle(bool quits) {
+    quitsWhenIdle = quits;
+}
+
+void holdFakeControlKey(bool down) {
+    controlKeyDown = down;
+}
+
+const std::vector<fakeNotification> &fakeConsoleNotifications() {
+    return notifications;
 }
 
 inputEvent keyEvent(int32_t key, bool ctrlHeld, bool shiftHeld) {

@@ -49,5 +49,21 @@ const std::vector<int> &fakeConsolePauses();
 // are left.
 void scriptFakeConsolePauses(const std::vector<bool> &answers);
 
+// With quits set, a pause that finds nothing scripted asks the program to quit, as a console
+// does whose window was closed: the request becomes NEXT_GAME_QUIT.
+void fakeConsoleQuitsWhenIdle(bool quits);
+// Whether the console reports the control key as held.
+void holdFakeControlKey(bool down);
+
+// One call of the console's notifyEvent.
+struct fakeNotification {
+    int16_t id = 0;
+    int32_t data1 = 0;
+    int32_t data2 = 0;
+    std::string text1;
+    std::string text2;
+};
+const std::vector<fakeNotification> &fakeConsoleNotifications();
+
 inputEvent keyEvent(int32_t key, bool ctrlHeld = false, bool shiftHeld = false);
 inputEvent mouseEvent(eventKind kind, int x, int y);

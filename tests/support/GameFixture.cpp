@@ -4,6 +4,7 @@
 #include "IO.h"
 #include "TavrinMain.h"
 #include "Utilities.h"
+#include "support/FakeConsole.h"
 #include "support/InterfaceFixture.h"
 
 void startTestGame(uint64_t seed, bool enterFirstLevel) {
@@ -30,6 +31,31 @@ std::string headerBytes(const recordingHeader &header, size_t eventBytes) {
     appendNumber(out, header.deepestDepth, 4);
     appendNumber(out, header.length != 0 ? header.length : 36 + eventBytes, 4);
     return out;
+}
+
+int requestsBeforeTitleMenu() {
+    const std::string version = VARNOK_VERSION;
+    for (int n = 0; n < fakeConsoleEventRequests(); n++) {
+        const std::string bottom = fakeConsoleScreenAtRequest(n)[SCREEN_HEIGHT - 1];
+        if (bottom.compare(SCREEN_WIDTH - version.size(), version.size(), version) == 0) {
+            return n;
+        }
+    }
+    return fakeConsoleEventRequests();
+}
+
+std::string alertTextAtRequest(int n) {
+    std::string text;
+    for (const std::string &row : fakeConsoleScreenAtRequest(n)) {
+        std::string part = row.substr(33, 33);
+        const size_t first = part.find_first_not_of(' ');
+        if (first == std::string::npos) {
+            continue;
+        }
+        part = part.substr(first, part.find_last_not_of(' ') - first + 1);
+        text += (text.empty() ? "" : " ") + part;
+    }
+    return text;
 }
 
 std::vector<std::string> archivedMessages() {

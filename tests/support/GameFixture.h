@@ -24,6 +24,14 @@ struct recordingHeader {
 };
 std::string headerBytes(const recordingHeader &header, size_t eventBytes = 0);
 
+// How many times the core asked the fake console for input before the title screen was first
+// shown (the version text in the bottom right corner); all of them when it never was.
+int requestsBeforeTitleMenu();
+
+// The text of the alert box (columns 33 to 65) on the screen when the core asked for input n:
+// its rows trimmed and joined with single spaces, so that a wrapped text reads as one line.
+std::string alertTextAtRequest(int n);
+
 // Every message in the archive, oldest first, colour escapes left in.
 std::vector<std::string> archivedMessages();
 // How many times a message containing the text was posted, repeats counted.

@@ -56,9 +56,25 @@ bool pseudoTerminalProgram::readSome(int timeoutMs) {
 
 bool pseudoTerminalProgram::waitForOutput(const std::string &text, int timeoutMs, size_t from) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (written.find(text, from) == std::string::npos) {
+    // Only what arrived since the last look is searched (with an overlap for a text cut between
+    // two reads): a program that draws much would otherwise be searched again and again.
+    size_t searchFrom = from;
+    while (written.find(text, searchFrom) == std::string::npos) {
+        if (written.size() > searchFrom + text.size()) {
+            searchFrom = written.size() - text.size();
+        }
         if (master < 0 || std::chrono::steady_clock::now() > deadline || !readSome(20)) {
-            return written.find(text, from) != std::string::npos;
+            return written.find(text, searchFrom) != std::string::npos;
+        }
+    }
+    return true;
+}
+
+bool pseudoTerminalProgram::waitForOutputLength(size_t bytes, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (written.size() < bytes) {
+        if (master < 0 || std::chrono::steady_clock::now() > deadline || !readSome(20)) {
+            return written.size() >= bytes;
         }
     }
     return true;

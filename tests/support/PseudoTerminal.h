@@ -20,6 +20,8 @@ public:
 
     // Reads until the output holds text (after byte `from`); false after timeoutMs.
     bool waitForOutput(const std::string &text, int timeoutMs, size_t from = 0);
+    // Reads until the program has written at least that many bytes; false after timeoutMs.
+    bool waitForOutputLength(size_t bytes, int timeoutMs);
     void type(const std::string &bytes);
     // Resizes the window; the program gets SIGWINCH.
     void resize(int columns, int rows);

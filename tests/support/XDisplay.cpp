@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 namespace {
 
 // The few X and XTest calls the typing needs, looked up at run time. Displays and key codes
@@ -21,6 +23,11 @@ struct xFunctions {
     int (*sync)(void *, int) = nullptr;
     int (*fakeKey)(void *, unsigned int, int, unsigned long) = nullptr;
     int (*fakeMotion)(void *, int, int, int, unsigned long) = nullptr;
+    Window (*defaultRootWindow)(Display *) = nullptr;
+    Status (*queryTree)(Display *, Window, Window *, Window *, Window **, unsigned int *) = nullptr;
+    Atom (*internAtom)(Display *, const char *, Bool) = nullptr;
+    Status (*sendEvent)(Display *, Window, Bool, long, XEvent *) = nullptr;
+    int (*freeData)(void *) = nullptr;
     bool loaded = false;
 };
 
@@ -42,8 +49,17 @@ const xFunctions &functions() {
             (int (*)(void *, unsigned int, int, unsigned long))dlsym(xtest, "XTestFakeKeyEvent");
         found.fakeMotion =
             (int (*)(void *, int, int, int, unsigned long))dlsym(xtest, "XTestFakeMotionEvent");
+        found.defaultRootWindow = (Window(*)(Display *))dlsym(x11, "XDefaultRootWindow");
+        found.queryTree = (Status(*)(Display *, Window, Window *, Window *, Window **,
+                                     unsigned int *))dlsym(x11, "XQueryTree");
+        found.internAtom = (Atom(*)(Display *, const char *, Bool))dlsym(x11, "XInternAtom");
+        found.sendEvent =
+            (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11, "XSendEvent");
+        found.freeData = (int (*)(void *))dlsym(x11, "XFree");
         found.loaded = found.openDisplay && found.closeDisplay && found.stringToKeysym &&
-                       found.keysymToKeycode && found.sync && found.fakeKey && found.fakeMotion;
+                       found.keysymToKeycode && found.sync && found.fakeKey && found.fakeMotion &&
+                       found.defaultRootWindow && found.queryTree && found.internAtom &&
+                       found.sendEvent && found.freeData;
         return found;
     }();
     return f;
@@ -123,26 +139,68 @@ void xTyping::pointTo(int x, int y) {
     functions().sync(display, 0);
 }
 
-void xTyping::type(const std::string &keysymName, bool shift, int pauseMs) {
+// Presses and releases the key with the modifier (a keysym name, or none) held around it.
+void xTyping::typeWithModifier(const std::string &keysymName, const char *modifier, int pauseMs) {
     if (!display) {
         return;
     }
     const xFunctions &f = functions();
     const unsigned int code = f.keysymToKeycode(display, f.stringToKeysym(keysymName.c_str()));
-    const unsigned int shiftCode = f.keysymToKeycode(display, f.stringToKeysym("Shift_L"));
+    const unsigned int modifierCode =
+        modifier ? f.keysymToKeycode(display, f.stringToKeysym(modifier)) : 0;
     if (code == 0) {
         return;
     }
-    if (shift) {
-        f.fakeKey(display, shiftCode, 1, 0);
+    if (modifierCode) {
+        f.fakeKey(display, modifierCode, 1, 0);
     }
     f.fakeKey(display, code, 1, 0);
     f.fakeKey(display, code, 0, 0);
-    if (shift) {
-        f.fakeKey(display, shiftCode, 0, 0);
+    if (modifierCode) {
+        f.fakeKey(display, modifierCode, 0, 0);
     }
     f.sync(display, 0);
     usleep((useconds_t)pauseMs * 1000);
+}
+
+void xTyping::type(const std::string &keysymName, bool shift, int pauseMs) {
+    typeWithModifier(keysymName, shift ? "Shift_L" : nullptr, pauseMs);
+}
+
+void xTyping::typeWithControl(const std::string &keysymName, int pauseMs) {
+    typeWithModifier(keysymName, "Control_L", pauseMs);
+}
+
+int xTyping::closeTopLevelWindows() {
+    if (!display) {
+        return 0;
+    }
+    const xFunctions &f = functions();
+    Display *x = (Display *)display;
+    Window root = f.defaultRootWindow(x);
+    Window rootReturn = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!f.queryTree(x, root, &rootReturn, &parent, &children, &count)) {
+        return 0;
+    }
+    const Atom protocols = f.internAtom(x, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = f.internAtom(x, "WM_DELETE_WINDOW", False);
+    for (unsigned int i = 0; i < count; i++) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = children[i];
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long)deleteWindow;
+        event.xclient.data.l[1] = CurrentTime;
+        f.sendEvent(x, children[i], False, NoEventMask, &event);
+    }
+    if (children) {
+        f.freeData(children);
+    }
+    f.sync(display, 0);
+    return (int)count;
 }
 
 void xTyping::typeCharacter(char c, int pauseMs) {

@@ -37,7 +37,14 @@ public:
     void type(const std::string &keysymName, bool shift = false, int pauseMs = 60);
     // Types a printable character as on a US keyboard: '~' is shift and the grave key.
     void typeCharacter(char c, int pauseMs = 60);
+    // The key with control held.
+    void typeWithControl(const std::string &keysymName, int pauseMs = 60);
+    // Asks every top-level window of the display to close, as a window manager's close button
+    // does (WM_DELETE_WINDOW); the number of windows asked.
+    int closeTopLevelWindows();
 
 private:
+    void typeWithModifier(const std::string &keysymName, const char *modifier, int pauseMs);
+
     void *display = nullptr;
 };

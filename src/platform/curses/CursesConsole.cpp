@@ -26,9 +26,15 @@ static void shiftDancingColors() {}
 
 // ---------------------------------------------------------------------------------------------
 
+// Gives the screen back, then writes the diagnostics held while the game owned it.
+static void endTerminal() {
+    Term.end();
+    releaseDiagnostics();
+}
+
 // Control-C and F12 end the program: the terminal is restored first, then the game is saved.
 [[noreturn]] static void quitFromTerminal() {
-    Term.end();
+    endTerminal();
     quitLikeClosingTheWindow();
 }
 
@@ -159,13 +165,14 @@ void cursesRunInTerminal(void (*play)()) {
     if (opened == TERM_OPEN_ALREADY) {
         return;
     }
+    holdDiagnostics();
     Term.title("Varnok");
     Term.resize(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (Term.interrupted) {
         quitFromTerminal();
     }
     play();
-    Term.end();
+    endTerminal();
 }
 
 static void cursesRunGame() {

@@ -18,6 +18,7 @@
 #include "support/GameFixture.h"
 #include "support/GameScripts.h"
 #include "support/TempDirectory.h"
+#include "support/TermPrograms.h"
 #include "support/TmuxSession.h"
 
 namespace {
@@ -25,19 +26,8 @@ namespace {
 const std::string program = VARNOK_TERM_PROGRAM;
 constexpr uint64_t SEED = 1;
 
-// The pane's rows, each padded to the screen's width (tmux leaves out trailing blanks).
 std::vector<std::string> lines(const std::string &text) {
-    std::vector<std::string> result;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) {
-        line.resize(SCREEN_WIDTH, ' ');
-        result.push_back(line);
-    }
-    while (result.size() < (size_t)SCREEN_HEIGHT) {
-        result.emplace_back(SCREEN_WIDTH, ' ');
-    }
-    return result;
+    return paneRows(text);
 }
 
 // The tmux name of a key the game knows by its character.
@@ -73,10 +63,7 @@ protected:
     }
     void TearDown() override {
         if (session) {
-            session->sendKeys({"Q"});
-            session->waitForScreen("Quit this game without saving?");
-            session->sendKeys({"y"});
-            EXPECT_EQ(session->waitForExit(10000), 0) << session->screen();
+            quitToTheTitleAndEnd(*session);
         }
     }
 

@@ -11,6 +11,7 @@
 #include "support/PseudoTerminal.h"
 #include "support/RunProgram.h"
 #include "support/TempDirectory.h"
+#include "support/TermPrograms.h"
 #include "support/TmuxSession.h"
 
 namespace {
@@ -173,8 +174,10 @@ TEST_F(TermProgramTmuxTest, SmallTerminalShowsTheMinimumSizeScreen) {
     ASSERT_TRUE(session.waitForScreen("Height: 30/34"));
     EXPECT_NE(session.screen().find("Width:  100/100"), std::string::npos);
     EXPECT_EQ(session.waitForExit(200), -1);
-    // Large enough: the program goes on (and, with no game to run yet, ends).
+    // Large enough: the program goes on to its title screen, and Quit ends it.
     session.resize(100, 34);
+    ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
+    session.sendKeys({"q"});
     EXPECT_EQ(session.waitForExit(), 0);
 }
 
@@ -257,10 +260,18 @@ std::vector<size_t> positionsInOrder(const std::string &output,
     return positions;
 }
 
+// Quit on the title screen: q once the flames are drawn (a frame of them alone is tens of
+// thousands of bytes; the terminal's set-up is a few hundred).
+void quitAtTheTitleScreen(pseudoTerminalProgram &run) {
+    EXPECT_TRUE(run.waitForOutputLength(100000, 10000)) << run.output().size();
+    run.type("q");
+}
+
 TEST(TermProgramEscapesTest, XtermWindowEscapes) {
     pseudoTerminalProgram run(program, {{"TERM", "xterm-256color"}, {"COLORTERM", nullptr}}, 100,
                               34);
     ASSERT_TRUE(run.started());
+    quitAtTheTitleScreen(run);
     EXPECT_EQ(run.finish(5000), 0);
     const std::string &output = run.output();
     // Title saved and scroll bar hidden before anything else.
@@ -276,6 +287,7 @@ TEST(TermProgramEscapesTest, XtermWindowEscapes) {
 TEST(TermProgramEscapesTest, WindowEscapesOnlyForXtermLikeTerminals) {
     for (const char *terminal : {"screen", "screen-256color", "tmux-256color"}) {
         pseudoTerminalProgram run(program, {{"TERM", terminal}, {"COLORTERM", nullptr}}, 100, 34);
+        quitAtTheTitleScreen(run);
         EXPECT_EQ(run.finish(5000), 0) << terminal;
         for (const char *escape :
              {"\033[22;2t", "\033[?30l", "\033]2;", "\033[34t", "\033[8;34;100t", "\033[23;2t"}) {

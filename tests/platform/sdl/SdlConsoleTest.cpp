@@ -1,5 +1,6 @@
 // The graphical console's table: the atlas cell of each glyph, plotting, graphics modes,
 // modifiers, the key map's pairs and screenshots.
+#include <csignal>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "Platform.h"
 #include "SdlConsole.h"
+#include "support/ChildProgram.h"
 #include "support/RunProgram.h"
 #include "support/SdlTestSupport.h"
 #include "support/TempDirectory.h"
@@ -176,15 +178,16 @@ TEST_F(SdlScreenshotTest, NoWindowNoScreenshot) {
 
 namespace {
 
-// The whole program on the dummy driver: with the top-level loop returning at once, the window
-// opens and closes.
+// The whole program on the dummy driver: the window opens on the title screen, and the
+// termination signal closes it as closing the window does, within a second.
 TEST(SdlProgramTest, TheProgramOpensAndClosesItsWindowOnTheDummyDriver) {
     scratchDirectory scratch;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const programResult result =
-        runProgram(VARNOK_SDL_PROGRAM, {"--data-dir", VARNOK_SOURCE_DIR, "-G"});
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.output, "");
+    childProgram game({VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "-G"}, {});
+    sleepMilliseconds(1500);
+    EXPECT_EQ(game.waitForExit(0), -1) << "the title screen waits";
+    game.sendSignal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(1000), 0);
     // Without the atlas the program says so (on standard error) and ends.
     EXPECT_EQ(runProgram(VARNOK_SDL_PROGRAM, {"--data-dir", scratch.path()}).exitStatus, 1);
 }

@@ -14,8 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/ChildProgram.h"
 #include "support/GameScripts.h"
 #include "support/TempDirectory.h"
+#include "support/TermPrograms.h"
 #include "support/TmuxSession.h"
 #include "support/XDisplay.h"
 
@@ -23,10 +25,8 @@ namespace {
 
 constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "LastGame.varnoksave";
-
-void sleepMilliseconds(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+// Where a quit game's recording goes when the player gives it no name.
+const char *const RECORDING_FILE = "LastRecording.varnokrec";
 
 // The keys of the test's game: steps, the help opened and closed, the stealth range shown and
 // hidden, the window's picture taken, and the walk down the first stairs, which writes the
@@ -38,53 +38,6 @@ std::vector<char> scriptedKeys() {
     keys.push_back(',');
     return keys;
 }
-
-// A program running as a child of the test, with its environment changed as asked.
-class childProgram {
-public:
-    childProgram(const std::vector<std::string> &arguments,
-                 const std::vector<std::pair<std::string, std::string>> &environment) {
-        pid = fork();
-        if (pid == 0) {
-            for (const auto &[name, value] : environment) {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-            freopen("/dev/null", "w", stdout);
-            std::vector<char *> argv;
-            for (const std::string &argument : arguments) {
-                argv.push_back(const_cast<char *>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~childProgram() {
-        if (pid > 0 && exitStatus < 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    childProgram(const childProgram &) = delete;
-    childProgram &operator=(const childProgram &) = delete;
-
-    // The exit status, or -1 while it still runs after timeoutMs.
-    int waitForExit(int timeoutMs) {
-        for (int waited = 0; waited <= timeoutMs; waited += 50) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-                return exitStatus;
-            }
-            sleepMilliseconds(50);
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid = -1;
-    int exitStatus = -1;
-};
 
 // Saves what the display shows, for a person to look at, when asked to.
 void keepPicture(const std::string &displayName, const std::string &name) {
@@ -145,9 +98,12 @@ sdlRun playInWindow(const std::string &modeOption, const std::string &pictureNam
     sleepMilliseconds(800);
     keepPicture(x.displayName, pictureName + " depth 2.png");
     keyboard.typeCharacter('Q', 600);
-    keyboard.typeCharacter('y', 300);
+    keyboard.typeCharacter('y', 600);
+    keyboard.type("space", false, 600);  // the high scores
+    keyboard.type("Escape", false, 600); // no name: the recording becomes LastRecording
+    keyboard.typeCharacter('q', 300);    // the title screen's Quit
     EXPECT_EQ(game.waitForExit(20000), 0);
-    run.recording = readWholeFile(GAME_FILE);
+    run.recording = readWholeFile(RECORDING_FILE);
     run.screenshotSaved = std::filesystem::exists("Screenshot.png") &&
                           std::filesystem::file_size("Screenshot.png") > 10000;
     return run;
@@ -165,11 +121,8 @@ std::string playInTerminal() {
         sleepMilliseconds(key == '?' ? 300 : 30);
     }
     EXPECT_TRUE(session.waitForScreen("-- Depth: 2 --", 10000)) << session.screen();
-    session.sendKeys({"Q"});
-    EXPECT_TRUE(session.waitForScreen("Quit this game without saving?"));
-    session.sendKeys({"y"});
-    EXPECT_EQ(session.waitForExit(10000), 0);
-    return readWholeFile(GAME_FILE);
+    quitToTheTitleAndEnd(session);
+    return readWholeFile(RECORDING_FILE);
 }
 
 class SdlPlayTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "Platform.h"
 #include "SdlConsole.h"
+#include "support/ChildProgram.h"
 #include "support/RunProgram.h"
 #include "support/SdlTestSupport.h"
 #include "support/TempDirectory.h"
@@ -62,16 +63,19 @@ protected:
     std::string savedDriver;
 };
 
+// The program opens its window on the title screen, and the title screen's Quit ends it.
 TEST_F(SdlXvfbTest, TheProgramOpensItsWindowAndEnds) {
     scratchDirectory scratch;
     const char *options = getenv("ASAN_OPTIONS");
-    const std::string savedOptions = options ? options : "";
-    setenv("ASAN_OPTIONS", (savedOptions + ":detect_leaks=0").c_str(), 1);
-    const programResult result =
-        runProgram(VARNOK_SDL_PROGRAM, {"--data-dir", VARNOK_SOURCE_DIR, "--hybrid"});
-    setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
-    EXPECT_EQ(result.exitStatus, 0) << result.output;
-    EXPECT_EQ(result.output, "");
+    childProgram game({VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "--hybrid"},
+                      {{"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"}});
+    sleepMilliseconds(2000);
+    EXPECT_EQ(game.waitForExit(0), -1) << "the title screen waits";
+    xTyping keyboard(x.displayName);
+    ASSERT_TRUE(keyboard.ready());
+    keyboard.pointTo(170, 720);
+    keyboard.typeCharacter('q', 300);
+    EXPECT_EQ(game.waitForExit(5000), 0);
 }
 
 TEST_F(SdlXvfbTest, TheWindowDrawsAndSavesItsPicture) {

@@ -1,0 +1,217 @@
+// A game's life in varnok-term, played in a tmux pane as a player plays it: the title screen, a
+// new game with a seed of one's choosing, a walk, the game suspended into a saved game, loaded
+// again from the title screen and from the command line to the same turn and map, then quit
+// into the high scores and a recording of its proposed name; a file that cannot be opened; and
+// control-C, which keeps the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Varnok.h"
+#include "support/ChildProgram.h"
+#include "support/GameScripts.h"
+#include "support/RunProgram.h"
+#include "support/TempDirectory.h"
+#include "support/TermPrograms.h"
+#include "support/TmuxSession.h"
+
+namespace {
+
+const std::string program = VARNOK_TERM_PROGRAM;
+constexpr uint64_t SEED = 12345;
+const char *const SAVED_NAME = "Saved #12345 at depth 1.varnoksave";
+
+std::string paneCommand(const std::string &arguments = "") {
+    return "env -u COLORTERM TERM=tmux-256color " + program + arguments;
+}
+
+std::vector<std::string> lines(const std::string &text) {
+    return paneRows(text);
+}
+
+// The map's rows as the pane shows them.
+std::string mapShown(const tmuxSession &session) {
+    const std::vector<std::string> rows = lines(session.screen());
+    std::string map;
+    for (int y = MAP_OFFSET_Y; y < MAP_OFFSET_Y + MAP_HEIGHT; y++) {
+        map += rows[y].substr(MAP_OFFSET_X) + "\n";
+    }
+    return map;
+}
+
+// Reads the map until it is the one expected; false after timeoutMs.
+bool waitForMap(const tmuxSession &session, const std::string &expected, int timeoutMs = 10000) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        if (mapShown(session) == expected) {
+            return true;
+        }
+        sleepMilliseconds(100);
+    }
+    return false;
+}
+
+// The turn the seed key reports, "Dungeon seed #12345; turn #N".
+int turnShown(const tmuxSession &session) {
+    session.sendKeys({"~"});
+    for (int tries = 0; tries < 100; tries++) {
+        const std::string newest = lines(session.screen())[MESSAGE_LINES - 1];
+        const size_t at = newest.find("Dungeon seed #12345; turn #");
+        if (at != std::string::npos) {
+            return atoi(newest.c_str() + at + 27);
+        }
+        sleepMilliseconds(50);
+    }
+    ADD_FAILURE() << "no seed message: " << session.screen();
+    return -1;
+}
+
+void typeText(const tmuxSession &session, const std::string &text) {
+    for (char c : text) {
+        session.sendKeys({std::string(1, c)});
+    }
+}
+
+class TermLifeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmuxAvailable()) << "the terminal tests need tmux (scripts/setup.sh)";
+        // A few real steps of the seed's first level: toward its stairs.
+        walk = keysDownTheStairs(SEED);
+        walk.resize(6);
+        std::filesystem::remove("TestGame.varnoksave");
+    }
+
+    // Starts the seed's game from the title screen: control-N asks for the seed.
+    void startFromTheTitle(const tmuxSession &session) {
+        ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
+        session.sendKeys({"C-n"});
+        ASSERT_TRUE(session.waitForScreen("Generate dungeon with seed number:"))
+            << session.screen();
+        typeText(session, std::to_string(SEED));
+        session.sendKeys({"Enter"});
+        ASSERT_TRUE(session.waitForScreen("Hello and welcome", 10000)) << session.screen();
+    }
+
+    void walkOn(const tmuxSession &session) {
+        for (char key : walk) {
+            session.sendKeys({std::string(1, key)});
+            sleepMilliseconds(60);
+        }
+        sleepMilliseconds(300);
+    }
+
+    scratchDirectory scratch;
+    std::vector<char> walk;
+};
+
+TEST_F(TermLifeTest, AGameIsSuspendedLoadedTwiceAndQuitIntoItsRecording) {
+    std::string mapBefore;
+    int turnBefore = -1;
+    {
+        tmuxSession session(paneCommand(), SCREEN_WIDTH, SCREEN_HEIGHT);
+        ASSERT_TRUE(session.started());
+        startFromTheTitle(session);
+        walkOn(session);
+        turnBefore = turnShown(session);
+        EXPECT_GT(turnBefore, 0);
+        mapBefore = mapShown(session);
+
+        session.sendKeys({"S"});
+        ASSERT_TRUE(session.waitForScreen("Suspend this game?")) << session.screen();
+        session.sendKeys({"y"});
+        ASSERT_TRUE(
+            session.waitForScreen("Save game as (<esc> to cancel): Saved #12345 at depth 1"))
+            << session.screen();
+        session.sendKeys({"Enter"});
+        ASSERT_TRUE(session.waitForScreen("Saved.")) << session.screen();
+        session.sendKeys({"Space"});
+        ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
+        ASSERT_TRUE(std::filesystem::exists(SAVED_NAME));
+        EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
+        std::filesystem::copy_file(SAVED_NAME, "kept.copy");
+
+        // Open Game lists it; it loads to the same turn and map.
+        session.sendKeys({"o"});
+        ASSERT_TRUE(session.waitForScreen("Open saved game:")) << session.screen();
+        ASSERT_TRUE(session.waitForScreen("a) Saved #12345 at depth 1")) << session.screen();
+        session.sendKeys({"a"});
+        EXPECT_TRUE(waitForMap(session, mapBefore)) << session.screen();
+        EXPECT_EQ(turnShown(session), turnBefore);
+        EXPECT_FALSE(std::filesystem::exists(SAVED_NAME)) << "a saved game loads once";
+        EXPECT_TRUE(std::filesystem::exists("LastGame.varnoksave"));
+
+        // Played on and quit: the high scores, then the recording under its proposed name.
+        session.sendKeys({"z"});
+        session.sendKeys({"Q"});
+        ASSERT_TRUE(session.waitForScreen("Quit this game without saving?")) << session.screen();
+        session.sendKeys({"y"});
+        ASSERT_TRUE(session.waitForScreen("-- HIGH SCORES --")) << session.screen();
+        session.sendKeys({"Space"});
+        ASSERT_TRUE(
+            session.waitForScreen("Save recording as (<esc> to cancel): #12345 Quit at depth 1"))
+            << session.screen();
+        session.sendKeys({"Enter"});
+        ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
+        session.sendKeys({"q"});
+        EXPECT_EQ(session.waitForExit(10000), 0) << session.screen();
+    }
+    EXPECT_TRUE(std::filesystem::exists("#12345 Quit at depth 1.varnokrec"));
+    EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
+    EXPECT_NE(readWholeFile("VarnokHighScores.txt").find("\tQuit on depth 1.\n"),
+              std::string::npos);
+    EXPECT_EQ(runProgram(program, {"--scores"}).exitStatus, 0);
+
+    // The copy, given on the command line, loads to the same turn and map too.
+    std::filesystem::rename("kept.copy", "kept.varnoksave");
+    tmuxSession session(paneCommand(" -o kept.varnoksave"), SCREEN_WIDTH, SCREEN_HEIGHT);
+    EXPECT_TRUE(waitForMap(session, mapBefore)) << session.screen();
+    EXPECT_EQ(turnShown(session), turnBefore);
+    EXPECT_FALSE(std::filesystem::exists("kept.varnoksave"));
+    quitToTheTitleAndEnd(session);
+}
+
+TEST_F(TermLifeTest, AFileThatCannotBeOpenedIsExplainedAndTheTitleFollows) {
+    std::filesystem::create_directory("Folder.varnokrec");
+    const struct {
+        const char *arguments;
+        const char *explanation;
+    } cases[] = {
+        {" -o Absent.varnoksave", "There is no file named"},
+        {" -v Folder.varnokrec", "directory, not a file."},
+        {" Absent.varnokrec", "There is no file named"},
+    };
+    for (const auto &c : cases) {
+        tmuxSession session(paneCommand(c.arguments), SCREEN_WIDTH, SCREEN_HEIGHT);
+        ASSERT_TRUE(session.waitForScreen(c.explanation)) << c.arguments << session.screen();
+        session.sendKeys({"Enter"});
+        ASSERT_TRUE(waitForTitleScreen(session)) << c.arguments << session.screen();
+        session.sendKeys({"q"});
+        EXPECT_EQ(session.waitForExit(10000), 0) << c.arguments;
+    }
+}
+
+TEST_F(TermLifeTest, ControlCKeepsTheGameAsASavedGame) {
+    tmuxSession session(paneCommand(" -s 12345"), SCREEN_WIDTH, SCREEN_HEIGHT);
+    ASSERT_TRUE(session.waitForScreen("Hello and welcome", 10000)) << session.screen();
+    walkOn(session);
+    const int turn = turnShown(session);
+    session.sendKeys({"C-c"});
+    EXPECT_EQ(session.waitForExit(1000), 0);
+    ASSERT_TRUE(std::filesystem::exists(SAVED_NAME));
+    EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
+    const std::string saved = readWholeFile(SAVED_NAME);
+    ASSERT_GT(saved.size(), 38u);
+    uint32_t claimed = 0;
+    uint32_t turns = 0;
+    for (int i = 0; i < 4; i++) {
+        turns = (turns << 8) | (uint8_t)saved[24 + i];
+        claimed = (claimed << 8) | (uint8_t)saved[32 + i];
+    }
+    EXPECT_EQ(claimed, saved.size()) << "every event was written";
+    EXPECT_EQ((int)turns, turn);
+}
+
+} // namespace
