@@ -120,6 +120,10 @@ std::string tmuxSession::screen(bool withEscapes) const {
     return tmux({"capture-pane", "-p", "-t", "test"});
 }
 
+std::string tmuxSession::screenAndHistory() const {
+    return tmux({"capture-pane", "-p", "-S", "-", "-t", "test"});
+}
+
 bool tmuxSession::waitForScreen(const std::string &text, int timeoutMs) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (screen().find(text) == std::string::npos) {

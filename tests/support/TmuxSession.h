@@ -16,6 +16,8 @@ public:
 
     // The pane's text, one line per row (with escapes: its colours as SGR sequences too).
     std::string screen(bool withEscapes = false) const;
+    // The pane's text with the lines that scrolled off above it.
+    std::string screenAndHistory() const;
     // Reads the screen until it holds text; false after timeoutMs.
     bool waitForScreen(const std::string &text, int timeoutMs = 5000) const;
     // Keys by tmux name ("k", "Enter", "C-c", "F12").

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "TavrinMain.h"
 #include "Varnok.h"
 #include "support/ChildProgram.h"
+#include "support/GameFixture.h"
 #include "support/GameScripts.h"
 #include "support/RunProgram.h"
 #include "support/TempDirectory.h"
@@ -191,6 +193,35 @@ TEST_F(TermLifeTest, AFileThatCannotBeOpenedIsExplainedAndTheTitleFollows) {
         session.sendKeys({"q"});
         EXPECT_EQ(session.waitForExit(10000), 0) << c.arguments;
     }
+}
+
+TEST_F(TermLifeTest, DiagnosticsWaitUntilTheTerminalIsGivenBack) {
+    // A genuine start of the seed's game, then an event of a kind that does not exist.
+    startTestGame(SEED);
+    freeEverything();
+    std::string recording = readWholeFile("TestGame.varnoksave");
+    std::filesystem::remove("TestGame.varnoksave");
+    recording += std::string("\x2a\0\0", 3);
+    recording[35] = (char)recording.size();
+    writeWholeFile("Damaged.varnokrec", recording);
+
+    tmuxSession session(paneCommand(" -v Damaged.varnokrec"), SCREEN_WIDTH, SCREEN_HEIGHT);
+    ASSERT_TRUE(session.waitForScreen("Unrecognized event type in playback.")) << session.screen();
+    EXPECT_EQ(session.screen().find("event ID"), std::string::npos) << "not on the game's screen";
+    for (int tries = 0; tries < 50 && !waitForTitleScreen(session, 200); tries++) {
+        session.sendKeys({"Space"});
+    }
+    ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
+    EXPECT_EQ(session.screen().find("Playback panic"), std::string::npos) << session.screen();
+    session.sendKeys({"q"});
+    EXPECT_EQ(session.waitForExit(10000), 0);
+    // The terminal is given back: then they are written, in order.
+    const std::string after = session.screenAndHistory();
+    const size_t unrecognized = after.find("Unrecognized event type in playback: event ID 42");
+    const size_t panic = after.find("Playback panic at location");
+    EXPECT_NE(unrecognized, std::string::npos) << after;
+    EXPECT_NE(panic, std::string::npos) << after;
+    EXPECT_LT(unrecognized, panic);
 }
 
 TEST_F(TermLifeTest, ControlCKeepsTheGameAsASavedGame) {
