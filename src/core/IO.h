@@ -254,12 +254,6 @@ void updateFlavorText();
 // The next event of the played file (Recordings.cpp).
 void recallEvent(inputEvent *event);
 
-// Provided by modules still to come: playback. Until it lands, IOSeams.cpp holds placeholders
-// that do nothing.
-
-// One viewer input during playback; true when it was used.
-bool executePlaybackInput(inputEvent *recordingInput);
-
 // ---------------------------------------------------------------------------------------------
 // Text boxes, prompts and screens (IOTextBoxes.cpp). Dialogs compose in a buffer of their own
 // laid over the screen and are taken away by laying the saved screen back; every box is kept
@@ -301,6 +295,11 @@ bool getInputTextString(char *inputText, const char *prompt, int16_t maxLength,
 // chosen, or -1.
 int32_t printCarriedItemDetails(item *theItem, int16_t x, int16_t y, int16_t width,
                                 bool includeButtons, screenBuffer *savedScreen);
+// Lays the lines over the screen from (x, y), each "****" turned into a white escape, the rest
+// of the screen shaded from firstShadedColumn on; waits for acknowledgment, then lays the screen
+// back.
+void printHelpLines(const char *const *lines, int16_t lineCount, int16_t x, int16_t y,
+                    int16_t firstShadedColumn);
 void printHelpScreen();
 void printDiscoveriesScreen();
 // One line per kind of the category from row y: known kinds by name, the others with their
@@ -362,6 +361,14 @@ void printFloorItemDetails(item *theItem, screenBuffer *savedScreen);
 
 // Performs one key: movement, a command, or nothing for a key without one.
 void executeKeystroke(int32_t keystroke, bool controlKey, bool shiftKey);
+// The display switches, which the playback controls share: each redraws and says what it did.
+void toggleStealthRange();
+void toggleColorEffects();
+// The next graphics mode, when the console has graphics.
+void cycleGraphicsMode();
+// Lets the player choose a file with the suffix; one that exists becomes the next-game request
+// and ends the game (its recording written out first); "File not found." otherwise.
+void requestChosenFile(const char *suffix, const char *prompt, int32_t request);
 // Performs one mouse click that the cursor loop did not use.
 void executeMouseClick(inputEvent *theEvent);
 // The explore command.

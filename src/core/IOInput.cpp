@@ -3,6 +3,7 @@
 
 #include "IO.h"
 #include "Platform.h"
+#include "Recordings.h"
 
 static constexpr const char *PRESS_SPACE_TEXT = " -- Press space or click to continue -- ";
 
@@ -50,26 +51,38 @@ static void reportEventError() {
 }
 
 // During a replay: paces the replay, lets the viewer's own keys act, then hands out the next
-// recorded event.
+// recorded event. The viewer acts only between recorded turns, where a seek may rebuild the
+// game; inside a turn, a replay gone out of sync reads on to the end of its data at once, so
+// that whatever waits there for input ends and the turn unwinds.
 static void nextPlaybackEvent(inputEvent *returnEvent) {
     for (;;) {
-        if (!((!tavrin.fastForwarding && tavrin.replayBetweenTurns) || tavrin.playbackOutOfSync)) {
+        if (!tavrin.replayBetweenTurns || (tavrin.fastForwarding && !tavrin.playbackOutOfSync)) {
             break;
+        }
+        inputEvent viewerInput;
+        if (tavrin.playbackOutOfSync) {
+            // The replay cannot go on: it waits for the viewer, whose keys may take it back to
+            // where it was in step, or out of it. A console with no more input ends it.
+            nextVarnokEvent(&viewerInput, false, false, true);
+            if (viewerInput.type == invalidEvent) {
+                tavrin.gameEnded = true;
+                break;
+            }
+            executePlaybackInput(&viewerInput);
+            if (tavrin.gameEnded || !tavrin.playbackOutOfSync) {
+                break;
+            }
+            continue;
         }
         const int16_t wait = tavrin.playbackIsPaused ? 50 : tavrin.currentTurnDelay;
         if (wait != 0 && pauseVarnok(wait)) {
-            inputEvent viewerInput;
             nextVarnokEvent(&viewerInput, false, false, true);
-            if (executePlaybackInput(&viewerInput) && !tavrin.playbackIsPaused) {
-                if (tavrin.gameEnded) {
-                    break;
-                }
-                continue;
+            if (executePlaybackInput(&viewerInput) && !tavrin.playbackIsPaused &&
+                !tavrin.gameEnded) {
+                continue; // a change of speed or a seek: the turn waits its delay again
             }
         }
-        if (!(tavrin.playbackOutOfSync && !tavrin.gameEnded)) {
-            break;
-        }
+        break;
     }
     tavrin.currentTurnDelay = tavrin.playbackTurnDelay;
     recallEvent(returnEvent);
@@ -80,6 +93,12 @@ void nextVarnokEvent(inputEvent *returnEvent, bool textInput, bool colorsDance,
     returnEvent->type = invalidEvent;
     if (tavrin.inPlayback && !realInputEvenInPlayback) {
         nextPlaybackEvent(returnEvent);
+        if (returnEvent->type == endOfRecordingEvent) {
+            // The recording has no more input to give, and every wait for input ends on that;
+            // the decoder has reported why.
+            returnEvent->type = invalidEvent;
+            return;
+        }
     } else {
         commitDraws();
         if (tavrin.monsterFlashesPending) {

@@ -16,13 +16,7 @@
 #include "Time.h"
 #include "TimeSeams.h"
 
-// Commands that end the game to open another file: after 49 turns only when the player agrees.
-static void endGameToOpenFile(const char *question, const char *suffix, const char *prompt,
-                              int32_t request) {
-    confirmMessages();
-    if (tavrin.playerTurnCount > 49 && !confirm(question, false)) {
-        return;
-    }
+void requestChosenFile(const char *suffix, const char *prompt, int32_t request) {
     char path[PATH_MAX_LENGTH] = "";
     if (!dialogChooseFile(path, suffix, prompt)) {
         return;
@@ -36,6 +30,16 @@ static void endGameToOpenFile(const char *question, const char *suffix, const ch
     // The game ends here: every event it recorded goes to its file first.
     flushBufferToFile();
     tavrin.gameEnded = true;
+}
+
+// Commands that end the game to open another file: after 49 turns only when the player agrees.
+static void endGameToOpenFile(const char *question, const char *suffix, const char *prompt,
+                              int32_t request) {
+    confirmMessages();
+    if (tavrin.playerTurnCount > 49 && !confirm(question, false)) {
+        return;
+    }
+    requestChosenFile(suffix, prompt, request);
 }
 
 // The long search: one search a turn until input arrives, the search completes or something
@@ -52,7 +56,7 @@ static void searchUntilDone() {
     tavrin.automatedActionRunning = false;
 }
 
-static void toggleStealthRange() {
+void toggleStealthRange() {
     tavrin.displayStealthRange = !tavrin.displayStealthRange;
     displayLevel();
     refreshSideBar(-1, -1, false);
@@ -62,7 +66,7 @@ static void toggleStealthRange() {
                      &teal, 0);
 }
 
-static void toggleColorEffects() {
+void toggleColorEffects() {
     tavrin.colorEffectsDisabled = !tavrin.colorEffectsDisabled;
     displayLevel();
     refreshSideBar(-1, -1, false);
@@ -72,7 +76,7 @@ static void toggleColorEffects() {
                      &teal, 0);
 }
 
-static void cycleGraphicsMode() {
+void cycleGraphicsMode() {
     if (!hasGraphics) {
         return;
     }

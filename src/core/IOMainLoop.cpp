@@ -15,6 +15,7 @@
 #include "Movement.h"
 #include "MovementSeams.h"
 #include "Platform.h"
+#include "Recordings.h"
 #include "TavrinMain.h"
 #include "Time.h"
 #include "TimeSeams.h"

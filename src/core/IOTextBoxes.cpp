@@ -172,6 +172,13 @@ bool confirm(const char *prompt, bool alsoDuringPlayback) {
     if (tavrin.autopilotActive || (tavrin.inPlayback && !alsoDuringPlayback)) {
         return true;
     }
+    // During playback the question is the viewer's: it is answered live, not from the
+    // recording.
+    struct liveAnswer {
+        bool inPlayback = tavrin.inPlayback;
+        liveAnswer() { tavrin.inPlayback = false; }
+        ~liveAnswer() { tavrin.inPlayback = inPlayback; }
+    } answeredLive;
     displayStreamScope stream;
     char yellowEscape[COLOR_ESCAPE_LENGTH + 1];
     char whiteEscape[COLOR_ESCAPE_LENGTH + 1];
@@ -378,29 +385,34 @@ static const char *const helpLines[33] = {
     "        -- press space or click to continue --",
 };
 
-void printHelpScreen() {
+void printHelpLines(const char *const *lines, int16_t lineCount, int16_t x, int16_t y,
+                    int16_t firstShadedColumn) {
     displayStreamScope stream;
     char whiteEscape[COLOR_ESCAPE_LENGTH + 1];
     colorEscape(whiteEscape, &white);
     auto overlay = std::make_unique<screenPicture>();
     auto savedScreen = std::make_unique<screenPicture>();
     clearDisplayBuffer(&overlay->cells);
-    for (int16_t row = 0; row < 33; row++) {
+    for (int16_t row = 0; row < lineCount; row++) {
         char line[TEXT_ROW_LENGTH];
-        snprintf(line, sizeof(line), "%s", helpLines[row]);
+        snprintf(line, sizeof(line), "%s", lines[row]);
         if (char *mark = strstr(line, "****")) {
             memcpy(mark, whiteEscape, COLOR_ESCAPE_LENGTH);
         }
-        printString(line, 22, row, &itemMessageColor, &black, &overlay->cells);
+        printString(line, x, (int16_t)(y + row), &itemMessageColor, &black, &overlay->cells);
     }
-    for (int x = 0; x < SCREEN_WIDTH; x++) {
-        for (int y = 0; y < SCREEN_HEIGHT; y++) {
-            overlay->cells[x][y].opacity = x >= MAP_OFFSET_X ? 95 : 0;
+    for (int column = 0; column < SCREEN_WIDTH; column++) {
+        for (int r = 0; r < SCREEN_HEIGHT; r++) {
+            overlay->cells[column][r].opacity = column >= firstShadedColumn ? 95 : 0;
         }
     }
     overlayDisplayBuffer(&overlay->cells, &savedScreen->cells);
     waitForAcknowledgment();
     overlayDisplayBuffer(&savedScreen->cells, nullptr);
+}
+
+void printHelpScreen() {
+    printHelpLines(helpLines, 33, 22, 0, MAP_OFFSET_X);
     updateFlavorText();
     updateMessageDisplay();
 }

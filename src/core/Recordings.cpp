@@ -335,6 +335,7 @@ void recallEvent(inputEvent *event) {
     if (playbackDataSpent) {
         return;
     }
+    bool markShown = false;
     for (;;) {
         unsigned char kind;
         if (!recallByte(&kind)) {
@@ -370,7 +371,12 @@ void recallEvent(inputEvent *event) {
             return;
         }
         if (kind == savedGameLoadedMark) {
-            flashTemporaryAlert(" Saved game loaded ", 1000);
+            // A run of marks (a game saved and loaded again and again at the same place) is
+            // one flash.
+            if (!markShown) {
+                flashTemporaryAlert(" Saved game loaded ", 1000);
+                markShown = true;
+            }
             if (tavrin.gameEnded) {
                 return; // the mark is a single byte: nothing more belongs to it
             }
@@ -493,9 +499,13 @@ static void startReadingRecording() {
     lengthOfPlaybackFile = fileSize;
     fillBufferFromFile();
     if (lengthOfPlaybackFile < RECORDING_HEADER_LENGTH) {
+        // Refused like every other file: the streams are seeded all the same.
         lengthOfPlaybackFile = 0;
         playbackDataSpent = true;
         refusePlayback(DAMAGED_FILE_TEXT);
+        tavrin.gameSeed = 0;
+        seedRandomGenerator(tavrin.gameSeed);
+        tavrin.annotationTurn = -1;
         return;
     }
 

@@ -74,6 +74,30 @@ void recallEvent(inputEvent *event);
 unsigned char compressKeystroke(int32_t keyCode);
 int32_t uncompressKeystroke(unsigned char keyByte);
 
+// ---------------------------------------------------------------------------------------------
+// Playback and its controls (RecordingsPlayback.cpp).
+
+// One input of the viewer during playback; true when it was used. False outside playback.
+bool executePlaybackInput(inputEvent *recordingInput);
+// The paused state: a main input loop in which the viewer looks around, until it is left.
+void pausePlayback();
+// Replays up to the turn (or the depth, byDepth): forward by fast-forwarding, backward by
+// replaying from the start of the file. Stops early when the game ends or goes out of sync.
+void seekPlayback(int32_t target, bool byDepth);
+// Asks for a turn number, the typed digit as the default, and seeks there.
+void promptToAdvanceToLocation(int32_t keystroke);
+void printPlaybackHelpScreen();
+// Tells the viewer that the replay left its recorded course and hands over a paused playback.
+void declareOutOfSync();
+// The next annotation of the file beside the played one, unless there is none left.
+void loadNextAnnotation();
+void scanAnnotationFile();
+// Shows the annotation due at this turn of a playback and reads the next one.
+void displayAnnotation();
+// The delays per turn of the faster and slower keys.
+int16_t fasterPlaybackDelay(int16_t delay);
+int16_t slowerPlaybackDelay(int16_t delay);
+
 // Marks a replay that has left its recorded course: it pauses, stops fast-forwarding and never
 // reads on. The viewer is told by the top-level replay loop, outside the turn that found it.
 void playbackPanic();

@@ -229,7 +229,13 @@ static void serveOpenSavedGame() {
     tavrin.requestedGame = NEXT_GAME_NONE;
     if (openRequestedFile(GAME_SUFFIX, "Open saved game:")) {
         if (loadSavedGame()) {
-            mainInputLoop();
+            // A replay gone out of sync is no game to play on: the viewer is told and keeps it
+            // as a paused playback; the saved game stays on disk.
+            if (tavrin.playbackOutOfSync && !tavrin.gameEnded) {
+                declareOutOfSync();
+            } else {
+                mainInputLoop();
+            }
         }
         freeEverything();
     }
@@ -237,19 +243,27 @@ static void serveOpenSavedGame() {
     tavrin.playbackOutOfSync = false;
 }
 
-// Replays the opened recording event by event. Out-of-sync replays and the end of the data
-// are handled here, between events, never inside the turn that found them.
+// Replays the opened recording event by event. A replay gone out of sync is declared here,
+// between events, never inside the turn that found it (the viewer may rebuild the game from
+// there), and once: from then on the replay waits for the viewer until a seek back sets it
+// right.
 static void replayRecording() {
+    bool outOfSyncDeclared = false;
     while (!tavrin.gameEnded && tavrin.inPlayback) {
         if (tavrin.playbackOutOfSync) {
-            declareOutOfSync();
-            continue;
-        }
-        if (tavrin.playbackIsPaused) {
-            tavrin.playbackIsPaused = false;
-            pausePlayback();
-            if (tavrin.gameEnded || !tavrin.inPlayback) {
-                break;
+            if (!outOfSyncDeclared) {
+                outOfSyncDeclared = true;
+                declareOutOfSync();
+                continue;
+            }
+        } else {
+            outOfSyncDeclared = false;
+            if (tavrin.playbackIsPaused) {
+                tavrin.playbackIsPaused = false;
+                pausePlayback();
+                if (tavrin.gameEnded || !tavrin.inPlayback) {
+                    break;
+                }
             }
         }
         inputEvent theEvent;
@@ -258,7 +272,7 @@ static void replayRecording() {
             tavrin.replayBetweenTurns = true;
             nextVarnokEvent(&theEvent, false, true, false);
         }
-        if (theEvent.type == endOfRecordingEvent && !tavrin.playbackOutOfSync) {
+        if (theEvent.type == invalidEvent && !tavrin.playbackOutOfSync && !tavrin.gameEnded) {
             playbackPanic(); // the data ran out before the game did
         }
         executeEvent(&theEvent);

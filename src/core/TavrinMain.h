@@ -47,7 +47,7 @@ bool seedFromPromptAnswer(const char *answer, uint64_t *seed);
 // New games and the game state (TavrinMainSetup.cpp).
 
 // Sets up a new game from the seed (0: from the clock), or in playback from the played file's
-// header. A refused file shows as tavrin.gameEnded; the set-up still completes.
+// header. A refused file shows as tavrin.gameEnded, and nothing more is set up.
 void initializeTavrin(uint64_t seed);
 void welcome();
 // Recomputes the depth-dependent colours for tavrin.currentDepth.

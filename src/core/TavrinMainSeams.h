@@ -14,17 +14,6 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Playback controls. Placeholders that say what
-// they stand for and do the least that keeps the game flow sound.
-
-// The paused state of a playback.
-void pausePlayback();
-void displayAnnotation();
-void loadNextAnnotation();
-// Tells the viewer that the replay left its recorded course and hands over control.
-void declareOutOfSync();
-
-// ---------------------------------------------------------------------------------------------
 // Creature turns.
 
 void updateMonsterState(creature *monst);

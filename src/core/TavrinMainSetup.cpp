@@ -219,6 +219,9 @@ void initializeTavrin(uint64_t seed) {
         previousGameSeed = tavrin.gameSeed;
     }
     initRecording();
+    if (tavrin.inPlayback && tavrin.gameEnded) {
+        return; // the file was refused: there is no game to set up
+    }
 
     // 4 to 6. The level records.
     levels = new levelRecord[LEVEL_RECORD_COUNT]();

@@ -380,8 +380,7 @@ protected:
     void view(const std::string &contents, bool wizard = false) {
         writeWholeFile("Viewed.varnokrec", contents);
         resetInterface();
-        std::vector<inputEvent> acknowledgments(50, keyEvent(' '));
-        scriptFakeConsole(acknowledgments);
+        // No input at all: every wait ends at once, as for a console that has no more to give.
         fakeConsoleQuitsWhenIdle(true);
         tavrin.wizardMode = wizard;
         tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
@@ -390,12 +389,16 @@ protected:
         EXPECT_EQ(levels, nullptr); // the game was freed
     }
 
-    // How often the text was posted after the set-up, plus how often it was on the screen while
-    // the game waited for input (alerts during the set-up are only seen there).
+    // How often the text was posted after the set-up, plus how often it came onto the screen
+    // while the game waited for input (alerts during the set-up are only seen there); requests
+    // in a row that find it still shown count once.
     static int timesShown(const std::string &text) {
         int count = messagesContaining(text);
+        bool shownBefore = false;
         for (int n = 0; n < fakeConsoleEventRequests(); n++) {
-            count += shownAt(n, text);
+            const bool shown = shownAt(n, text);
+            count += shown && !shownBefore;
+            shownBefore = shown;
         }
         return count;
     }
@@ -526,7 +529,8 @@ TEST_F(ViewFileTest, HostileFilesGiveOneClearMessageAndReturn) {
         view(c.file);
         EXPECT_GE(timesShown(c.message), 1) << c.what;
         EXPECT_LE(messagesContaining(c.message), 1) << c.what;
-        EXPECT_LE(requestsBeforeTitleMenu(), 2) << c.what; // one acknowledgment at most
+        // The start's pause, an alert or the out-of-sync box with its pause: nothing loops.
+        EXPECT_LE(fakeConsoleEventRequests(), 6) << c.what;
         EXPECT_EQ(tavrin.requestedGame, NEXT_GAME_QUIT) << c.what;
     }
 }

@@ -272,18 +272,21 @@ TEST_F(SetUpTest, TheWelcomeIsTheOpeningMessageAndFlavourLine) {
     EXPECT_EQ(flavor, "The doors to the dungeon slam shut behind you.");
 }
 
-TEST_F(SetUpTest, ARefusedFileStillGetsAWholeGameToFree) {
-    writeWholeFile("Short.varnokrec", "QZ 1.11.0");
-    resetInterface();
-    ASSERT_TRUE(openFile("Short.varnokrec"));
-    tavrin.inPlayback = true;
-    initializeTavrin(0);
-    EXPECT_TRUE(tavrin.gameEnded);
-    EXPECT_TRUE(tavrin.inPlayback);
-    ASSERT_NE(levels, nullptr);
-    ASSERT_NE(packItems, nullptr);
-    EXPECT_NE(packItems->next, nullptr);
-    EXPECT_NE(tavrin.safeTerrainMap, nullptr);
+TEST_F(SetUpTest, ARefusedFileSetsUpNoGame) {
+    for (const std::string &contents :
+         {std::string("QZ 1.11.0"), headerBytes({.version = "QZ 1.10.0"}, 2) + "\6\1"}) {
+        writeWholeFile("Refused.varnokrec", contents);
+        resetInterface();
+        scriptFakeConsole({keyEvent(' ')});
+        ASSERT_TRUE(openFile("Refused.varnokrec"));
+        tavrin.inPlayback = true;
+        initializeTavrin(0);
+        EXPECT_TRUE(tavrin.gameEnded);
+        EXPECT_TRUE(tavrin.inPlayback);
+        EXPECT_EQ(levels, nullptr);
+        EXPECT_EQ(packItems, nullptr);
+        freeEverything(); // as the top-level loop does: nothing to free, nothing goes wrong
+    }
 }
 
 TEST(DepthColors, TheWeightReachesItsEndAtTheAmuletsDepth) {

@@ -206,10 +206,16 @@ TEST_F(TermLifeTest, DiagnosticsWaitUntilTheTerminalIsGivenBack) {
     writeWholeFile("Damaged.varnokrec", recording);
 
     tmuxSession session(paneCommand(" -v Damaged.varnokrec"), SCREEN_WIDTH, SCREEN_HEIGHT);
-    ASSERT_TRUE(session.waitForScreen("Unrecognized event type in playback.")) << session.screen();
+    ASSERT_TRUE(session.waitForScreen("Recording paused. Press space to play."))
+        << session.screen();
+    session.sendKeys({"Space"});
+    // The box over the sidebar lets the faded text beneath show through in a text capture.
+    ASSERT_TRUE(session.waitForScreen("originally")) << session.screen();
+    EXPECT_NE(session.screen().find("Unrecognized event type in playback."), std::string::npos);
     EXPECT_EQ(session.screen().find("event ID"), std::string::npos) << "not on the game's screen";
-    for (int tries = 0; tries < 50 && !waitForTitleScreen(session, 200); tries++) {
-        session.sendKeys({"Space"});
+    session.sendKeys({"Space"}); // the box's --MORE--
+    for (int tries = 0; tries < 20 && !waitForTitleScreen(session, 300); tries++) {
+        session.sendKeys({"Q"}); // the viewer leaves the recording
     }
     ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
     EXPECT_EQ(session.screen().find("Playback panic"), std::string::npos) << session.screen();
