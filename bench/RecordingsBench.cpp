@@ -1,5 +1,5 @@
-// Speed of recording a turn's events with their flushes, of reading them back, and of a round
-// trip between two visited levels.
+// Speed of recording a turn's events with their flushes, of reading them back, of a round
+// trip between two visited levels, and of seeking to the end of a long recording.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -81,3 +81,66 @@ static void BM_revisitLevels(benchmark::State &state) {
     remove(currentFilePath);
 }
 BENCHMARK(BM_revisitLevels);
+
+// A wizard's game of the seed walked for the given number of turns: a scripted walk, each turn
+// a step in a direction of the script's own (a rest where the step is blocked), and every
+// thousandth turn down the stairs, as a wizard takes them; the wizard starves and gets better
+// on the way. The recording is written to the file.
+static void recordScriptedWalk(const char *name, uint32_t turns) {
+    currentConsole = nullConsole;
+    tavrin = gameState{};
+    tavrin.wizardMode = true;
+    useScratchFile(name);
+    initializeTavrin(77);
+    startLevel(tavrin.currentDepth, 1);
+    static constexpr int32_t directionKeysInOrder[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n'};
+    uint32_t walker = 12345;
+    int32_t key = 'l';
+    while (tavrin.playerTurnCount < turns && !tavrin.gameEnded) {
+        walker = walker * 1103515245u + 12345u;
+        if ((walker >> 16) % 6 == 0) {
+            key = directionKeysInOrder[(walker >> 20) % 8];
+        }
+        const uint32_t before = tavrin.playerTurnCount;
+        executeKeystroke(before % 1000 == 999 ? '>' : key, false, false);
+        if (tavrin.playerTurnCount == before) {
+            executeKeystroke('z', false, false);
+        }
+    }
+    flushBufferToFile();
+    freeEverything();
+}
+
+// Seeking from the start of a recording to its end: the replay fast-forwards without drawing.
+static void BM_seekToTheEnd(benchmark::State &state) {
+    const uint32_t turns = (uint32_t)state.range(0);
+    const std::string name = "varnok-bench-seek-" + std::to_string(turns) + ".varnokrec";
+    recordScriptedWalk(name.c_str(), turns);
+    char path[PATH_MAX_LENGTH];
+    copyText(path, currentFilePath, PATH_MAX_LENGTH);
+    uint64_t replayed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        currentConsole = nullConsole;
+        tavrin = gameState{};
+        tavrin.wizardMode = true;
+        openFile(path);
+        randomNumbersGenerated = 0;
+        tavrin.inPlayback = true;
+        initializeTavrin(0);
+        startLevel(tavrin.currentDepth, 1);
+        state.ResumeTiming();
+        seekPlayback((int32_t)tavrin.recordedTurns, false);
+        state.PauseTiming();
+        if (tavrin.playerTurnCount != tavrin.recordedTurns || tavrin.playbackOutOfSync) {
+            state.SkipWithError("the seek did not reach the end in step");
+        }
+        replayed += tavrin.playerTurnCount;
+        freeEverything();
+        state.ResumeTiming();
+    }
+    state.counters["turns/s"] = benchmark::Counter((double)replayed, benchmark::Counter::kIsRate);
+    state.counters["depth reached"] = (double)maxLevelChanges;
+    remove(path);
+}
+BENCHMARK(BM_seekToTheEnd)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);

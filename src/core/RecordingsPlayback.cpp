@@ -301,6 +301,7 @@ void promptToAdvanceToLocation(int32_t keystroke) {
         seekPlayback((int32_t)capped, false);
     }
     tavrin.playbackIsPaused = true;
+    refreshSideBar(-1, -1, false);
 }
 
 // Out of sync, a seek forward has nothing to go by: it is refused and the playback pauses.
@@ -419,7 +420,11 @@ static void endRecording() {
 
 static bool executePlaybackKey(int32_t key, bool controlKey, bool shiftKey) {
     // The capital N begins a new game, as the playback help says, before the capital movement
-    // keys become their plain keys (with L and H their shift steps).
+    // keys become their plain keys. The capitals L and H are the 5-turn steps themselves, also
+    // where the console cannot tell that shift is held (a terminal) or tells it late.
+    if (key == 'L' || key == 'H') {
+        shiftKey = true;
+    }
     if (key != 'N') {
         stripShiftFromMovementKeystroke(&key);
     }

@@ -118,7 +118,9 @@ static void fadeScreenFromPlayer(const color *toColor, int16_t steps) {
 
 // A feat as the end screens list it: "name: description".
 static void featText(char *text, size_t capacity, int k) {
-    snprintf(text, capacity, "%s: %s", featTable[k].name, featTable[k].description);
+    copyText(text, featTable[k].name, capacity);
+    append(text, ": ", (int)capacity);
+    append(text, featTable[k].description, (int)capacity);
 }
 
 static void notifyGameEnd(int16_t eventId, const gameEndSummary &summary, const char *fileName) {

@@ -104,9 +104,14 @@ TEST_F(PlaybackTest, StepsAndTheRewindQuestion) {
     seekPlayback(10, false);
     EXPECT_EQ(tavrin.playerTurnCount, 10u);
     const int requests = fakeConsoleEventRequests();
-    EXPECT_TRUE(viewerKey('H', false, true));
+    EXPECT_TRUE(viewerKey('h', false, true));
     EXPECT_EQ(tavrin.playerTurnCount, 5u);
     EXPECT_EQ(fakeConsoleEventRequests(), requests) << "no question below turn 100";
+    // The capitals are the 5-turn steps whether or not the console saw shift held.
+    EXPECT_TRUE(viewerKey('L'));
+    EXPECT_EQ(tavrin.playerTurnCount, 10u);
+    EXPECT_TRUE(viewerKey('H'));
+    EXPECT_EQ(tavrin.playerTurnCount, 5u);
     EXPECT_TRUE(viewerKey('l', true));
     EXPECT_EQ(tavrin.playerTurnCount, 25u);
     EXPECT_TRUE(viewerKey(ARROW_RIGHT, true, true));

@@ -25,13 +25,14 @@ bool waitForFile(const std::string &path, int timeoutMs) {
 }
 
 childProgram::childProgram(const std::vector<std::string> &arguments,
-                           const std::vector<std::pair<std::string, std::string>> &environment) {
+                           const std::vector<std::pair<std::string, std::string>> &environment,
+                           const std::string &outputPath) {
     pid = fork();
     if (pid == 0) {
         for (const auto &[name, value] : environment) {
             setenv(name.c_str(), value.c_str(), 1);
         }
-        if (freopen("/dev/null", "w", stdout) == nullptr) {
+        if (freopen(outputPath.c_str(), "w", stdout) == nullptr) {
             _exit(126);
         }
         std::vector<char *> argv;

@@ -9,9 +9,10 @@
 
 class childProgram {
 public:
-    // arguments[0] is the program's path.
+    // arguments[0] is the program's path; its standard output goes to outputPath, or nowhere.
     childProgram(const std::vector<std::string> &arguments,
-                 const std::vector<std::pair<std::string, std::string>> &environment);
+                 const std::vector<std::pair<std::string, std::string>> &environment,
+                 const std::string &outputPath = "/dev/null");
     // A program still running is killed.
     ~childProgram();
     childProgram(const childProgram &) = delete;

@@ -1,13 +1,33 @@
 // Keys that play a known game.
 #include "support/GameScripts.h"
 
+#include <filesystem>
+
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Movement.h"
 #include "TavrinMain.h"
+#include "support/FakeConsole.h"
 #include "support/GameFixture.h"
+
+void recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *path) {
+    const std::vector<char> keys = keysDownTheStairs(seed);
+    startTestGame(seed);
+    for (char key : keys) {
+        executeKeystroke(key, false, false);
+    }
+    for (int i = 0; i < restsBelow; i++) {
+        executeKeystroke('z', false, false);
+    }
+    // Yes to the question, past the high scores, and the proposed name declined.
+    scriptFakeConsole({keyEvent('y'), keyEvent(' '), keyEvent(KEY_ESCAPE)});
+    executeKeystroke('Q', false, false);
+    freeEverything();
+    std::filesystem::rename(currentFilePath, path);
+    std::filesystem::remove("VarnokHighScores.txt");
+}
 
 std::vector<char> keysDownTheStairs(uint64_t seed) {
     startTestGame(seed);

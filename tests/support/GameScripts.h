@@ -9,3 +9,6 @@
 // stairs, each the step toward the stairs over the real map, around what the player would not
 // step into. The game is played here and freed again; the last key takes the stairs.
 std::vector<char> keysDownTheStairs(uint64_t seed);
+// Plays the seed's game here down its first stairs, rests on the second depth, quits and keeps
+// the recording under the name; the high-score file it wrote is removed again.
+void recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *path);

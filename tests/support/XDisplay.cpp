@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <sys/prctl.h>
@@ -116,6 +117,19 @@ virtualDisplay::~virtualDisplay() {
     if (server > 0) {
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
+    }
+}
+
+void keepScreenPicture(const std::string &displayName, const std::string &name) {
+    const char *directory = getenv("VARNOK_PICTURES");
+    if (directory == nullptr || directory[0] == '\0') {
+        return;
+    }
+    const std::string path = std::string(directory) + "/" + name;
+    const std::string command =
+        "import -display " + displayName + " -window root '" + path + "' 2>/dev/null";
+    if (system(command.c_str()) != 0) {
+        remove(path.c_str());
     }
 }
 

@@ -21,6 +21,10 @@ private:
     pid_t server = -1;
 };
 
+// With VARNOK_PICTURES naming a directory, saves what the display shows there under the name,
+// for a person to look at (with ImageMagick's import, when it is installed).
+void keepScreenPicture(const std::string &displayName, const std::string &name);
+
 class xTyping {
 public:
     explicit xTyping(const std::string &displayName);

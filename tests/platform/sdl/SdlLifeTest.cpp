@@ -18,6 +18,7 @@
 #include "support/GameFixture.h"
 #include "support/GameScripts.h"
 #include "support/InterfaceFixture.h"
+#include "support/SdlPrograms.h"
 #include "support/TempDirectory.h"
 #include "support/XDisplay.h"
 
@@ -91,17 +92,7 @@ protected:
     }
 
     std::unique_ptr<childProgram> start(const std::vector<std::string> &arguments) {
-        const char *asanOptions = getenv("ASAN_OPTIONS");
-        std::vector<std::string> line = {VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR};
-        line.insert(line.end(), arguments.begin(), arguments.end());
-        auto game = std::make_unique<childProgram>(
-            line,
-            std::vector<std::pair<std::string, std::string>>{
-                {"DISPLAY", x.displayName},
-                {"SDL_VIDEODRIVER", "x11"},
-                // The X libraries keep allocations of their own until the program ends.
-                {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0"}});
-        sleepMilliseconds(2000); // the window is up and drawn
+        auto game = startSdlProgram(x.displayName, arguments);
         keyboard = std::make_unique<xTyping>(x.displayName);
         EXPECT_TRUE(keyboard->ready()) << "no XTest on the display";
         keyboard->pointTo(170, 720); // over an empty row of the sidebar

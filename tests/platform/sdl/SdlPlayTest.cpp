@@ -39,20 +39,6 @@ std::vector<char> scriptedKeys() {
     return keys;
 }
 
-// Saves what the display shows, for a person to look at, when asked to.
-void keepPicture(const std::string &displayName, const std::string &name) {
-    const char *directory = getenv("VARNOK_PICTURES");
-    if (directory == nullptr || directory[0] == '\0') {
-        return;
-    }
-    const std::string path = std::string(directory) + "/" + name;
-    const std::string command =
-        "import -display " + displayName + " -window root '" + path + "' 2>/dev/null";
-    if (system(command.c_str()) != 0) {
-        remove(path.c_str());
-    }
-}
-
 struct sdlRun {
     std::string recording;
     bool screenshotSaved = false;
@@ -88,15 +74,15 @@ sdlRun playInWindow(const std::string &modeOption, const std::string &pictureNam
     EXPECT_TRUE(keyboard.ready()) << "no XTest on the display";
     // Over an empty row of the sidebar: the window has the keyboard, the cursor stays hidden.
     keyboard.pointTo(170, 720);
-    keepPicture(x.displayName, pictureName + " start.png");
+    keepScreenPicture(x.displayName, pictureName + " start.png");
     for (char key : scriptedKeys()) {
         keyboard.typeCharacter(key, key == '?' || key == ',' ? 600 : 60);
         if (key == '?') {
-            keepPicture(x.displayName, pictureName + " help.png");
+            keepScreenPicture(x.displayName, pictureName + " help.png");
         }
     }
     sleepMilliseconds(800);
-    keepPicture(x.displayName, pictureName + " depth 2.png");
+    keepScreenPicture(x.displayName, pictureName + " depth 2.png");
     keyboard.typeCharacter('Q', 600);
     keyboard.typeCharacter('y', 600);
     keyboard.type("space", false, 600);  // the high scores
