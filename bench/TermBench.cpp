@@ -1,15 +1,14 @@
-// Speed of the terminal layer's work per flush: colour choices and pair assignment for a whole
-// screen, and the 24-bit escape text.
+// Speed of the terminal layer's work: drawing a whole screen into its buffer (colours chosen for
+// the mode), the 16-colour choice, and the escape text of a full redraw.
 #include <benchmark/benchmark.h>
 
 #include "Term_local.h"
 
 namespace {
 
-// A whole screen of cells in the given mode, with `colors` different backgrounds.
-void fillScreen(int mode, int colors) {
-    colormode = mode;
-    termAllocateCells(100, 34);
+// A whole screen of cells in the given mode, with `colors` different backgrounds in whole
+// percentages as the game draws them.
+void fillScreen(int colors) {
     for (int i = 0; i < 100 * 34; i++) {
         const int shade = i % colors;
         termDrawCell(i % 100, i / 100, 'a' + i % 26, {1, 1, 1},
@@ -17,14 +16,15 @@ void fillScreen(int mode, int colors) {
     }
 }
 
-void BM_assignColorPairs(benchmark::State &state) {
-    fillScreen(TERM_COLORS_256, (int)state.range(0));
+void BM_drawScreen(benchmark::State &state) {
+    colormode = (int)state.range(0);
+    termAllocateCells(100, 34);
     for (auto _ : state) {
-        termAssignColorPairs();
+        fillScreen(216);
     }
     termReleaseCells();
 }
-BENCHMARK(BM_assignColorPairs)->Arg(8)->Arg(216);
+BENCHMARK(BM_drawScreen)->Arg(TERM_COLORS_16)->Arg(TERM_COLORS_256)->Arg(TERM_COLORS_24);
 
 void BM_choose16ColorPairScreen(benchmark::State &state) {
     termComputePalette();
@@ -37,14 +37,16 @@ void BM_choose16ColorPairScreen(benchmark::State &state) {
 }
 BENCHMARK(BM_choose16ColorPairScreen);
 
-void BM_trueColorFlushFullScreen(benchmark::State &state) {
-    fillScreen(TERM_COLORS_24, 216);
+void BM_fullRedrawText(benchmark::State &state) {
+    colormode = (int)state.range(0);
+    termAllocateCells(100, 34);
+    fillScreen(216);
     for (auto _ : state) {
         termResized = 1;
-        benchmark::DoNotOptimize(termTrueColorFlushText());
+        benchmark::DoNotOptimize(termFlushText());
     }
     termReleaseCells();
 }
-BENCHMARK(BM_trueColorFlushFullScreen);
+BENCHMARK(BM_fullRedrawText)->Arg(TERM_COLORS_16)->Arg(TERM_COLORS_256)->Arg(TERM_COLORS_24);
 
 } // namespace
