@@ -12,7 +12,8 @@ void fillScreen(int colors) {
     for (int i = 0; i < 100 * 34; i++) {
         const int shade = i % colors;
         termDrawCell(i % 100, i / 100, 'a' + i % 26, {1, 1, 1},
-                     {(shade % 6) / 5.0f, (shade / 6 % 6) / 5.0f, (shade / 36 % 6) / 5.0f});
+                     {(float)(shade % 6 * 20) / 100.0f, (float)(shade / 6 % 6 * 20) / 100.0f,
+                      (float)(shade / 36 % 6 * 20) / 100.0f});
     }
 }
 
@@ -48,5 +49,26 @@ void BM_fullRedrawText(benchmark::State &state) {
     termReleaseCells();
 }
 BENCHMARK(BM_fullRedrawText)->Arg(TERM_COLORS_16)->Arg(TERM_COLORS_256)->Arg(TERM_COLORS_24);
+
+// One step of the player: 40 cells across the screen change colour, and are sent in the
+// cheapest order.
+void BM_stepFlushText(benchmark::State &state) {
+    colormode = (int)state.range(0);
+    termAllocateCells(100, 34);
+    fillScreen(216);
+    termFlushText();
+    int turn = 0;
+    for (auto _ : state) {
+        turn++;
+        for (int k = 0; k < 40; k++) {
+            const int i = (k * 577 + turn * 13) % (100 * 34);
+            const float shade = ((k + turn) % 5) / 4.0f;
+            termDrawCell(i % 100, i / 100, '.', {1, shade, 0.5f}, {shade / 2, 0.1f, 0.2f});
+        }
+        benchmark::DoNotOptimize(termFlushText());
+    }
+    termReleaseCells();
+}
+BENCHMARK(BM_stepFlushText)->Arg(TERM_COLORS_16)->Arg(TERM_COLORS_256)->Arg(TERM_COLORS_24);
 
 } // namespace

@@ -4,6 +4,7 @@
 // reads the keys and draws the minimum-size screen.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Term_local.h"
 
@@ -11,6 +12,10 @@ termCell *cell_buffer = nullptr;
 termCell *shown_buffer = nullptr;
 
 namespace {
+
+// Beyond this many cells to send (a new screen), they are sent in reading order: finding a
+// cheaper order takes time that grows with the square of their number.
+constexpr size_t CHEAPEST_ORDER_LIMIT = 160;
 
 // What the terminal has in force between flushes; unknown after a start, a resize or curses'
 // own drawing.
@@ -189,68 +194,131 @@ termCell cellToShow(const termCell &drawn) {
     return cell;
 }
 
-// A relative move: ESC [ n and the letter, n left out when it is 1.
-std::string relativeMove(int n, char letter) {
-    std::string text = "\033[";
+int digits(int n) {
+    int count = 1;
+    while (n >= 10) {
+        n /= 10;
+        count++;
+    }
+    return count;
+}
+
+// The ways of moving the cursor, in the order they are tried; the first of the shortest wins.
+enum cursorMoveKind {
+    MOVE_NONE,
+    MOVE_ABSOLUTE,         // ESC [ row ; column H
+    MOVE_FORWARD,          // ESC [ n C
+    MOVE_BACKSPACES,       // n backspaces
+    MOVE_BACK,             // ESC [ n D
+    MOVE_COLUMN,           // ESC [ column G
+    MOVE_FROM_THE_LEFT,    // carriage return, then ESC [ n C
+    MOVE_VERTICAL,         // ESC [ n A or B
+    MOVE_VERTICAL_AT_LEFT, // carriage return, then ESC [ n A or B
+};
+
+struct cursorMove {
+    cursorMoveKind kind = MOVE_NONE;
+    int length = 0;
+};
+
+// ESC [ n and a letter, n left out when it is 1.
+int relativeLength(int n) {
+    return n == 1 ? 3 : 3 + digits(n);
+}
+
+void appendRelative(std::string &text, int n, char letter) {
+    text += "\033[";
     if (n != 1) {
         appendNumber(text, n);
     }
     text += letter;
-    return text;
 }
 
-// The shortest sequence that takes the cursor to column x, row y.
-std::string cursorMove(int x, int y) {
-    std::string best = "\033[";
-    if (x != 0 || y != 0) {
-        appendNumber(best, y + 1);
-        if (x != 0) {
-            best += ';';
-            appendNumber(best, x + 1);
-        }
+// The shortest way to take the cursor to column x, row y.
+cursorMove shortestMove(int x, int y) {
+    if (out.cursorX == x && out.cursorY == y) {
+        return {};
     }
-    best += 'H';
+    cursorMove best = {MOVE_ABSOLUTE, x == 0 ? (y == 0 ? 3 : 3 + digits(y + 1))
+                                             : 4 + digits(y + 1) + digits(x + 1)};
     if (out.cursorX < 0 || out.cursorY < 0) {
         return best;
     }
-    auto consider = [&best](const std::string &candidate) {
-        if (candidate.size() < best.size()) {
-            best = candidate;
+    auto consider = [&best](cursorMoveKind kind, int length) {
+        if (length < best.length) {
+            best = {kind, length};
         }
     };
     const int dx = x - out.cursorX;
     const int dy = y - out.cursorY;
     if (dy == 0) {
         if (dx > 0) {
-            consider(relativeMove(dx, 'C'));
+            consider(MOVE_FORWARD, relativeLength(dx));
         } else {
-            consider(std::string((size_t)-dx, '\b'));
-            consider(relativeMove(-dx, 'D'));
+            consider(MOVE_BACKSPACES, -dx);
+            consider(MOVE_BACK, relativeLength(-dx));
         }
-        std::string column = "\033[";
-        appendNumber(column, x + 1);
-        column += 'G';
-        consider(column);
-        std::string fromTheLeft = "\r";
-        if (x != 0) {
-            fromTheLeft += relativeMove(x, 'C');
-        }
-        consider(fromTheLeft);
+        consider(MOVE_COLUMN, 3 + digits(x + 1));
+        consider(MOVE_FROM_THE_LEFT, x == 0 ? 1 : 1 + relativeLength(x));
     } else if (dx == 0) {
-        consider(relativeMove(dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A'));
+        consider(MOVE_VERTICAL, relativeLength(dy > 0 ? dy : -dy));
     } else if (x == 0) {
-        std::string fromTheLeft = "\r";
-        fromTheLeft += relativeMove(dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
-        consider(fromTheLeft);
+        consider(MOVE_VERTICAL_AT_LEFT, 1 + relativeLength(dy > 0 ? dy : -dy));
     }
     return best;
 }
 
+void appendMove(std::string &text, cursorMove move, int x, int y) {
+    const int dx = x - out.cursorX;
+    const int dy = y - out.cursorY;
+    switch (move.kind) {
+    case MOVE_NONE:
+        break;
+    case MOVE_ABSOLUTE:
+        text += "\033[";
+        if (x != 0 || y != 0) {
+            appendNumber(text, y + 1);
+            if (x != 0) {
+                text += ';';
+                appendNumber(text, x + 1);
+            }
+        }
+        text += 'H';
+        break;
+    case MOVE_FORWARD:
+        appendRelative(text, dx, 'C');
+        break;
+    case MOVE_BACKSPACES:
+        text.append((size_t)-dx, '\b');
+        break;
+    case MOVE_BACK:
+        appendRelative(text, -dx, 'D');
+        break;
+    case MOVE_COLUMN:
+        text += "\033[";
+        appendNumber(text, x + 1);
+        text += 'G';
+        break;
+    case MOVE_FROM_THE_LEFT:
+        text += '\r';
+        if (x != 0) {
+            appendRelative(text, x, 'C');
+        }
+        break;
+    case MOVE_VERTICAL:
+    case MOVE_VERTICAL_AT_LEFT:
+        if (move.kind == MOVE_VERTICAL_AT_LEFT) {
+            text += '\r';
+        }
+        appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
+        break;
+    }
+}
+
 // Whether the unchanged cells from the cursor up to column x can be written again with the
 // colours in force, and that takes fewer bytes than moving over them.
-bool rewriteIsShorter(int x, int y, size_t moveBytes) {
-    if (!out.known || out.cursorY != y || out.cursorX >= x ||
-        (size_t)(x - out.cursorX) > moveBytes) {
+bool rewriteIsShorter(int x, int y, int moveBytes) {
+    if (!out.known || out.cursorY != y || out.cursorX >= x || x - out.cursorX > moveBytes) {
         return false;
     }
     for (int column = out.cursorX; column < x; column++) {
@@ -260,6 +328,99 @@ bool rewriteIsShorter(int x, int y, size_t moveBytes) {
         }
     }
     return true;
+}
+
+// The bytes it takes from here to write the drawn cell at index i: the move (or the cells
+// written again on the way) and the colours to put in force.
+int costOfWriting(int i) {
+    const int x = i % bufferColumns;
+    const int y = i / bufferColumns;
+    const cursorMove move = shortestMove(x, y);
+    const int moveBytes = rewriteIsShorter(x, y, move.length) ? x - out.cursorX : move.length;
+    static std::string colors;
+    colors.clear();
+    const outputState saved = out;
+    setColors(colors, cellToShow(cell_buffer[i]));
+    out = saved;
+    return moveBytes + (int)colors.size() + 1;
+}
+
+// Writes the drawn cell at index i, and takes the terminal to show it.
+void writeCell(std::string &text, int i, int terminalColumns) {
+    const int x = i % bufferColumns;
+    const int y = i / bufferColumns;
+    const cursorMove move = shortestMove(x, y);
+    if (rewriteIsShorter(x, y, move.length)) {
+        for (int column = out.cursorX; column < x; column++) {
+            text += (char)shown_buffer[y * bufferColumns + column].ch;
+        }
+    } else {
+        appendMove(text, move, x, y);
+    }
+    termCell &shown = shown_buffer[i];
+    shown = cellToShow(cell_buffer[i]);
+    setColors(text, shown);
+    text += (char)shown.ch;
+    // After the last column of the terminal the cursor waits to wrap; where it then is, is
+    // best not assumed.
+    out.cursorX = x + 1 < terminalColumns ? x + 1 : -1;
+    out.cursorY = out.cursorX < 0 ? -1 : y;
+}
+
+// Writes the cells in the order given.
+std::string writeCells(const std::vector<int> &order, int terminalColumns) {
+    std::string text;
+    for (const int i : order) {
+        writeCell(text, i, terminalColumns);
+    }
+    return text;
+}
+
+// What the terminal shows of some cells, and what it has in force, kept to try an order of
+// writing them and go back.
+struct keptTerminal {
+    explicit keptTerminal(const std::vector<int> &cells) : cells(cells), state(out) {
+        for (const int i : cells) {
+            shown.push_back(shown_buffer[i]);
+        }
+    }
+    void restore() const {
+        out = state;
+        for (size_t k = 0; k < cells.size(); k++) {
+            shown_buffer[cells[k]] = shown[k];
+        }
+    }
+
+    const std::vector<int> &cells;
+    outputState state;
+    std::vector<termCell> shown;
+};
+
+// The cells in the order that each next one costs the fewest bytes from the one before (the
+// first in reading order of equally cheap ones): cells of one colour are written together,
+// and a cell beside the cursor comes next. The terminal is left as it was.
+std::vector<int> cheapestOrder(const std::vector<int> &cells, int terminalColumns) {
+    const keptTerminal kept(cells);
+    std::vector<int> left = cells;
+    std::vector<int> order;
+    std::string scratch;
+    while (!left.empty()) {
+        size_t best = 0;
+        int bestCost = 1 << 30;
+        for (size_t k = 0; k < left.size(); k++) {
+            const int cost = costOfWriting(left[k]);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = k;
+            }
+        }
+        order.push_back(left[best]);
+        scratch.clear();
+        writeCell(scratch, left[best], terminalColumns);
+        left.erase(left.begin() + (long)best);
+    }
+    kept.restore();
+    return order;
 }
 
 } // namespace
@@ -348,41 +509,36 @@ void termDrawCell(int x, int y, int ch, termColor fore, termColor back) {
 }
 
 std::string termFlushText() {
-    std::string text;
     if (cell_buffer == nullptr) {
         termResized = 0;
-        return text;
+        return "";
     }
     if (termResized) {
         forgetTerminalState();
         termResized = 0;
     }
-    // After the last column of the terminal the cursor waits to wrap; where it then is, is
-    // best not assumed.
-    const int terminalColumns = Term.columns > 0 ? Term.columns : bufferColumns;
-    for (int y = 0; y < bufferRows; y++) {
-        for (int x = 0; x < bufferColumns; x++) {
-            const termCell &drawn = cell_buffer[y * bufferColumns + x];
-            termCell &shown = shown_buffer[y * bufferColumns + x];
-            if (drawn == shown || showsAlready(shown, drawn)) {
-                continue;
-            }
-            const std::string move = cursorMove(x, y);
-            if (rewriteIsShorter(x, y, move.size())) {
-                for (int column = out.cursorX; column < x; column++) {
-                    text += (char)shown_buffer[y * bufferColumns + column].ch;
-                }
-            } else if (out.cursorX != x || out.cursorY != y) {
-                text += move;
-            }
-            shown = cellToShow(drawn);
-            setColors(text, shown);
-            text += (char)shown.ch;
-            out.cursorX = x + 1 < terminalColumns ? x + 1 : -1;
-            out.cursorY = out.cursorX < 0 ? -1 : y;
+    std::vector<int> changed;
+    for (int i = 0; i < bufferColumns * bufferRows; i++) {
+        if (!(cell_buffer[i] == shown_buffer[i]) &&
+            !showsAlready(shown_buffer[i], cell_buffer[i])) {
+            changed.push_back(i);
         }
     }
-    return text;
+    const int terminalColumns = Term.columns > 0 ? Term.columns : bufferColumns;
+    if (changed.size() > CHEAPEST_ORDER_LIMIT) {
+        return writeCells(changed, terminalColumns);
+    }
+    // Reading order, or the cheapest order where that is shorter.
+    const std::vector<int> cheapest = cheapestOrder(changed, terminalColumns);
+    const keptTerminal kept(changed);
+    const std::string inReadingOrder = writeCells(changed, terminalColumns);
+    kept.restore();
+    const std::string inCheapestOrder = writeCells(cheapest, terminalColumns);
+    if (inCheapestOrder.size() <= inReadingOrder.size()) {
+        return inCheapestOrder;
+    }
+    kept.restore();
+    return writeCells(changed, terminalColumns);
 }
 
 std::string termHandOverText() {

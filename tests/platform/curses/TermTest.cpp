@@ -132,6 +132,16 @@ TEST_F(TermBufferTest, CursorMovesTakeTheShortestForm) {
     }
 }
 
+TEST_F(TermBufferTest, CellsOfOneColorAreWrittenTogether) {
+    useMode(TERM_COLORS_24);
+    drawText(10, 5, "a", red, black);
+    drawText(20, 5, "b", white, black);
+    drawText(30, 5, "c", red, black);
+    // Red twice, then back for the white: one colour escape fewer than in reading order.
+    EXPECT_EQ(termFlushText(),
+              "\033[6;11H\033[38;2;255;0;0ma\033[19Cc\033[11D\033[38;2;255;255;255mb");
+}
+
 TEST_F(TermBufferTest, InvisibleCharactersAreBlanks) {
     useMode(TERM_COLORS_24);
     termDrawCell(0, 0, 7, white, blue);                    // a control character
@@ -173,7 +183,8 @@ TEST_F(TermBufferTest, CubeColorsAreSentByPaletteEntry) {
     EXPECT_EQ(firstFlush.rfind("\033[H\033[0;48;5;16m    ", 0), 0u);
     drawText(0, 0, "ab", white, blue);
     drawText(0, 1, "cd", red, black);
-    EXPECT_EQ(termFlushText(), "\033[H\033[38;5;231;48;5;18mab\033[2H\033[38;5;196;48;5;16mcd");
+    // The red on black first, whose background is in force already.
+    EXPECT_EQ(termFlushText(), "\033[2H\033[38;5;196mcd\033[H\033[38;5;231;48;5;18mab");
     // Colours a little off that the palette shows as the same entries: nothing to send.
     drawText(0, 0, "ab", {0.97f, 0.99f, 1}, {0, 0.01f, 0.6f});
     drawText(0, 1, "cd", {1, 0.03f, 0}, {0.01f, 0, 0});
