@@ -5,21 +5,28 @@ For the floor (tools/TermFloor.cpp) and for varnok-term in 256-colour mode (TERM
 24-bit mode (COLORTERM=truecolor) and 16-colour mode (TERM=xterm), each in a 100 x 34 pane of a
 tmux server of its own, it reports:
 
-  - bytes per step: what the program writes for one step of the player (the median of --steps
-    steps, walking back and forth between two floor cells), and for a full redraw (the screen
-    after the pane is shrunk and grown back);
+  - bytes per step: what the program writes in answer to one step of the player (the median over
+    --steps steps, walking back and forth between two floor cells), and for a full redraw (the
+    screen after the pane is shrunk and grown back);
   - key latency: from the moment a key is handed to tmux to the first byte, and to the last byte,
-    of the screen change it causes (medians);
-  - idle CPU and wake-ups: while the game waits for a key on a still screen, the share of one
-    core it uses and how often it is woken (from /proc/PID/schedstat).
+    of the answer (medians);
+  - idle CPU and wake-ups: while the program waits for a key, the share of one core it uses and
+    how often it is run (from /proc/PID/schedstat).
+
+A game is measured twice: as it starts ("moving": colour effects on, the dancing colours of the
+first room's water in view, so the wait moves them in frames of 34 ms and a step's answer is the
+burst of output that its first byte starts), and on a still screen ("still": after colour effects
+are switched off with the backslash key, nothing on the screen moves).
 
 The bytes are read through a tmux control-mode client (%output notifications carry the raw bytes
 the program wrote), which also types the keys, so both ends of a latency are seen by this script.
 
-With --compare-colors it also plays the same seed with the same keys at 256 colours and at 24 bits
-and compares the two screens cell by cell (tmux capture-pane -e): the CIE 1976 colour difference
-of every background and of every visible character's foreground, and how much lighter or darker
-the 256-colour screen is (mean L* difference).
+With --compare-colors it compares, cell by cell, the screens of the 256-colour and 16-colour
+games with the 24-bit one (same seed, same keys, captured with tmux capture-pane -e as the game
+started, colours taken as xterm shows them): the CIE 1976 colour difference of every background
+and of every visible character's foreground, over the cells that show more than a black blank,
+and how much lighter the screen is on average (mean L* difference). --captures keeps the
+captures.
 
     tools/term-measure.py --program build/varnok-term --floor build/varnok-term-floor
 """

@@ -2,6 +2,7 @@
 // stairs down and back up, the seed and the help. Where a test needs to know the level (where
 // the walls and the stairs are), it plays the same seed here first: a game follows from its
 // seed and its keys alone, so the program then does exactly what the game here did.
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -300,6 +301,21 @@ long wakeUpsInASecond(const tmuxSession &session) {
     const long before = timesRun();
     usleep(1000000);
     return timesRun() - before;
+}
+
+TEST_F(TermPlayTest, TheGameEndsWhenItIsToldToStop) {
+    // Termination, as a shutting down system sends it: the game ends at once, with the
+    // terminal restored, down the same way as control-C.
+    kill(session->commandPid(), SIGTERM);
+    EXPECT_EQ(session->waitForExit(3000), 0);
+    EXPECT_EQ(session->screen().find("Hello and welcome"), std::string::npos);
+    session.reset();
+}
+
+TEST_F(TermPlayTest, TheGameEndsWhenItsTerminalHangsUp) {
+    kill(session->commandPid(), SIGHUP);
+    EXPECT_EQ(session->waitForExit(3000), 0);
+    session.reset();
 }
 
 TEST_F(TermPlayTest, WaitingSleepsUnlessColorsDance) {
