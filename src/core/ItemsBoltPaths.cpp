@@ -259,6 +259,9 @@ static int16_t appendLine(position *path, int16_t last, const position *line, in
 
 int16_t reflectBolt(int16_t targetX, int16_t targetY, position *path, int16_t kinkIndex,
                     bool retracePath) {
+    // Every write stays inside the MAX_BOLT_LENGTH positions with room for the end marker: a turn
+    // past the path's last cell but one is taken there, a retrace stops where the path is full,
+    // and the new line is cut at the capacity.
     const int16_t k = kinkIndex < 0                     ? 0
                       : kinkIndex > MAX_BOLT_LENGTH - 2 ? (int16_t)(MAX_BOLT_LENGTH - 2)
                                                         : kinkIndex;
