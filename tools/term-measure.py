@@ -11,7 +11,8 @@ tmux server of its own, it reports:
   - key latency: from the moment a key is handed to tmux to the first byte, and to the last byte,
     of the answer (medians);
   - idle CPU and wake-ups: while the program waits for a key, the share of one core it uses and
-    how often it is run (from /proc/PID/schedstat).
+    how often it is run (from /proc/PID/schedstat);
+  - for the game, the time from the Escape key to the first byte of the help screen closing.
 
 A game is measured twice: as it starts ("moving": colour effects on, the dancing colours of the
 first room's water in view, so the wait moves them in frames of 34 ms and a step's answer is the
@@ -258,6 +259,20 @@ def idle(pane, pid, seconds):
     return (cpu1 - cpu0) / 1e9 / elapsed * 100, (runs1 - runs0) / elapsed
 
 
+def escape_latency(pane, times=5):
+    """Median time from the Escape key to the first byte of the help screen closing."""
+    latencies = []
+    for _ in range(times):
+        sent = pane.send_key("?")
+        pane.wait_quiet(sent, quiet=0.3, limit=2)
+        sent = pane.send_key("Escape")
+        pane.wait_quiet(sent, quiet=1.5, limit=4)
+        _, first, _ = answer(pane, sent)
+        if first is not None:
+            latencies.append(first)
+    return statistics.median(latencies) if latencies else float("nan")
+
+
 def summary(steps):
     sizes = [s for s, _, _ in steps]
     firsts = [f for _, f, _ in steps if f is not None]
@@ -304,6 +319,8 @@ def measure(label, command, name, directory, args, ready_text=None, keys=None, g
             pane.wait_quiet(sent, quiet=0.5, limit=2)
         result["still"] = summary(take_steps(pane, keys, args.steps))
         result["still idle"] = idle(pane, pid, args.idle_seconds)
+        if game:
+            result["escape ms"] = escape_latency(pane)
         return result
     finally:
         pane.close()
@@ -496,6 +513,10 @@ def main():
                 moving["bytes"], moving["max"], r["redraw bytes"], r["moving idle"][0],
                 r["moving idle"][1])
         print(line)
+    print()
+    for r in results:
+        if "escape ms" in r:
+            print("%-16s Escape closes the help after %.1f ms" % (r["label"], r["escape ms"]))
     if args.compare_colors:
         by_label = {r["label"]: r for r in results}
         reference = by_label.get("varnok-term 24")
