@@ -82,17 +82,20 @@ protected:
 
     std::vector<std::string> rows() const { return lines(session->screen()); }
 
-    // The turn count the seed key reports. The newest message line changes with every report,
-    // a repeated one by its count.
+    // The turn count the seed key reports. A report changes one of the message lines: the newest
+    // gets it, or, when the report repeats one of this turn's (a key that spent no time), the
+    // line of the earlier one gets its count, even with newer messages below it.
     int turnShown() {
-        const std::string before = rows()[MESSAGE_LINES - 1];
+        std::vector<std::string> before = rows();
+        before.resize(MESSAGE_LINES);
         session->sendKeys({"~"});
-        std::string newest;
         for (int tries = 0; tries < 250; tries++) {
-            newest = rows()[MESSAGE_LINES - 1];
-            const size_t at = newest.find("Dungeon seed #1; turn #");
-            if (newest != before && at != std::string::npos) {
-                return atoi(newest.c_str() + at + 23);
+            const std::vector<std::string> now = rows();
+            for (int row = MESSAGE_LINES - 1; row >= 0 && row < (int)now.size(); row--) {
+                const size_t at = now[row].find("Dungeon seed #1; turn #");
+                if (now[row] != before[row] && at != std::string::npos) {
+                    return atoi(now[row].c_str() + at + 23);
+                }
             }
             usleep(20000);
         }
