@@ -4,8 +4,10 @@
 // recordings replay them.
 #include "Architect.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
 #include "Grid.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"

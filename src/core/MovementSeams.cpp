@@ -132,22 +132,6 @@ void monsterDetails(char *buffer, creature *monst) {
     snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
 }
 
-// Bolt paths come with bolts: a projectile stops in the first cell.
-void getImpactLoc(position *returnLoc, position, position targetLoc, int16_t, bool, const bolt *) {
-    *returnLoc = targetLoc;
-}
-
-// Lines come with bolt paths: every line is empty.
-int16_t getLineCoordinates(position listOfCoordinates[], position, position, const bolt *) {
-    listOfCoordinates[0] = NO_POSITION;
-    return 0;
-}
-
-// Damage factors come with combat: a monster deals its plain damage.
-fixedPoint monsterDamageAdjustmentAmount(const creature *) {
-    return FIXED_ONE;
-}
-
 bool zap(position, position, bolt *, bool) {
     return false;
 }

@@ -48,16 +48,6 @@ void freeCaptive(creature *monst);
 bool attack(creature *attacker, creature *defender, bool lungeAttack);
 // The examine text of a creature into a buffer of 10,000 characters.
 void monsterDetails(char *buffer, creature *monst);
-// Where a projectile from origin toward target stops.
-void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
-                  bool returnLastEmptySpace, const bolt *theBolt);
-// The cells of a straight line from the origin through the target on to the map's edge, ended
-// by (-1, -1); the count leaves the end out. With a bolt, the aim inside the target cell that
-// serves it best.
-int16_t getLineCoordinates(position listOfCoordinates[], position originLoc, position targetLoc,
-                           const bolt *theBolt);
-// The factor of a monster's damage, in 16.16 fixed point.
-fixedPoint monsterDamageAdjustmentAmount(const creature *monst);
 bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
 // Carries out the feature row at (x, y).
 bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
