@@ -14,7 +14,6 @@
 #include "Movement.h"
 #include "MovementSeams.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 // Room for one straight line: at most 78 cells and the end marker.
 static constexpr int LINE_CAPACITY = MAP_WIDTH;
