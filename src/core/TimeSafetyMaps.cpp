@@ -1,6 +1,8 @@
 // The level-wide flee maps: where monsters run from the player, where allies run from the
 // player's enemies, and how far harmless ground lies. Each is rebuilt at most once per turn, when
 // a creature first needs it after the turn loop cleared its flag.
+#include <array>
+
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
@@ -20,31 +22,51 @@ static constexpr uint32_t HARMFUL_TERRAIN = TERRAIN_POISONS | TERRAIN_FIRE | TER
                                             TERRAIN_PARALYZES | TERRAIN_CONFUSES |
                                             TERRAIN_EXPLOSIVE;
 
-// A secret whose found form lets a creature through.
-static bool isHiddenPassage(int16_t x, int16_t y) {
-    return cellHasTMFlag(x, y, MECH_SECRET) &&
-           !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT);
+// What a rebuild reads of one cell: the terrain flags of its layers, and whether it is a secret
+// whose found form lets a creature through.
+struct cellTerrain {
+    uint32_t terrain = 0;
+    bool hiddenPassage = false;
+};
+
+static cellTerrain terrainAt(const tileTraits *traits, int16_t x, int16_t y) {
+    cellTerrain cell;
+    cell.terrain = packedTerrainFlagsAtLoc(traits, x, y);
+    cell.hiddenPassage = (packedMechanismFlagsAtLoc(traits, x, y) & MECH_SECRET) &&
+                         !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT);
+    return cell;
 }
 
 // The step cost of a cell that no one walks through, or 0 for a cell that can be walked: a wall
 // costs -2 when it also stops diagonal steps past it, else -1. A hidden passage can be walked.
-static int16_t blockingCost(int16_t x, int16_t y) {
-    const uint32_t terrain = terrainFlagsAtLoc(x, y);
-    if (!(terrain & TERRAIN_BLOCKS_MOVEMENT) || isHiddenPassage(x, y)) {
+static int16_t blockingCost(cellTerrain cell) {
+    if (!(cell.terrain & TERRAIN_BLOCKS_MOVEMENT) || cell.hiddenPassage) {
         return 0;
     }
-    return (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+    return (cell.terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
 }
 
 // A walking distance becomes a score that falls as the distance grows, less on loops, where
-// the player can be led round and round.
+// the player can be led round and round. The scores of the distances a level holds are worked
+// out once.
 static int16_t fleeScore(int16_t distance, bool onLoop) {
-    int16_t score =
-        distance == UNREACHED ? -111 : (int16_t)(-3 * (50 * distance / (distance + 50)));
-    if (onLoop) {
-        score = (int16_t)(score - 10);
+    static constexpr int TABULATED = 1024;
+    static const auto table = [] {
+        std::array<int16_t, TABULATED> scores{};
+        for (int d = 0; d < TABULATED; d++) {
+            scores[d] = (int16_t)(-3 * (50 * d / (d + 50)));
+        }
+        return scores;
+    }();
+    int16_t score = 0;
+    if (distance == UNREACHED) {
+        score = -111;
+    } else if (distance >= 0 && distance < TABULATED) {
+        score = table[distance];
+    } else {
+        score = (int16_t)(-3 * (50 * distance / (distance + 50)));
     }
-    return score;
+    return onLoop ? (int16_t)(score - 10) : score;
 }
 
 // Every cell that may be fled through takes its score; the scores then flow along the fleer's
@@ -79,8 +101,9 @@ void resetDistanceCellInGrid(grid map, int16_t x, int16_t y) {
 
 // How the player walks and where a fleeing monster may step, cell by cell: the first rule that
 // applies decides.
-static void safetyCostsAt(int16_t x, int16_t y, int16_t *playerCost, int16_t *fleerCost) {
-    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, int16_t *playerCost,
+                          int16_t *fleerCost) {
+    const uint32_t terrain = cell.terrain;
     const bool levitating = player.status[STATUS_LEVITATING] > 0;
     const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
     *playerCost = 1;
@@ -121,7 +144,7 @@ static void safetyCostsAt(int16_t x, int16_t y, int16_t *playerCost, int16_t *fl
         *fleerCost = 5;
         return;
     }
-    if (isHiddenPassage(x, y) && !(pmap[x][y].cellFlags & CELL_IN_VIEW)) {
+    if (cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW)) {
         *playerCost = 100;
     }
 }
@@ -131,14 +154,21 @@ void updateSafetyMap() {
     fillGrid(safetyMap, UNREACHED);
     grid playerCosts = allocGrid();
     grid fleerCosts = allocGrid();
+    // The hidden passages out of the player's view, which the player's walk takes for slow.
+    position hidden[MAP_WIDTH * MAP_HEIGHT];
+    int hiddenCount = 0;
+    const tileTraits *traits = tileTraitsTable();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const int16_t wall = blockingCost(x, y);
-            if (wall) {
+            const cellTerrain cell = terrainAt(traits, x, y);
+            if (const int16_t wall = blockingCost(cell)) {
                 playerCosts[x][y] = wall;
                 fleerCosts[x][y] = wall;
-            } else {
-                safetyCostsAt(x, y, &playerCosts[x][y], &fleerCosts[x][y]);
+                continue;
+            }
+            safetyCostsAt(x, y, cell, &playerCosts[x][y], &fleerCosts[x][y]);
+            if (cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW)) {
+                hidden[hiddenCount++] = {x, y};
             }
         }
     }
@@ -151,12 +181,8 @@ void updateSafetyMap() {
     setCostsAt(playerCosts, fleerCosts, tavrin.downStairsLocation, COST_FORBIDDEN);
 
     dijkstraScan(safetyMap, playerCosts, false);
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (isHiddenPassage(x, y) && !(pmap[x][y].cellFlags & CELL_IN_VIEW)) {
-                resetDistanceCellInGrid(safetyMap, x, y);
-            }
-        }
+    for (int i = 0; i < hiddenCount; i++) {
+        resetDistanceCellInGrid(safetyMap, hidden[i].x, hidden[i].y);
     }
     scoreAndSpread(safetyMap, fleerCosts);
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
@@ -175,12 +201,14 @@ void updateAllySafetyMap() {
     fillGrid(allySafetyMap, UNREACHED);
     grid enemyCosts = allocGrid();
     grid allyCosts = allocGrid();
+    const tileTraits *traits = tileTraitsTable();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             int16_t enemyCost = 1;
             int16_t allyCost = 1;
-            const int16_t wall = blockingCost(x, y);
-            const uint32_t terrain = terrainFlagsAtLoc(x, y);
+            const cellTerrain cell = terrainAt(traits, x, y);
+            const int16_t wall = blockingCost(cell);
+            const uint32_t terrain = cell.terrain;
             if (wall) {
                 enemyCost = allyCost = wall;
             } else if (terrain & ALLY_FLEE_FORBIDDEN_TERRAIN) {
@@ -208,9 +236,11 @@ void updateSafeTerrainMap() {
     tavrin.safeTerrainMapUpdatedThisTurn = true;
     grid costs = allocGrid();
     grid map = tavrin.safeTerrainMap;
+    const tileTraits *traits = tileTraitsTable();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const int16_t wall = blockingCost(x, y);
+            const cellTerrain cell = terrainAt(traits, x, y);
+            const int16_t wall = blockingCost(cell);
             if (wall) {
                 costs[x][y] = wall;
                 map[x][y] = UNREACHED;
@@ -218,10 +248,11 @@ void updateSafeTerrainMap() {
             }
             const creature *monst =
                 (pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? monsterAtLoc(x, y) : nullptr;
-            const uint32_t terrain = terrainFlagsAtLoc(x, y);
+            const uint32_t terrain = cell.terrain;
             if ((monst && (monst->turnsStationary > 1 ||
                            (monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED))) ||
-                ((terrain & SAFE_TERRAIN_FORBIDDEN) && !cellHasTMFlag(x, y, MECH_SECRET))) {
+                ((terrain & SAFE_TERRAIN_FORBIDDEN) &&
+                 !(packedMechanismFlagsAtLoc(traits, x, y) & MECH_SECRET))) {
                 costs[x][y] = COST_FORBIDDEN;
                 map[x][y] = UNREACHED;
                 continue;
