@@ -8,6 +8,7 @@
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Monsters_local.h"
 #include "Movement.h"
 #include "MovementSeams.h"
 
@@ -47,24 +48,6 @@ static bool adjacentAcrossOpenCorner(position a, position b) {
 
 static bool hittableInWalls(const creature *monst) {
     return (monst->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS) != 0;
-}
-
-// Calls the function on the player and then on every living monster, in list order, until it
-// returns true; returns what it last returned.
-template <typename test>
-static bool anyCreature(test accepts) {
-    if (accepts(&player)) {
-        return true;
-    }
-    if (!monsters) {
-        return false;
-    }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        if (accepts(nextCreature(&it))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool canPass(creature *mover, creature *blocker) {

@@ -11,6 +11,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
+#include "Monsters_local.h"
 #include "Movement.h"
 #include "MovementSeams.h"
 #include "Time.h"
@@ -251,24 +252,18 @@ grid fleeMapFor(creature *monst) {
 // along a clear line; NO_FEAR when there is none.
 static int16_t nearestFearedDistance(creature *monst) {
     int16_t nearest = NO_FEAR;
-    auto consider = [monst, &nearest](const creature *other) {
-        if (!monsterFleesFrom(monst, other)) {
-            return;
+    anyCreature([monst, &nearest](const creature *other) {
+        if (monsterFleesFrom(monst, other)) {
+            const int16_t distance = distanceBetweenCreatures(monst, other);
+            if (distance < nearest &&
+                traversiblePathBetween(other, monst->location.x, monst->location.y) &&
+                openPathBetween(monst->location.x, monst->location.y, other->location.x,
+                                other->location.y)) {
+                nearest = distance;
+            }
         }
-        const int16_t distance = distanceBetweenCreatures(monst, other);
-        if (distance < nearest &&
-            traversiblePathBetween(other, monst->location.x, monst->location.y) &&
-            openPathBetween(monst->location.x, monst->location.y, other->location.x,
-                            other->location.y)) {
-            nearest = distance;
-        }
-    };
-    consider(&player);
-    if (monsters) {
-        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            consider(nextCreature(&it));
-        }
-    }
+        return false;
+    });
     return nearest;
 }
 
@@ -565,12 +560,12 @@ void wanderToward(creature *monst, int16_t x, int16_t y) {
 static creature *nearestDiscordTarget(creature *monst) {
     creature *target = nullptr;
     int16_t bestDistance = DISCORD_REACH;
-    auto consider = [monst, &target, &bestDistance](creature *candidate) {
+    anyCreature([monst, &target, &bestDistance](creature *candidate) {
         if (candidate == monst ||
             ((candidate->bookkeepingFlags & MARK_SUBMERGED) &&
              !(monst->bookkeepingFlags & MARK_SUBMERGED)) ||
             !monsterWillAttackTarget(monst, candidate)) {
-            return;
+            return false;
         }
         const int16_t distance = distanceBetweenCreatures(monst, candidate);
         if (distance < bestDistance &&
@@ -581,13 +576,8 @@ static creature *nearestDiscordTarget(creature *monst) {
             target = candidate;
             bestDistance = distance;
         }
-    };
-    consider(&player);
-    if (monsters) {
-        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            consider(nextCreature(&it));
-        }
-    }
+        return false;
+    });
     return target;
 }
 
@@ -679,22 +669,14 @@ static void fleeingTurn(creature *monst) {
     if (monst->status[STATUS_FRIGHTENED]) {
         return;
     }
-    auto turnsOn = [monst](creature *other) {
+    anyCreature([monst](creature *other) {
         if (!monsterWillAttackTarget(monst, other) || distanceBetweenCreatures(monst, other) != 1) {
             return false;
         }
         moveMonster(monst, (int16_t)(other->location.x - monst->location.x),
                     (int16_t)(other->location.y - monst->location.y));
         return true;
-    };
-    if (turnsOn(&player) || !monsters) {
-        return;
-    }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        if (turnsOn(nextCreature(&it))) {
-            return;
-        }
-    }
+    });
 }
 
 static bool standsInHarm(const creature *monst) {

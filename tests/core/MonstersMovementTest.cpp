@@ -49,6 +49,15 @@ protected:
         return moved;
     }
 
+    // An ally of the player at (x, y) holds the monster.
+    creature *seizeWith(int16_t x, int16_t y) {
+        creature *captor = game.addMonster(x, y, PLAIN);
+        captor->state = STATE_ALLY;
+        captor->bookkeepingFlags |= MARK_SEIZING;
+        monst->bookkeepingFlags |= MARK_SEIZED;
+        return captor;
+    }
+
     monsterFixture game;
     creature *monst = nullptr;
 };
@@ -212,10 +221,7 @@ TEST_F(MoveMonsterTest, AnInvulnerableOrWebProofMonsterIsNotHeldByWebs) {
 // A seized monster struggles while an enemy that holds it stands beside it; with no captor in
 // reach it is free and steps.
 TEST_F(MoveMonsterTest, ASeizedMonsterStrugglesWhileItsCaptorHoldsIt) {
-    creature *captor = game.addMonster(8, 5, MONSTER_EEL);
-    captor->state = STATE_ALLY;
-    captor->bookkeepingFlags |= MARK_SEIZING;
-    monst->bookkeepingFlags |= MARK_SEIZED;
+    creature *captor = seizeWith(8, 5);
     EXPECT_TRUE(moveMonster(monst, 1, 0));
     EXPECT_EQ(monst->location, (position{9, 5}));
     EXPECT_EQ(monst->ticksToNextTurn, monst->moveTicks);
@@ -228,10 +234,7 @@ TEST_F(MoveMonsterTest, ASeizedMonsterStrugglesWhileItsCaptorHoldsIt) {
 
 TEST_F(MoveMonsterTest, ACaptorAcrossACornerThatBlocksDiagonalsHoldsNothing) {
     drawMap(8, 5, {"#"});
-    creature *captor = game.addMonster(8, 4, PLAIN);
-    captor->state = STATE_ALLY;
-    captor->bookkeepingFlags |= MARK_SEIZING;
-    monst->bookkeepingFlags |= MARK_SEIZED;
+    seizeWith(8, 4);
     EXPECT_TRUE(moveMonster(monst, 1, 0));
     EXPECT_EQ(monst->location, (position{10, 5}));
 }
