@@ -30,7 +30,7 @@ static constexpr int16_t AWARENESS_LIMIT = 1000;
 static constexpr int16_t PATH_TO_ME_SLACK = 3;
 // A follower farther from its leader than this walks back to it.
 static constexpr int16_t FOLLOWER_LEASH = 2;
-// Waypoints farther than this are not walked to.
+// Only a waypoint nearer than this is walked to.
 static constexpr int16_t WAYPOINT_REACH = 39;
 
 // Terrain a wanderer steps out of.
@@ -445,11 +445,11 @@ void pathTowardCreature(creature *monst, creature *target) {
             monst->bookkeepingFlags &= ~MARK_LOST_SCENT;
         }
     } else {
-        if (!target->pathToMe) {
-            target->pathToMe = allocGrid();
-            calculateDistances(target->pathToMe, target->location.x, target->location.y, 0, monst,
-                               true, false);
-        } else if (target->pathToMe[target->location.x][target->location.y] > PATH_TO_ME_SLACK) {
+        if (!target->pathToMe ||
+            target->pathToMe[target->location.x][target->location.y] > PATH_TO_ME_SLACK) {
+            if (!target->pathToMe) {
+                target->pathToMe = allocGrid();
+            }
             calculateDistances(target->pathToMe, target->location.x, target->location.y, 0, monst,
                                true, false);
         }
@@ -761,8 +761,9 @@ static void wanderingTurn(creature *monst) {
 
 // A liquid dweller cannot reach a player who stands on dry ground.
 static bool playerOutOfLiquidReach(const creature *monst) {
+    const position at = player.location;
     return (monst->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY) &&
-           !cellHasTMFlag(player.location.x, player.location.y, MECH_ALLOWS_SUBMERGING);
+           !(coordinatesAreInMap(at.x, at.y) && cellHasTMFlag(at.x, at.y, MECH_ALLOWS_SUBMERGING));
 }
 
 // A hunter's turn, or a wanderer's for a liquid dweller whose prey is out of its reach.
