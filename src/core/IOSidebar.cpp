@@ -9,6 +9,7 @@
 #include "IO.h"
 #include "IODisplaySeams.h"
 #include "Items.h"
+#include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Utilities.h"

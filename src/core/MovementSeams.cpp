@@ -55,44 +55,8 @@ void printLocationDescription(int16_t, int16_t) {}
 // ---------------------------------------------------------------------------------------------
 // Items
 
-void itemDetails(char *buffer, item *theItem) {
-    char name[300];
-    itemName(theItem, name, true, true, nullptr);
-    snprintf(buffer, 10000, "%s.", name);
-    buffer[0] = upperCase(buffer[0]);
-}
-
-char displayInventory(uint16_t, uint32_t, uint32_t, bool, bool) {
-    notAvailableYet("The inventory is");
-    return 0;
-}
-
 bool apply(item *, bool) {
     notAvailableYet("Using items is");
-    return false;
-}
-
-bool equip(item *) {
-    notAvailableYet("Equipping items is");
-    return false;
-}
-
-bool unequip(item *) {
-    notAvailableYet("Removing equipment is");
-    return false;
-}
-
-bool drop(item *) {
-    notAvailableYet("Dropping items is");
-    return false;
-}
-
-void call(item *) {
-    notAvailableYet("Naming items is");
-}
-
-bool relabel(item *) {
-    notAvailableYet("Relabeling items is");
     return false;
 }
 
@@ -101,18 +65,8 @@ bool throwCommand(item *, bool) {
     return false;
 }
 
-bool swapLastEquipment() {
-    notAvailableYet("Swapping equipment is");
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creatures, combat and bolts
-
-void freeCaptive(creature *monst) {
-    notAvailableYet("Freeing captives is");
-    (void)monst;
-}
 
 bool canPass(creature *mover, creature *blocker) {
     if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
@@ -164,6 +118,12 @@ void monsterDetails(char *buffer, creature *monst) {
 // Bolt paths come with bolts: a projectile stops in the first cell.
 void getImpactLoc(position *returnLoc, position, position targetLoc, int16_t, bool, const bolt *) {
     *returnLoc = targetLoc;
+}
+
+// Bolt paths come with bolts: there is no line yet.
+int16_t getLineCoordinates(position listOfCoordinates[], position, position, const bolt *) {
+    listOfCoordinates[0] = NO_POSITION;
+    return 0;
 }
 
 bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
