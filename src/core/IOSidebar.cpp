@@ -6,8 +6,8 @@
 
 #include "Buttons.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "IO.h"
-#include "IODisplaySeams.h"
 #include "Items.h"
 #include "Light.h"
 #include "Math.h"

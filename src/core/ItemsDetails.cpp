@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Combat.h"
 #include "IO.h"
-#include "IODisplaySeams.h"
 #include "Math.h"
 #include "PowerTables.h"
 #include "Time.h"

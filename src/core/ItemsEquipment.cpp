@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "Cells.h"
+#include "Combat.h"
 #include "IO.h"
-#include "IODisplaySeams.h"
 #include "ItemsRings.h"
 #include "Light.h"
 #include "PowerTables.h"

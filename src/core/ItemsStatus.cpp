@@ -8,7 +8,6 @@
 #include "IO.h"
 #include "Light.h"
 #include "Monsters.h"
-#include "MovementSeams.h"
 #include "PowerTables.h"
 #include "Time.h"
 

@@ -115,17 +115,6 @@ void monsterDetails(char *buffer, creature *monst) {
     snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
 }
 
-// Bolt paths come with bolts: a projectile stops in the first cell.
-void getImpactLoc(position *returnLoc, position, position targetLoc, int16_t, bool, const bolt *) {
-    *returnLoc = targetLoc;
-}
-
-// Bolt paths come with bolts: there is no line yet.
-int16_t getLineCoordinates(position listOfCoordinates[], position, position, const bolt *) {
-    listOfCoordinates[0] = NO_POSITION;
-    return 0;
-}
-
 bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
     return false;
 }

@@ -44,13 +44,6 @@ bool attack(creature *attacker, creature *defender, bool lungeAttack);
 bool moveMonster(creature *monst, int16_t dx, int16_t dy);
 // The examine text of a creature into a buffer of 10,000 characters.
 void monsterDetails(char *buffer, creature *monst);
-// Where a projectile from origin toward target stops.
-void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
-                  bool returnLastEmptySpace, const bolt *theBolt);
-// The cells of the line from origin through target to the edge of the map, ended by (-1, -1);
-// returns their number.
-int16_t getLineCoordinates(position listOfCoordinates[], position originLoc, position targetLoc,
-                           const bolt *theBolt);
 // A projectile from the first cell would reach the second.
 bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);

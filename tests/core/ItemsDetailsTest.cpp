@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "Combat.h"
 #include "IO.h"
-#include "IODisplaySeams.h"
 #include "Items.h"
 #include "Math.h"
 #include "PowerTables.h"
