@@ -744,7 +744,6 @@ item *wand(int16_t kind, int16_t charges, uint32_t flags) {
 }
 
 std::string wandKindText(int16_t kind) {
-    wandTable[kind].identified = true;
     return wandTable[kind].description;
 }
 

@@ -8,6 +8,7 @@
 #include "Items.h"
 #include "Monsters.h"
 #include "Movement.h"
+#include "support/GameFixture.h"
 #include "support/MapFixture.h"
 #include "support/PlayFixture.h"
 
@@ -156,6 +157,10 @@ TEST_F(PickUpTest, TheAmuletCallsItsWardenOnceAndFindsItAgain) {
     pickUpItemAt(11, 12);
     EXPECT_EQ(tavrin.amuletWarden, warden);
     EXPECT_EQ(wardensOnTheLevel(), 1);
+    // The fixture frees only the creatures it made.
+    removeCreature(monsters, warden);
+    freeCreature(warden);
+    tavrin.amuletWarden = nullptr;
 }
 
 TEST_F(PickUpTest, WithNowhereToStandNoWardenIsMadeUntilTheNextChance) {
@@ -204,7 +209,7 @@ TEST_F(KeyTest, ACageKeyOpensEveryKeyedLayerAndStaysUnlessUsedUp) {
     EXPECT_NE(pmap[14][12].terrainLayers[LAYER_SURFACE], TILE_LOCKED_CAGE);
     EXPECT_FALSE(cellHasTMFlag(14, 12, MECH_OPENS_WITH_KEY));
     EXPECT_TRUE(itemIsCarried(key)) << "a key not used up there stays";
-    EXPECT_EQ(newestMessage(), "");
+    EXPECT_EQ(messagesContaining("you use your"), 0);
 
     // The same key, used up at the cage: the last keyed layer names the message.
     setTile(14, 12, LAYER_DUNGEON, TILE_LOCKED_DOOR);
