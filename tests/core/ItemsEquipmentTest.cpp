@@ -23,14 +23,6 @@ protected:
         tavrin.strength = 12;
     }
 
-    // An identified item of the kind in the pack.
-    static item *carry(uint16_t category, int16_t kind, int16_t enchantment = 0) {
-        item *theItem = itemFixture::make(category, kind);
-        theItem->enchantment = enchantment;
-        theItem->flags |= ITEM_IDENTIFIED;
-        return addItemToPack(theItem);
-    }
-
     // One turn of waiting.
     static void waitOneTurn() {
         player.ticksToNextTurn = 100;
@@ -42,9 +34,9 @@ protected:
 };
 
 TEST_F(EquipmentTest, ASecondRingWithBothSlotsFullTakesNoTimeUntilOneIsChosen) {
-    item *first = carry(RING, RING_CLAIRVOYANCE, 1);
-    item *second = carry(RING, RING_STEALTH, 1);
-    item *third = carry(RING, RING_REGENERATION, 1);
+    item *first = itemFixture::packKnown(RING, RING_CLAIRVOYANCE, 1);
+    item *second = itemFixture::packKnown(RING, RING_STEALTH, 1);
+    item *third = itemFixture::packKnown(RING, RING_REGENERATION, 1);
     ASSERT_TRUE(equipItem(first, true, nullptr));
     ASSERT_TRUE(equipItem(second, true, nullptr));
 
@@ -70,10 +62,10 @@ TEST_F(EquipmentTest, ASecondRingWithBothSlotsFullTakesNoTimeUntilOneIsChosen) {
 }
 
 TEST_F(EquipmentTest, CursedArmorCannotComeOffSoNothingReplacesIt) {
-    item *cursed = carry(ARMOR, ARMOR_SCALE_MAIL, -1);
+    item *cursed = itemFixture::packKnown(ARMOR, ARMOR_SCALE_MAIL, -1);
     cursed->flags |= ITEM_CURSED;
     ASSERT_TRUE(equipItem(cursed, true, nullptr));
-    item *leather = carry(ARMOR, ARMOR_LEATHER);
+    item *leather = itemFixture::packKnown(ARMOR, ARMOR_LEATHER);
 
     EXPECT_FALSE(equip(leather));
     EXPECT_EQ(tavrin.equippedArmor, cursed);
@@ -90,7 +82,7 @@ TEST_F(EquipmentTest, CursedArmorCannotComeOffSoNothingReplacesIt) {
 
 TEST_F(EquipmentTest, NewArmorCountsInFullOnlyOnceItIsDonned) {
     tavrin.strength = 15; // banded mail's strength: no modifier
-    item *mail = carry(ARMOR, ARMOR_BANDED_MAIL);
+    item *mail = itemFixture::packKnown(ARMOR, ARMOR_BANDED_MAIL);
     ASSERT_TRUE(equipItem(mail, false, nullptr));
     EXPECT_EQ(player.status[STATUS_DONNING_ARMOR], 7) << "a tenth of its armor value";
     EXPECT_EQ(player.statusMax[STATUS_DONNING_ARMOR], 7);
@@ -103,7 +95,7 @@ TEST_F(EquipmentTest, NewArmorCountsInFullOnlyOnceItIsDonned) {
     }
 
     // Put on by force, it counts at once.
-    item *leather = carry(ARMOR, ARMOR_LEATHER);
+    item *leather = itemFixture::packKnown(ARMOR, ARMOR_LEATHER);
     ASSERT_TRUE(equipItem(leather, true, nullptr));
     EXPECT_EQ(player.status[STATUS_DONNING_ARMOR], 0);
     EXPECT_EQ(player.typeData.defense, 42) << "30, and 12.5 for five points of excess strength";
@@ -125,7 +117,7 @@ TEST_P(WeaponDamageTest, TheWieldedRangeIsTheWeaponsTimesItsDamageFraction) {
     const damageCase &c = GetParam();
     tavrin.strength = c.strength;
     player.weakness = c.weakness;
-    ASSERT_TRUE(equipItem(carry(WEAPON, c.kind, c.enchantment), true, nullptr));
+    ASSERT_TRUE(equipItem(itemFixture::packKnown(WEAPON, c.kind, c.enchantment), true, nullptr));
     EXPECT_EQ(player.typeData.damage.low, c.low);
     EXPECT_EQ(player.typeData.damage.high, c.high);
 }
@@ -146,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EquipmentTest, TakingTheWeaponOffLeavesBareHandsOfOneToTwo) {
-    item *sword = carry(WEAPON, WEAPON_SWORD, 3);
+    item *sword = itemFixture::packKnown(WEAPON, WEAPON_SWORD, 3);
     ASSERT_TRUE(equipItem(sword, true, nullptr));
     ASSERT_TRUE(unequipItem(sword, false));
     EXPECT_EQ(player.typeData.damage.low, 1);
@@ -169,7 +161,7 @@ class ArmorDefenseTest : public EquipmentTest, public ::testing::WithParamInterf
 TEST_P(ArmorDefenseTest, DefenseIsTheArmorValuePlusTenTimesItsNetEnchantment) {
     const defenseCase &c = GetParam();
     tavrin.strength = c.strength;
-    ASSERT_TRUE(equipItem(carry(ARMOR, c.kind, c.enchantment), true, nullptr));
+    ASSERT_TRUE(equipItem(itemFixture::packKnown(ARMOR, c.kind, c.enchantment), true, nullptr));
     EXPECT_EQ(player.typeData.defense, c.defense);
     EXPECT_EQ(displayedArmorValue(), c.defense / 10);
 }
@@ -184,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EquipmentTest, AnUnidentifiedArmorShowsItsKindsAverageAndTheStrengthModifier) {
-    item *chain = carry(ARMOR, ARMOR_CHAIN_MAIL);
+    item *chain = itemFixture::packKnown(ARMOR, ARMOR_CHAIN_MAIL);
     chain->flags &= ~ITEM_IDENTIFIED;
     chain->enchantment = 3;
     ASSERT_TRUE(equipItem(chain, true, nullptr));
@@ -196,10 +188,10 @@ TEST_F(EquipmentTest, AnUnidentifiedArmorShowsItsKindsAverageAndTheStrengthModif
 }
 
 TEST_F(EquipmentTest, TwoLightRingsOfMinusOneGiveMinusTwo) {
-    item *first = carry(RING, RING_LIGHT, -1);
+    item *first = itemFixture::packKnown(RING, RING_LIGHT, -1);
     ASSERT_TRUE(equipItem(first, true, nullptr));
     EXPECT_EQ(tavrin.lightRingFactor, -1);
-    ASSERT_TRUE(equipItem(carry(RING, RING_LIGHT, -1), true, nullptr));
+    ASSERT_TRUE(equipItem(itemFixture::packKnown(RING, RING_LIGHT, -1), true, nullptr));
     EXPECT_EQ(tavrin.lightRingFactor, -2);
     ASSERT_TRUE(unequipItem(first, true));
     EXPECT_EQ(tavrin.lightRingFactor, -1);
@@ -207,7 +199,7 @@ TEST_F(EquipmentTest, TwoLightRingsOfMinusOneGiveMinusTwo) {
 }
 
 TEST_F(EquipmentTest, AnEnchantedUnknownRingCountsAsItsEnchantingPlusOne) {
-    item *ring = carry(RING, RING_REGENERATION, 3);
+    item *ring = itemFixture::packKnown(RING, RING_REGENERATION, 3);
     ring->flags &= ~ITEM_IDENTIFIED;
     ring->enchantCount = 1;
     ASSERT_TRUE(equipItem(ring, false, nullptr));
@@ -236,11 +228,11 @@ TEST_F(EquipmentTest, EquippingSaysWhatWasReplacedAndWhatIsCursed) {
         {RING, RING_STEALTH, "Now wearing a -1 ring of stealth.",
          "your ring of stealth tightens around your finger painfully."},
     };
-    ASSERT_TRUE(equipItem(carry(WEAPON, WEAPON_DAGGER), true, nullptr));
-    ASSERT_TRUE(equipItem(carry(ARMOR, ARMOR_LEATHER), true, nullptr));
+    ASSERT_TRUE(equipItem(itemFixture::packKnown(WEAPON, WEAPON_DAGGER), true, nullptr));
+    ASSERT_TRUE(equipItem(itemFixture::packKnown(ARMOR, ARMOR_LEATHER), true, nullptr));
     ringTable[RING_STEALTH].identified = true;
     for (const auto &c : cases) {
-        item *theItem = carry(c.category, c.kind, -1);
+        item *theItem = itemFixture::packKnown(c.category, c.kind, -1);
         theItem->flags |= ITEM_CURSED;
         ASSERT_TRUE(equipItem(theItem, false, nullptr)) << c.now;
         EXPECT_EQ(archivedText(2), c.now);
@@ -249,7 +241,7 @@ TEST_F(EquipmentTest, EquippingSaysWhatWasReplacedAndWhatIsCursed) {
 }
 
 TEST_F(EquipmentTest, RemovingSaysWhatIsNoLongerWornAndRecordsItsKeys) {
-    item *leather = carry(ARMOR, ARMOR_LEATHER);
+    item *leather = itemFixture::packKnown(ARMOR, ARMOR_LEATHER);
     ASSERT_TRUE(equipItem(leather, true, nullptr));
     startRecordingKeys();
     EXPECT_TRUE(unequip(leather));
@@ -263,8 +255,8 @@ TEST_F(EquipmentTest, RemovingSaysWhatIsNoLongerWornAndRecordsItsKeys) {
 }
 
 TEST_F(EquipmentTest, SwappingExchangesTheLastTwoWeapons) {
-    item *dagger = carry(WEAPON, WEAPON_DAGGER);
-    item *sword = carry(WEAPON, WEAPON_SWORD);
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
+    item *sword = itemFixture::packKnown(WEAPON, WEAPON_SWORD);
     EXPECT_FALSE(swapLastEquipment());
     EXPECT_EQ(newestMessage(), "You have nothing to swap.");
 
@@ -301,13 +293,13 @@ TEST_F(EquipmentTest, TooHeavyAnItemAndThePlayerIsWarned) {
     };
     for (const auto &c : cases) {
         player.weakness = c.weakness;
-        ASSERT_TRUE(equipItem(carry(c.category, c.kind), false, nullptr));
+        ASSERT_TRUE(equipItem(itemFixture::packKnown(c.category, c.kind), false, nullptr));
         EXPECT_EQ(archivedText(2), c.warning);
     }
     player.weakness = 0;
     deleteMessages();
     clearMessageArchive();
-    ASSERT_TRUE(equipItem(carry(WEAPON, WEAPON_DAGGER), false, nullptr));
+    ASSERT_TRUE(equipItem(itemFixture::packKnown(WEAPON, WEAPON_DAGGER), false, nullptr));
     EXPECT_EQ(archivedText(1), "Now wielding a +0 dagger <12> instead of your sword.")
         << "no warning when strong enough";
     EXPECT_EQ(archivedText(2), "");
@@ -326,22 +318,22 @@ TEST_F(EquipmentTest, HasteHalvesAndSlownessDoublesTheDurations) {
 }
 
 TEST_F(EquipmentTest, OneEnchantmentAddsMoreToAnItemTooHeavyToUseWell) {
-    item *dagger = carry(WEAPON, WEAPON_DAGGER);
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
     EXPECT_EQ(enchantIncrement(dagger), FIXED_ONE * 5 / 4);
     player.weakness = 1;
     EXPECT_EQ(enchantIncrement(dagger), FIXED_ONE * 7 / 2);
     dagger->requiredStrength = 0;
     EXPECT_EQ(enchantIncrement(dagger), FIXED_ONE);
-    EXPECT_EQ(enchantIncrement(carry(RING, RING_LIGHT)), FIXED_ONE);
+    EXPECT_EQ(enchantIncrement(itemFixture::packKnown(RING, RING_LIGHT)), FIXED_ONE);
 }
 
 TEST_F(EquipmentTest, EnchantLevelsKnownAndAsTheyWork) {
-    item *staff = carry(STAFF, STAFF_LIGHTNING, 3);
+    item *staff = itemFixture::packKnown(STAFF, STAFF_LIGHTNING, 3);
     staff->flags = ITEM_MAX_CHARGES_KNOWN;
     staff->charges = 1;
     EXPECT_TRUE(enchantLevelKnown(staff));
     EXPECT_EQ(effectiveEnchantLevel(staff), 3);
-    item *wand = carry(WAND, WAND_SLOWNESS, 0);
+    item *wand = itemFixture::packKnown(WAND, WAND_SLOWNESS, 0);
     wand->flags = ITEM_MAX_CHARGES_KNOWN;
     wand->charges = 4;
     EXPECT_FALSE(enchantLevelKnown(wand)) << "only a staff's maximum counts";
@@ -365,7 +357,7 @@ class DisenchantmentTest : public EquipmentTest,
 
 TEST_P(DisenchantmentTest, RunicsAndCursesFollowTheEnchantment) {
     const disenchantCase &c = GetParam();
-    item *sword = carry(WEAPON, WEAPON_SWORD, c.enchantment);
+    item *sword = itemFixture::packKnown(WEAPON, WEAPON_SWORD, c.enchantment);
     sword->flags = ITEM_CURSED | (c.identified ? ITEM_IDENTIFIED : 0u);
     if (c.runic >= 0) {
         sword->flags |= ITEM_RUNIC | ITEM_RUNIC_SEEN;

@@ -20,12 +20,6 @@ protected:
         tavrin.strength = 12;
     }
 
-    static item *carry(uint16_t category, int16_t kind, int16_t quantity = 1) {
-        item *theItem = itemFixture::make(category, kind, quantity);
-        theItem->flags |= ITEM_IDENTIFIED;
-        return addItemToPack(theItem);
-    }
-
     // The menu's rows as the console showed them at the first request for input, from the
     // menu's top row down, trailing spaces dropped.
     static std::vector<std::string> menuRows(int count, int request = 0) {
@@ -49,10 +43,10 @@ std::string fromColumn(const std::string &row, size_t column) {
 }
 
 TEST_F(InventoryTest, EquippedItemsComeFirstAboveASeparatorAndTheRoomLeftIsSaid) {
-    item *food = carry(FOOD, FOOD_RATION);
-    item *dagger = carry(WEAPON, WEAPON_DAGGER);
-    item *leather = carry(ARMOR, ARMOR_LEATHER);
-    carry(WEAPON, WEAPON_DART, 15);
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
+    item *leather = itemFixture::packKnown(ARMOR, ARMOR_LEATHER);
+    itemFixture::packKnown(WEAPON, WEAPON_DART, 0, 15);
     ASSERT_TRUE(equipItem(dagger, true, nullptr));
     ASSERT_TRUE(equipItem(leather, true, nullptr));
     (void)food;
@@ -75,9 +69,9 @@ TEST_F(InventoryTest, EquippedItemsComeFirstAboveASeparatorAndTheRoomLeftIsSaid)
 }
 
 TEST_F(InventoryTest, TheMagicColumnAppearsWithTheFirstSensedItem) {
-    item *potion = carry(POTION, POTION_LIFE);
+    item *potion = itemFixture::packKnown(POTION, POTION_LIFE);
     potion->flags &= ~ITEM_IDENTIFIED;
-    carry(FOOD, FOOD_MANGO);
+    itemFixture::packKnown(FOOD, FOOD_MANGO);
     level.script({keyEvent(KEY_ESCAPE)});
     displayInventory(ALL_ITEMS, 0, 0, false, false);
     // Items made for tests show the glyph '&'; the food comes first in the pack.
@@ -98,7 +92,7 @@ TEST_F(InventoryTest, TheMagicColumnAppearsWithTheFirstSensedItem) {
 }
 
 TEST_F(InventoryTest, AProtectedItemIsMarkedWithABrace) {
-    item *leather = carry(ARMOR, ARMOR_LEATHER);
+    item *leather = itemFixture::packKnown(ARMOR, ARMOR_LEATHER);
     leather->flags |= ITEM_PROTECTED;
     level.script({keyEvent(KEY_ESCAPE)});
     displayInventory(ALL_ITEMS, 0, 0, false, false);
@@ -107,8 +101,8 @@ TEST_F(InventoryTest, AProtectedItemIsMarkedWithABrace) {
 }
 
 TEST_F(InventoryTest, DimmedRowsAreGrayAndCannotBeChosen) {
-    carry(POTION, POTION_LIFE);
-    item *ring = carry(RING, RING_LIGHT);
+    itemFixture::packKnown(POTION, POTION_LIFE);
+    item *ring = itemFixture::packKnown(RING, RING_LIGHT);
     level.script({keyEvent('a'), keyEvent('A'), keyEvent(ARROW_DOWN), keyEvent(ring->packLetter)});
     EXPECT_EQ(displayInventory(RING, 0, 0, false, false), ring->packLetter);
     EXPECT_EQ(fakeConsoleEventsLeft(), 0) << "the potion's key and the down key did nothing";
@@ -121,8 +115,8 @@ TEST_F(InventoryTest, DimmedRowsAreGrayAndCannotBeChosen) {
 }
 
 TEST_F(InventoryTest, TheUpKeyTakesTheLastEntryAndTheDownKeyTheFirst) {
-    item *food = carry(FOOD, FOOD_RATION);
-    item *dagger = carry(WEAPON, WEAPON_DAGGER);
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
     level.script({keyEvent(ARROW_UP)});
     EXPECT_EQ(displayInventory(ALL_ITEMS, 0, 0, false, false), dagger->packLetter);
     level.script({keyEvent('2')});
@@ -140,9 +134,9 @@ TEST_F(InventoryTest, TheUpKeyTakesTheLastEntryAndTheDownKeyTheFirst) {
 }
 
 TEST_F(InventoryTest, ShiftOpensTheDetailsAndTheirKeysMoveThroughThePack) {
-    carry(FOOD, FOOD_RATION);
-    carry(WEAPON, WEAPON_DAGGER);
-    carry(ARMOR, ARMOR_LEATHER);
+    itemFixture::packKnown(FOOD, FOOD_RATION);
+    itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
+    itemFixture::packKnown(ARMOR, ARMOR_LEATHER);
     // Shift-a opens the food's details; k goes back to the last entry, j on round to the first.
     level.script({keyEvent('A'), keyEvent('k'), keyEvent('j'), keyEvent('j'), keyEvent(KEY_ESCAPE),
                   keyEvent(KEY_ESCAPE)});
@@ -159,9 +153,9 @@ TEST_F(InventoryTest, ShiftOpensTheDetailsAndTheirKeysMoveThroughThePack) {
 }
 
 TEST_F(InventoryTest, BrowsingThePackMakesNoGameplayDraw) {
-    carry(FOOD, FOOD_RATION);
-    carry(WEAPON, WEAPON_DAGGER);
-    item *potion = carry(POTION, POTION_LIFE);
+    itemFixture::packKnown(FOOD, FOOD_RATION);
+    itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
+    item *potion = itemFixture::packKnown(POTION, POTION_LIFE);
     detectMagicOnItem(potion);
     level.script({keyEvent('a'), keyEvent('j'), keyEvent('k'), keyEvent(KEY_ESCAPE),
                   keyEvent(ARROW_UP), keyEvent(KEY_ESCAPE), keyEvent(KEY_ESCAPE)});
@@ -184,7 +178,7 @@ TEST_F(InventoryTest, AnActionFromTheDetailsRunsOnTheGameplayStreamAsTheTypedCom
     // Dropping one potion of a stack makes a whole random item: its draws must be the same
     // whether the drop comes from the keys or from the inventory.
     auto dropOnePotion = [this](bool fromInventory) {
-        item *potions = carry(POTION, POTION_LIFE, 3);
+        item *potions = itemFixture::packKnown(POTION, POTION_LIFE, 0, 3);
         if (fromInventory) {
             level.script({keyEvent(potions->packLetter), keyEvent('d')});
             EXPECT_EQ(displayInventory(ALL_ITEMS, 0, 0, true, true), 0);
@@ -211,11 +205,11 @@ TEST_F(InventoryTest, AnActionFromTheDetailsRunsOnTheGameplayStreamAsTheTypedCom
 }
 
 TEST_F(InventoryTest, ALongNameIsCutSoTheMenuStaysOnTheScreen) {
-    item *dagger = carry(WEAPON, WEAPON_DAGGER);
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
     ASSERT_TRUE(equipItem(dagger, true, nullptr));
     const std::string inscription(ITEM_INSCRIPTION_SIZE - 1, 'x');
     snprintf(dagger->inscription, sizeof(dagger->inscription), "%s", inscription.c_str());
-    carry(FOOD, FOOD_RATION);
+    itemFixture::packKnown(FOOD, FOOD_RATION);
     level.script({keyEvent(KEY_ESCAPE)});
     displayInventory(ALL_ITEMS, 0, 0, false, false);
     const std::string row = menuRows(1)[0];
@@ -225,8 +219,8 @@ TEST_F(InventoryTest, ALongNameIsCutSoTheMenuStaysOnTheScreen) {
 }
 
 TEST_F(InventoryTest, ThePromptTurnsTheLetterIntoTheItem) {
-    item *food = carry(FOOD, FOOD_RATION);
-    carry(POTION, POTION_LIFE);
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
+    itemFixture::packKnown(POTION, POTION_LIFE);
     level.script({keyEvent(food->packLetter)});
     EXPECT_EQ(promptForItemOfType(FOOD, 0, 0, "Eat what?", false), food);
 

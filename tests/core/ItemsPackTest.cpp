@@ -398,18 +398,12 @@ protected:
         startRecordingKeys();
     }
 
-    static item *carry(uint16_t category, int16_t kind, int16_t quantity = 1) {
-        item *theItem = itemFixture::make(category, kind, quantity);
-        theItem->flags |= ITEM_IDENTIFIED;
-        return addItemToPack(theItem);
-    }
-
     playFixture level;
     itemFixture items;
 };
 
 TEST_F(PackCommandsTest, DroppingAsksForTheItemAndPutsItDown) {
-    item *food = carry(FOOD, FOOD_RATION);
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
     level.script({keyEvent(food->packLetter)});
     EXPECT_TRUE(drop(nullptr));
     EXPECT_EQ(itemAtLoc(11, 12), food);
@@ -420,15 +414,15 @@ TEST_F(PackCommandsTest, DroppingAsksForTheItemAndPutsItDown) {
     EXPECT_TRUE(screenShowedWhileWaiting("Drop what?"));
 
     level.script({keyEvent(KEY_ESCAPE)});
-    carry(FOOD, FOOD_MANGO);
+    itemFixture::packKnown(FOOD, FOOD_MANGO);
     EXPECT_FALSE(drop(nullptr));
     EXPECT_EQ(recordedKeys(), (std::string{'d', food->packLetter})) << "nothing more recorded";
     EXPECT_EQ(tavrin.playerTurnCount, 1u);
 }
 
 TEST_F(PackCommandsTest, AnEquippedItemIsTakenOffWithoutAWordAndForgottenForSwapping) {
-    item *dagger = carry(WEAPON, WEAPON_DAGGER);
-    item *sword = carry(WEAPON, WEAPON_SWORD);
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
+    item *sword = itemFixture::packKnown(WEAPON, WEAPON_SWORD);
     ASSERT_TRUE(equipItem(dagger, true, nullptr));
     ASSERT_TRUE(equip(sword));
     ASSERT_EQ(tavrin.lastUnequipped, dagger);
@@ -443,7 +437,7 @@ TEST_F(PackCommandsTest, AnEquippedItemIsTakenOffWithoutAWordAndForgottenForSwap
 }
 
 TEST_F(PackCommandsTest, ACursedItemInUseCannotBeDropped) {
-    item *ring = carry(RING, RING_LIGHT);
+    item *ring = itemFixture::packKnown(RING, RING_LIGHT);
     ring->enchantment = -2;
     ring->flags |= ITEM_CURSED;
     ringTable[RING_LIGHT].identified = true;
@@ -455,7 +449,7 @@ TEST_F(PackCommandsTest, ACursedItemInUseCannotBeDropped) {
 }
 
 TEST_F(PackCommandsTest, DroppingOntoAnItemSwapsThem) {
-    item *food = carry(FOOD, FOOD_RATION);
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
     item *lying = items.floor(POTION, POTION_SPEED, 11, 12);
     EXPECT_TRUE(drop(food));
     EXPECT_TRUE(itemIsCarried(lying));
@@ -466,8 +460,8 @@ TEST_F(PackCommandsTest, DroppingOntoAnItemSwapsThem) {
 }
 
 TEST_F(PackCommandsTest, RelabellingAsksForTheNewLetterAndTakesNoTime) {
-    item *food = carry(FOOD, FOOD_RATION);
-    item *dagger = carry(WEAPON, WEAPON_DAGGER);
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
     level.script({keyEvent('a'), keyEvent('Z')});
     EXPECT_TRUE(relabel(nullptr));
     EXPECT_EQ(food->packLetter, 'z');

@@ -180,6 +180,14 @@ uint64_t view(bool *inStep) {
     return hashAtLastWait;
 }
 
+// Views the recording that the game wrote: it stays in step and ends where the game ended.
+void expectReplaysInStep(const playedGame &played, const std::string &label = "") {
+    bool inStep = false;
+    const uint64_t replayed = view(&inStep);
+    EXPECT_TRUE(inStep) << label;
+    EXPECT_EQ(replayed, played.hash) << label;
+}
+
 class ReplayTest : public ::testing::Test {
 protected:
     scratchDirectory scratch;
@@ -221,10 +229,7 @@ TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
     const playedGame played = play(scriptedGame());
     EXPECT_GT(played.turns, 10u);
     EXPECT_NE(played.hash, 0u);
-    bool inStep = false;
-    const uint64_t replayed = view(&inStep);
-    EXPECT_TRUE(inStep);
-    EXPECT_EQ(replayed, played.hash);
+    expectReplaysInStep(played);
 }
 
 TEST_F(ReplayTest, ARecordingWithOneKeyChangedNoLongerReplaysInStep) {
@@ -334,10 +339,7 @@ TEST_F(ReplayTest, ThePackCommandsReplayInStep) {
         EXPECT_EQ(tavrin.lastEquipped, itemOfPackLetter('b'));
     });
     EXPECT_GE(played.turns, 12u);
-    bool inStep = false;
-    const uint64_t replayed = view(&inStep);
-    EXPECT_TRUE(inStep);
-    EXPECT_EQ(replayed, played.hash);
+    expectReplaysInStep(played);
 }
 
 TEST_F(ReplayTest, BrowsingTheInventoryLeavesTheRecordingAlone) {
@@ -347,6 +349,23 @@ TEST_F(ReplayTest, BrowsingTheInventoryLeavesTheRecordingAlone) {
               key(KEY_ESCAPE), key(KEY_ESCAPE), key('e'), key(KEY_ESCAPE), key('z')});
     EXPECT_EQ(plain.recording, browsed.recording);
     EXPECT_EQ(plain.hash, browsed.hash);
+}
+
+// 600 keys picked from the list by a small generator of its own, seeded with the seed; with
+// sometimesShifted, a quarter of the plain keys are typed with shift.
+template <size_t n>
+std::vector<inputEvent> randomKeys(uint64_t seed, const int32_t (&keys)[n], bool sometimesShifted) {
+    uint64_t state = seed;
+    auto pick = [&state](size_t count) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (size_t)((state >> 33) % count);
+    };
+    std::vector<inputEvent> events;
+    for (int i = 0; i < 600; i++) {
+        const int32_t code = keys[pick(n)];
+        events.push_back(key(code, false, sometimesShifted && code < 128 && pick(4) == 0));
+    }
+    return events;
 }
 
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
@@ -360,23 +379,11 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
                             ARROW_RIGHT};
     // clang-format on
     for (uint64_t seed : {3, 7, 12}) {
-        uint64_t state = seed;
-        auto pick = [&state](size_t count) {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            return (size_t)((state >> 33) % count);
-        };
-        std::vector<inputEvent> events;
-        for (int i = 0; i < 600; i++) {
-            const int32_t code = keys[pick(std::size(keys))];
-            events.push_back(key(code, false, code < 128 && pick(4) == 0));
-        }
+        std::vector<inputEvent> events = randomKeys(seed, keys, true);
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
-        bool inStep = false;
-        const uint64_t replayed = view(&inStep);
-        EXPECT_TRUE(inStep) << "seed " << seed;
-        EXPECT_EQ(replayed, played.hash) << "seed " << seed;
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
     }
 }
 
@@ -389,21 +396,10 @@ TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
                             KEY_ESCAPE, KEY_RETURN, ARROW_UP, ARROW_DOWN, '8', '2', ' '};
     // clang-format on
     for (uint64_t seed : {1, 5}) {
-        uint64_t state = seed;
-        auto pick = [&state](size_t count) {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            return (size_t)((state >> 33) % count);
-        };
-        std::vector<inputEvent> events;
-        for (int i = 0; i < 600; i++) {
-            events.push_back(key(keys[pick(std::size(keys))]));
-        }
+        std::vector<inputEvent> events = randomKeys(seed, keys, false);
         events.insert(events.end(), 4, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
-        bool inStep = false;
-        const uint64_t replayed = view(&inStep);
-        EXPECT_TRUE(inStep) << "seed " << seed;
-        EXPECT_EQ(replayed, played.hash) << "seed " << seed;
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
     }
 }
 
