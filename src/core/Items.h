@@ -334,10 +334,3 @@ int16_t hiliteTrajectory(const position *path, int16_t count, bool eraseInstead,
 // right, the bottom row, then the left and the right column between them, top to bottom. Any
 // other n is reported as an error and gives (0, 0).
 position perimeterCoords(int16_t n);
-
-// ---------------------------------------------------------------------------------------------
-// Provided by modules still to come. Until they land, IOSeams.cpp holds placeholders (and
-// MonstersSeams.h declares the random cell search, discovery and picking up).
-
-// Promotes one layer of a cell.
-void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
