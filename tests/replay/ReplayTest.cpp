@@ -10,9 +10,11 @@
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
+#include "Monsters.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
+#include "Time.h"
 #include "support/GameFixture.h"
 #include "support/InterfaceFixture.h"
 #include "support/TempDirectory.h"
@@ -21,7 +23,8 @@ namespace {
 
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
 // flags (the cursor's route left out, it is only drawn), the player, what it carries and wears,
-// the items on the floor, the depth and the turn counters.
+// the items on the floor, the monsters of the level in list order, the depth and the turn
+// counters.
 class stateHash {
 public:
     void add(const void *data, size_t size) {
@@ -53,6 +56,23 @@ uint64_t hashOfGame() {
     hash.add(player.status);
     hash.add(player.ticksToNextTurn);
     hash.add(player.bookkeepingFlags);
+    if (monsters != nullptr) {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            const creature *monst = nextCreature(&it);
+            hash.add(monst->typeData.id);
+            hash.add(monst->location);
+            hash.add(monst->state);
+            hash.add(monst->mode);
+            hash.add(monst->health);
+            hash.add(monst->ticksToNextTurn);
+            hash.add(monst->status);
+            // Travel marks the monsters in sight as it sets out; a replay walks the recorded
+            // steps without travelling, and the mark only keeps sightings from being announced.
+            hash.add(monst->bookkeepingFlags & ~MARK_SEEN_BEFORE_TRAVEL);
+            hash.add(monst->waypointTarget);
+            hash.add(monst->lastPlayerSighting);
+        }
+    }
     hash.add(tavrin.currentDepth);
     hash.add(tavrin.deepestDepth);
     hash.add(tavrin.playerTurnCount);
@@ -136,7 +156,20 @@ struct playedGame {
     uint64_t hash = 0;
     uint32_t turns = 0;
     std::string recording;
+    int monsterSteps = 0; // monster turns that ended on another cell
+    int huntingTurns = 0; // monster turns taken while hunting
 };
+
+// The monster turns of the game being played, counted as they are taken.
+int monsterSteps = 0;
+int huntingTurns = 0;
+
+void countedMonstersTurn(creature *monst) {
+    const position before = monst->location;
+    huntingTurns += monst->state == STATE_HUNTING;
+    monstersTurn(monst);
+    monsterSteps += !(monst->location == before);
+}
 
 constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "TestGame.varnoksave";
@@ -151,10 +184,16 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
     currentConsole = scriptedConsole;
     script = events;
     nextEvent = 0;
+    monsterSteps = 0;
+    huntingTurns = 0;
+    turnCalls.monstersTurn = countedMonstersTurn;
     mainInputLoop();
+    turnCalls.monstersTurn = realTurnCallees.monstersTurn;
     playedGame game;
     game.hash = hashAtLastWait;
     game.turns = tavrin.playerTurnCount;
+    game.monsterSteps = monsterSteps;
+    game.huntingTurns = huntingTurns;
     EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
     EXPECT_EQ(nextEvent, script.size()) << "every event was used";
     if (inspect) {
@@ -272,58 +311,31 @@ TEST_F(ReplayTest, ADeclinedQuitRecordsNothing) {
     EXPECT_EQ(a.hash, b.hash);
 }
 
-// The pack commands of the starting pack: the inventory and an item's details opened and
-// closed, armor taken off and put back on, a swap with nothing to swap, food dropped and picked
-// up again, a letter changed, the dagger inscribed, actions chosen from the details of the
-// inventory and of a prompt, darts wielded and the dagger swapped back.
+// The pack commands of the starting pack, without a step, so that no creature can get in the
+// way: the inventory and an item's details opened and closed, armor taken off and put back on,
+// a swap with nothing to swap, food dropped and picked up again by dropping the darts onto it,
+// a letter changed, the dagger inscribed, actions chosen from the details of the inventory and
+// of a prompt, darts wielded and the dagger swapped back.
 std::vector<inputEvent> packCommands() {
-    std::vector<inputEvent> events = {
-        key('i'),
-        key('b'),
-        key(KEY_ESCAPE),
-        key(KEY_ESCAPE), // the dagger's details
-        key('r'),
-        key('d'), // the armor off
-        key('e'),
-        key('d'),
-        key('z'),
-        key('z'), // and on again, donned over
-                  // turns
-        key('w'), // nothing to swap yet
-        key('d'),
-        key('a'), // the food dropped
-        key('l'),
-        key('h'), // and picked up again
-        key('R'),
-        key('a'),
-        key('z'), // the food becomes z
-        key('c'),
-        key('b'),
-        key('m'),
-        key('i'),
-        key('n'),
-        key('e'),
-        key(KEY_RETURN),
-        key('i'),
-        key('d'),
-        key('r'), // removed from its details
-        key('i'),
-        key('d'),
-        key('e'), // and worn again from them
-        key('d'),
-        key('C'),
-        key('d'), // the darts dropped from a prompt
-        key('l'),
-        key('h'), // and picked up
-        key('e'),
-        key('c'), // the darts wielded
-        key('w'), // and the dagger swapped back
-        key('i'),
-        key(ARROW_UP),
-        key(KEY_ESCAPE),
-        key(KEY_ESCAPE),
+    // clang-format off
+    return {
+        key('i'), key('b'), key(KEY_ESCAPE), key(KEY_ESCAPE), // the dagger's details
+        key('r'), key('d'),                                   // the armor off
+        key('e'), key('d'), key('z'), key('z'),               // on again, donned over turns
+        key('w'),                                             // nothing to swap yet
+        key('d'), key('a'),                                   // the food dropped
+        key('d'), key('c'),                                   // the darts for the food
+        key('R'), key('c'), key('z'),                         // the food becomes z
+        key('c'), key('b'), key('m'), key('i'), key('n'), key('e'), key(KEY_RETURN),
+        key('i'), key('d'), key('r'),                         // removed from its details
+        key('i'), key('d'), key('e'),                         // and worn again from them
+        key('d'), key('D'), key('d'),                         // the armor for the darts, from
+                                                              // the details of a prompt
+        key('e'), key('d'),                                   // the darts wielded
+        key('w'),                                             // and the dagger swapped back
+        key('i'), key(ARROW_UP), key(KEY_ESCAPE), key(KEY_ESCAPE),
     };
-    return events;
+    // clang-format on
 }
 
 TEST_F(ReplayTest, ThePackCommandsReplayInStep) {
@@ -334,11 +346,14 @@ TEST_F(ReplayTest, ThePackCommandsReplayInStep) {
         ASSERT_NE(tavrin.equippedWeapon, nullptr);
         EXPECT_EQ(tavrin.equippedWeapon->kind, WEAPON_DAGGER);
         EXPECT_STREQ(tavrin.equippedWeapon->inscription, "mine");
-        ASSERT_NE(tavrin.equippedArmor, nullptr);
-        EXPECT_TRUE(itemIsCarried(itemOfPackLetter('c'))) << "the darts were picked up again";
+        EXPECT_EQ(tavrin.equippedArmor, nullptr) << "the armor lies on the floor";
+        const item *darts = itemOfPackLetter('d');
+        ASSERT_NE(darts, nullptr);
+        EXPECT_EQ(darts->kind, WEAPON_DART);
         EXPECT_EQ(tavrin.lastEquipped, itemOfPackLetter('b'));
+        EXPECT_EQ(tavrin.lastUnequipped, darts);
     });
-    EXPECT_GE(played.turns, 12u);
+    EXPECT_EQ(played.turns, 11u) << "each command that takes time took one turn";
     expectReplaysInStep(played);
 }
 
@@ -370,7 +385,8 @@ std::vector<inputEvent> randomKeys(uint64_t seed, const int32_t (&keys)[n], bool
 
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
-// chasms change depth many times over.
+// chasms change depth many times over, and the monsters of each level wake, hunt, follow the
+// player's scent and walk about, all of which the replay must repeat draw for draw.
 TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
     // clang-format off
     const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'H', 'J', 'K', 'L', 'Y', 'U',
@@ -383,6 +399,8 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
+        EXPECT_GT(played.monsterSteps, 50) << "seed " << seed << ": the monsters moved";
+        EXPECT_GT(played.huntingTurns, 20) << "seed " << seed << ": and hunted";
         expectReplaysInStep(played, "seed " + std::to_string(seed));
     }
 }
