@@ -12,7 +12,6 @@
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
-#include "TavrinMainSeams.h"
 #include "Time.h"
 #include "TimeSeams.h"
 

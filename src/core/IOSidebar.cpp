@@ -6,9 +6,10 @@
 
 #include "Buttons.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "IO.h"
-#include "IODisplaySeams.h"
 #include "Items.h"
+#include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Utilities.h"

@@ -123,6 +123,10 @@ item *dropAndReport(item *theItem);
 // old one to the entry that had it, with the messages. False when the letter is not 'a' to 'z'
 // (nothing said) or already the item's (said); the caller records the keys only when true.
 bool relabelItemAs(item *theItem, char newLetter);
+// The drop command: the recorded keys are 'd' and the letter. True when time passed.
+bool drop(item *theItem);
+// The relabel command: the recorded keys are 'R', the old and the new letter. Takes no time.
+bool relabel(item *theItem);
 
 // ---------------------------------------------------------------------------------------------
 // Item names (ItemsNames.cpp).
@@ -148,6 +152,8 @@ bool isVowelish(const char *text);
 int16_t inscriptionPrompt(const item *theItem, char *prompt);
 // Stores an answer of the inscription prompt (cut to MAX_INSCRIPTION_LENGTH) and says so.
 void setItemInscription(item *theItem, const char *text);
+// Asks for an inscription and stores it; false, with nothing changed, when the player cancels.
+bool inscribeItem(item *theItem);
 
 // ---------------------------------------------------------------------------------------------
 // Identification and flavours (ItemsIdentification.cpp).
@@ -175,6 +181,9 @@ int16_t magicCharDiscoverySuffix(uint16_t category, int16_t kind);
 // The item shows its good or bad mark.
 bool displayMagicCharForItem(const item *theItem);
 bool itemCanBeCalled(const item *theItem);
+// The item's category has a kind table and its kind is known (food, weapons, armor and charms
+// always are).
+bool kindIsIdentified(const item *theItem);
 
 // What the call command does with an item.
 enum callAction : int8_t {
@@ -187,10 +196,141 @@ callAction callActionForItem(const item *theItem);
 // The call command once the name is typed: a non-empty text names the item's kind, an empty one
 // forgets its name; then the item's name is shown. A kind already known is not named.
 void callItemKind(item *theItem, const char *text);
+// The call command: names an unknown kind or inscribes one item. The recorded keys are 'c', the
+// letter, the answer to the question of item or kind, the text and a return. Takes no time.
+void call(item *theItem);
 
 // ---------------------------------------------------------------------------------------------
-// Provided by modules still to come. Until they land, IOSeams.cpp holds placeholders (and
-// MonstersSeams.h declares the random cell search, discovery and picking up).
+// Equipment (ItemsEquipment.cpp).
 
-// Promotes one layer of a cell.
-void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
+// Puts a weapon, armor or ring on. force skips the messages, the armor's donning time and the
+// curse of what comes off; unequipHint names which of two worn rings to take off. False when
+// nothing changed.
+bool equipItem(item *theItem, bool force, item *unequipHint);
+// Takes an equipped item off; false when it is not equipped, or cursed and not forced.
+bool unequipItem(item *theItem, bool force);
+// The player's equip, remove and swap commands; true when they were carried out and time passed.
+bool equip(item *theItem);
+bool unequip(item *theItem);
+bool swapLastEquipment();
+// The player's damage range and defense from the wielded weapon and the worn armor.
+void recalculateEquipmentBonuses();
+// The player's move and attack durations (halved while hasted, doubled while slowed), then the
+// equipment bonuses.
+void updateEncumbrance();
+// updateEncumbrance, then, when noisy, the warning that a weapon or armor is too heavy.
+void strengthCheck(const item *theItem, bool noisy);
+// The armor the sidebar shows.
+int16_t displayedArmorValue();
+// What one more enchantment adds to the item: more for a weapon or armor too heavy to use well.
+fixedPoint enchantIncrement(const item *theItem);
+bool enchantLevelKnown(const item *theItem);
+// A wand's charges, otherwise the enchantment.
+int16_t effectiveEnchantLevel(const item *theItem);
+// Keeps the runic and the curse in line with an enchantment that changed.
+void checkForDisenchantment(item *theItem);
+// The total of the worn rings of a kind the player knows; 0 for an unknown kind.
+int16_t apparentRingBonus(int16_t kind);
+
+// ---------------------------------------------------------------------------------------------
+// The inventory screen (ItemsInventory.cpp).
+
+// The pack as a menu at the right edge of the screen, the items outside the question dimmed.
+// Returns the letter chosen, escape when the menu was left, or 0 when the pack is empty or an
+// action was carried out from an item's details. Makes no gameplay draw while the menu is up;
+// an action chosen from the details runs after the menu has closed.
+char displayInventory(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,
+                      bool waitForAcknowledge, bool includeButtons);
+// Shows the prompt and the menu and turns the answer into a pack item; none when nothing fits,
+// the player cancels or the answer names no item (each said), or an action was carried out.
+item *promptForItemOfType(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,
+                          const char *prompt, bool allowInventoryActions);
+// An action chosen from an item's details in the inventory: the item and the action's key
+// ('a', 'e', 'r', 'd', 't', 'c' or 'R'); no item for none.
+struct inventoryAction {
+    item *theItem = nullptr;
+    int32_t key = 0;
+};
+// promptForItemOfType, except that an action chosen from the details is handed back instead of
+// carried out: a caller that changed the pack's flags for its question puts them back first.
+item *promptForItemDeferringAction(uint16_t categoryMask, uint32_t requiredFlags,
+                                   uint32_t forbiddenFlags, const char *prompt,
+                                   bool allowInventoryActions, inventoryAction *action);
+// Carries out an action chosen from the inventory: apply, equip, remove, drop, throw, call or
+// relabel.
+void performInventoryAction(const inventoryAction &action);
+
+// ---------------------------------------------------------------------------------------------
+// The item details text (ItemsDetails.cpp).
+
+// The capacity of the buffer that receives an item's details.
+constexpr int ITEM_DETAILS_SIZE = 10000;
+// The item's long description into buffer (ITEM_DETAILS_SIZE), with its numbers from the
+// functions that play uses. Makes no gameplay draw.
+void itemDetails(char *buffer, item *theItem);
+// The names of the kinds of a row of monsterClassCatalog, joined by ", " and before the last by
+// " and " or " or ", into buffer of the capacity given.
+void describeMonsterClass(char *buffer, size_t capacity, int16_t classIndex, bool conjunctionAnd);
+// The percent chance that the weapon's runic fires on a hit, at its net enchantment or, with
+// customEnchantLevel, at the level given.
+int16_t runicWeaponChance(const item *theItem, bool customEnchantLevel, fixedPoint enchantLevel);
+
+// ---------------------------------------------------------------------------------------------
+// Creature status effects (ItemsStatus.cpp).
+
+// Weakness grows by one up to 10; the status lasts at least maxDuration.
+void weaken(creature *monst, int16_t maxDuration);
+// Slowing ends haste, and hasting ends slowness; neither touches inanimate or invulnerable kinds.
+void slow(creature *monst, int16_t turns);
+void haste(creature *monst, int16_t turns);
+// Heals percent of the maximum health; a panacea also ends the bad statuses.
+void heal(creature *monst, int16_t percent, bool panacea);
+// True when a blink from origin toward target is to be called off because it would, or might,
+// land the player in lava; maxDistance below 1 means the range is unknown.
+bool playerCancelsBlinking(position origin, position target, int16_t maxDistance);
+
+// ---------------------------------------------------------------------------------------------
+// Bolt paths (ItemsBoltPaths.cpp). A path lists the cells a bolt enters, in order and without
+// its origin, and ends with the end marker NO_POSITION; its count leaves the marker out. A
+// flying bolt's path holds MAX_BOLT_LENGTH positions. Nothing here draws unless it says so.
+
+// Draws the line from the centre of the origin cell through a point of the target cell on to
+// the edge of the map into path, which takes MAP_WIDTH positions (a line holds at most
+// MAP_WIDTH - 1 cells). Without a bolt the line aims at the target's centre; with one, at the
+// best of 21 points of the target cell for that bolt as the creature at the origin sees the
+// creatures on the way. The number of cells; 0 when the origin is the target.
+int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
+                           const bolt *theBolt);
+// Where a projectile from origin toward target stops within maxDistance cells: at the first
+// creature not hidden from the creature at the origin or the first cell that blocks movement or
+// vision, or, with returnLastEmptySpace, in the cell before it (the origin when it is the first).
+// Nothing in the way: the cell at maxDistance. A range below 1 leaves it at the origin. When the
+// line runs off the map within range, the result without returnLastEmptySpace is the end marker
+// NO_POSITION: callers check for it.
+void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
+                  bool returnLastEmptySpace, const bolt *theBolt);
+// The diagonal step between two open cells squeezes between two corners that block movement, at
+// least one of which blocks diagonals.
+bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The defender turns a bolt away: by the player's armor of immunity against the attacker's
+// class or of reflection, or by its own kind. Draws one percent roll when it is a matter of
+// chance, nothing when it is certain either way. The attacker may be none; no defender: false.
+bool projectileReflects(const creature *attacker, const creature *defender);
+// Rewrites path (MAX_BOLT_LENGTH positions) after path[kinkIndex], where a bolt turns toward the
+// target, and returns the new count. A negative target coordinate, or the turning cell itself,
+// asks for a random target on the border of the 11 x 11 square around the turning cell, drawn
+// up to 50 times until the line's first cell is open. With retracePath the bolt first runs back
+// along its track to path[0] and then heads for the mirror image of the turning cell through
+// the target, without a draw. The path never grows past its capacity: callers turn a bolt only
+// while kinkIndex is at most MAX_BOLT_LENGTH - 80, and retrace only at its first turn.
+int16_t reflectBolt(int16_t targetX, int16_t targetY, position *path, int16_t kinkIndex,
+                    bool retracePath);
+// Highlights the path's cells in the colour, or with eraseInstead redraws them plainly, up to
+// where the bolt would stop as far as the player knows; the number of cells up to and including
+// the stop. An undiscovered cell ends it uncounted, except for a tunnelling bolt.
+int16_t hiliteTrajectory(const position *path, int16_t count, bool eraseInstead,
+                         const bolt *theBolt, const color *hiliteColor);
+// Offset n (0 .. 39) on the border of the 11 x 11 square around a cell: the top row left to
+// right, the bottom row, then the left and the right column between them, top to bottom. Any
+// other n is reported as an error and gives (0, 0).
+position perimeterCoords(int16_t n);

@@ -62,20 +62,27 @@ void flashMonster(creature *monst, const color *theColor, int16_t strength) {
     tavrin.monsterFlashesPending = true;
 }
 
-void becomeAllyWith(creature *monst) {
-    demoteMonsterFromLeadership(monst);
-    if (monst->carriedItem) {
-        makeMonsterDropItem(monst);
-    }
-    if (monst->carriedCreature) {
-        becomeAllyWith(monst->carriedCreature);
-    }
-    monst->state = STATE_ALLY;
-    monst->leader = &player;
-    monst->bookkeepingFlags &= ~(MARK_CAPTIVE | MARK_SEIZED);
-    monst->bookkeepingFlags |= MARK_FOLLOWER;
-    refreshDungeonCell(monst->location.x, monst->location.y);
+// Monsters know no magic yet: none summons, casts or blinks.
+bool monstUseMagic(creature *) {
+    return false;
 }
 
-// Nothing is picked up yet.
-void pickUpItemAt(int16_t, int16_t) {}
+bool monsterSummons(creature *, bool) {
+    return false;
+}
+
+bool monsterBlinkToPreferenceMap(creature *, grid, bool) {
+    return false;
+}
+
+bool monsterBlinkToSafety(creature *) {
+    return false;
+}
+
+// Allies do not act on their own yet: an ally's turn passes where it stands.
+void moveAlly(creature *) {}
+
+// No ally absorbs corpses yet: the turn is never spent on one.
+bool updateMonsterCorpseAbsorption(creature *) {
+    return false;
+}

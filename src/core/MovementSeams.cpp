@@ -40,44 +40,8 @@ void printLocationDescription(int16_t, int16_t) {}
 // ---------------------------------------------------------------------------------------------
 // Items
 
-void itemDetails(char *buffer, item *theItem) {
-    char name[300];
-    itemName(theItem, name, true, true, nullptr);
-    snprintf(buffer, 10000, "%s.", name);
-    buffer[0] = upperCase(buffer[0]);
-}
-
-char displayInventory(uint16_t, uint32_t, uint32_t, bool, bool) {
-    notAvailableYet("The inventory is");
-    return 0;
-}
-
 bool apply(item *, bool) {
     notAvailableYet("Using items is");
-    return false;
-}
-
-bool equip(item *) {
-    notAvailableYet("Equipping items is");
-    return false;
-}
-
-bool unequip(item *) {
-    notAvailableYet("Removing equipment is");
-    return false;
-}
-
-bool drop(item *) {
-    notAvailableYet("Dropping items is");
-    return false;
-}
-
-void call(item *) {
-    notAvailableYet("Naming items is");
-}
-
-bool relabel(item *) {
-    notAvailableYet("Relabeling items is");
     return false;
 }
 
@@ -86,52 +50,13 @@ bool throwCommand(item *, bool) {
     return false;
 }
 
-bool swapLastEquipment() {
-    notAvailableYet("Swapping equipment is");
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creatures, combat and bolts
-
-void freeCaptive(creature *monst) {
-    notAvailableYet("Freeing captives is");
-    (void)monst;
-}
-
-bool canPass(creature *mover, creature *blocker) {
-    if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
-        blocker->status[STATUS_PARALYZED] || blocker->status[STATUS_ENTRANCED] ||
-        mover->status[STATUS_ENTRANCED] ||
-        (blocker->bookkeepingFlags & (MARK_CAPTIVE | MARK_ABSORBING)) ||
-        (blocker->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
-        monstersAreEnemies(mover, blocker)) {
-        return false;
-    }
-    if (blocker->leader == mover) {
-        return true;
-    }
-    if (mover->leader == blocker) {
-        return false;
-    }
-    return monstersAreTeammates(mover, blocker) && blocker->health < mover->health;
-}
-
-void buildHitList(creature **hitList, const creature *, creature *defender, bool) {
-    for (int i = 0; i < 8; i++) {
-        hitList[i] = nullptr;
-    }
-    hitList[0] = defender;
-}
 
 bool attack(creature *attacker, creature *, bool) {
     if (attacker == &player) {
         notAvailableYet("Fighting is");
     }
-    return false;
-}
-
-bool moveMonster(creature *, int16_t, int16_t) {
     return false;
 }
 
@@ -144,15 +69,6 @@ void monsterDetails(char *buffer, creature *monst) {
     const char *flavor =
         kind >= 0 && kind < NUMBER_MONSTER_KINDS ? monsterText[kind].flavorText : "";
     snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
-}
-
-// Bolt paths come with bolts: a projectile stops in the first cell.
-void getImpactLoc(position *returnLoc, position, position targetLoc, int16_t, bool, const bolt *) {
-    *returnLoc = targetLoc;
-}
-
-bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
-    return false;
 }
 
 bool zap(position, position, bolt *, bool) {

@@ -12,7 +12,6 @@
 #include "Math.h"
 #include "Platform.h"
 #include "TavrinMain.h"
-#include "TavrinMainSeams.h"
 #include "Utilities.h"
 
 unsigned char inputRecordBuffer[INPUT_RECORD_BUFFER_SIZE];

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "IO.h"
+#include "Items.h"
 #include "MainMenu.h"
 #include "Math.h"
-#include "MovementSeams.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"

@@ -16,7 +16,6 @@
 #include "Math.h"
 #include "Platform.h"
 #include "Recordings.h"
-#include "TavrinMainSeams.h"
 #include "Utilities.h"
 
 char currentFilePath[PATH_MAX_LENGTH];

@@ -6,7 +6,6 @@
 
 #include "IO.h"
 #include "Items.h"
-#include "MovementSeams.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"

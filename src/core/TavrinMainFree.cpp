@@ -2,9 +2,10 @@
 #include <cstdlib>
 
 #include "Grid.h"
+#include "Items.h"
+#include "Light.h"
 #include "Monsters.h"
 #include "TavrinMain.h"
-#include "TavrinMainSeams.h"
 
 static void deleteItemChain(item *first) {
     while (first != nullptr) {
@@ -28,6 +29,8 @@ void freeEverything() {
     freeGlobalDynamicGrid(&chokeMap);
     freeGlobalDynamicGrid(&tavrin.mapToShore);
     freeGlobalDynamicGrid(&tavrin.safeTerrainMap);
+    // The map that monsters path to the player by.
+    freeGlobalDynamicGrid(&player.pathToMe);
     if (levels != nullptr) {
         for (int i = 0; i < LEVEL_RECORD_COUNT; i++) {
             levelRecord &record = levels[i];

@@ -1,16 +1,21 @@
 // Level transitions: followers, storing the departing level, restoring or generating the new
 // one, the time spent away, and placing the player. Every arrival ends with a random check and
 // a flush, so each is a fixed point of the recorded game.
+#include "Architect.h"
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
+#include "Items.h"
 #include "ItemsRings.h"
+#include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "MonstersSeams.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
-#include "TavrinMainSeams.h"
+#include "Time.h"
+#include "TimeSeams.h"
 
 // Terrain a path to the stairs avoids.
 static constexpr uint32_t PATHING_BLOCKERS = TERRAIN_PATH_BLOCKING;
@@ -360,8 +365,10 @@ void startLevel(int16_t oldDepth, int16_t arrivalDirection) {
     if (depthChanges) {
         markFollowers(arrivalDirection);
     }
+    // The maps toward creatures are maps of the level left behind, the player's too.
     forEachLivingCreature(monsters,
                           [](creature *monst) { freeGlobalDynamicGrid(&monst->pathToMe); });
+    freeGlobalDynamicGrid(&player.pathToMe);
     storeDepartingLevel(departing);
 
     tavrin.minersLightRadius = minersLightRadiusAtDepth(tavrin.currentDepth);

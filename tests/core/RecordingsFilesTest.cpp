@@ -14,6 +14,7 @@
 #include "TavrinMain.h"
 #include "Utilities.h"
 #include "support/GameFixture.h"
+#include "support/GameScripts.h"
 #include "support/InterfaceFixture.h"
 #include "support/PlayFixture.h"
 
@@ -295,46 +296,12 @@ TEST_F(SaveTest, NothingIsSavedDuringPlayback) {
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-// What a loaded game must bring back.
-struct gameSnapshot {
-    uint32_t turns = 0;
-    int16_t depth = 0;
-    position location;
-    int16_t health = 0;
-    int packCount = 0;
-    uint64_t mapHash = 0;
-
-    static gameSnapshot take() {
-        gameSnapshot s;
-        s.turns = tavrin.playerTurnCount;
-        s.depth = tavrin.currentDepth;
-        s.location = player.location;
-        s.health = player.health;
-        for (item *theItem = packItems->next; theItem; theItem = theItem->next) {
-            s.packCount++;
-        }
-        uint64_t hash = 1469598103934665603ull;
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                hash = (hash ^ (pmap[x][y].cellFlags & ~CELL_ON_PATH)) * 1099511628211ull;
-                hash = (hash ^ (uint64_t)pmap[x][y].terrainLayers[0]) * 1099511628211ull;
-            }
-        }
-        s.mapHash = hash;
-        return s;
-    }
-    bool operator==(const gameSnapshot &o) const {
-        return turns == o.turns && depth == o.depth && location == o.location &&
-               health == o.health && packCount == o.packCount && mapHash == o.mapHash;
-    }
-};
-
 class LoadTest : public SaveTest {
 protected:
     // Saves the game under its proposed name and frees it; the snapshot of it.
-    gameSnapshot saveAndFree() {
+    gameStanding saveAndFree() {
         walk("kkhz>");
-        const gameSnapshot before = gameSnapshot::take();
+        const gameStanding before = gameStanding::now();
         scriptFakeConsole({keyEvent(KEY_RETURN), keyEvent(' ')});
         saveGame();
         freeEverything();
@@ -348,10 +315,10 @@ protected:
 };
 
 TEST_F(LoadTest, TheLoadedGameGoesOnWhereItWasSavedInANewFileOnce) {
-    const gameSnapshot before = saveAndFree();
+    const gameStanding before = saveAndFree();
     const std::string saved = readWholeFile("Saved #12345 at depth 1.varnoksave");
     ASSERT_TRUE(load("Saved #12345 at depth 1.varnoksave"));
-    EXPECT_TRUE(gameSnapshot::take() == before);
+    EXPECT_TRUE(gameStanding::now() == before);
     EXPECT_FALSE(tavrin.inPlayback);
     EXPECT_TRUE(tavrin.recordingActive);
     EXPECT_STREQ(currentFilePath, "LastGame.varnoksave");
@@ -366,7 +333,7 @@ TEST_F(LoadTest, TheLoadedGameGoesOnWhereItWasSavedInANewFileOnce) {
 }
 
 TEST_F(LoadTest, EventsAfterTheLastCompletedTurnAreDropped) {
-    const gameSnapshot before = saveAndFree();
+    const gameStanding before = saveAndFree();
     std::string saved = readWholeFile("Saved #12345 at depth 1.varnoksave");
     const size_t length = saved.size();
     // A step recorded whose turn never finished, and a header that claims it.
@@ -376,7 +343,7 @@ TEST_F(LoadTest, EventsAfterTheLastCompletedTurnAreDropped) {
     }
     writeWholeFile("Saved #12345 at depth 1.varnoksave", saved);
     ASSERT_TRUE(load("Saved #12345 at depth 1.varnoksave"));
-    EXPECT_TRUE(gameSnapshot::take() == before);
+    EXPECT_TRUE(gameStanding::now() == before);
     const std::string continued = readWholeFile(currentFilePath);
     EXPECT_EQ(continued.size(), length);
     EXPECT_EQ(headerLength(continued), length);

@@ -8,9 +8,62 @@
 #include "Grid.h"
 #include "IO.h"
 #include "Movement.h"
+#include "Recordings.h"
 #include "TavrinMain.h"
 #include "support/FakeConsole.h"
 #include "support/GameFixture.h"
+#include "support/InterfaceFixture.h"
+
+gameStanding gameStanding::now() {
+    gameStanding s;
+    s.turns = tavrin.playerTurnCount;
+    s.depth = tavrin.currentDepth;
+    s.location = player.location;
+    s.health = player.health;
+    for (item *theItem = packItems->next; theItem; theItem = theItem->next) {
+        s.packCount++;
+    }
+    uint64_t hash = 1469598103934665603ull;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                hash = (hash ^ (uint64_t)pmap[x][y].terrainLayers[layer]) * 1099511628211ull;
+            }
+            hash = (hash ^ (pmap[x][y].cellFlags & CELL_DISCOVERED)) * 1099511628211ull;
+        }
+    }
+    s.mapHash = hash;
+    return s;
+}
+
+bool gameStanding::operator==(const gameStanding &other) const {
+    return turns == other.turns && depth == other.depth && location == other.location &&
+           health == other.health && packCount == other.packCount && mapHash == other.mapHash;
+}
+
+gameStanding standingAfterKeys(uint64_t seed, const std::vector<char> &keys) {
+    startTestGame(seed);
+    for (char key : keys) {
+        executeKeystroke(key, false, false);
+    }
+    const gameStanding s = gameStanding::now();
+    freeEverything();
+    std::filesystem::remove("TestGame.varnoksave");
+    return s;
+}
+
+gameStanding standingOfSavedGame(const std::string &path) {
+    std::filesystem::copy_file(path, "loaded here.varnoksave",
+                               std::filesystem::copy_options::overwrite_existing);
+    resetInterface(777); // other streams: the file alone decides
+    gameStanding s;
+    if (openFile("loaded here.varnoksave") && loadSavedGame() && !tavrin.gameEnded) {
+        s = gameStanding::now();
+    }
+    freeEverything();
+    std::filesystem::remove(currentFilePath);
+    return s;
+}
 
 void recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *path) {
     const std::vector<char> keys = keysDownTheStairs(seed);

@@ -3,12 +3,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "Varnok.h"
 
 // The keys that walk the player of a new game of the seed from the first cell down the first
 // stairs, each the step toward the stairs over the real map, around what the player would not
 // step into. The game is played here and freed again; the last key takes the stairs.
 std::vector<char> keysDownTheStairs(uint64_t seed);
+// Where a game stands: what a loaded game must bring back.
+struct gameStanding {
+    uint32_t turns = 0;
+    int16_t depth = 0;
+    position location;
+    int16_t health = 0;
+    int packCount = 0;
+    uint64_t mapHash = 0; // every cell's terrain and whether the player knows it
+
+    static gameStanding now();
+    bool operator==(const gameStanding &other) const;
+};
+// The seed's game after the keys, played in this process; its file is removed again.
+gameStanding standingAfterKeys(uint64_t seed, const std::vector<char> &keys);
+// The saved game loaded in this process from a copy: the file itself stays as it is.
+gameStanding standingOfSavedGame(const std::string &path);
+
 // Plays the seed's game here down its first stairs, rests on the second depth, quits and keeps
 // the recording under the name; the high-score file it wrote is removed again.
 void recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *path);

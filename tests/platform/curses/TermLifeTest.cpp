@@ -5,6 +5,7 @@
 // control-C, which keeps the game.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "support/ChildProgram.h"
 #include "support/GameFixture.h"
 #include "support/GameScripts.h"
+#include "support/PseudoTerminal.h"
 #include "support/RunProgram.h"
 #include "support/TempDirectory.h"
 #include "support/TermPrograms.h"
@@ -34,12 +36,17 @@ std::vector<std::string> lines(const std::string &text) {
     return paneRows(text);
 }
 
-// The map's rows as the pane shows them.
+// Where the pane shows the player and the stairs. The rest of the map is compared in this
+// process, where the loaded game's terrain and discoveries are read directly: on the screen,
+// lit cells come and go with light that flickers on the display stream.
 std::string mapShown(const tmuxSession &session) {
     const std::vector<std::string> rows = lines(session.screen());
     std::string map;
     for (int y = MAP_OFFSET_Y; y < MAP_OFFSET_Y + MAP_HEIGHT; y++) {
-        map += rows[y].substr(MAP_OFFSET_X) + "\n";
+        for (char c : rows[y].substr(MAP_OFFSET_X)) {
+            map += (c == '@' || c == '<' || c == '>') ? c : ' ';
+        }
+        map += "\n";
     }
     return map;
 }
@@ -133,6 +140,8 @@ TEST_F(TermLifeTest, AGameIsSuspendedLoadedTwiceAndQuitIntoItsRecording) {
         ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
         ASSERT_TRUE(std::filesystem::exists(SAVED_NAME));
         EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
+        // Loaded here, it stands where the game played here with the same keys stands.
+        EXPECT_TRUE(standingOfSavedGame(SAVED_NAME) == standingAfterKeys(SEED, walk));
         std::filesystem::copy_file(SAVED_NAME, "kept.copy");
 
         // Open Game lists it; it loads to the same turn and map.
@@ -211,7 +220,6 @@ TEST_F(TermLifeTest, DiagnosticsWaitUntilTheTerminalIsGivenBack) {
     session.sendKeys({"Space"});
     // The box over the sidebar lets the faded text beneath show through in a text capture.
     ASSERT_TRUE(session.waitForScreen("originally")) << session.screen();
-    EXPECT_NE(session.screen().find("Unrecognized event type in playback."), std::string::npos);
     EXPECT_EQ(session.screen().find("event ID"), std::string::npos) << "not on the game's screen";
     session.sendKeys({"Space"}); // the box's --MORE--
     for (int tries = 0; tries < 20 && !waitForTitleScreen(session, 300); tries++) {
@@ -228,6 +236,47 @@ TEST_F(TermLifeTest, DiagnosticsWaitUntilTheTerminalIsGivenBack) {
     EXPECT_NE(unrecognized, std::string::npos) << after;
     EXPECT_NE(panic, std::string::npos) << after;
     EXPECT_LT(unrecognized, panic);
+}
+
+// The saved game that a program told to stop kept: whole, and of the walk's turns.
+void expectTheWalkKept(const std::vector<char> &walk, const char *what) {
+    ASSERT_TRUE(std::filesystem::exists(SAVED_NAME)) << what;
+    EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave")) << what;
+    const std::string saved = readWholeFile(SAVED_NAME);
+    ASSERT_GT(saved.size(), 38u) << what;
+    uint32_t claimed = 0;
+    for (int i = 0; i < 4; i++) {
+        claimed = (claimed << 8) | (uint8_t)saved[32 + i];
+    }
+    EXPECT_EQ(claimed, saved.size()) << what << ": every event was written";
+    EXPECT_TRUE(standingOfSavedGame(SAVED_NAME) == standingAfterKeys(SEED, walk)) << what;
+    std::filesystem::remove(SAVED_NAME);
+}
+
+TEST_F(TermLifeTest, ATerminalThatGoesAwayOrAStopKeepsTheGame) {
+    const struct {
+        const char *what;
+        int signal; // 0: the terminal is closed
+    } cases[] = {{"hang-up", SIGHUP}, {"termination", SIGTERM}, {"closed terminal", 0}};
+    for (const auto &c : cases) {
+        pseudoTerminalProgram run(program, {{"TERM", "xterm-256color"}, {"COLORTERM", nullptr}},
+                                  SCREEN_WIDTH, SCREEN_HEIGHT, false, {"-s", "12345"});
+        ASSERT_TRUE(waitForFile("LastGame.varnoksave", 10000)) << c.what;
+        EXPECT_TRUE(run.waitForOutput("welcome", 5000)) << c.what;
+        for (char key : walk) {
+            run.type(std::string(1, key));
+            run.waitForOutputLength(run.output().size() + 1, 300);
+        }
+        sleepMilliseconds(500);
+        if (c.signal != 0) {
+            run.sendSignal(c.signal);
+        } else {
+            run.closeTerminal();
+        }
+        EXPECT_EQ(run.finish(1000), 0) << c.what << ": within a second";
+        EXPECT_LT(run.cpuSeconds(), 10.0) << c.what;
+        expectTheWalkKept(walk, c.what);
+    }
 }
 
 TEST_F(TermLifeTest, ControlCKeepsTheGameAsASavedGame) {

@@ -27,50 +27,6 @@ namespace {
 constexpr uint64_t SEED = 12345;
 const char *const SAVED_NAME = "Saved #12345 at depth 1.varnoksave";
 
-// Where the game stands: what a loaded game must bring back.
-struct standing {
-    uint32_t turns = 0;
-    int16_t depth = 0;
-    position location;
-    int packCount = 0;
-
-    static standing now() {
-        standing s{tavrin.playerTurnCount, tavrin.currentDepth, player.location, 0};
-        for (item *theItem = packItems->next; theItem; theItem = theItem->next) {
-            s.packCount++;
-        }
-        return s;
-    }
-    bool operator==(const standing &o) const {
-        return turns == o.turns && depth == o.depth && location == o.location &&
-               packCount == o.packCount;
-    }
-};
-
-// The seed's game after the walk, played in this process.
-standing afterTheWalk(const std::vector<char> &walk) {
-    startTestGame(SEED);
-    for (char key : walk) {
-        executeKeystroke(key, false, false);
-    }
-    const standing s = standing::now();
-    freeEverything();
-    std::filesystem::remove("TestGame.varnoksave");
-    return s;
-}
-
-// The saved game loaded in this process; the file is used up, so a copy is loaded.
-standing loaded(const std::string &path) {
-    std::filesystem::copy_file(path, "loaded here.varnoksave");
-    resetInterface(777);
-    EXPECT_TRUE(openFile("loaded here.varnoksave"));
-    EXPECT_TRUE(loadSavedGame());
-    const standing s = standing::now();
-    freeEverything();
-    std::filesystem::remove(currentFilePath);
-    return s;
-}
-
 uint32_t headerNumber(const std::string &file, int at) {
     uint32_t value = 0;
     for (int i = at; i < at + 4 && i < (int)file.size(); i++) {
@@ -88,7 +44,7 @@ protected:
         ASSERT_FALSE(x.displayName.empty()) << "Xvfb did not start";
         walk = keysDownTheStairs(SEED);
         walk.resize(6);
-        expected = afterTheWalk(walk);
+        expected = standingAfterKeys(SEED, walk);
     }
 
     std::unique_ptr<childProgram> start(const std::vector<std::string> &arguments) {
@@ -114,7 +70,7 @@ protected:
     virtualDisplay x;
     std::unique_ptr<xTyping> keyboard;
     std::vector<char> walk;
-    standing expected;
+    gameStanding expected;
 };
 
 TEST_F(SdlLifeTest, AGameFromTheTitleIsSuspendedLoadedTwiceAndQuit) {
@@ -134,7 +90,7 @@ TEST_F(SdlLifeTest, AGameFromTheTitleIsSuspendedLoadedTwiceAndQuit) {
     ASSERT_TRUE(waitForFile(SAVED_NAME, 5000));
     EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
     EXPECT_EQ(game->waitForExit(0), -1) << "the title screen is back";
-    EXPECT_TRUE(loaded(SAVED_NAME) == expected);
+    EXPECT_TRUE(standingOfSavedGame(SAVED_NAME) == expected);
     std::filesystem::copy_file(SAVED_NAME, "kept.copy");
 
     type("o", 600); // Open Game, and its first file
@@ -175,7 +131,7 @@ TEST_F(SdlLifeTest, ClosingTheWindowKeepsTheGameAsASavedGame) {
     EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
     const std::string kept = readWholeFile(SAVED_NAME);
     EXPECT_EQ(headerNumber(kept, 32), kept.size());
-    EXPECT_TRUE(loaded(SAVED_NAME) == expected);
+    EXPECT_TRUE(standingOfSavedGame(SAVED_NAME) == expected);
 }
 
 TEST_F(SdlLifeTest, ClosingTheWindowOnTheTitleEndsAtOnce) {
