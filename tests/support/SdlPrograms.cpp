@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "support/XDisplay.h"
+
 std::unique_ptr<childProgram> startSdlProgram(const std::string &displayName,
                                               const std::vector<std::string> &arguments,
                                               const std::string &outputPath) {
@@ -16,6 +18,9 @@ std::unique_ptr<childProgram> startSdlProgram(const std::string &displayName,
             {"SDL_VIDEODRIVER", "x11"},
             {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0"}},
         outputPath);
-    sleepMilliseconds(2000);
+    // Keys typed before the window is shown would be lost: it is waited for, then drawn.
+    xTyping watcher(displayName);
+    watcher.waitForWindow(20000);
+    sleepMilliseconds(1000);
     return program;
 }

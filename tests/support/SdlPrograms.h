@@ -8,7 +8,7 @@
 #include "support/ChildProgram.h"
 
 // Starts the program with the data directory of the sources and the arguments, on the display,
-// its standard output written to outputPath; returns once its window is up and drawn. The leak
+// its standard output written to outputPath; returns once its window is shown and drawn. The leak
 // check is off in it: the X libraries keep allocations of their own until the program ends.
 std::unique_ptr<childProgram> startSdlProgram(const std::string &displayName,
                                               const std::vector<std::string> &arguments,

@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -29,6 +30,7 @@ struct xFunctions {
     Atom (*internAtom)(Display *, const char *, Bool) = nullptr;
     Status (*sendEvent)(Display *, Window, Bool, long, XEvent *) = nullptr;
     int (*freeData)(void *) = nullptr;
+    Status (*getWindowAttributes)(Display *, Window, XWindowAttributes *) = nullptr;
     bool loaded = false;
 };
 
@@ -57,10 +59,12 @@ const xFunctions &functions() {
         found.sendEvent =
             (Status(*)(Display *, Window, Bool, long, XEvent *))dlsym(x11, "XSendEvent");
         found.freeData = (int (*)(void *))dlsym(x11, "XFree");
+        found.getWindowAttributes =
+            (Status(*)(Display *, Window, XWindowAttributes *))dlsym(x11, "XGetWindowAttributes");
         found.loaded = found.openDisplay && found.closeDisplay && found.stringToKeysym &&
                        found.keysymToKeycode && found.sync && found.fakeKey && found.fakeMotion &&
                        found.defaultRootWindow && found.queryTree && found.internAtom &&
-                       found.sendEvent && found.freeData;
+                       found.sendEvent && found.freeData && found.getWindowAttributes;
         return found;
     }();
     return f;
@@ -185,36 +189,60 @@ void xTyping::typeWithControl(const std::string &keysymName, int pauseMs) {
     typeWithModifier(keysymName, "Control_L", pauseMs);
 }
 
+// The top-level windows of the display.
+static std::vector<Window> topLevelWindows(Display *x) {
+    const xFunctions &f = functions();
+    Window rootReturn = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> windows;
+    if (f.queryTree(x, f.defaultRootWindow(x), &rootReturn, &parent, &children, &count)) {
+        windows.assign(children, children + count);
+    }
+    if (children) {
+        f.freeData(children);
+    }
+    return windows;
+}
+
+bool xTyping::waitForWindow(int timeoutMs) {
+    if (!display) {
+        return false;
+    }
+    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+        for (Window window : topLevelWindows((Display *)display)) {
+            XWindowAttributes attributes = {};
+            if (functions().getWindowAttributes((Display *)display, window, &attributes) &&
+                attributes.map_state == IsViewable) {
+                return true;
+            }
+        }
+        usleep(50000);
+    }
+    return false;
+}
+
 int xTyping::closeTopLevelWindows() {
     if (!display) {
         return 0;
     }
     const xFunctions &f = functions();
     Display *x = (Display *)display;
-    Window root = f.defaultRootWindow(x);
-    Window rootReturn = 0, parent = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    if (!f.queryTree(x, root, &rootReturn, &parent, &children, &count)) {
-        return 0;
-    }
+    const std::vector<Window> windows = topLevelWindows(x);
     const Atom protocols = f.internAtom(x, "WM_PROTOCOLS", False);
     const Atom deleteWindow = f.internAtom(x, "WM_DELETE_WINDOW", False);
-    for (unsigned int i = 0; i < count; i++) {
+    for (Window window : windows) {
         XEvent event = {};
         event.xclient.type = ClientMessage;
-        event.xclient.window = children[i];
+        event.xclient.window = window;
         event.xclient.message_type = protocols;
         event.xclient.format = 32;
         event.xclient.data.l[0] = (long)deleteWindow;
         event.xclient.data.l[1] = CurrentTime;
-        f.sendEvent(x, children[i], False, NoEventMask, &event);
-    }
-    if (children) {
-        f.freeData(children);
+        f.sendEvent(x, window, False, NoEventMask, &event);
     }
     f.sync(display, 0);
-    return (int)count;
+    return (int)windows.size();
 }
 
 void xTyping::typeCharacter(char c, int pauseMs) {

@@ -43,6 +43,8 @@ public:
     void typeCharacter(char c, int pauseMs = 60);
     // The key with control held.
     void typeWithControl(const std::string &keysymName, int pauseMs = 60);
+    // Waits until a window of the display is shown; false after timeoutMs.
+    bool waitForWindow(int timeoutMs);
     // Asks every top-level window of the display to close, as a window manager's close button
     // does (WM_DELETE_WINDOW); the number of windows asked.
     int closeTopLevelWindows();

@@ -186,6 +186,9 @@ TEST_F(TermLifeTest, AGameIsSuspendedLoadedTwiceAndQuitIntoItsRecording) {
 
 TEST_F(TermLifeTest, AFileThatCannotBeOpenedIsExplainedAndTheTitleFollows) {
     std::filesystem::create_directory("Folder.varnokrec");
+    // Files shorter than a header, given before any game has run in the program.
+    writeWholeFile("Short.varnokrec", "QZ 1.11.0");
+    writeWholeFile("Short.varnoksave", "QZ 1.11.0");
     const struct {
         const char *arguments;
         const char *explanation;
@@ -193,6 +196,9 @@ TEST_F(TermLifeTest, AFileThatCannotBeOpenedIsExplainedAndTheTitleFollows) {
         {" -o Absent.varnoksave", "There is no file named"},
         {" -v Folder.varnokrec", "directory, not a file."},
         {" Absent.varnokrec", "There is no file named"},
+        {" -v Short.varnokrec", "damaged"},
+        {" -o Short.varnoksave", "damaged"},
+        {" Short.varnokrec", "damaged"},
     };
     for (const auto &c : cases) {
         tmuxSession session(paneCommand(c.arguments), SCREEN_WIDTH, SCREEN_HEIGHT);

@@ -69,10 +69,11 @@ TEST_F(SdlXvfbTest, TheProgramOpensItsWindowAndEnds) {
     const char *options = getenv("ASAN_OPTIONS");
     childProgram game({VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "--hybrid"},
                       {{"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"}});
-    sleepMilliseconds(2000);
-    EXPECT_EQ(game.waitForExit(0), -1) << "the title screen waits";
     xTyping keyboard(x.displayName);
     ASSERT_TRUE(keyboard.ready());
+    EXPECT_TRUE(keyboard.waitForWindow(20000));
+    sleepMilliseconds(1000);
+    EXPECT_EQ(game.waitForExit(0), -1) << "the title screen waits";
     keyboard.pointTo(170, 720);
     keyboard.typeCharacter('q', 300);
     EXPECT_EQ(game.waitForExit(5000), 0);
