@@ -1,4 +1,4 @@
-// What creature making and spawning call in modules still to come: death, allies and the effects of
+// What creature making and spawning call in modules still to come: allies and the effects of
 // stepping onto a cell. MonstersSeams.cpp holds a placeholder for each; a placeholder goes away
 // when the module that owns the routine lands.
 #pragma once
@@ -6,10 +6,6 @@
 #include "Items.h"
 #include "Varnok.h"
 
-// Death: marks the creature dead; an administrative death says nothing and leaves nothing.
-void killCreature(creature *monst, bool administrativeDeath);
-// A flash of the colour is pending on the creature unless a stronger one is.
-void flashMonster(creature *monst, const color *theColor, int16_t strength);
 // The creature joins the player's side.
 void becomeAllyWith(creature *monst);
 

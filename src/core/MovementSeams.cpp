@@ -139,26 +139,8 @@ void buildHitList(creature **hitList, const creature *, creature *defender, bool
     hitList[0] = defender;
 }
 
-bool attack(creature *attacker, creature *, bool) {
-    if (attacker == &player) {
-        notAvailableYet("Fighting is");
-    }
-    return false;
-}
-
 bool moveMonster(creature *, int16_t, int16_t) {
     return false;
-}
-
-// Until the examine text exists: the creature's name and its kind's description.
-void monsterDetails(char *buffer, creature *monst) {
-    char name[MONSTER_NAME_LENGTH];
-    monsterName(name, monst, true);
-    name[0] = upperCase(name[0]);
-    const int32_t kind = monst->typeData.id;
-    const char *flavor =
-        kind >= 0 && kind < NUMBER_MONSTER_KINDS ? monsterText[kind].flavorText : "";
-    snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
 }
 
 // Bolt paths come with bolts: a projectile stops in the first cell.
@@ -172,11 +154,6 @@ bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
 
 bool zap(position, position, bolt *, bool) {
     return false;
-}
-
-// Dungeon features are placed once the architect's features land.
-bool spawnDungeonFeature(int16_t, int16_t, int32_t, bool, bool) {
-    return true;
 }
 
 void displayMachines() {}

@@ -9,67 +9,23 @@
 #include "Recordings.h"
 
 // ---------------------------------------------------------------------------------------------
-// Monster turns, damage and death
+// Monster turns
 
 // Monsters do not think yet: a monster waits for one step's time.
 void monstersTurn(creature *monst) {
     monst->ticksToNextTurn = monst->moveTicks > 0 ? monst->moveTicks : 100;
 }
 
-// A monster's statuses do not count down yet.
-void decrementMonsterStatus(creature *) {}
-
-bool inflictDamage(creature *, creature *defender, int16_t damage, const color *, bool) {
-    if (damage == 0 || (defender->typeData.behaviorFlags & BEHAVIOR_INVULNERABLE)) {
-        return false;
-    }
-    if (defender->health <= damage) {
-        killCreature(defender, false);
-        return true;
-    }
-    defender->health -= damage;
-    if (damage < 0 && defender->health > defender->typeData.maxHealth) {
-        defender->health = defender->typeData.maxHealth;
-    }
-    return false;
-}
-
-// Poison: the total spread over turns of one point each, as the simplest dose.
-void addPoison(creature *monst, int16_t totalDamage, int16_t) {
-    if (totalDamage > 0) {
-        monst->status[STATUS_POISONED] += totalDamage;
-        monst->statusMax[STATUS_POISONED] = monst->status[STATUS_POISONED];
-        if (monst->poisonPerTurn < 1) {
-            monst->poisonPerTurn = 1;
-        }
-    }
-}
-
 // Teleporting comes with monster movement: the creature stays where it is.
 void teleport(creature *, int16_t, int16_t, bool) {}
 
-const color *messageColorFromVictim(const creature *monst) {
-    if (monst == &player) {
-        return &badMessageColor;
-    }
-    if (monst->state == STATE_ALLY) {
-        return &badMessageColor;
-    }
-    return monstersAreEnemies(&player, monst) ? &goodMessageColor : &white;
-}
-
 // ---------------------------------------------------------------------------------------------
-// Flee maps and arrivals
+// Flee maps
 
 // There is no flee map yet: it counts as rebuilt for this turn.
 void updateSafetyMap() {
     tavrin.safetyMapUpdatedThisTurn = true;
 }
-
-// Nothing travels between depths yet.
-void monstersApproachStairs() {}
-
-void updateIldrimWardenTracking() {}
 
 // ---------------------------------------------------------------------------------------------
 // Items

@@ -305,7 +305,7 @@ TEST_F(MovementTest, VomitingInsteadOfAttackingSpendsTheTurnAndSaysSo) {
     level.addMonster(13, 12);
     player.status[STATUS_NAUSEOUS] = 10;
     seedThatVomits();
-    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_FALSE(playerMoves(RIGHT)) << "no attack was made";
     EXPECT_EQ(tavrin.playerTurnCount, 1u);
     EXPECT_TRUE(player.location == (position{12, 12}));
 }

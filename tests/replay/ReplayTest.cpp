@@ -18,8 +18,8 @@
 namespace {
 
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
-// flags (the cursor's route left out, it is only drawn), the player, the depth and the turn
-// counters.
+// flags (the cursor's route left out, it is only drawn), the player (its pending flash left
+// out), the depth and the turn counters.
 class stateHash {
 public:
     void add(const void *data, size_t size) {
@@ -50,7 +50,8 @@ uint64_t hashOfGame() {
     hash.add(player.health);
     hash.add(player.status);
     hash.add(player.ticksToNextTurn);
-    hash.add(player.bookkeepingFlags);
+    // A pending flash is only something to show: a replay shows none and keeps the mark.
+    hash.add(player.bookkeepingFlags & ~MARK_WILL_FLASH);
     hash.add(tavrin.currentDepth);
     hash.add(tavrin.deepestDepth);
     hash.add(tavrin.playerTurnCount);
