@@ -131,15 +131,8 @@ void corrodeWeapon(const creature *defender) {
 } // namespace
 
 int16_t hitProbability(const creature *attacker, const creature *defender) {
-    const fixedPoint weaknessEnchant = -(fixedPoint)attacker->weakness * FIXED_ONE * 3 / 2;
-    int32_t accuracy = scaled(attacker->typeData.accuracy, accuracyFraction(weaknessEnchant));
-    if (accuracy < 0) {
-        accuracy = 0;
-    }
-    int32_t defense = defender->typeData.defense;
-    if (defender != &player) {
-        defense -= 25 * defender->weakness;
-    }
+    int32_t accuracy = monsterAccuracyAdjusted(attacker);
+    const int32_t defense = monsterDefenseAdjusted(defender);
     if (defender->status[STATUS_STUCK] || (defender->bookkeepingFlags & MARK_CAPTIVE) ||
         ((defender->bookkeepingFlags & MARK_SEIZED) &&
          (attacker->bookkeepingFlags & MARK_SEIZING))) {
@@ -152,8 +145,7 @@ int16_t hitProbability(const creature *attacker, const creature *defender) {
         }
         accuracy = scaled(player.typeData.accuracy, accuracyFraction(netEnchant(weapon)));
     }
-    const fixedPoint defenseMultiplier =
-        defenseFraction((fixedPoint)(defense > 0 ? defense : 0) * FIXED_ONE);
+    const fixedPoint defenseMultiplier = defenseFraction((fixedPoint)defense * FIXED_ONE);
     const int32_t probability = scaled(accuracy, defenseMultiplier);
     return (int16_t)(probability < 0 ? 0 : (probability > 100 ? 100 : probability));
 }

@@ -5,27 +5,7 @@
 
 #include "IO.h"
 #include "Monsters.h"
-#include "PowerTables.h"
 #include "TimeSeams.h"
-
-// ---------------------------------------------------------------------------------------------
-// Enchantment arithmetic
-
-fixedPoint netEnchant(const item *theItem) {
-    fixedPoint enchant = (fixedPoint)theItem->enchantment * FIXED_ONE;
-    if (theItem->category & (WEAPON | ARMOR)) {
-        enchant += strengthModifier(theItem);
-    }
-    return enchant < -20 * FIXED_ONE ? -20 * FIXED_ONE
-                                     : (enchant > 50 * FIXED_ONE ? 50 * FIXED_ONE : enchant);
-}
-
-fixedPoint monsterDamageAdjustmentAmount(const creature *monst) {
-    if (monst == &player) {
-        return FIXED_ONE;
-    }
-    return damageFraction(-(fixedPoint)monst->weakness * FIXED_ONE * 3 / 2);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Monster states

@@ -1,19 +1,9 @@
-// What combat calls in modules still to come: the equipment's enchantment arithmetic and
-// re-equipping, monster states, allies, and the runics. Each is declared here as its module will
-// declare it; CombatSeams.cpp holds a placeholder for it, and a placeholder goes away when the
-// module that owns the routine lands.
+// What combat calls in modules still to come: re-equipping, monster states, allies, and the
+// runics. Each is declared here as its module will declare it; CombatSeams.cpp holds a
+// placeholder for it, and a placeholder goes away when the module that owns the routine lands.
 #pragma once
 
-#include "IODisplaySeams.h"
 #include "Varnok.h"
-
-// ---------------------------------------------------------------------------------------------
-// Enchantment arithmetic.
-
-// The item's enchantment with the strength modifier of a weapon or armor, clamped to -20 .. 50.
-fixedPoint netEnchant(const item *theItem);
-// The multiplier of the creature's damage: 1.0 for the player, less for a weakened monster.
-fixedPoint monsterDamageAdjustmentAmount(const creature *monst);
 
 // ---------------------------------------------------------------------------------------------
 // Monster states.

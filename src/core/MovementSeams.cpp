@@ -143,11 +143,6 @@ bool moveMonster(creature *, int16_t, int16_t) {
     return false;
 }
 
-// Bolt paths come with bolts: a projectile stops in the first cell.
-void getImpactLoc(position *returnLoc, position, position targetLoc, int16_t, bool, const bolt *) {
-    *returnLoc = targetLoc;
-}
-
 bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
     return false;
 }

@@ -51,9 +51,6 @@ bool canPass(creature *mover, creature *blocker);
 void buildHitList(creature **hitList, const creature *attacker, creature *defender,
                   bool hitsAllAdjacent);
 bool moveMonster(creature *monst, int16_t dx, int16_t dy);
-// Where a projectile from origin toward target stops.
-void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
-                  bool returnLastEmptySpace, const bolt *theBolt);
 // A projectile from the first cell would reach the second.
 bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
