@@ -13,6 +13,7 @@
 #include "Monsters.h"
 #include "Movement.h"
 #include "PowerTables.h"
+#include "Time.h"
 #include "TimeSeams.h"
 
 namespace {
@@ -158,6 +159,14 @@ bool attackHit(const creature *attacker, const creature *defender) {
     return rand_percent(hitProbability(attacker, defender));
 }
 
+int16_t attackVerbIndex(int16_t verbCount, int16_t hitPercentile) {
+    const int16_t step = (int16_t)(100 / verbCount);
+    const int16_t highest = (int16_t)(verbCount * step - 1);
+    const int16_t percentile =
+        hitPercentile < 0 ? (int16_t)0 : (hitPercentile > highest ? highest : hitPercentile);
+    return (int16_t)(percentile / step);
+}
+
 void attackVerb(char *buffer, const creature *attacker, int16_t hitPercentile) {
     if (attacker == &player && !tavrin.equippedWeapon) {
         snprintf(buffer, VERB_LENGTH, "punch");
@@ -178,11 +187,7 @@ void attackVerb(char *buffer, const creature *attacker, int16_t hitPercentile) {
         snprintf(buffer, VERB_LENGTH, "hits");
         return;
     }
-    const int16_t step = (int16_t)(100 / count);
-    const int16_t highest = (int16_t)(count * step - 1);
-    const int16_t percentile =
-        hitPercentile < 0 ? (int16_t)0 : (hitPercentile > highest ? highest : hitPercentile);
-    snprintf(buffer, VERB_LENGTH, "%s", verbs[percentile / step]);
+    snprintf(buffer, VERB_LENGTH, "%s", verbs[attackVerbIndex(count, hitPercentile)]);
     resolvePronounEscapes(buffer, attacker);
 }
 
@@ -332,7 +337,7 @@ bool attack(creature *attacker, creature *defender, bool lungeAttack) {
             combatMessage(text, damage > 0 ? messageColorFromVictim(defender) : &white);
         }
         if (defender == &player) {
-            gameOver(monsterCatalog[attacker->typeData.id].name, false);
+            turnCalls.gameOver(monsterCatalog[attacker->typeData.id].name, false);
             return true;
         }
         if (attacker != &player) {

@@ -292,7 +292,7 @@ bool inflictDamageCore(creature *attacker, creature *defender, int16_t damage,
         }
         player.health = (int16_t)(player.health + gained);
         if (player.health <= 0) {
-            gameOver("Drained by a cursed ring", true);
+            turnCalls.gameOver("Drained by a cursed ring", true);
             return false;
         }
     }
