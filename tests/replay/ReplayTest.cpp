@@ -242,6 +242,25 @@ TEST_F(ReplayTest, ADeclinedQuitRecordsNothing) {
     EXPECT_EQ(a.hash, b.hash);
 }
 
+// On this seed two kobolds guard a captive monkey right beside the start: the player steps up
+// to them and fights, and the fight replays in step.
+TEST_F(ReplayTest, AFightReplaysInStep) {
+    std::vector<inputEvent> events = {key('u')};
+    for (int i = 0; i < 12; i++) {
+        events.push_back(key('k'));
+    }
+    // The way on leads to the brink of a chasm: the question it raises is declined.
+    events.insert(events.end(), 2, key(KEY_ESCAPE));
+    const playedGame played = play(events, 1202);
+    EXPECT_GT(
+        messagesContaining("defeated the kobold") + messagesContaining("dispatched the kobold"), 0)
+        << "a kobold was killed";
+    bool inStep = false;
+    const uint64_t replayed = view(&inStep);
+    EXPECT_TRUE(inStep);
+    EXPECT_EQ(replayed, played.hash);
+}
+
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
 // chasms change depth many times over.
