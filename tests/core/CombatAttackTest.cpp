@@ -11,24 +11,13 @@
 #include "Monsters.h"
 #include "PowerTables.h"
 #include "Time.h"
+#include "support/DrawTrace.h"
 #include "support/GameFixture.h"
 #include "support/ItemFixture.h"
 #include "support/PlayFixture.h"
 #include "support/TurnLog.h"
 
 namespace {
-
-// A seed whose first draws make the test true; both streams are left freshly seeded with it.
-template <typename F>
-uint64_t seedWhere(F test) {
-    for (uint64_t seed = 1;; seed++) {
-        seedRandomGenerator(seed);
-        if (test()) {
-            seedRandomGenerator(seed);
-            return seed;
-        }
-    }
-}
 
 class CombatAttackTest : public ::testing::Test {
 protected:
@@ -43,11 +32,7 @@ protected:
 
     // A bloodless monster of the kind with health to spare.
     creature *target(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN, int16_t health = 100) {
-        creature *monst = level.addMonster(x, y, kind);
-        monst->typeData.bloodFeature = 0;
-        monst->typeData.maxHealth = health;
-        monst->health = health;
-        return monst;
+        return bloodlessWithHealth(level.addMonster(x, y, kind), health);
     }
 
     // The combat text of the turn as messages; the newest one.

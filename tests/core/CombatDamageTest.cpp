@@ -55,11 +55,7 @@ protected:
 
     // A bloodless monster of the kind with the health given as its maximum and current health.
     creature *monster(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN, int16_t health = 100) {
-        creature *monst = level.addMonster(x, y, kind);
-        monst->typeData.bloodFeature = 0;
-        monst->typeData.maxHealth = health;
-        monst->health = health;
-        return monst;
+        return bloodlessWithHealth(level.addMonster(x, y, kind), health);
     }
 
     playFixture level;

@@ -297,13 +297,7 @@ TEST_F(MovementTest, AscendingGoesUpOneDepth) {
 
 // A seed whose first gameplay draw makes a 25 percent roll succeed.
 uint64_t seedThatVomits() {
-    for (uint64_t seed = 1;; seed++) {
-        seedRandomGenerator(seed);
-        if (rand_percent(25)) {
-            seedRandomGenerator(seed);
-            return seed;
-        }
-    }
+    return seedWhere([] { return rand_percent(25); });
 }
 
 TEST_F(MovementTest, VomitingInsteadOfAttackingSpendsTheTurnAndSaysSo) {
@@ -498,12 +492,9 @@ protected:
     }
     // A hostile monster that no blow can miss and that survives it.
     creature *victim(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN) {
-        creature *monst = level.addMonster(x, y, kind);
-        monst->typeData.bloodFeature = 0;
+        creature *monst = bloodlessWithHealth(level.addMonster(x, y, kind), 100);
         monst->typeData.defense = 0;
-        monst->typeData.maxHealth = 100;
         monst->typeData.regenTurns = 0; // a wound stays to be seen after the turn
-        monst->health = 100;
         return monst;
     }
 };
