@@ -8,41 +8,6 @@
 #include "TimeSeams.h"
 
 // ---------------------------------------------------------------------------------------------
-// Monster states
-
-// The woken monster's own change and its teammates' delay; the teammates' states are not yet
-// thought over again.
-void wakeUp(creature *monst) {
-    if (monst->state != STATE_ALLY) {
-        alertMonster(monst);
-    }
-    monst->ticksToNextTurn = 100;
-    if (!monsters) {
-        return;
-    }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        creature *teammate = nextCreature(&it);
-        if (teammate == monst || !monstersAreTeammates(monst, teammate) ||
-            teammate->mode != MODE_NORMAL) {
-            continue;
-        }
-        if (teammate->state == STATE_SLEEPING || teammate->state == STATE_WANDERING) {
-            if (teammate->ticksToNextTurn < 100) {
-                teammate->ticksToNextTurn = 100;
-            }
-        }
-        if (monst->state != STATE_ALLY) {
-            teammate->state = STATE_HUNTING;
-        }
-    }
-}
-
-void alertMonster(creature *monst) {
-    monst->state = monst->mode == MODE_ESCAPING ? STATE_FLEEING : STATE_HUNTING;
-    monst->lastPlayerSighting = player.location;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Allies
 
 // No ally absorbs the dead yet.

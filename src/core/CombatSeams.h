@@ -1,17 +1,9 @@
-// What combat calls in modules still to come: re-equipping, monster states, allies, and the
-// runics. Each is declared here as its module will declare it; CombatSeams.cpp holds a
+// What combat calls in modules still to come: re-equipping, allies and the runics. Each is
+// declared here as its module will declare it; CombatSeams.cpp holds a
 // placeholder for it, and a placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Varnok.h"
-
-// ---------------------------------------------------------------------------------------------
-// Monster states.
-
-// A sleeping or wandering monster wakes hunting, and its teammates with it.
-void wakeUp(creature *monst);
-// The monster turns on the player: hunting, or fleeing when it runs off with loot.
-void alertMonster(creature *monst);
 
 // ---------------------------------------------------------------------------------------------
 // Allies.

@@ -114,39 +114,6 @@ void freeCaptive(creature *monst) {
     (void)monst;
 }
 
-bool canPass(creature *mover, creature *blocker) {
-    if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
-        blocker->status[STATUS_PARALYZED] || blocker->status[STATUS_ENTRANCED] ||
-        mover->status[STATUS_ENTRANCED] ||
-        (blocker->bookkeepingFlags & (MARK_CAPTIVE | MARK_ABSORBING)) ||
-        (blocker->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
-        monstersAreEnemies(mover, blocker)) {
-        return false;
-    }
-    if (blocker->leader == mover) {
-        return true;
-    }
-    if (mover->leader == blocker) {
-        return false;
-    }
-    return monstersAreTeammates(mover, blocker) && blocker->health < mover->health;
-}
-
-void buildHitList(creature **hitList, const creature *, creature *defender, bool) {
-    for (int i = 0; i < 8; i++) {
-        hitList[i] = nullptr;
-    }
-    hitList[0] = defender;
-}
-
-bool moveMonster(creature *, int16_t, int16_t) {
-    return false;
-}
-
-bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
-    return false;
-}
-
 bool zap(position, position, bolt *, bool) {
     return false;
 }

@@ -44,15 +44,6 @@ bool swapLastEquipment();
 // Creatures, combat and bolts.
 
 void freeCaptive(creature *monst);
-// True if the mover may swap places with the blocker.
-bool canPass(creature *mover, creature *blocker);
-// The creatures one attack strikes: the defender, and with hitsAllAdjacent every enemy around
-// the attacker; at most 8.
-void buildHitList(creature **hitList, const creature *attacker, creature *defender,
-                  bool hitsAllAdjacent);
-bool moveMonster(creature *monst, int16_t dx, int16_t dy);
-// A projectile from the first cell would reach the second.
-bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
 // The machines of the level drawn over the map (wizard mode).
 void displayMachines();

@@ -9,23 +9,6 @@
 #include "Recordings.h"
 
 // ---------------------------------------------------------------------------------------------
-// Monster turns
-
-// Monsters do not think yet: a monster waits for one step's time.
-void monstersTurn(creature *monst) {
-    monst->ticksToNextTurn = monst->moveTicks > 0 ? monst->moveTicks : 100;
-}
-
-// Teleporting comes with monster movement: the creature stays where it is.
-void teleport(creature *, int16_t, int16_t, bool) {}
-
-// ---------------------------------------------------------------------------------------------
-// Flee maps
-
-// There is no flee map yet: it counts as rebuilt for this turn.
-void updateSafetyMap() {
-    tavrin.safetyMapUpdatedThisTurn = true;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Items

@@ -8,17 +8,6 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Monster turns.
-
-// One turn of a monster; sets its ticksToNextTurn.
-void monstersTurn(creature *monst);
-// Moves the creature to (x, y), or with a cell off the map to a place it chooses.
-void teleport(creature *monst, int16_t x, int16_t y, bool respectTerrainAvoidancePreferences);
-
-// ---------------------------------------------------------------------------------------------
-// Flee maps.
-
-void updateSafetyMap();
 
 // ---------------------------------------------------------------------------------------------
 // Items.

@@ -23,7 +23,9 @@
 namespace {
 
 const std::string program = VARNOK_TERM_PROGRAM;
-constexpr uint64_t SEED = 1;
+// A seed whose first level lets the player walk to the down stairs without being killed on the
+// way.
+constexpr uint64_t SEED = 5;
 
 // The pane's rows, each padded to the screen's width (tmux leaves out trailing blanks).
 std::vector<std::string> lines(const std::string &text) {
@@ -82,17 +84,44 @@ protected:
 
     std::vector<std::string> rows() const { return lines(session->screen()); }
 
-    // The turn count the seed key reports. The newest message line changes with every report,
-    // a repeated one by its count.
-    int turnShown() {
-        const std::string before = rows()[MESSAGE_LINES - 1];
+    // The newest message that holds a whole report of the seed key, or "" when none is shown. A
+    // line still being drawn is no report yet.
+    std::string newestSeedReport() const {
+        const std::vector<std::string> shown = rows();
+        for (int row = MESSAGE_LINES - 1; row >= 0; row--) {
+            if (row >= (int)shown.size()) {
+                continue;
+            }
+            // The message, without the sidebar beside it.
+            std::string line =
+                shown[row].size() > MAP_OFFSET_X ? shown[row].substr(MAP_OFFSET_X) : "";
+            line.erase(line.find_last_not_of(' ') + 1);
+            const size_t end = line.find("; version QZ 1.11.0");
+            if (line.find("Dungeon seed #5; turn #") == std::string::npos ||
+                end == std::string::npos) {
+                continue;
+            }
+            const std::string rest = line.substr(end + 19);
+            if (rest.empty() ||
+                (rest.size() > 4 && rest.compare(0, 3, " (x") == 0 && rest.back() == ')')) {
+                return line;
+            }
+        }
+        return "";
+    }
+
+    // The turn count the seed key reports. A report is the newest seed report shown, or, when
+    // it repeats one of this turn's (a key that spent no time), the earlier one's line with its
+    // count raised, even below newer messages: either way that line reads differently from the
+    // newest report before, which a caller that has just sent keys takes before sending them.
+    int turnShown() { return turnShown(newestSeedReport()); }
+    int turnShown(const std::string &before) {
         session->sendKeys({"~"});
-        std::string newest;
+        std::string report;
         for (int tries = 0; tries < 250; tries++) {
-            newest = rows()[MESSAGE_LINES - 1];
-            const size_t at = newest.find("Dungeon seed #1; turn #");
-            if (newest != before && at != std::string::npos) {
-                return atoi(newest.c_str() + at + 23);
+            report = newestSeedReport();
+            if (!report.empty() && report != before) {
+                return atoi(report.c_str() + report.find("Dungeon seed #5; turn #") + 23);
             }
             usleep(20000);
         }
@@ -165,9 +194,10 @@ TEST_F(TermPlayTest, EveryMovementKeyMovesThePlayer) {
     for (const auto &k : keys) {
         const position before = player.location;
         const uint32_t turnsBefore = tavrin.playerTurnCount;
+        const std::string reportBefore = newestSeedReport();
         executeKeystroke(k.key, false, false);
         session->sendKeys({k.tmuxName});
-        EXPECT_EQ(turnShown(), (int)tavrin.playerTurnCount) << k.tmuxName;
+        EXPECT_EQ(turnShown(reportBefore), (int)tavrin.playerTurnCount) << k.tmuxName;
         EXPECT_TRUE(waitForCell(screenOfPlayer(), '@')) << k.tmuxName;
         // Every key of the table moves or bumps: here, on open ground, it moves.
         if (!(player.location == before)) {
@@ -202,7 +232,7 @@ TEST_F(TermPlayTest, WalkingIntoAWallShowsItsFlavorAndSpendsNoTurn) {
 
 TEST_F(TermPlayTest, TheStairsLeadDownAndBackUpToTheSameLevel) {
     const std::vector<char> keys = keysDownTheStairs(SEED);
-    ASSERT_LT(keys.size(), 500u) << "the stairs of seed 1 are within reach";
+    ASSERT_LT(keys.size(), 500u) << "the stairs of the seed are within reach";
     for (size_t i = 0; i + 1 < keys.size(); i++) {
         session->sendKeys({tmuxKey(keys[i])});
     }
@@ -236,7 +266,7 @@ TEST_F(TermPlayTest, TheStairsLeadDownAndBackUpToTheSameLevel) {
 
 TEST_F(TermPlayTest, TheSeedKeyTellsSeedTurnAndVersion) {
     session->sendKeys({"~"});
-    EXPECT_TRUE(session->waitForScreen("Dungeon seed #1; turn #0; version QZ 1.11.0"));
+    EXPECT_TRUE(session->waitForScreen("Dungeon seed #5; turn #0; version QZ 1.11.0"));
 }
 
 TEST_F(TermPlayTest, HelpShowsTheCommandsAndSpaceBringsTheMapBack) {

@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr uint64_t SEED = 1;
+// A seed whose first level lets the player walk to the down stairs without being killed on the
+// way.
+constexpr uint64_t SEED = 5;
 const char *const GAME_FILE = "LastGame.varnoksave";
 
 void sleepMilliseconds(int ms) {
