@@ -560,6 +560,21 @@ TEST_F(SteppingAttackTest, DecliningToDegradeTheWeaponTakesTheStepBack) {
     EXPECT_EQ(sword->enchantment, -1);
 }
 
+TEST_F(SteppingAttackTest, EntrancedMonstersMirrorTheStepOfAnAttack) {
+    creature *struck = victim(13, 12);
+    struck->status[STATUS_STUCK] = 5;
+    creature *entranced = victim(16, 13, MONSTER_RAT);
+    creature *held = victim(16, 11, MONSTER_JACKAL);
+    for (creature *monst : {entranced, held}) {
+        monst->status[STATUS_ENTRANCED] = 10;
+    }
+    held->status[STATUS_STUCK] = 3;
+    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_LT(struck->health, 100);
+    EXPECT_TRUE(entranced->location == (position{15, 13})) << "the opposite way";
+    EXPECT_TRUE(held->location == (position{16, 11})) << "a stuck one stays";
+}
+
 TEST_F(SteppingAttackTest, ACaptiveIsOfferedItsFreedom) {
     creature *captive = victim(13, 12);
     captive->bookkeepingFlags |= MARK_CAPTIVE;
