@@ -70,7 +70,6 @@ void releaseCarriedCreature(creature *carrier) {
         combatMessage(text, nullptr);
     }
     applyInstantTileEffectsToCreature(carried);
-    refreshDungeonCell(carried->location.x, carried->location.y);
 }
 
 // The nth unequipped item of the pack (from 1), in pack order.
@@ -405,6 +404,8 @@ void killCreature(creature *monst, bool administrativeDeath) {
     if (!administrativeDeath && !dormant && monst->carriedCreature && monsters) {
         releaseCarriedCreature(monst);
     }
+    // The dead leave the map at once, and what they dropped shows where they fell.
+    refreshDungeonCell(at.x, at.y);
     monst->health = 0;
     demoteMonsterFromLeadership(monst);
     if (monst->leader) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Cells.h"
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
@@ -14,6 +15,7 @@
 #include "TavrinMain.h"
 #include "Time.h"
 #include "support/GameFixture.h"
+#include "support/GameScripts.h"
 #include "support/InterfaceFixture.h"
 #include "support/TempDirectory.h"
 
@@ -138,6 +140,8 @@ struct playedGame {
     int monsterSteps = 0; // monster turns that ended on another cell
     int huntingTurns = 0; // monster turns taken while hunting
     bool died = false;    // the game ended by the player's death, not by quitting
+    int16_t depth = 0;    // where the game ended
+    int neighbours = 0;   // monsters next to the player when the game ended
 };
 
 // The monster turns of the game being played, counted as they are taken.
@@ -174,6 +178,11 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED, bool mayDi
     game.monsterSteps = monsterSteps;
     game.huntingTurns = huntingTurns;
     game.died = !tavrin.playerQuit;
+    game.depth = tavrin.currentDepth;
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        const position at = nextCreature(&it)->location;
+        game.neighbours += distanceBetween(at.x, at.y, player.location.x, player.location.y) == 1;
+    }
     EXPECT_TRUE(tavrin.gameEnded) << "the game ended";
     if (!(mayDie && game.died)) {
         EXPECT_TRUE(tavrin.playerQuit) << "the game was quit";
@@ -299,6 +308,24 @@ TEST_F(ReplayTest, AFightReplaysInStep) {
     EXPECT_GT(
         messagesContaining("defeated the kobold") + messagesContaining("dispatched the kobold"), 0)
         << "a kobold was killed";
+    bool inStep = false;
+    const uint64_t replayed = view(&inStep);
+    EXPECT_TRUE(inStep);
+    EXPECT_EQ(replayed, played.hash);
+}
+
+// On this seed a monster hunts the player down the first stairs: it arrives beside the player
+// two turns later, and the descent and the arrival replay in step.
+TEST_F(ReplayTest, AFollowerDownTheStairsReplaysInStep) {
+    constexpr uint64_t FOLLOWED = 10;
+    std::vector<inputEvent> events;
+    for (char step : keysDownTheStairs(FOLLOWED)) {
+        events.push_back(key(step));
+    }
+    events.insert(events.end(), 3, key('z'));
+    const playedGame played = play(events, FOLLOWED);
+    EXPECT_EQ(played.depth, 2);
+    EXPECT_EQ(played.neighbours, 1) << "the follower came down after the player";
     bool inStep = false;
     const uint64_t replayed = view(&inStep);
     EXPECT_TRUE(inStep);
