@@ -6,12 +6,6 @@
 #include "Items.h"
 #include "Varnok.h"
 
-// The creature joins the player's side.
-void becomeAllyWith(creature *monst);
-
-// Stepping onto a cell: the player picks up what lies there.
-void pickUpItemAt(int16_t x, int16_t y);
-
 // Monster magic: each answers whether the monster acted, and the caller charges the time.
 
 // Summons or casts a bolt; true if it did.

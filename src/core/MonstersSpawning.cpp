@@ -13,6 +13,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
+#include "Movement.h"
 
 namespace {
 

@@ -2,12 +2,14 @@
 // from the recordings they wrote through the top-level loop's viewing path: the replay reaches
 // the same map, player and turn counters without going out of step, and input that only
 // changes what is shown, or that the player takes back, leaves the recording alone.
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Platform.h"
@@ -22,8 +24,10 @@
 namespace {
 
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
-// flags (the cursor's route left out, it is only drawn), the player and the monsters of the level
-// in list order (their pending flashes left out), the depth and the turn counters.
+// flags (the cursor's route left out, it is only drawn), the player, what it carries and wears,
+// the items on the floor, the monsters of the level in list order, the depth and the turn
+// counters. A pending flash is only something to show: a replay shows none and keeps the mark,
+// so it is left out.
 class stateHash {
 public:
     void add(const void *data, size_t size) {
@@ -54,7 +58,6 @@ uint64_t hashOfGame() {
     hash.add(player.health);
     hash.add(player.status);
     hash.add(player.ticksToNextTurn);
-    // A pending flash is only something to show: a replay shows none and keeps the mark.
     hash.add(player.bookkeepingFlags & ~MARK_WILL_FLASH);
     if (monsters != nullptr) {
         for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
@@ -78,6 +81,25 @@ uint64_t hashOfGame() {
     hash.add(tavrin.playerTurnCount);
     hash.add(tavrin.totalTurnCount);
     hash.add(tavrin.gold);
+    hash.add(player.typeData.defense);
+    hash.add(player.typeData.damage);
+    hash.add(player.moveTicks);
+    for (const item *chain : {packItems, floorItems}) {
+        for (const item *theItem = chain ? chain->next : nullptr; theItem;
+             theItem = theItem->next) {
+            hash.add(theItem->category);
+            hash.add(theItem->kind);
+            hash.add(theItem->quantity);
+            hash.add(theItem->flags);
+            hash.add(theItem->packLetter);
+            hash.add(theItem->location);
+            hash.add(theItem->inscription);
+        }
+    }
+    for (const item *worn : {tavrin.equippedWeapon, tavrin.equippedArmor, tavrin.equippedRing1,
+                             tavrin.equippedRing2}) {
+        hash.add(worn ? worn->packLetter : '-');
+    }
     return hash.value;
 }
 
@@ -159,8 +181,10 @@ constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "TestGame.varnoksave";
 
 // Plays the events on a new game of the seed and quits it; quitting writes the recording out.
-// With mayDie the player may be killed first, which ends the game and leaves the rest unused.
-playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED, bool mayDie = false) {
+// inspect, when given, looks at the game once it has ended, before it is freed. With mayDie the
+// player may be killed first, which ends the game and leaves the rest of the events unused.
+playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
+                const std::function<void()> &inspect = {}, bool mayDie = false) {
     events.push_back(key('Q'));
     events.push_back(key('y'));
     startTestGame(seed);
@@ -188,6 +212,9 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED, bool mayDi
         EXPECT_TRUE(tavrin.playerQuit) << "the game was quit";
         EXPECT_EQ(nextEvent, script.size()) << "every event was used";
     }
+    if (inspect) {
+        inspect();
+    }
     freeEverything();
     game.recording = readWholeFile(GAME_FILE);
     return game;
@@ -206,6 +233,14 @@ uint64_t view(bool *inStep) {
     mainVarnokJunction();
     *inStep = !tavrin.playbackOutOfSync && messagesContaining("out of sync") == 0;
     return hashAtLastWait;
+}
+
+// Views the recording that the game wrote: it stays in step and ends where the game ended.
+void expectReplaysInStep(const playedGame &played, const std::string &label = "") {
+    bool inStep = false;
+    const uint64_t replayed = view(&inStep);
+    EXPECT_TRUE(inStep) << label;
+    EXPECT_EQ(replayed, played.hash) << label;
 }
 
 class ReplayTest : public ::testing::Test {
@@ -249,10 +284,7 @@ TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
     const playedGame played = play(scriptedGame());
     EXPECT_GT(played.turns, 10u);
     EXPECT_NE(played.hash, 0u);
-    bool inStep = false;
-    const uint64_t replayed = view(&inStep);
-    EXPECT_TRUE(inStep);
-    EXPECT_EQ(replayed, played.hash);
+    expectReplaysInStep(played);
 }
 
 TEST_F(ReplayTest, ARecordingWithOneKeyChangedNoLongerReplaysInStep) {
@@ -295,6 +327,61 @@ TEST_F(ReplayTest, ADeclinedQuitRecordsNothing) {
     EXPECT_EQ(a.hash, b.hash);
 }
 
+// The pack commands of the starting pack, without a step, so that no creature can get in the
+// way: the inventory and an item's details opened and closed, armor taken off and put back on,
+// a swap with nothing to swap, food dropped and picked up again by dropping the darts onto it,
+// a letter changed, the dagger inscribed, actions chosen from the details of the inventory and
+// of a prompt, darts wielded and the dagger swapped back.
+std::vector<inputEvent> packCommands() {
+    // clang-format off
+    return {
+        key('i'), key('b'), key(KEY_ESCAPE), key(KEY_ESCAPE), // the dagger's details
+        key('r'), key('d'),                                   // the armor off
+        key('e'), key('d'), key('z'), key('z'),               // on again, donned over turns
+        key('w'),                                             // nothing to swap yet
+        key('d'), key('a'),                                   // the food dropped
+        key('d'), key('c'),                                   // the darts for the food
+        key('R'), key('c'), key('z'),                         // the food becomes z
+        key('c'), key('b'), key('m'), key('i'), key('n'), key('e'), key(KEY_RETURN),
+        key('i'), key('d'), key('r'),                         // removed from its details
+        key('i'), key('d'), key('e'),                         // and worn again from them
+        key('d'), key('D'), key('d'),                         // the armor for the darts, from
+                                                              // the details of a prompt
+        key('e'), key('d'),                                   // the darts wielded
+        key('w'),                                             // and the dagger swapped back
+        key('i'), key(ARROW_UP), key(KEY_ESCAPE), key(KEY_ESCAPE),
+    };
+    // clang-format on
+}
+
+TEST_F(ReplayTest, ThePackCommandsReplayInStep) {
+    const playedGame played = play(packCommands(), SEED, [] {
+        const item *food = itemOfPackLetter('z');
+        ASSERT_NE(food, nullptr);
+        EXPECT_EQ(food->category, FOOD);
+        ASSERT_NE(tavrin.equippedWeapon, nullptr);
+        EXPECT_EQ(tavrin.equippedWeapon->kind, WEAPON_DAGGER);
+        EXPECT_STREQ(tavrin.equippedWeapon->inscription, "mine");
+        EXPECT_EQ(tavrin.equippedArmor, nullptr) << "the armor lies on the floor";
+        const item *darts = itemOfPackLetter('d');
+        ASSERT_NE(darts, nullptr);
+        EXPECT_EQ(darts->kind, WEAPON_DART);
+        EXPECT_EQ(tavrin.lastEquipped, itemOfPackLetter('b'));
+        EXPECT_EQ(tavrin.lastUnequipped, darts);
+    });
+    EXPECT_EQ(played.turns, 11u) << "each command that takes time took one turn";
+    expectReplaysInStep(played);
+}
+
+TEST_F(ReplayTest, BrowsingTheInventoryLeavesTheRecordingAlone) {
+    const playedGame plain = play({key('z'), key('z')});
+    const playedGame browsed =
+        play({key('z'), key('i'), key('a'), key('j'), key('k'), key(KEY_ESCAPE), key(ARROW_DOWN),
+              key(KEY_ESCAPE), key(KEY_ESCAPE), key('e'), key(KEY_ESCAPE), key('z')});
+    EXPECT_EQ(plain.recording, browsed.recording);
+    EXPECT_EQ(plain.hash, browsed.hash);
+}
+
 // On this seed two kobolds guard a captive monkey right beside the start: the player steps up
 // to them and fights, and the fight replays in step.
 TEST_F(ReplayTest, AFightReplaysInStep) {
@@ -308,10 +395,7 @@ TEST_F(ReplayTest, AFightReplaysInStep) {
     EXPECT_GT(
         messagesContaining("defeated the kobold") + messagesContaining("dispatched the kobold"), 0)
         << "a kobold was killed";
-    bool inStep = false;
-    const uint64_t replayed = view(&inStep);
-    EXPECT_TRUE(inStep);
-    EXPECT_EQ(replayed, played.hash);
+    expectReplaysInStep(played);
 }
 
 // On this seed a monster hunts the player down the first stairs: it arrives beside the player
@@ -326,17 +410,31 @@ TEST_F(ReplayTest, AFollowerDownTheStairsReplaysInStep) {
     const playedGame played = play(events, FOLLOWED);
     EXPECT_EQ(played.depth, 2);
     EXPECT_EQ(played.neighbours, 1) << "the follower came down after the player";
-    bool inStep = false;
-    const uint64_t replayed = view(&inStep);
-    EXPECT_TRUE(inStep);
-    EXPECT_EQ(replayed, played.hash);
+    expectReplaysInStep(played);
+}
+
+// 600 keys picked from the list by a small generator of its own, seeded with the seed; with
+// sometimesShifted, a quarter of the plain keys are typed with shift.
+template <size_t n>
+std::vector<inputEvent> randomKeys(uint64_t seed, const int32_t (&keys)[n], bool sometimesShifted) {
+    uint64_t state = seed;
+    auto pick = [&state](size_t count) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (size_t)((state >> 33) % count);
+    };
+    std::vector<inputEvent> events;
+    for (int i = 0; i < 600; i++) {
+        const int32_t code = keys[pick(n)];
+        events.push_back(key(code, false, sometimesShifted && code < 128 && pick(4) == 0));
+    }
+    return events;
 }
 
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
 // chasms change depth many times over, and the monsters of each level wake, hunt, follow the
 // player's scent, walk about and fight, all of which the replay must repeat draw for draw. A
-// walk that blunders into the monsters may end in the player's death (seeds 7 and 12 do); the
+// walk that blunders into the monsters may end in the player's death (seed 20 does); the
 // recording then ends there.
 TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
     // clang-format off
@@ -345,26 +443,30 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
                             KEY_ESCAPE, KEY_RETURN, KEY_TAB, ARROW_UP, ARROW_DOWN, ARROW_LEFT,
                             ARROW_RIGHT};
     // clang-format on
-    for (uint64_t seed : {5, 7, 12}) {
-        uint64_t state = seed;
-        auto pick = [&state](size_t count) {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            return (size_t)((state >> 33) % count);
-        };
-        std::vector<inputEvent> events;
-        for (int i = 0; i < 600; i++) {
-            const int32_t code = keys[pick(std::size(keys))];
-            events.push_back(key(code, false, code < 128 && pick(4) == 0));
-        }
+    for (uint64_t seed : {2, 13, 20}) {
+        std::vector<inputEvent> events = randomKeys(seed, keys, true);
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
-        const playedGame played = play(events, seed, true);
+        const playedGame played = play(events, seed, {}, true);
         EXPECT_GT(played.monsterSteps, 50) << "seed " << seed << ": the monsters moved";
         EXPECT_GT(played.huntingTurns, 20) << "seed " << seed << ": and hunted";
-        bool inStep = false;
-        const uint64_t replayed = view(&inStep);
-        EXPECT_TRUE(inStep) << "seed " << seed;
-        EXPECT_EQ(replayed, played.hash) << "seed " << seed;
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
+    }
+}
+
+// The same kind of walk with the pack commands and their answers mixed in: the inventory, its
+// details and their actions, equipping, removing, swapping, dropping, relabelling and calling.
+TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
+    // clang-format off
+    const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'z', 'i', 'e', 'r', 'w', 'd',
+                            'R', 'c', 'a', 'b', 'c', 'd', 'e', 'f', 'z', 'x', 'A', 'B', 'C', 'D',
+                            KEY_ESCAPE, KEY_RETURN, ARROW_UP, ARROW_DOWN, '8', '2', ' '};
+    // clang-format on
+    for (uint64_t seed : {2, 5}) {
+        std::vector<inputEvent> events = randomKeys(seed, keys, false);
+        events.insert(events.end(), 4, key(KEY_ESCAPE));
+        const playedGame played = play(events, seed);
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
     }
 }
 

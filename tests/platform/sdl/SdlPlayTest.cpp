@@ -21,9 +21,7 @@
 
 namespace {
 
-// A seed whose first level lets the player walk to the down stairs without being killed on the
-// way.
-constexpr uint64_t SEED = 5;
+constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "LastGame.varnoksave";
 
 void sleepMilliseconds(int ms) {
