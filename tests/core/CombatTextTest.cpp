@@ -87,6 +87,15 @@ TEST_F(CombatTextTest, AMonsterWithoutTraitsHasNoTraitsSentence) {
     EXPECT_EQ(text.substr(text.size() - 13), "8 hits.\n     ");
 }
 
+TEST_F(CombatTextTest, NoHealthLeftOnEitherSideDividesByNothing) {
+    player.health = 0;
+    goblin->health = 0;
+    EXPECT_TRUE(holds(details(goblin), "could defeat you in 1 hit."));
+    creature *spider = level.addMonster(14, 12, MONSTER_SPIDER);
+    spider->health = 0;
+    EXPECT_TRUE(holds(details(spider), "chance to poison you and typically poisons for 3 turns."));
+}
+
 TEST_F(CombatTextTest, AnEelOnDryLandWrithesAndHasNoFlavour) {
     creature *eel = level.addMonster(14, 12, MONSTER_EEL);
     const std::string text = details(eel);

@@ -103,6 +103,19 @@ TEST_F(ArrivalsTest, AFollowerArrivesAtTheStairsAfterItsDelayAndPushesTheOccupan
     EXPECT_TRUE(pmap[11][12].cellFlags & CELL_HAS_MONSTER);
 }
 
+TEST_F(ArrivalsTest, FollowersOfOneListArriveTogether) {
+    // Each arrival leaves the stored list while it is walked: the walk goes on to the next.
+    creature *first = traveller(0, MARK_TAKES_DOWN_STAIRS, 1);
+    creature *second = traveller(0, MARK_TAKES_DOWN_STAIRS, 1, MONSTER_RAT);
+    creature *third = traveller(0, MARK_TAKES_DOWN_STAIRS, 2, MONSTER_JACKAL);
+    monstersApproachStairs();
+    EXPECT_FALSE(storedAt(0, first));
+    EXPECT_FALSE(storedAt(0, second));
+    EXPECT_TRUE(storedAt(0, third));
+    EXPECT_EQ(third->status[STATUS_ARRIVAL_DELAY], 1);
+    EXPECT_FALSE(first->location == second->location);
+}
+
 TEST_F(ArrivalsTest, BothNeighbouringDepthsCountDownInOneUpdateAndTheUnvisitedNot) {
     creature *above = traveller(0, MARK_TAKES_DOWN_STAIRS, 2);
     creature *below = traveller(2, MARK_TAKES_UP_STAIRS, 2);
