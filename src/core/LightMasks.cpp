@@ -131,8 +131,7 @@ public:
             }
             int32_t *kept = layers[i];
             const int32_t *now = cell.terrainLayers;
-            if (((kept[0] ^ now[0]) | (kept[1] ^ now[1]) | (kept[2] ^ now[2]) |
-                 (kept[3] ^ now[3])) == 0) {
+            if (sameLayers(kept, now)) {
                 continue;
             }
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
@@ -244,6 +243,13 @@ public:
     }
 
 private:
+    static bool sameLayers(const int32_t *kept, const int32_t *now) {
+        uint64_t a[2], b[2];
+        memcpy(a, kept, sizeof(a));
+        memcpy(b, now, sizeof(b));
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+    }
+
     // Calls f(light, x, y, layer) for each layer of the cell whose tile glows, in layer order.
     template <typename F>
     static void forEachGlowingLayer(uint16_t cell, F f) {
@@ -369,6 +375,7 @@ private:
         addToSum(mask, -1);
         summedAt[mask.x * MAP_HEIGHT + mask.y][mask.summedLayer] = NO_MASK;
         mask.summed = false;
+        summedCount--;
     }
 
     // Adds to the sum the steady glowing layers that are not in it: those of the cells whose
@@ -387,6 +394,7 @@ private:
                 mask.summed = true;
                 mask.summedLayer = (int8_t)layer;
                 summedAt[cell][layer] = (int)(&mask - masks.data());
+                summedCount++;
                 addToSum(mask, 1);
             });
         }
@@ -403,6 +411,9 @@ private:
     // The summed steady glow, laid on cells that hold no light yet, and the walls of its masks
     // whose cells in front are in view.
     void laySteadyGlow() {
+        if (summedCount == 0) {
+            return;
+        }
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
         for (int i = 0; i < CELL_COUNT; i++) {
@@ -553,6 +564,7 @@ private:
     bool steadyBoundStale = false;
     int32_t steadyLargest = 0;
     int summedAt[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
+    int summedCount = 0;
     std::vector<uint16_t> unsummed;
     std::vector<drawnGlow> drawn;
 };
