@@ -179,8 +179,7 @@ void updateEnvironment() {
     }
 
     if (anyGas) {
-        updateVolumetricMedia();
-        updateVolumetricMedia();
+        updateVolumetricMediaTwice();
     }
 
     // Fire exposure is counted afresh from here: the gas touches no fire.
