@@ -43,26 +43,6 @@ uint64_t seedRandomGenerator(uint64_t seed) {
     return seed;
 }
 
-// The divisor of a range and its reciprocal: ranval / divisor is the high word of the step times
-// the reciprocal, exactly, for every 32-bit step and every divisor from 2 up (the reciprocal,
-// 2^64 / divisor rounded up, carries 32 bits more than the step); a division costs tens of cycles
-// and a level draws hundreds of thousands of times. Ranges come in runs of the same size.
-struct rangeDivisor {
-    uint32_t n = 0;
-    uint32_t divisor = 0;
-    uint64_t reciprocal = 0;
-};
-
-static const rangeDivisor &divisorFor(uint32_t n) {
-    static rangeDivisor last;
-    if (last.n != n) {
-        last.n = n;
-        last.divisor = 0xFFFFFFFFu / n;
-        last.reciprocal = last.divisor > 1 ? UINT64_MAX / last.divisor + 1 : 0;
-    }
-    return last;
-}
-
 // Rejection sampling keeps the result exactly uniform; every rejected step is consumed.
 uint32_t range(uint32_t n, int16_t stream) {
     assert(n >= 1 && n <= 0x80000000u);
@@ -70,11 +50,10 @@ uint32_t range(uint32_t n, int16_t stream) {
         return 0;
     }
     randomState *state = &randomStreamStates[stream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY];
-    const rangeDivisor &d = divisorFor(n);
+    const uint32_t divisor = 0xFFFFFFFFu / n;
     uint32_t r;
     do {
-        const uint32_t step = ranval(state);
-        r = d.divisor > 1 ? (uint32_t)(((unsigned __int128)d.reciprocal * step) >> 64) : step;
+        r = ranval(state) / divisor;
     } while (r >= n);
     return r;
 }
