@@ -99,6 +99,8 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
 static void diffuseNotedGas(const tileTraits *traits) {
     static uint32_t newVolume[MAP_WIDTH][MAP_HEIGHT];
     memset(newVolume, 0, sizeof(newVolume));
+    // Nearly every cell draws; the scan redraws cells, which draws from the display stream only.
+    heldGameplayStream draws;
 
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -138,7 +140,7 @@ static void diffuseNotedGas(const tileTraits *traits) {
                 for (const int offset : neighbours.offset) {
                     count += !gasBlocked[here + offset];
                 }
-                rand_range(0, count - 1);
+                draws.range(0, count - 1);
                 continue;
             }
 
@@ -172,7 +174,7 @@ static void diffuseNotedGas(const tileTraits *traits) {
                 remainder = sum % (uint32_t)count;
             }
             newVolume[x][y] += share;
-            if ((uint32_t)rand_range(0, count - 1) < remainder) {
+            if ((uint32_t)draws.range(0, count - 1) < remainder) {
                 newVolume[x][y]++;
             }
 
@@ -191,9 +193,9 @@ static void diffuseNotedGas(const tileTraits *traits) {
                     tileCatalog[cell.terrainLayers[LAYER_GAS]].mechanismFlags;
                 bool thins = false;
                 if (mechanism & MECH_GAS_FADES_FAST) {
-                    thins = rand_percent(50);
+                    thins = draws.percent(50);
                 } else if (mechanism & MECH_GAS_FADES_SLOW) {
-                    thins = rand_percent(20);
+                    thins = draws.percent(20);
                 }
                 if (thins && newVolume[x][y] > 0) {
                     newVolume[x][y]--;

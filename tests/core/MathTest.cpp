@@ -189,6 +189,38 @@ TEST_F(RandomTest, RangeDividesTheStepsAsTheRuleStates) {
     }
 }
 
+// A held stream draws what rand_range and rand_percent draw, counts the draws when it is let go,
+// and leaves the stream where they would leave it; with the display stream selected it holds
+// nothing and draws from the display stream.
+TEST_F(RandomTest, AHeldStreamDrawsWhatTheStreamDraws) {
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        std::vector<int32_t> plain;
+        seedRandomGenerator(5);
+        tavrin.currentRandomStream = stream;
+        for (int i = 0; i < 3000; i++) {
+            plain.push_back(i % 7 == 0 ? rand_percent((int16_t)(i % 130 - 10))
+                                       : rand_range(-i % 50, i % 23));
+        }
+        const uint32_t plainCount = randomNumbersGenerated;
+        const int32_t plainNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(5);
+        randomNumbersGenerated = 0;
+        {
+            heldGameplayStream held;
+            for (int i = 0; i < 3000; i++) {
+                const int32_t value = i % 7 == 0 ? held.percent((int16_t)(i % 130 - 10))
+                                                 : held.range(-i % 50, i % 23);
+                ASSERT_EQ(value, plain[i]) << "draw " << i << " on stream " << stream;
+            }
+        }
+        EXPECT_EQ(randomNumbersGenerated, plainCount);
+        EXPECT_EQ(rand_range(0, 1 << 30), plainNext);
+        tavrin.currentRandomStream = RNG_GAMEPLAY;
+        randomNumbersGenerated = 0;
+    }
+}
+
 TEST(FixedPointTest, RoundsHalvesAwayFromZero) {
     const struct {
         fixedPoint x;
