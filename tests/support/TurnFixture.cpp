@@ -75,6 +75,7 @@ turnFixture::~turnFixture() {
             if (records[i].savedScentMap != nullptr) {
                 freeGrid(records[i].savedScentMap);
             }
+            delete[] records[i].savedCells;
         }
         delete[] records;
         levels = nullptr;
