@@ -21,11 +21,12 @@ static fixedPoint cellDistance(int squaredDistance) {
     if (squaredDistance > MAX_SQUARED_DISTANCE) {
         return fp_sqrt((fixedPoint)squaredDistance * FIXED_ONE);
     }
-    static fixedPoint table[MAX_SQUARED_DISTANCE + 1];
+    // The longest distance on the map, about 83 cells, fits 32 bits in 16.16.
+    static int32_t table[MAX_SQUARED_DISTANCE + 1];
     static bool filled = false;
     if (!filled) {
         for (int k = 0; k <= MAX_SQUARED_DISTANCE; k++) {
-            table[k] = fp_sqrt((fixedPoint)k * FIXED_ONE);
+            table[k] = (int32_t)fp_sqrt((fixedPoint)k * FIXED_ONE);
         }
         filled = true;
     }

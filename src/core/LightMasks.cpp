@@ -15,7 +15,7 @@ namespace {
 
 constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 constexpr uint16_t NO_CONDITION = 0xFFFF;
-constexpr int NO_MASK = -1;
+constexpr int16_t NO_MASK = -1;
 constexpr uint32_t CREATURE_MARKS = CELL_HAS_PLAYER | CELL_HAS_MONSTER;
 constexpr uint32_t VIEW_FLAGS = CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC;
 
@@ -77,8 +77,8 @@ struct keptMask {
     bool forSum = false;        // kept for the summed steady glow, and for nothing else
     bool summed = false;        // part of the summed steady glow, for the layer below
     int8_t summedLayer = 0;
-    int nextAtOrigin = NO_MASK;  // the next mask with the same origin
-    std::vector<keptCell> cells; // the cells lit unconditionally, then the conditional walls
+    int16_t nextAtOrigin = NO_MASK; // the next mask with the same origin
+    std::vector<keptCell> cells;    // the cells lit unconditionally, then the conditional walls
     size_t firstWall = 0;
 };
 
@@ -93,13 +93,13 @@ struct drawnGlow {
 class lightMaskKeeper {
 public:
     lightMaskKeeper() {
-        memset(layers, 0xFF, sizeof(layers));
+        memset(layers, 0xFF, sizeof(layers)); // no cell holds four tiles of row 255
         memset(creatureMarks, 0xFF, sizeof(creatureMarks));
-        for (int &head : firstAtOrigin) {
+        for (int16_t &head : firstAtOrigin) {
             head = NO_MASK;
         }
         for (auto &cell : summedAt) {
-            for (int &mask : cell) {
+            for (int16_t &mask : cell) {
                 mask = NO_MASK;
             }
         }
@@ -129,11 +129,13 @@ public:
                 creaturesChanged.push_back((uint16_t)i);
                 creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
             }
-            int32_t *kept = layers[i];
             const int32_t *now = cell.terrainLayers;
-            if (sameLayers(kept, now)) {
+            const uint32_t packed = (uint32_t)now[0] | (uint32_t)now[1] << 8 |
+                                    (uint32_t)now[2] << 16 | (uint32_t)now[3] << 24;
+            if (packed == layers[i]) {
                 continue;
             }
+            layers[i] = packed;
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 if (summedAt[i][layer] != NO_MASK) {
                     unsum(summedAt[i][layer]);
@@ -142,7 +144,6 @@ public:
             uint32_t terrain = 0;
             bool glows = false;
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                kept[layer] = now[layer];
                 terrain |= traits[now[layer]].terrainFlags;
                 glows |= traits[now[layer]].glowLightId != 0;
             }
@@ -169,7 +170,7 @@ public:
         if (terrainRegions == 0 && creatureRegions == 0) {
             return;
         }
-        for (int n = 0; n < (int)masks.size(); n++) {
+        for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
             keptMask &mask = masks[n];
             if (!mask.live) {
                 continue;
@@ -225,7 +226,7 @@ public:
     }
 
     void endPass() {
-        for (int n = 0; n < (int)masks.size(); n++) {
+        for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
             keptMask &mask = masks[n];
             if (mask.live && !mask.painted && !mask.summed) {
                 drop(n);
@@ -243,13 +244,6 @@ public:
     }
 
 private:
-    static bool sameLayers(const int32_t *kept, const int32_t *now) {
-        uint64_t a[2], b[2];
-        memcpy(a, kept, sizeof(a));
-        memcpy(b, now, sizeof(b));
-        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
-    }
-
     // Calls f(light, x, y, layer) for each layer of the cell whose tile glows, in layer order.
     template <typename F>
     static void forEachGlowingLayer(uint16_t cell, F f) {
@@ -276,9 +270,9 @@ private:
         return false;
     }
 
-    void drop(int n) {
+    void drop(int16_t n) {
         keptMask &mask = masks[n];
-        int *link = &firstAtOrigin[mask.x * MAP_HEIGHT + mask.y];
+        int16_t *link = &firstAtOrigin[mask.x * MAP_HEIGHT + mask.y];
         while (*link != n) {
             link = &masks[*link].nextAtOrigin;
         }
@@ -370,7 +364,7 @@ private:
         steadyBoundStale = true;
     }
 
-    void unsum(int n) {
+    void unsum(int16_t n) {
         keptMask &mask = masks[n];
         addToSum(mask, -1);
         summedAt[mask.x * MAP_HEIGHT + mask.y][mask.summedLayer] = NO_MASK;
@@ -393,7 +387,7 @@ private:
                 contributionsFor(mask, light);
                 mask.summed = true;
                 mask.summedLayer = (int8_t)layer;
-                summedAt[cell][layer] = (int)(&mask - masks.data());
+                summedAt[cell][layer] = (int16_t)(&mask - masks.data());
                 summedCount++;
                 addToSum(mask, 1);
             });
@@ -447,8 +441,8 @@ private:
 
     keptMask &maskFor(const drawnLight &light, int16_t x, int16_t y, int16_t fadePercent,
                       bool passesCreatures, bool cautiousOnWalls, bool forSum = false) {
-        int &head = firstAtOrigin[x * MAP_HEIGHT + y];
-        for (int n = head; n != NO_MASK; n = masks[n].nextAtOrigin) {
+        int16_t &head = firstAtOrigin[x * MAP_HEIGHT + y];
+        for (int16_t n = head; n != NO_MASK; n = masks[n].nextAtOrigin) {
             keptMask &mask = masks[n];
             if (mask.radiusFixed == light.radiusFixed && mask.fadePercent == fadePercent &&
                 mask.passesCreatures == passesCreatures &&
@@ -456,9 +450,9 @@ private:
                 return mask;
             }
         }
-        int n;
+        int16_t n;
         if (freeMasks.empty()) {
-            n = (int)masks.size();
+            n = (int16_t)masks.size();
             masks.emplace_back();
         } else {
             n = freeMasks.back();
@@ -541,8 +535,9 @@ private:
         }
     }
 
-    // What the map held at the last pass, per cell.
-    int32_t layers[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
+    // What the map held at the last pass, per cell: the four layers' tiles a byte each.
+    static_assert(NUMBER_TILETYPES <= 255, "a tile row takes a byte");
+    uint32_t layers[CELL_COUNT];
     uint8_t creatureMarks[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
     bool glowsHere[CELL_COUNT] = {};
@@ -552,8 +547,8 @@ private:
     std::vector<uint16_t> creaturesChanged;
 
     std::vector<keptMask> masks;
-    std::vector<int> freeMasks;
-    int firstAtOrigin[CELL_COUNT];
+    std::vector<int16_t> freeMasks;
+    int16_t firstAtOrigin[CELL_COUNT];
 
     // The summed light of the steady glowing layers: per channel, the cells it brings out of
     // shadow (a count), and the sum of the largest additions to one channel, the most any cell
@@ -563,7 +558,7 @@ private:
     int32_t steadyBound[CELL_COUNT] = {};
     bool steadyBoundStale = false;
     int32_t steadyLargest = 0;
-    int summedAt[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
+    int16_t summedAt[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
     int summedCount = 0;
     std::vector<uint16_t> unsummed;
     std::vector<drawnGlow> drawn;
