@@ -113,10 +113,9 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
     }
 }
 
-bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
-                bool maintainShadows) {
+bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
+                     bool isMinersLight) {
     static charGrid mask;
-    const drawnLight light = drawLight(theLight, x, y, maintainShadows);
     for (int i = light.minX; i < light.maxX; i++) {
         for (int j = light.minY; j < light.maxY; j++) {
             mask[i][j] = 0;
@@ -136,6 +135,12 @@ bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMiners
     }
     lightOwnCell(light, x, y);
     return reachedView;
+}
+
+bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+                bool maintainShadows) {
+    return paintDrawnLight(drawLight(theLight, x, y, maintainShadows), theLight, x, y,
+                           isMinersLight);
 }
 
 // The lights a creature carries: its kind's, its mutation's, its fire's, and the mark of a

@@ -73,6 +73,8 @@ struct keptMask {
     uint64_t regions = 0;       // the regions of its reach
     int16_t components[3] = {}; // the colour of the contributions
     bool live = false;          // in use
+    bool filled = false;        // its cells are kept: from the second pass that paints it on
+    uint32_t madeInPass = 0;    // the pass that first painted it
     bool painted = false;       // painted in the current pass
     bool forSum = false;        // kept for the summed steady glow, and for nothing else
     bool summed = false;        // part of the summed steady glow, for the layer below
@@ -106,8 +108,9 @@ public:
     }
 
     void startPass() {
-        terrainChanged.clear();
-        creaturesChanged.clear();
+        passNumber++;
+        memset(terrainChangedRows, 0, sizeof(terrainChangedRows));
+        memset(creaturesChangedRows, 0, sizeof(creaturesChangedRows));
         uint64_t terrainRegions = 0;
         uint64_t creatureRegions = 0;
         bool glowChanged = false;
@@ -126,7 +129,7 @@ public:
             const uint8_t marks = (cell.cellFlags & CREATURE_MARKS) != 0;
             if (marks != creatureMarks[i]) {
                 creatureMarks[i] = marks;
-                creaturesChanged.push_back((uint16_t)i);
+                noteChange(creaturesChangedRows, i);
                 creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
             }
             const int32_t *now = cell.terrainLayers;
@@ -150,11 +153,11 @@ public:
             const bool blocks = (terrain & TERRAIN_BLOCKS_VISION) != 0;
             if (blocks != blocksVision[i]) {
                 blocksVision[i] = blocks;
-                terrainChanged.push_back((uint16_t)i);
+                noteChange(terrainChangedRows, i);
                 terrainRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
             }
             if (glows) {
-                unsummed.push_back((uint16_t)i);
+                awaitSum((uint16_t)i);
             }
             glowChanged = glowChanged || glows != glowsHere[i];
             glowsHere[i] = glows;
@@ -175,9 +178,10 @@ public:
             if (!mask.live) {
                 continue;
             }
-            const bool stale = ((mask.regions & terrainRegions) && reaches(mask, terrainChanged)) ||
-                               (!mask.passesCreatures && (mask.regions & creatureRegions) &&
-                                reaches(mask, creaturesChanged));
+            const bool stale =
+                ((mask.regions & terrainRegions) && reaches(mask, terrainChangedRows)) ||
+                (!mask.passesCreatures && (mask.regions & creatureRegions) &&
+                 reaches(mask, creaturesChangedRows));
             if (stale) {
                 drop(n);
             }
@@ -187,22 +191,38 @@ public:
     // Glowing terrain, cell by cell in scan order and layer by layer. The layers that draw make
     // their draws first, in that order; then, unless some cell could reach the limit of the
     // light's 16 bits, where the order of the additions would matter, the summed steady glow is
-    // laid down and the drawn layers are painted over it. Otherwise every layer is painted in
-    // order.
+    // laid down and the other layers are painted over it one by one: those that draw, and the
+    // steady ones that wait to join the sum. Otherwise every layer is painted in order.
     void paintGlowingTerrain() {
         drawn.clear();
-        int32_t drawnLargest = 0;
+        int32_t largest = 0;
         for (const uint16_t cell : glowing) {
             forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y, int) {
                 if (!lightIsSteady(source)) {
                     drawn.push_back({source, x, y, drawLight(source, x, y, false)});
-                    drawnLargest += largestAddition(drawn.back().light, source->fadePercent);
+                    largest += largestAddition(drawn.back().light, source->fadePercent);
                 }
             });
         }
-        sumUnsummedGlow();
-        if (steadyLargest + drawnLargest <= INT16_MAX) {
+        sumAwaitingGlow();
+        for (const uint16_t cell : awaitingSum) {
+            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y,
+                                          int layer) {
+                if (lightIsSteady(source) && summedAt[cell][layer] == NO_MASK) {
+                    largest += largestAddition(drawLight(source, x, y, false), source->fadePercent);
+                }
+            });
+        }
+        if (steadyLargest + largest <= INT16_MAX) {
             laySteadyGlow();
+            for (const uint16_t cell : awaitingSum) {
+                forEachGlowingLayer(
+                    cell, [&](const lightSource *source, int16_t x, int16_t y, int layer) {
+                        if (lightIsSteady(source) && summedAt[cell][layer] == NO_MASK) {
+                            paintDrawnLight(drawLight(source, x, y, false), source, x, y, false);
+                        }
+                    });
+            }
             for (const drawnGlow &glow : drawn) {
                 paintDrawn(glow.source, glow.x, glow.y, glow.light, false);
             }
@@ -258,16 +278,39 @@ private:
         }
     }
 
-    static bool reaches(const keptMask &mask, const std::vector<uint16_t> &changed) {
-        for (const uint16_t cell : changed) {
-            const int x = cell / MAP_HEIGHT;
-            const int y = cell % MAP_HEIGHT;
-            if (x >= mask.reachMinX && x <= mask.reachMaxX && y >= mask.reachMinY &&
-                y <= mask.reachMaxY) {
+    // The cells of a pass whose power to stop light changed, a bit per column in each row.
+    using changedRows = uint64_t[MAP_HEIGHT][2];
+
+    static void noteChange(changedRows rows, int cell) {
+        const int x = cell / MAP_HEIGHT;
+        rows[cell % MAP_HEIGHT][x / 64] |= (uint64_t)1 << (x % 64);
+    }
+
+    static bool reaches(const keptMask &mask, const changedRows rows) {
+        // The columns of the reach, in the two words of a row.
+        uint64_t columns[2] = {0, 0};
+        for (int word = 0; word < 2; word++) {
+            const int from = mask.reachMinX - word * 64 < 0 ? 0 : mask.reachMinX - word * 64;
+            const int to = mask.reachMaxX - word * 64 > 63 ? 63 : mask.reachMaxX - word * 64;
+            if (from <= to) {
+                columns[word] = (to == 63 ? ~(uint64_t)0 : ((uint64_t)1 << (to + 1)) - 1) &
+                                ~(((uint64_t)1 << from) - 1);
+            }
+        }
+        for (int y = mask.reachMinY; y <= mask.reachMaxY; y++) {
+            if ((rows[y][0] & columns[0]) | (rows[y][1] & columns[1])) {
                 return true;
             }
         }
         return false;
+    }
+
+    // Notes a cell whose steady glowing layers are to join the sum, once.
+    void awaitSum(uint16_t cell) {
+        if (!awaiting[cell]) {
+            awaiting[cell] = true;
+            awaitingSum.push_back(cell);
+        }
     }
 
     void drop(int16_t n) {
@@ -279,20 +322,27 @@ private:
         *link = mask.nextAtOrigin;
         if (mask.summed) {
             unsum(n);
-            unsummed.push_back((uint16_t)(mask.x * MAP_HEIGHT + mask.y));
+            awaitSum((uint16_t)(mask.x * MAP_HEIGHT + mask.y));
         }
         mask.live = false;
+        mask.filled = false;
         mask.painted = false;
         mask.cells.clear();
         freeMasks.push_back(n);
     }
 
-    // Adds the drawn light from its kept mask, as paintLight adds it.
+    // Adds the drawn light from its kept mask, as paintLight adds it. A light painted for the
+    // first time is painted afresh: its mask is kept only when a later pass paints it again, so
+    // that a light seen once (a creature passing by, a new level looked at once) costs no more
+    // than before.
     bool paintDrawn(const lightSource *theLight, int16_t x, int16_t y, const drawnLight &light,
                     bool isMinersLight) {
         keptMask &mask =
             maskFor(light, x, y, theLight->fadePercent, theLight->passesCreatures, !isMinersLight);
         mask.painted = true;
+        if (!ready(mask, light)) {
+            return paintDrawnLight(light, theLight, x, y, isMinersLight);
+        }
         contributionsFor(mask, light);
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
@@ -372,10 +422,13 @@ private:
         summedCount--;
     }
 
-    // Adds to the sum the steady glowing layers that are not in it: those of the cells whose
-    // tiles changed and those whose masks were dropped.
-    void sumUnsummedGlow() {
-        for (const uint16_t cell : unsummed) {
+    // Adds to the sum the steady glowing layers that wait for it (those of the cells whose
+    // tiles changed and those whose masks were dropped) once a second pass paints them; until
+    // then they are painted one by one.
+    void sumAwaitingGlow() {
+        size_t kept = 0;
+        for (const uint16_t cell : awaitingSum) {
+            bool waits = false;
             forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y,
                                           int layer) {
                 if (!lightIsSteady(source) || summedAt[cell][layer] != NO_MASK) {
@@ -384,6 +437,11 @@ private:
                 const drawnLight light = drawLight(source, x, y, false);
                 keptMask &mask =
                     maskFor(light, x, y, source->fadePercent, source->passesCreatures, true, true);
+                mask.painted = true;
+                if (!ready(mask, light)) {
+                    waits = true;
+                    return;
+                }
                 contributionsFor(mask, light);
                 mask.summed = true;
                 mask.summedLayer = (int8_t)layer;
@@ -391,8 +449,13 @@ private:
                 summedCount++;
                 addToSum(mask, 1);
             });
+            if (waits) {
+                awaitingSum[kept++] = cell;
+            } else {
+                awaiting[cell] = false;
+            }
         }
-        unsummed.clear();
+        awaitingSum.resize(kept);
         if (steadyBoundStale) {
             steadyLargest = 0;
             for (const int32_t bound : steadyBound) {
@@ -467,10 +530,21 @@ private:
         mask.cautiousOnWalls = cautiousOnWalls;
         mask.forSum = forSum;
         mask.live = true;
+        mask.filled = false;
+        mask.madeInPass = passNumber;
         mask.nextAtOrigin = head;
         head = n;
-        fillMask(mask, light);
         return mask;
+    }
+
+    // Whether the mask's cells are kept, filling them when the light was painted in an earlier
+    // pass.
+    bool ready(keptMask &mask, const drawnLight &light) const {
+        if (!mask.filled && mask.madeInPass != passNumber) {
+            fillMask(mask, light);
+            mask.filled = true;
+        }
+        return mask.filled;
     }
 
     // Every cell that the field of view marks without caution, within the square the light
@@ -542,9 +616,9 @@ private:
     bool blocksVision[CELL_COUNT] = {};
     bool glowsHere[CELL_COUNT] = {};
     std::vector<uint16_t> glowing;
-    // The cells of this pass whose power to stop light changed.
-    std::vector<uint16_t> terrainChanged;
-    std::vector<uint16_t> creaturesChanged;
+    changedRows terrainChangedRows;
+    changedRows creaturesChangedRows;
+    uint32_t passNumber = 0;
 
     std::vector<keptMask> masks;
     std::vector<int16_t> freeMasks;
@@ -560,7 +634,9 @@ private:
     int32_t steadyLargest = 0;
     int16_t summedAt[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
     int summedCount = 0;
-    std::vector<uint16_t> unsummed;
+    // The cells whose steady glowing layers wait to join the sum, each once.
+    std::vector<uint16_t> awaitingSum;
+    bool awaiting[CELL_COUNT] = {};
     std::vector<drawnGlow> drawn;
 };
 

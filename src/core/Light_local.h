@@ -50,6 +50,10 @@ inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &f
     return (flags & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
 }
 
+// Paints a drawn light over its field of view, worked out afresh: paintLight after its draws.
+bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
+                     bool isMinersLight);
+
 // The light's own cell takes its full colour, without fade.
 void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
 
