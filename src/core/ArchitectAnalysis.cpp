@@ -148,24 +148,73 @@ struct paddedSteps {
     }
 };
 
+// The eight neighbours of a cell as the bits of a byte, in the order of the steps.
+static unsigned neighbourBits(const uint8_t *map, const paddedSteps &steps, int cell) {
+    unsigned bits = 0;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        bits |= (unsigned)(map[cell + steps.offset[dir]] != 0) << dir;
+    }
+    return bits;
+}
+
+// leavesTheLoop for every set of loop neighbours in cDirs order, as bits.
+static const bool *leavesTheLoopTable() {
+    static const struct table {
+        bool leaves[256];
+        table() {
+            for (unsigned bits = 0; bits < 256; bits++) {
+                bool onLoop[DIRECTION_COUNT];
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    onLoop[dir] = (bits >> dir) & 1;
+                }
+                leaves[bits] = leavesTheLoop(onLoop);
+            }
+        }
+    } loopTable;
+    return loopTable.leaves;
+}
+
 // checkLoopiness over the compact map of loop cells: the same cells leave the loop, in the same
 // order.
-static bool peelLoop(uint8_t *onLoop, const paddedSteps &round, int cell) {
-    if (!onLoop[cell]) {
-        return false;
-    }
-    bool neighbourOnLoop[DIRECTION_COUNT];
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        neighbourOnLoop[dir] = onLoop[cell + round.offset[dir]] != 0;
-    }
-    if (!leavesTheLoop(neighbourOnLoop)) {
+static bool peelLoop(uint8_t *onLoop, const paddedSteps &round, const bool *leaves, int cell) {
+    if (!onLoop[cell] || !leaves[neighbourBits(onLoop, round, cell)]) {
         return false;
     }
     onLoop[cell] = 0;
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        peelLoop(onLoop, round, cell + round.offset[dir]); // the border is off the loop
+        peelLoop(onLoop, round, leaves, cell + round.offset[dir]); // the border is off the loop
     }
     return true;
+}
+
+// Whether a passable cell off the loop with these passable neighbours (cDirs order, as bits) is a
+// chokepoint: three or more changes between open and not open going round, and closed on both
+// sides left and right, or above and below.
+static const bool *chokepointShapeTable() {
+    static const struct table {
+        bool chokepoint[256];
+        table() {
+            int left = 0, right = 0, up = 0, down = 0;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const int dx = cDirs[dir][0], dy = cDirs[dir][1];
+                left = dx == -1 && dy == 0 ? dir : left;
+                right = dx == 1 && dy == 0 ? dir : right;
+                up = dx == 0 && dy == -1 ? dir : up;
+                down = dx == 0 && dy == 1 ? dir : down;
+            }
+            for (unsigned bits = 0; bits < 256; bits++) {
+                int changes = 0;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+                    changes += ((bits >> previous) & 1) != ((bits >> dir) & 1);
+                }
+                const auto open = [bits](int dir) { return (bits >> dir) & 1; };
+                chokepoint[bits] =
+                    changes >= 3 && ((!open(left) && !open(right)) || (!open(up) && !open(down)));
+            }
+        }
+    } shapeTable;
+    return shapeTable.chokepoint;
 }
 
 // The choke map in one walk of the map. The rule floods, for every chokepoint and each of its
@@ -433,9 +482,10 @@ void analyzeMap(bool calculateChokeMap) {
     }
 
     const paddedSteps round(cDirs);
+    const bool *leaves = leavesTheLoopTable();
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            peelLoop(onLoop, round, paddedIndex(x, y));
+            peelLoop(onLoop, round, leaves, paddedIndex(x, y));
         }
     }
 
@@ -494,24 +544,21 @@ void analyzeMap(bool calculateChokeMap) {
         }
     }
 
+    // The passable cells on the compact map too, for the shapes of the chokepoints.
+    uint8_t passableHere[PADDED_CELLS] = {};
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            passableHere[paddedIndex(x, y)] = passMap[x][y];
+        }
+    }
+    const bool *chokepointShape = chokepointShapeTable();
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
         for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const int cell = paddedIndex(x, y);
             pmap[x][y].cellFlags &= ~CELL_CHOKEPOINT;
-            if (!passMap[x][y] || onLoop[paddedIndex(x, y)]) {
-                continue;
-            }
-            int changes = 0;
-            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
-                if (passMap[x + cDirs[previous][0]][y + cDirs[previous][1]] !=
-                        passMap[x + cDirs[dir][0]][y + cDirs[dir][1]] &&
-                    ++changes == 3) {
-                    if ((!passMap[x - 1][y] && !passMap[x + 1][y]) ||
-                        (!passMap[x][y - 1] && !passMap[x][y + 1])) {
-                        pmap[x][y].cellFlags |= CELL_CHOKEPOINT;
-                    }
-                    break;
-                }
+            if (passMap[x][y] && !onLoop[cell] &&
+                chokepointShape[neighbourBits(passableHere, round, cell)]) {
+                pmap[x][y].cellFlags |= CELL_CHOKEPOINT;
             }
         }
     }
