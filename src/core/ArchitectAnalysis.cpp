@@ -3,6 +3,7 @@
 #include "Architect.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Cells.h"
@@ -215,6 +216,38 @@ static const bool *chokepointShapeTable() {
         }
     } shapeTable;
     return shapeTable.chokepoint;
+}
+
+// The number of separate open arcs for every set of open neighbours in cDirs order, as bits.
+static const int8_t *arcCountTable() {
+    static const struct table {
+        int8_t arcs[256];
+        table() {
+            for (unsigned bits = 0; bits < 256; bits++) {
+                int changes = 0;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+                    changes += ((bits >> previous) & 1) != ((bits >> dir) & 1);
+                }
+                arcs[bits] = (int8_t)(changes / 2);
+            }
+        }
+    } arcTable;
+    return arcTable.arcs;
+}
+
+connectivitySnapshot::connectivitySnapshot() {
+    memset(open, 0, sizeof(open));
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            open[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
+        }
+    }
+}
+
+int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
+    static const paddedSteps round(cDirs);
+    return arcCountTable()[neighbourBits(open, round, paddedIndex(x, y))];
 }
 
 // The choke map in one walk of the map. The rule floods, for every chokepoint and each of its

@@ -371,4 +371,28 @@ TEST_F(ArchitectAnalysisTest, TheChokeMapIsTheOneTheFloodsMake) {
     }
 }
 
+// A snapshot of the open cells counts the arcs of every cell as passableArcCount does, at the
+// edges too, with secret and locked doors, traps and deep water about.
+TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
+    const int32_t tiles[] = {TILE_FLOOR,       TILE_FLOOR,       TILE_WALL, TILE_GRANITE,
+                             TILE_SECRET_DOOR, TILE_LOCKED_DOOR, TILE_DOOR, TILE_DEEP_WATER};
+    for (uint64_t seed = 1; seed <= 20; seed++) {
+        seedRandomGenerator(seed);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int32_t tile = tiles[rand_range(0, 7)];
+                setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
+                setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+            }
+        }
+        const connectivitySnapshot snapshot;
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(snapshot.passableArcCount(x, y), passableArcCount(x, y))
+                    << "seed " << seed << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 } // namespace
