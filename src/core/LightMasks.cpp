@@ -178,10 +178,14 @@ public:
             if (!mask.live) {
                 continue;
             }
+            // A mask not yet filled holds nothing that could be stale.
             const bool stale =
-                ((mask.regions & terrainRegions) && reaches(mask, terrainChangedRows)) ||
-                (!mask.passesCreatures && (mask.regions & creatureRegions) &&
-                 reaches(mask, creaturesChangedRows));
+                mask.filled &&
+                (((mask.regions & terrainRegions) && reaches(mask, terrainChangedRows) &&
+                  visitsAChangedCell(mask, terrainChangedRows)) ||
+                 (!mask.passesCreatures && (mask.regions & creatureRegions) &&
+                  reaches(mask, creaturesChangedRows) &&
+                  visitsAChangedCell(mask, creaturesChangedRows)));
             if (stale) {
                 drop(n);
             }
@@ -299,6 +303,20 @@ private:
         }
         for (int y = mask.reachMinY; y <= mask.reachMaxY; y++) {
             if ((rows[y][0] & columns[0]) | (rows[y][1] & columns[1])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
+    // within the square a light paints is a cell of the mask (the cells it visits past the square
+    // lie at its far edge and decide only cells beyond the radius): a mask is stale only when one
+    // of its own cells changed.
+    static bool visitsAChangedCell(const keptMask &mask, const changedRows rows) {
+        for (const keptCell &kept : mask.cells) {
+            const int x = kept.cell / MAP_HEIGHT;
+            if ((rows[kept.cell % MAP_HEIGHT][x / 64] >> (x % 64)) & 1) {
                 return true;
             }
         }

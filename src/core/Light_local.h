@@ -63,14 +63,14 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
 void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
                       bool passesCreatures, bool cautiousOnWalls);
 
-// The kept masks (LightMasks.cpp). A light's field of view depends only on which cells in its
-// reach stop light: their terrain, and for a light that creatures stop, where creatures stand.
-// The masks of the lights painted in one pass are kept for the next. A pass starts by noting
-// every cell whose terrain layers or creature marks changed since the last one and dropping the
-// masks that reach a cell whose power to stop light changed; it ends by dropping the masks it did
-// not paint. A cautious light's walls are kept with the cell in front of them, whose CELL_IN_VIEW
-// is read when the light is painted. The glowing layers whose light draws nothing are kept added
-// up, each with its mask.
+// The kept masks (LightMasks.cpp). A light's field of view depends only on which of the cells it
+// visits stop light: their terrain, and for a light that creatures stop, where creatures stand.
+// A light's mask is kept from the second pass that paints it at the same place and radius. A pass
+// starts by noting every cell whose terrain layers or creature marks changed since the last one
+// and dropping the masks one of whose cells changed its power to stop light; it ends by dropping
+// the masks it did not paint. A cautious light's walls are kept with the cell in front of them,
+// whose CELL_IN_VIEW is read when the light is painted. The glowing layers whose light draws
+// nothing are kept added up, each with its mask.
 
 // Every cell's light becomes its previous light and every cell starts dark and in shadow; the
 // kept masks and the list of glowing cells are brought up to the map.
