@@ -1,5 +1,7 @@
 // Grids over the current level: masks of terrain and mechanism flags and of open arcs, the
 // nearest reachable qualifying cell, and a grid shown over the map.
+#include <optional>
+
 #include "Architect.h"
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -69,14 +71,17 @@ bool getQualifyingPathLocNear(int16_t *retX, int16_t *retY, int16_t x, int16_t y
     costs[x][y] = 1;
     dijkstraScan(distances, costs, true);
 
-    const connectivitySnapshot connectivity;
+    std::optional<connectivitySnapshot> connectivity; // only to keep out of hallways
+    if (!hallwaysAllowed) {
+        connectivity.emplace();
+    }
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
             if (distances[i][j] == UNREACHED || cellHasTerrainFlag(i, j, forbiddenTerrainFlags) ||
                 (pmap[i][j].cellFlags & forbiddenCellFlags)) {
                 distances[i][j] = 0;
             } else if (!hallwaysAllowed) {
-                const int16_t arcs = connectivity.passableArcCount(i, j);
+                const int16_t arcs = connectivity->passableArcCount(i, j);
                 if (arcs >= 2 && arcs <= 10) {
                     distances[i][j] = 0;
                 }
