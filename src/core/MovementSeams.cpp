@@ -107,7 +107,7 @@ bool swapLastEquipment() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Creatures, combat and bolts
+// Creatures and combat
 
 void freeCaptive(creature *monst) {
     notAvailableYet("Freeing captives is");
@@ -162,10 +162,6 @@ void monsterDetails(char *buffer, creature *monst) {
 }
 
 bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
-    return false;
-}
-
-bool zap(position, position, bolt *, bool) {
     return false;
 }
 

@@ -1,6 +1,6 @@
 // What the player's moves, the main input loop and the key commands call in modules still to
 // come: the end of a game and saving, resting, searching and exploring, items in use,
-// creatures, combat and bolts. Each is declared here as its module declares it; MovementSeams.cpp
+// creatures and combat. Each is declared here as its module declares it; MovementSeams.cpp
 // holds a placeholder for it, and a placeholder goes away when the module that owns the routine
 // lands.
 #pragma once
@@ -41,7 +41,7 @@ bool throwCommand(item *theItem, bool autoThrow);
 bool swapLastEquipment();
 
 // ---------------------------------------------------------------------------------------------
-// Creatures, combat and bolts.
+// Creatures and combat.
 
 void freeCaptive(creature *monst);
 // True if the mover may swap places with the blocker.
@@ -57,7 +57,6 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy);
 void monsterDetails(char *buffer, creature *monst);
 // A projectile from the first cell would reach the second.
 bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
 // Carries out the feature row at (x, y).
 bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
                          bool abortIfBlocking);
