@@ -252,6 +252,9 @@ bool updateBolt(bolt *theBolt, creature *caster, int16_t x, int16_t y, bool bolt
 // The bolt's effect where it ended: tunnelling's waypoints, the blinker's landing, crystal,
 // spectral blades and the bolt's target feature.
 void detonateBolt(bolt *theBolt, creature *caster, int16_t x, int16_t y, bool *autoID);
+// How fast an obstruction bolt's crystal thins out ring by ring: max(1, 75 x 0.8^(L + 2)) for
+// L = the level kept within 0 .. 40.
+int16_t obstructionDecrement(int16_t effectLevel);
 // The boltCatalog row a staff or wand fires; 0 for other items.
 int16_t boltForItem(const item *theItem);
 // A blink of the bolt from origin toward target would be refused: its first cell blocks or

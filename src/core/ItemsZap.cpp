@@ -26,7 +26,7 @@ constexpr int16_t LAST_REFLECTING_INDEX = 710;
 // 0.8 to the power L + 2 for L = 0 .. 40 in 16.16 (truncated): how fast an obstruction bolt's
 // crystal thins out with distance; a higher level grows a larger mass.
 static constexpr int32_t obstructionFalloff[41] = {
-    41943, 33554, 26843, 21474, 17179, 13743, 10995, 8796, 7036, 5629, 4503, 3603, 2882, 2305,
+    41943, 33554, 26843, 21474, 17179, 13743, 10995, 8796, 7036, 5629, 4503, 3602, 2882, 2305,
     1844,  1475,  1180,  944,   755,   604,   483,   386,  309,  247,  198,  158,  126,  101,
     81,    64,    51,    41,    33,    26,    21,    17,   13,   10,   8,    6,    5};
 
@@ -798,12 +798,15 @@ static void landBlink(creature *caster, position origin, int16_t x, int16_t y) {
     }
 }
 
+int16_t obstructionDecrement(int16_t effectLevel) {
+    const int16_t index = (int16_t)std::clamp<int>(effectLevel, 0, 40);
+    return (int16_t)std::max<int64_t>(1, 75 * (int64_t)obstructionFalloff[index] / FIXED_ONE);
+}
+
 // Green crystal grows from (x, y); the higher the level, the farther it reaches.
 static void growObstruction(int16_t x, int16_t y, int16_t level) {
     dungeonFeature crystal = dungeonFeatureCatalog[DF_GREEN_CRYSTAL];
-    const int16_t index = (int16_t)std::clamp<int>(level, 0, 40);
-    crystal.chanceDecrement =
-        (int16_t)std::max<int64_t>(1, 75 * (int64_t)obstructionFalloff[index] / FIXED_ONE);
+    crystal.chanceDecrement = obstructionDecrement(level);
     spawnDungeonFeature(x, y, &crystal, true, false);
 }
 
