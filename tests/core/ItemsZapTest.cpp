@@ -55,13 +55,6 @@ bool anyMessageIs(const std::string &text) {
     return false;
 }
 
-// The player's light and sight as a turn leaves them.
-void settle() {
-    tavrin.minersLightRadius = 10 * FIXED_ONE;
-    updateMinersLightRadius();
-    updateVision(false);
-}
-
 // A lit room of eleven by three floor cells from (11, 11) to (21, 13), the player at (11, 12),
 // and a closet behind its east wall at (23, 12) to (25, 12).
 class ZapTest : public ::testing::Test {
@@ -76,7 +69,7 @@ protected:
                        "WWWWWWWWWWWWWWWW",
                    });
         level.placePlayer(11, 12);
-        settle();
+        settleVision();
     }
 
     playFixture level;
@@ -98,7 +91,7 @@ TEST_F(ZapTest, LightningPiercesThreeCreaturesAndStopsAtTheWall) {
 
 TEST_F(ZapTest, ATurnedBoltRunsBackThroughTheCasterAndBeyond) {
     level.placePlayer(13, 12);
-    settle();
+    settleVision();
     creature *behind = level.addMonster(12, 12);
     creature *reflector = addReflector(level, 17, 12);
     bolt lightning = catalogBolt(BOLT_ROW_LIGHTNING, 3);
@@ -177,7 +170,7 @@ TEST_F(ZapTest, TunnellingOfLevelThreeOpensThreeCellsOfRock) {
     clearMapToGranite();
     level.draw(10, 10, {"WWWW", "W..W", "WWWW"});
     level.placePlayer(11, 11);
-    settle();
+    settleVision();
     bolt tunnel = catalogBolt(BOLT_ROW_TUNNELING, 3);
 
     EXPECT_TRUE(zap(player.location, position{30, 11}, &tunnel, false));
@@ -223,7 +216,7 @@ TEST_F(ZapTest, BladesWithoutRoomAreNotMade) {
     clearMapToGranite();
     level.draw(10, 10, {"WWWW", "W..W", "WWWW"});
     level.placePlayer(11, 11);
-    settle();
+    settleVision();
     bolt conjuration = catalogBolt(BOLT_ROW_CONJURATION, 3);
 
     zap(player.location, position{13, 11}, &conjuration, false);
@@ -274,7 +267,7 @@ TEST_F(ZapTest, ABoltOffTheMapDetonatesAtTheLastCellOfItsPath) {
     clearMapToGranite();
     level.draw(60, 10, {"WWWWWWWWWWWWWWWWWWW", "W..................", "WWWWWWWWWWWWWWWWWWW"});
     level.placePlayer(61, 11);
-    settle();
+    settleVision();
     bolt marker;
     marker.name[0] = 'x';
     marker.effectLevel = 1;
@@ -342,7 +335,7 @@ struct litRoom {
                        "WWWWWWWWWWWWW",
                    });
         level.placePlayer(11, 12);
-        settle();
+        settleVision();
     }
     playFixture level;
 };

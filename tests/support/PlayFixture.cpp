@@ -2,6 +2,7 @@
 #include "support/PlayFixture.h"
 
 #include "IO.h"
+#include "Light.h"
 #include "Time.h"
 #include "support/MapFixture.h"
 
@@ -19,6 +20,12 @@ playFixture::playFixture(uint64_t seed) : game(seed) {
 
 void seeCell(int x, int y) {
     pmap[x][y].cellFlags |= CELL_DISCOVERED | CELL_VISIBLE;
+}
+
+void settleVision() {
+    tavrin.minersLightRadius = 10 * FIXED_ONE;
+    updateMinersLightRadius();
+    updateVision(false);
 }
 
 void playFixture::draw(int left, int top, std::initializer_list<const char *> rows) {

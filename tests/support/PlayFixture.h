@@ -42,6 +42,9 @@ public:
 
 // The flags that make a cell known and seen.
 void seeCell(int x, int y);
+// The player's light at a radius of ten cells, then the player's sight and the light of the
+// level as a turn leaves them.
+void settleVision();
 // The text of the newest message, without colour escapes; "" when there is none.
 std::string newestMessage();
 // The first tile of the catalog that has all the terrain and mechanism flags asked for and none
