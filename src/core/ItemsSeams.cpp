@@ -13,26 +13,6 @@
 #include "TimeSeams.h"
 
 // ---------------------------------------------------------------------------------------------
-// Monster states
-
-static void huntPlayer(creature *monst) {
-    monst->state = monst->mode == MODE_ESCAPING ? STATE_FLEEING : STATE_HUNTING;
-    monst->lastPlayerSighting = player.location;
-}
-
-// The woken monster's teammates are roused with monster turns.
-void wakeUp(creature *monst) {
-    if (monst->state != STATE_ALLY) {
-        huntPlayer(monst);
-    }
-    monst->ticksToNextTurn = 100;
-}
-
-void alertMonster(creature *monst) {
-    huntPlayer(monst);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Combat
 
 // The victim does not react to a blow yet.

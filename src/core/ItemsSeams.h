@@ -1,18 +1,10 @@
-// What bolts, staffs and wands call in modules still to come: monster states, the victim's
-// reaction to a blow, status changes of creatures, captives and empowerment. Each is declared here
-// as its module will declare it; ItemsSeams.cpp holds a placeholder for it, and a placeholder goes
-// away when the module that owns the routine lands.
+// What bolts, staffs and wands call in modules still to come: the victim's reaction to a blow,
+// status changes of creatures, captives and empowerment. Each is declared here as its module
+// will declare it; ItemsSeams.cpp holds a placeholder for it, and a placeholder goes away when
+// the module that owns the routine lands.
 #pragma once
 
 #include "Varnok.h"
-
-// ---------------------------------------------------------------------------------------------
-// Monster states.
-
-// The monster wakes and hunts (or flees with its loot), knowing where the player is.
-void wakeUp(creature *monst);
-// The monster hunts (or flees with its loot), knowing where the player is.
-void alertMonster(creature *monst);
 
 // ---------------------------------------------------------------------------------------------
 // Combat.

@@ -8,9 +8,11 @@
 
 #include "IO.h"
 #include "Math.h"
+#include "Monsters.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
+#include "Time.h"
 #include "support/GameFixture.h"
 #include "support/InterfaceFixture.h"
 #include "support/TempDirectory.h"
@@ -18,8 +20,8 @@
 namespace {
 
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
-// flags (the cursor's route left out, it is only drawn), the player, the depth and the turn
-// counters.
+// flags (the cursor's route left out, it is only drawn), the player, the monsters of the level
+// in list order, the depth and the turn counters.
 class stateHash {
 public:
     void add(const void *data, size_t size) {
@@ -51,6 +53,23 @@ uint64_t hashOfGame() {
     hash.add(player.status);
     hash.add(player.ticksToNextTurn);
     hash.add(player.bookkeepingFlags);
+    if (monsters != nullptr) {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            const creature *monst = nextCreature(&it);
+            hash.add(monst->typeData.id);
+            hash.add(monst->location);
+            hash.add(monst->state);
+            hash.add(monst->mode);
+            hash.add(monst->health);
+            hash.add(monst->ticksToNextTurn);
+            hash.add(monst->status);
+            // Travel marks the monsters in sight as it sets out; a replay walks the recorded
+            // steps without travelling, and the mark only keeps sightings from being announced.
+            hash.add(monst->bookkeepingFlags & ~MARK_SEEN_BEFORE_TRAVEL);
+            hash.add(monst->waypointTarget);
+            hash.add(monst->lastPlayerSighting);
+        }
+    }
     hash.add(tavrin.currentDepth);
     hash.add(tavrin.deepestDepth);
     hash.add(tavrin.playerTurnCount);
@@ -115,7 +134,20 @@ struct playedGame {
     uint64_t hash = 0;
     uint32_t turns = 0;
     std::string recording;
+    int monsterSteps = 0; // monster turns that ended on another cell
+    int huntingTurns = 0; // monster turns taken while hunting
 };
+
+// The monster turns of the game being played, counted as they are taken.
+int monsterSteps = 0;
+int huntingTurns = 0;
+
+void countedMonstersTurn(creature *monst) {
+    const position before = monst->location;
+    huntingTurns += monst->state == STATE_HUNTING;
+    monstersTurn(monst);
+    monsterSteps += !(monst->location == before);
+}
 
 constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "TestGame.varnoksave";
@@ -128,10 +160,16 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED) {
     currentConsole = scriptedConsole;
     script = events;
     nextEvent = 0;
+    monsterSteps = 0;
+    huntingTurns = 0;
+    turnCalls.monstersTurn = countedMonstersTurn;
     mainInputLoop();
+    turnCalls.monstersTurn = realTurnCallees.monstersTurn;
     playedGame game;
     game.hash = hashAtLastWait;
     game.turns = tavrin.playerTurnCount;
+    game.monsterSteps = monsterSteps;
+    game.huntingTurns = huntingTurns;
     EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
     EXPECT_EQ(nextEvent, script.size()) << "every event was used";
     freeEverything();
@@ -243,7 +281,8 @@ TEST_F(ReplayTest, ADeclinedQuitRecordsNothing) {
 
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
-// chasms change depth many times over.
+// chasms change depth many times over, and the monsters of each level wake, hunt, follow the
+// player's scent and walk about, all of which the replay must repeat draw for draw.
 TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
     // clang-format off
     const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'H', 'J', 'K', 'L', 'Y', 'U',
@@ -265,6 +304,8 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
+        EXPECT_GT(played.monsterSteps, 50) << "seed " << seed << ": the monsters moved";
+        EXPECT_GT(played.huntingTurns, 20) << "seed " << seed << ": and hunted";
         bool inStep = false;
         const uint64_t replayed = view(&inStep);
         EXPECT_TRUE(inStep) << "seed " << seed;

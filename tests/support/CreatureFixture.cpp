@@ -4,7 +4,18 @@
 
 #include <algorithm>
 
+#include "Grid.h"
 #include "Monsters.h"
+
+// The distance maps that monster turns make for a creature on demand.
+static void releaseMaps(creature *monst) {
+    for (grid *map : {&monst->pathToMe, &monst->privateFleeMap}) {
+        if (*map) {
+            freeGrid(*map);
+            *map = nullptr;
+        }
+    }
+}
 
 creatureFixture::creatureFixture() : previousMonsters(monsters) {
     monsters = &list;
@@ -24,9 +35,11 @@ creatureFixture::~creatureFixture() {
         }
     }
     for (creature *monst : made) {
+        releaseMaps(monst);
         delete monst;
     }
     monsters = previousMonsters;
+    releaseMaps(&player);
     player = creature{};
 }
 

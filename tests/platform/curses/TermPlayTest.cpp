@@ -82,17 +82,44 @@ protected:
 
     std::vector<std::string> rows() const { return lines(session->screen()); }
 
-    // The turn count the seed key reports. The newest message line changes with every report,
-    // a repeated one by its count.
-    int turnShown() {
-        const std::string before = rows()[MESSAGE_LINES - 1];
+    // The newest message that holds a whole report of the seed key, or "" when none is shown. A
+    // line still being drawn is no report yet.
+    std::string newestSeedReport() const {
+        const std::vector<std::string> shown = rows();
+        for (int row = MESSAGE_LINES - 1; row >= 0; row--) {
+            if (row >= (int)shown.size()) {
+                continue;
+            }
+            // The message, without the sidebar beside it.
+            std::string line =
+                shown[row].size() > MAP_OFFSET_X ? shown[row].substr(MAP_OFFSET_X) : "";
+            line.erase(line.find_last_not_of(' ') + 1);
+            const size_t end = line.find("; version QZ 1.11.0");
+            if (line.find("Dungeon seed #1; turn #") == std::string::npos ||
+                end == std::string::npos) {
+                continue;
+            }
+            const std::string rest = line.substr(end + 19);
+            if (rest.empty() ||
+                (rest.size() > 4 && rest.compare(0, 3, " (x") == 0 && rest.back() == ')')) {
+                return line;
+            }
+        }
+        return "";
+    }
+
+    // The turn count the seed key reports. A report is the newest seed report shown, or, when
+    // it repeats one of this turn's (a key that spent no time), the earlier one's line with its
+    // count raised, even below newer messages: either way that line reads differently from the
+    // newest report before, which a caller that has just sent keys takes before sending them.
+    int turnShown() { return turnShown(newestSeedReport()); }
+    int turnShown(const std::string &before) {
         session->sendKeys({"~"});
-        std::string newest;
+        std::string report;
         for (int tries = 0; tries < 250; tries++) {
-            newest = rows()[MESSAGE_LINES - 1];
-            const size_t at = newest.find("Dungeon seed #1; turn #");
-            if (newest != before && at != std::string::npos) {
-                return atoi(newest.c_str() + at + 23);
+            report = newestSeedReport();
+            if (!report.empty() && report != before) {
+                return atoi(report.c_str() + report.find("Dungeon seed #1; turn #") + 23);
             }
             usleep(20000);
         }
@@ -165,9 +192,10 @@ TEST_F(TermPlayTest, EveryMovementKeyMovesThePlayer) {
     for (const auto &k : keys) {
         const position before = player.location;
         const uint32_t turnsBefore = tavrin.playerTurnCount;
+        const std::string reportBefore = newestSeedReport();
         executeKeystroke(k.key, false, false);
         session->sendKeys({k.tmuxName});
-        EXPECT_EQ(turnShown(), (int)tavrin.playerTurnCount) << k.tmuxName;
+        EXPECT_EQ(turnShown(reportBefore), (int)tavrin.playerTurnCount) << k.tmuxName;
         EXPECT_TRUE(waitForCell(screenOfPlayer(), '@')) << k.tmuxName;
         // Every key of the table moves or bumps: here, on open ground, it moves.
         if (!(player.location == before)) {
