@@ -175,6 +175,24 @@ TEST_F(StaffsTest, AStaffFiresAtItsEnchantment) {
     EXPECT_TRUE(player.location == (position{17, 12}));
 }
 
+TEST_F(StaffsTest, AHallucinatingPlayerGetsNoAutomaticTarget) {
+    staffTable[STAFF_HEALING].identified = true;
+    item *healing = staff(STAFF_HEALING, 2, 2);
+    creature *ally = level.addMonster(14, 12);
+    ally->state = STATE_ALLY;
+    ally->health = 3;
+    refreshSideBar(-1, -1, false);
+    bool keysRecorded;
+
+    player.status[STATUS_HALLUCINATING] = 20;
+    EXPECT_FALSE(use(healing, {keyEvent(KEY_RETURN)}, &keysRecorded)) << "the player's own cell";
+    EXPECT_EQ(ally->health, 3);
+
+    player.status[STATUS_HALLUCINATING] = 0;
+    EXPECT_TRUE(use(healing, {keyEvent(KEY_RETURN)}, &keysRecorded)) << "the ally is offered";
+    EXPECT_GT(ally->health, 3);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Recharging
 

@@ -11,6 +11,7 @@
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "support/GameFixture.h"
+#include "support/MapFixture.h"
 #include "support/PlayFixture.h"
 #include "support/TempDirectory.h"
 
@@ -149,6 +150,81 @@ TEST_F(TargetingTest, AMaximumDistanceCutsTheHighlight) {
     for (int x = 16; x <= 20; x++) {
         EXPECT_FALSE(highlightedAt(2, x, 12)) << x;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Automatic targets and Tab
+
+constexpr int32_t TILE_STATUE = 30; // blocks movement, not vision
+
+class AutoTargetTest : public TargetingTest {
+protected:
+    // chooseTarget with automatic targeting, after the sidebar lists what the player sees.
+    bool chooseAutomatically(const std::vector<inputEvent> &events, position *target,
+                             bool targetAllies = false) {
+        refreshSideBar(-1, -1, false);
+        level.script(events);
+        return chooseTarget(target, 0, false, true, targetAllies, &boltCatalog[BOLT_ROW_NONE],
+                            &pureBlue);
+    }
+};
+
+TEST_F(AutoTargetTest, TheFirstEnemyInSidebarOrderIsOffered) {
+    creature *ally = level.addMonster(12, 13);
+    ally->state = STATE_ALLY;
+    creature *nearer = level.addMonster(14, 11);
+    level.addMonster(17, 13);
+    settleVision();
+
+    position target;
+    EXPECT_TRUE(chooseAutomatically({keyEvent(KEY_RETURN)}, &target));
+    EXPECT_TRUE(target == nearer->location);
+    EXPECT_EQ(tavrin.lastTargetCreature, nearer);
+
+    EXPECT_TRUE(chooseAutomatically({keyEvent(KEY_RETURN)}, &target, true));
+    EXPECT_TRUE(target == ally->location) << "a bolt that helps looks for allies";
+}
+
+TEST_F(AutoTargetTest, WithNoEnemyInTheLineOfFireTheCursorStartsOnThePlayer) {
+    setTile(13, 12, LAYER_DUNGEON, TILE_STATUE);
+    level.addMonster(14, 12); // seen, but behind the statue
+    settleVision();
+    position target = NO_POSITION;
+    EXPECT_FALSE(chooseAutomatically({keyEvent(KEY_RETURN)}, &target));
+    EXPECT_TRUE(target == NO_POSITION);
+}
+
+TEST_F(AutoTargetTest, TheLastTargetIsOfferedFirstWhileItQualifies) {
+    level.addMonster(13, 11);
+    creature *last = level.addMonster(20, 13);
+    settleVision();
+    tavrin.lastTargetCreature = last;
+    position target;
+    EXPECT_TRUE(chooseAutomatically({keyEvent(KEY_RETURN)}, &target));
+    EXPECT_TRUE(target == last->location);
+
+    last->bookkeepingFlags |= MARK_DYING;
+    EXPECT_TRUE(chooseAutomatically({keyEvent(KEY_RETURN)}, &target));
+    EXPECT_TRUE(target == (position{13, 11})) << "a dying creature is no target";
+}
+
+TEST_F(AutoTargetTest, TabWalksTheSidebarAndShiftTabWalksItBack) {
+    creature *first = level.addMonster(14, 11);
+    creature *second = level.addMonster(17, 13);
+    creature *third = level.addMonster(20, 11);
+    settleVision();
+    refreshSideBar(-1, -1, false);
+    position target;
+
+    EXPECT_TRUE(chooseAutomatically({keyEvent(KEY_TAB), keyEvent(KEY_RETURN)}, &target));
+    EXPECT_TRUE(target == second->location);
+    // The second is now the last target and is offered first.
+    EXPECT_TRUE(
+        chooseAutomatically({keyEvent(KEY_TAB, false, true), keyEvent(KEY_RETURN)}, &target));
+    EXPECT_TRUE(target == first->location);
+    EXPECT_TRUE(
+        chooseAutomatically({keyEvent(KEY_TAB, false, true), keyEvent(KEY_RETURN)}, &target));
+    EXPECT_TRUE(target == third->location) << "backwards from the first wraps round";
 }
 
 // ---------------------------------------------------------------------------------------------
