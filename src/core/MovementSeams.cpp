@@ -11,6 +11,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Time.h"
 
 // Posts "<what> is not available yet."
 static void notAvailableYet(const char *what) {
@@ -67,9 +68,64 @@ char displayInventory(uint16_t, uint32_t, uint32_t, bool, bool) {
     return 0;
 }
 
-bool apply(item *, bool) {
-    notAvailableYet("Using items is");
-    return false;
+// Until the inventory menu comes, the item is asked for by its letter alone, with the menu's
+// answers to other keys. None when nothing is chosen.
+static item *promptForPackLetter(const char *prompt) {
+    if (numberOfMatchingPackItems(ALL_ITEMS, 0, 0, true) == 0) {
+        return nullptr;
+    }
+    temporaryMessage(prompt, 0);
+    inputEvent event;
+    nextVarnokEvent(&event, false, false, false);
+    if (event.type != keyPressEvent) {
+        return nullptr;
+    }
+    const int32_t key = event.data1;
+    if (key >= 'a' && key <= 'z') {
+        item *theItem = itemOfPackLetter((char)key);
+        if (!theItem) {
+            confirmMessages();
+            message("No such item.", 0);
+        }
+        return theItem;
+    }
+    confirmMessages();
+    if (key != KEY_ESCAPE && key != ' ') {
+        message("Invalid entry.", 0);
+    }
+    return nullptr;
+}
+
+// Applying an item as far as the items in use stand: staffs and wands are zapped, spend their
+// charge and end the turn; the other kinds say plainly that they are not available yet.
+bool apply(item *theItem, bool recordCommands) {
+    if (!theItem) {
+        theItem = promptForPackLetter("Apply what? (a-z, shift for more info; or <esc> to cancel)");
+        if (!theItem) {
+            return false;
+        }
+    }
+    if (!(theItem->category & (STAFF | WAND))) {
+        notAvailableYet("Using items other than staffs and wands is");
+        return false;
+    }
+    confirmMessages();
+    bool keysRecorded = !recordCommands;
+    if (!useStaffOrWand(theItem, &keysRecorded)) {
+        return false;
+    }
+    for (int i = RECENT_USE_COUNT - 1; i > 0; i--) {
+        theItem->recentUseTurns[i] = theItem->recentUseTurns[i - 1];
+    }
+    theItem->recentUseTurns[0] = tavrin.totalTurnCount;
+    if (theItem->charges > 0) {
+        theItem->charges--;
+        if (theItem->category == WAND) {
+            theItem->auxValue++;
+        }
+    }
+    playerTurnEnded();
+    return true;
 }
 
 bool equip(item *) {

@@ -3,10 +3,13 @@
 // the same map, player and turn counters without going out of step, and input that only
 // changes what is shown, or that the player takes back, leaves the recording alone.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Platform.h"
@@ -153,10 +156,10 @@ constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "TestGame.varnoksave";
 
 // Plays the events on a new game of the seed and quits it; quitting writes the recording out.
-playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED) {
+playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED, bool wizardMode = false) {
     events.push_back(key('Q'));
     events.push_back(key('y'));
-    startTestGame(seed);
+    startTestGame(seed, true, wizardMode);
     currentConsole = scriptedConsole;
     script = events;
     nextEvent = 0;
@@ -179,8 +182,9 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED) {
 
 // Views the recording as the top-level loop does when asked to; the state of the game just
 // before its last recorded event, and whether the replay stayed in step.
-uint64_t view(bool *inStep) {
+uint64_t view(bool *inStep, bool wizardMode = false) {
     resetInterface(99); // other streams: the recording alone decides what happens
+    tavrin.wizardMode = wizardMode;
     currentConsole = scriptedConsole;
     script.clear();
     nextEvent = 0;
@@ -235,6 +239,68 @@ TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
     EXPECT_NE(played.hash, 0u);
     bool inStep = false;
     const uint64_t replayed = view(&inStep);
+    EXPECT_TRUE(inStep);
+    EXPECT_EQ(replayed, played.hash);
+}
+
+// The pack letter of the wizard's staff or wand of the kind in a new game of the seed.
+char wizardsLetter(uint16_t category, int16_t kind) {
+    startTestGame(SEED, true, true);
+    char letter = 0;
+    for (const item *theItem = packItems->next; theItem; theItem = theItem->next) {
+        if (theItem->category == category && theItem->kind == kind) {
+            letter = theItem->packLetter;
+        }
+    }
+    freeEverything();
+    return letter;
+}
+
+// A wizard zaps: lightning aimed with the keys, fire at a cell clicked with the mouse, a tunnel
+// dug downward, a wand of negation aimed with Tab, and a zap called off; every bolt flies with
+// its trail and the replay repeats its draws.
+TEST_F(ReplayTest, ZapsReplayInStep) {
+    const char lightning = wizardsLetter(STAFF, STAFF_LIGHTNING);
+    const char fire = wizardsLetter(STAFF, STAFF_FIREBOLT);
+    const char tunneling = wizardsLetter(STAFF, STAFF_TUNNELING);
+    const char negation = wizardsLetter(WAND, WAND_NEGATION);
+    ASSERT_TRUE(lightning && fire && tunneling && negation);
+    startTestGame(SEED, true, true);
+    const position start = player.location;
+    freeEverything();
+    const position clicked = {(int16_t)(start.x - 3), (int16_t)(start.y + 1)};
+    const std::vector<inputEvent> events = {
+        key('a'),
+        key(lightning),
+        key('l'),
+        key('l'),
+        key('l', false, true),
+        key(KEY_RETURN),
+        key('a'),
+        key(fire),
+        pointer(pointerEnteredCellEvent, clicked),
+        pointer(leftButtonUpEvent, clicked),
+        key('a'),
+        key(tunneling),
+        key('j', false, true),
+        key(KEY_RETURN),
+        key('a'),
+        key(negation),
+        key(KEY_TAB),
+        key('k'),
+        key(KEY_RETURN),
+        key('a'),
+        key(fire),
+        key(KEY_ESCAPE),
+        key('z'),
+    };
+    const playedGame played = play(events, SEED, true);
+    EXPECT_GE(played.turns, 5u) << "four zaps and a rest";
+    const size_t clicks = std::count(played.recording.begin() + RECORDING_HEADER_LENGTH,
+                                     played.recording.end(), (char)leftButtonUpEvent);
+    EXPECT_GE(clicks, 4u) << "every zap records its target as a click";
+    bool inStep = false;
+    const uint64_t replayed = view(&inStep, true);
     EXPECT_TRUE(inStep);
     EXPECT_EQ(replayed, played.hash);
 }

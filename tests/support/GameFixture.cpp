@@ -6,8 +6,9 @@
 #include "Utilities.h"
 #include "support/InterfaceFixture.h"
 
-void startTestGame(uint64_t seed, bool enterFirstLevel) {
+void startTestGame(uint64_t seed, bool enterFirstLevel, bool wizardMode) {
     resetInterface(seed);
+    tavrin.wizardMode = wizardMode;
     copyText(currentFilePath, "TestGame.varnoksave", PATH_MAX_LENGTH);
     initializeTavrin(seed);
     if (enterFirstLevel) {

@@ -10,8 +10,9 @@
 #include "support/TempDirectory.h"
 
 // A new game with the given seed written to "TestGame.varnoksave" in the current directory:
-// set up, and with enterFirstLevel also arrived on depth 1. Free it with freeEverything.
-void startTestGame(uint64_t seed, bool enterFirstLevel = true);
+// set up, and with enterFirstLevel also arrived on depth 1; with wizardMode a wizard's game with
+// its kit. Free it with freeEverything.
+void startTestGame(uint64_t seed, bool enterFirstLevel = true, bool wizardMode = false);
 
 // The bytes of a recording header.
 struct recordingHeader {
