@@ -29,3 +29,6 @@ std::string headerBytes(const recordingHeader &header, size_t eventBytes = 0);
 std::vector<std::string> archivedMessages();
 // How many times a message containing the text was posted, repeats counted.
 int messagesContaining(const std::string &text);
+// Views the recording at path as the top-level loop does when asked to, with no input from a
+// viewer; true when the replay kept in step with it to its end.
+bool viewRecordingInStep(const std::string &path, bool wizardMode = false);
