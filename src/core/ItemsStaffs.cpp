@@ -7,7 +7,6 @@
 #include "Combat.h"
 #include "IO.h"
 #include "Items.h"
-#include "ItemsSeams.h"
 #include "PowerTables.h"
 #include "Recordings.h"
 #include "Time.h"

@@ -14,6 +14,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
+#include "Movement.h"
 #include "MovementSeams.h"
 #include "PowerTables.h"
 #include "Time.h"

@@ -56,51 +56,13 @@ void printLocationDescription(int16_t, int16_t) {}
 // ---------------------------------------------------------------------------------------------
 // Items
 
-void itemDetails(char *buffer, item *theItem) {
-    char name[300];
-    itemName(theItem, name, true, true, nullptr);
-    snprintf(buffer, 10000, "%s.", name);
-    buffer[0] = upperCase(buffer[0]);
-}
-
-char displayInventory(uint16_t, uint32_t, uint32_t, bool, bool) {
-    notAvailableYet("The inventory is");
-    return 0;
-}
-
-// Until the inventory menu comes, the item is asked for by its letter alone, with the menu's
-// answers to other keys. None when nothing is chosen.
-static item *promptForPackLetter(const char *prompt) {
-    if (numberOfMatchingPackItems(ALL_ITEMS, 0, 0, true) == 0) {
-        return nullptr;
-    }
-    temporaryMessage(prompt, 0);
-    inputEvent event;
-    nextVarnokEvent(&event, false, false, false);
-    if (event.type != keyPressEvent) {
-        return nullptr;
-    }
-    const int32_t key = event.data1;
-    if (key >= 'a' && key <= 'z') {
-        item *theItem = itemOfPackLetter((char)key);
-        if (!theItem) {
-            confirmMessages();
-            message("No such item.", 0);
-        }
-        return theItem;
-    }
-    confirmMessages();
-    if (key != KEY_ESCAPE && key != ' ') {
-        message("Invalid entry.", 0);
-    }
-    return nullptr;
-}
-
 // Applying an item as far as the items in use stand: staffs and wands are zapped, spend their
 // charge and end the turn; the other kinds say plainly that they are not available yet.
 bool apply(item *theItem, bool recordCommands) {
     if (!theItem) {
-        theItem = promptForPackLetter("Apply what? (a-z, shift for more info; or <esc> to cancel)");
+        theItem =
+            promptForItemOfType(FOOD | POTION | SCROLL | STAFF | WAND | CHARM, 0, 0,
+                                "Apply what? (a-z, shift for more info; or <esc> to cancel)", true);
         if (!theItem) {
             return false;
         }
@@ -128,47 +90,13 @@ bool apply(item *theItem, bool recordCommands) {
     return true;
 }
 
-bool equip(item *) {
-    notAvailableYet("Equipping items is");
-    return false;
-}
-
-bool unequip(item *) {
-    notAvailableYet("Removing equipment is");
-    return false;
-}
-
-bool drop(item *) {
-    notAvailableYet("Dropping items is");
-    return false;
-}
-
-void call(item *) {
-    notAvailableYet("Naming items is");
-}
-
-bool relabel(item *) {
-    notAvailableYet("Relabeling items is");
-    return false;
-}
-
 bool throwCommand(item *, bool) {
     notAvailableYet("Throwing is");
     return false;
 }
 
-bool swapLastEquipment() {
-    notAvailableYet("Swapping equipment is");
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creatures and combat
-
-void freeCaptive(creature *monst) {
-    notAvailableYet("Freeing captives is");
-    (void)monst;
-}
 
 bool attack(creature *attacker, creature *, bool) {
     if (attacker == &player) {
