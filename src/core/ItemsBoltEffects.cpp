@@ -282,10 +282,6 @@ static int32_t polymorphKind(int32_t oldKind) {
     }
 }
 
-static void setPermanentStatus(creature *monst, int16_t status) {
-    monst->status[status] = monst->statusMax[status] = 1000;
-}
-
 bool polymorph(creature *monst) {
     if (monst == &player ||
         (monst->typeData.behaviorFlags & (BEHAVIOR_INVULNERABLE | BEHAVIOR_INANIMATE))) {
@@ -325,20 +321,7 @@ bool polymorph(creature *monst) {
     }
     monst->negated = false;
     clearStatus(monst);
-    const uint32_t behavior = monst->typeData.behaviorFlags;
-    if (behavior & BEHAVIOR_BURNS_UNCEASINGLY) {
-        setPermanentStatus(monst, STATUS_BURNING);
-    }
-    if (behavior & BEHAVIOR_FLIES) {
-        setPermanentStatus(monst, STATUS_LEVITATING);
-    }
-    if (behavior & BEHAVIOR_IMMUNE_TO_FIRE) {
-        setPermanentStatus(monst, STATUS_IMMUNE_TO_FIRE);
-    }
-    if (behavior & BEHAVIOR_INVISIBLE) {
-        setPermanentStatus(monst, STATUS_INVISIBLE);
-    }
-    setPermanentStatus(monst, STATUS_NUTRITION);
+    setPermanentStatusesOfKind(monst);
 
     if (monst->bookkeepingFlags & MARK_CAPTIVE) {
         demoteMonsterFromLeadership(monst);

@@ -27,30 +27,10 @@ std::vector<std::string> shownMessages() {
     return allMessages();
 }
 
-bool shown(const std::string &text) {
-    for (const std::string &line : shownMessages()) {
-        if (line == text) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A lit room of eleven by three floor cells from (11, 11) to (21, 13), the player at (11, 12).
 class BoltEffectsTest : public ::testing::Test {
 protected:
-    BoltEffectsTest() {
-        level.draw(10, 10,
-                   {
-                       "WWWWWWWWWWWWW",
-                       "W...........W",
-                       "W...........W",
-                       "W...........W",
-                       "WWWWWWWWWWWWW",
-                   });
-        level.placePlayer(11, 12);
-        settleVision();
-    }
+    BoltEffectsTest() { level.litRoom(11); }
 
     playFixture level;
 };
@@ -79,7 +59,7 @@ TEST_P(NegationDeathTest, ACreatureAnimatedByMagicEnds) {
     EXPECT_TRUE(negate(monst));
 
     EXPECT_TRUE(monst->bookkeepingFlags & MARK_DYING);
-    EXPECT_TRUE(shown(death.text));
+    EXPECT_TRUE(messageShown(death.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,7 +340,7 @@ TEST_F(BoltEffectsTest, AnAlarmOutOfSightShrieksAndOneInViewOnlyFlashes) {
         "You hear a piercing shriek; something must have triggered a nearby alarm.";
 
     aggravateMonsters(20, 15, 12, &gray);
-    EXPECT_FALSE(shown(shriek)) << "an alarm in view";
+    EXPECT_FALSE(messageShown(shriek)) << "an alarm in view";
     EXPECT_EQ(sleeper->state, STATE_HUNTING);
     EXPECT_FALSE(sleeper->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE);
     EXPECT_TRUE(tavrin.waypointLocations[0] == (position{15, 12}));
@@ -368,7 +348,7 @@ TEST_F(BoltEffectsTest, AnAlarmOutOfSightShrieksAndOneInViewOnlyFlashes) {
 
     pmap[20][11].cellFlags &= ~CELL_SEEN_MASK;
     aggravateMonsters(20, 20, 11, &gray);
-    EXPECT_TRUE(shown(shriek));
+    EXPECT_TRUE(messageShown(shriek));
     EXPECT_TRUE(pmap[20][11].cellFlags & CELL_DISCOVERED);
 }
 

@@ -19,21 +19,7 @@ bool startsWith(const std::string &text, const std::string &prefix) {
 // and a pack of the test's own.
 class StaffsTest : public ::testing::Test {
 protected:
-    StaffsTest() {
-        level.draw(10, 10,
-                   {
-                       "WWWWWWWWWWWWWWWWWWWWW",
-                       "W...................W",
-                       "W...................W",
-                       "W...................W",
-                       "WWWWWWWWWWWWWWWWWWWWW",
-                   });
-        level.placePlayer(11, 12);
-        settleVision();
-        for (position &loc : tavrin.sidebarLocations) {
-            loc = NO_POSITION;
-        }
-    }
+    StaffsTest() { level.litRoom(19); }
 
     item *staff(int16_t kind, int16_t enchantment, int16_t charges) {
         item *theItem = items.pack(STAFF, kind);

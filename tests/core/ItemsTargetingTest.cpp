@@ -23,21 +23,7 @@ constexpr color pureBlue = {.blue = 100};
 // player at (11, 12).
 class TargetingTest : public ::testing::Test {
 protected:
-    TargetingTest() {
-        level.draw(10, 10,
-                   {
-                       "WWWWWWWWWWWWWWWWWWWWW",
-                       "W...................W",
-                       "W...................W",
-                       "W...................W",
-                       "WWWWWWWWWWWWWWWWWWWWW",
-                   });
-        level.placePlayer(11, 12);
-        settleVision();
-        for (position &loc : tavrin.sidebarLocations) {
-            loc = NO_POSITION;
-        }
-    }
+    TargetingTest() { level.litRoom(19); }
 
     // chooseTarget with a plain bolt and the keys given, each a key press.
     bool choose(const std::vector<inputEvent> &events, position *target, int16_t maxDistance = 0,
@@ -97,10 +83,7 @@ TEST_F(TargetingTest, EscapeAndTheRightButtonCancelAndEraseTheTrajectory) {
 }
 
 TEST_F(TargetingTest, ShiftMovesFiveCellsAndStopsAtTheEdge) {
-    clearMapToGranite();
-    level.draw(0, 10, {"WWWW", "W..W", "WWWW"});
-    level.placePlayer(2, 11);
-    settleVision();
+    level.replaceMap(0, 10, {"WWWW", "W..W", "WWWW"}, 2, 11);
     position target;
     EXPECT_TRUE(choose({keyEvent('h', false, true), keyEvent(KEY_RETURN)}, &target));
     EXPECT_TRUE(target == (position{0, 11}));

@@ -41,34 +41,13 @@ creature *addReflector(playFixture &level, int16_t x, int16_t y) {
     return monst;
 }
 
-std::vector<std::string> combatLines() {
-    displayCombatText();
-    return allMessages();
-}
-
-bool anyMessageIs(const std::string &text) {
-    for (const std::string &line : combatLines()) {
-        if (line == text) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A lit room of eleven by three floor cells from (11, 11) to (21, 13), the player at (11, 12),
 // and a closet behind its east wall at (23, 12) to (25, 12).
 class ZapTest : public ::testing::Test {
 protected:
     ZapTest() {
-        level.draw(10, 10,
-                   {
-                       "WWWWWWWWWWWWWWWW",
-                       "W...........W..W",
-                       "W...........W..W",
-                       "W...........W..W",
-                       "WWWWWWWWWWWWWWWW",
-                   });
-        level.placePlayer(11, 12);
+        level.litRoom(11);
+        level.draw(22, 10, {"WWWW", "W..W", "W..W", "W..W", "WWWW"});
         settleVision();
     }
 
@@ -101,7 +80,7 @@ TEST_F(ZapTest, ATurnedBoltRunsBackThroughTheCasterAndBeyond) {
     EXPECT_EQ(reflector->health, reflector->typeData.maxHealth);
     EXPECT_LT(player.health, player.typeData.maxHealth);
     EXPECT_LT(behind->health, behind->typeData.maxHealth);
-    EXPECT_TRUE(anyMessageIs("the goblin deflects the lightning"));
+    EXPECT_TRUE(messageShown("the goblin deflects the lightning"));
 }
 
 TEST_F(ZapTest, APlayerKilledByHisOwnTurnedBoltDiesOfIt) {
@@ -126,7 +105,7 @@ TEST_F(ZapTest, FireImmuneCreatureIgnoresTheFlameButItsGroundBurns) {
 
     EXPECT_EQ(goblin->health, goblin->typeData.maxHealth);
     EXPECT_TRUE(cellHasTerrainFlag(15, 12, TERRAIN_FIRE)) << "the cell still catches fire";
-    EXPECT_TRUE(anyMessageIs("the goblin ignores the flame"));
+    EXPECT_TRUE(messageShown("the goblin ignores the flame"));
 }
 
 TEST_F(ZapTest, ABlinkTowardAWallTwoCellsAwayStopsBeforeIt) {
@@ -167,10 +146,7 @@ TEST_F(ZapTest, ACreatureBlinksAndLandsWithItsCellFlag) {
 }
 
 TEST_F(ZapTest, TunnellingOfLevelThreeOpensThreeCellsOfRock) {
-    clearMapToGranite();
-    level.draw(10, 10, {"WWWW", "W..W", "WWWW"});
-    level.placePlayer(11, 11);
-    settleVision();
+    level.replaceMap(10, 10, {"WWWW", "W..W", "WWWW"}, 11, 11);
     bolt tunnel = catalogBolt(BOLT_ROW_TUNNELING, 3);
 
     EXPECT_TRUE(zap(player.location, position{30, 11}, &tunnel, false));
@@ -213,10 +189,7 @@ TEST_F(ZapTest, ConjurationMakesItsBladesAroundTheEndCell) {
 }
 
 TEST_F(ZapTest, BladesWithoutRoomAreNotMade) {
-    clearMapToGranite();
-    level.draw(10, 10, {"WWWW", "W..W", "WWWW"});
-    level.placePlayer(11, 11);
-    settleVision();
+    level.replaceMap(10, 10, {"WWWW", "W..W", "WWWW"}, 11, 11);
     bolt conjuration = catalogBolt(BOLT_ROW_CONJURATION, 3);
 
     zap(player.location, position{13, 11}, &conjuration, false);
@@ -264,10 +237,8 @@ TEST_F(ZapTest, ObstructionOfLevelFortyOrMoreGrowsAsLevelForty) {
 }
 
 TEST_F(ZapTest, ABoltOffTheMapDetonatesAtTheLastCellOfItsPath) {
-    clearMapToGranite();
-    level.draw(60, 10, {"WWWWWWWWWWWWWWWWWWW", "W..................", "WWWWWWWWWWWWWWWWWWW"});
-    level.placePlayer(61, 11);
-    settleVision();
+    level.replaceMap(60, 10, {"WWWWWWWWWWWWWWWWWWW", "W..................", "WWWWWWWWWWWWWWWWWWW"},
+                     61, 11);
     bolt marker;
     marker.name[0] = 'x';
     marker.effectLevel = 1;
@@ -325,18 +296,7 @@ TEST_F(ZapTest, TheWhipLashesAlongItsLine) {
 
 // A fresh lit room with the player at (11, 12), so that every flight starts from one state.
 struct litRoom {
-    explicit litRoom(uint64_t seed) : level(seed) {
-        level.draw(10, 10,
-                   {
-                       "WWWWWWWWWWWWW",
-                       "W...........W",
-                       "W...........W",
-                       "W...........W",
-                       "WWWWWWWWWWWWW",
-                   });
-        level.placePlayer(11, 12);
-        settleVision();
-    }
+    explicit litRoom(uint64_t seed) : level(seed) { level.litRoom(11); }
     playFixture level;
 };
 

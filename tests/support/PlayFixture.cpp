@@ -54,6 +54,25 @@ void playFixture::smallRoom() {
     placePlayer(11, 12);
 }
 
+void playFixture::litRoom(int16_t width) {
+    const std::string wall(width + 2, 'W');
+    const std::string floor = "W" + std::string(width, '.') + "W";
+    draw(10, 10, {wall.c_str(), floor.c_str(), floor.c_str(), floor.c_str(), wall.c_str()});
+    placePlayer(11, 12);
+    settleVision();
+    for (position &loc : tavrin.sidebarLocations) {
+        loc = NO_POSITION;
+    }
+}
+
+void playFixture::replaceMap(int left, int top, std::initializer_list<const char *> rows, int16_t x,
+                             int16_t y) {
+    clearMapToGranite();
+    draw(left, top, rows);
+    placePlayer(x, y);
+    settleVision();
+}
+
 creature *playFixture::placePlayer(int16_t x, int16_t y) {
     return game.placePlayer(x, y);
 }
@@ -68,6 +87,16 @@ void playFixture::script(const std::vector<inputEvent> &events) {
 
 std::string newestMessage() {
     return archivedText(1);
+}
+
+bool messageShown(const std::string &text) {
+    displayCombatText();
+    for (const std::string &line : allMessages()) {
+        if (line == text) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t tileWith(uint32_t terrainFlags, uint32_t mechanismFlags, uint32_t withoutTerrain,
