@@ -317,14 +317,15 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
     const char *boltName = shownBoltName(theBolt, hideDetails);
     const bool tunneling = theBolt->effect == BOLT_EFFECT_TUNNELING;
     const bool blinking = theBolt->effect == BOLT_EFFECT_BLINKING;
+    // A refused blink draws nothing at all.
+    if (blinking && !blinkStartIsOpen(path, numCells)) {
+        return false;
+    }
     refreshSideBar(-1, -1, false);
     displayCombatText();
 
     int16_t maxBlinkDistance = 0;
     if (blinking) {
-        if (!blinkStartIsOpen(path, numCells)) {
-            return false;
-        }
         theBolt->foreColor = &black;
         if (caster) {
             theBolt->glyph = caster->typeData.glyph; // the caster is drawn flying

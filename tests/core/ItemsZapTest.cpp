@@ -123,10 +123,14 @@ TEST_F(ZapTest, ABlinkIntoAWallIsRefusedWithoutADraw) {
     drawMap(12, 12, {"W"});
     bolt blink = catalogBolt(BOLT_ROW_BLINKING, 5);
     const uint32_t before = randomNumbersGenerated;
+    commitDraws();
+    clearFakeConsoleSent();
 
     EXPECT_TRUE(blinkIsRefused(player.location, position{14, 12}, &blink, false));
     EXPECT_FALSE(zap(player.location, position{14, 12}, &blink, false));
 
+    commitDraws();
+    EXPECT_TRUE(fakeConsoleSent().empty()) << "nothing is drawn";
     EXPECT_EQ(randomNumbersGenerated, before);
     EXPECT_TRUE(player.location == (position{11, 12}));
     EXPECT_TRUE(pmap[11][12].cellFlags & CELL_HAS_PLAYER);
