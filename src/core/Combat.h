@@ -94,8 +94,7 @@ constexpr int STAFF_EFFECT_LINE_LENGTH = 600;
 bool staffOrWandEffectOnMonsterDescription(char *buffer, item *theItem, creature *monst);
 // The two agree up to the end of the shorter, so a prefix matches.
 bool stringsMatch(const char *a, const char *b);
-// The boltCatalog row a staff or wand fires, and what that bolt does; 0 for other items.
-int16_t boltForItem(const item *theItem);
+// What the bolt that a staff or wand fires does (its boltCatalog row's effect); 0 for other items.
 int16_t boltEffectForItem(const item *theItem);
 // The chance in percent that domination succeeds on the creature at its current health.
 int16_t wandDominate(const creature *monst);

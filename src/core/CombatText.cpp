@@ -246,17 +246,6 @@ bool stringsMatch(const char *a, const char *b) {
     return true;
 }
 
-int16_t boltForItem(const item *theItem) {
-    if (!(theItem->category & (STAFF | WAND))) {
-        return 0;
-    }
-    const int16_t kinds = (theItem->category & STAFF) ? NUMBER_STAFF_KINDS : NUMBER_WAND_KINDS;
-    if (theItem->kind < 0 || theItem->kind >= kinds) {
-        return 0;
-    }
-    return tableForItemCategory(theItem->category)[theItem->kind].parameter;
-}
-
 int16_t boltEffectForItem(const item *theItem) {
     const int16_t row = boltForItem(theItem);
     return row > 0 && row < NUMBER_BOLT_KINDS ? boltCatalog[row].effect : (int16_t)0;

@@ -1,6 +1,6 @@
 // What the player's moves, the main input loop and the key commands call in modules still to
 // come: the end of a game and saving, resting, searching and exploring, items in use,
-// creatures, combat and bolts. Each is declared here as its module declares it; MovementSeams.cpp
+// creatures and combat. Each is declared here as its module declares it; MovementSeams.cpp
 // holds a placeholder for it, and a placeholder goes away when the module that owns the routine
 // lands.
 #pragma once
@@ -31,8 +31,7 @@ bool apply(item *theItem, bool recordCommands);
 bool throwCommand(item *theItem, bool autoThrow);
 
 // ---------------------------------------------------------------------------------------------
-// Creatures, combat and bolts.
+// Creatures and combat.
 
-bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
 // The machines of the level drawn over the map (wizard mode).
 void displayMachines();

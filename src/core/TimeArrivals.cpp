@@ -89,7 +89,7 @@ void landFromAbove(creature *monst) {
 
 void monsterEntersLevel(creature *monst, int16_t levelIndex) {
     levelRecord &from = levels[levelIndex];
-    if (coordinatesAreInMap(monst->location.x, monst->location.y)) {
+    if (from.savedCells && coordinatesAreInMap(monst->location.x, monst->location.y)) {
         from.savedCells[monst->location.x][monst->location.y].cellFlags &= ~CELL_HAS_MONSTER;
     }
     const bool fell =
@@ -166,7 +166,9 @@ void updateIldrimWardenTracking() {
         return;
     }
     const position at = warden->location;
-    if (!(warden->bookkeepingFlags & MARK_IN_TRANSIT) && coordinatesAreInMap(at.x, at.y)) {
+    // A level that was never visited keeps no map, and no mark to clear.
+    if (!(warden->bookkeepingFlags & MARK_IN_TRANSIT) && levels[oldIndex].savedCells &&
+        coordinatesAreInMap(at.x, at.y)) {
         levels[oldIndex].savedCells[at.x][at.y].cellFlags &= ~CELL_HAS_MONSTER;
     }
     removeCreature(&levels[oldIndex].storedMonsters, warden);

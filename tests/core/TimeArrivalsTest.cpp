@@ -62,6 +62,10 @@ protected:
         monst->depth = (int16_t)(index + 1);
         monst->bookkeepingFlags = marks | MARK_IN_TRANSIT;
         monst->status[STATUS_ARRIVAL_DELAY] = delay;
+        // A level that was left keeps its map; the fixture frees it.
+        if (!records[index].savedCells) {
+            records[index].savedCells = new mapCell[MAP_WIDTH][MAP_HEIGHT];
+        }
         records[index].savedCells[30][20].cellFlags |= CELL_HAS_MONSTER;
         prependCreature(&records[index].storedMonsters, monst);
         return monst;
@@ -204,6 +208,17 @@ TEST_F(ArrivalsTest, TheWardenFarAwayIsBroughtNextToThePlayersDepth) {
     monstersApproachStairs();
     EXPECT_EQ(warden->status[STATUS_ARRIVAL_DELAY], 49) << "one level away it keeps counting";
     EXPECT_TRUE(storedAt(2, warden));
+}
+
+TEST_F(ArrivalsTest, AWardenOnALevelWithoutAStoredMapStillTravels) {
+    creature *warden = traveller(6, MARK_TAKES_UP_STAIRS, 9, MONSTER_WARDEN_OF_ILDRIM);
+    warden->bookkeepingFlags &= ~MARK_IN_TRANSIT;
+    delete[] records[6].savedCells;
+    records[6].savedCells = nullptr;
+    tavrin.amuletWarden = warden;
+    updateIldrimWardenTracking();
+    EXPECT_TRUE(storedAt(2, warden));
+    EXPECT_EQ(warden->depth, 3);
 }
 
 TEST_F(ArrivalsTest, TheWardenFromAboveComesDownToTheDepthAbove) {
