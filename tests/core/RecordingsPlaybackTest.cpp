@@ -20,12 +20,14 @@ namespace {
 
 constexpr uint64_t SEED = 31;
 
-// A recording of the seed's game with the keys played, written out under the name.
+// A recording of a wizard's game of the seed with the keys played, written out under the name.
+// A wizard survives whatever comes for it while it rests, so the recording holds every key.
 void recordGame(const char *path, const std::vector<int32_t> &keys, uint64_t seed = SEED) {
-    startTestGame(seed);
+    startTestGame(seed, true, true);
     for (int32_t key : keys) {
         executeKeystroke(key, false, false);
     }
+    EXPECT_FALSE(tavrin.gameEnded);
     flushBufferToFile();
     freeEverything();
     writeWholeFile(path, readWholeFile("TestGame.varnoksave"));
@@ -38,6 +40,7 @@ std::vector<int32_t> rests(int count) {
 // The file opened for viewing as the top-level loop opens it, paused at its start.
 void startViewing(const char *path) {
     resetInterface(99); // other streams: the file alone decides what happens
+    tavrin.wizardMode = true;
     ASSERT_TRUE(openFile(path));
     randomNumbersGenerated = 0;
     tavrin.inPlayback = true;

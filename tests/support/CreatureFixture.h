@@ -9,7 +9,7 @@
 class creatureFixture {
 public:
     creatureFixture();  // an empty monster list; the player reset and off the map
-    ~creatureFixture(); // frees what it made and puts the previous lists back
+    ~creatureFixture(); // frees every creature of its list and puts the previous lists back
     creatureFixture(const creatureFixture &) = delete;
     creatureFixture &operator=(const creatureFixture &) = delete;
 
@@ -23,3 +23,7 @@ private:
     creatureList *previousMonsters;
     std::vector<creature *> made;
 };
+
+// The creature without blood, so that a blow on it draws only the blow's own numbers, and with
+// health as its maximum and current health. Returns the creature.
+creature *bloodlessWithHealth(creature *monst, int16_t health);

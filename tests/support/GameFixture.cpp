@@ -7,8 +7,9 @@
 #include "support/FakeConsole.h"
 #include "support/InterfaceFixture.h"
 
-void startTestGame(uint64_t seed, bool enterFirstLevel) {
+void startTestGame(uint64_t seed, bool enterFirstLevel, bool wizardMode) {
     resetInterface(seed);
+    tavrin.wizardMode = wizardMode;
     copyText(currentFilePath, "TestGame.varnoksave", PATH_MAX_LENGTH);
     initializeTavrin(seed);
     if (enterFirstLevel) {
@@ -78,4 +79,15 @@ int messagesContaining(const std::string &text) {
         }
     }
     return count;
+}
+
+bool viewRecordingInStep(const std::string &path, bool wizardMode) {
+    resetInterface(99); // other streams: the recording alone decides what happens
+    tavrin.wizardMode = wizardMode;
+    // No input: every wait ends at once, and the title screen after the recording quits.
+    fakeConsoleQuitsWhenIdle(true);
+    tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
+    copyText(tavrin.requestedGamePath, path.c_str(), PATH_MAX_LENGTH);
+    mainVarnokJunction();
+    return !tavrin.playbackOutOfSync && messagesContaining("out of sync") == 0;
 }

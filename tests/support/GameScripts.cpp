@@ -65,21 +65,25 @@ gameStanding standingOfSavedGame(const std::string &path) {
     return s;
 }
 
-void recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *path) {
+std::string recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *path) {
     const std::vector<char> keys = keysDownTheStairs(seed);
     startTestGame(seed);
     for (char key : keys) {
         executeKeystroke(key, false, false);
     }
-    for (int i = 0; i < restsBelow; i++) {
+    for (int i = 0; i < restsBelow && !tavrin.gameEnded; i++) {
         executeKeystroke('z', false, false);
     }
-    // Yes to the question, past the high scores, and the proposed name declined.
-    scriptFakeConsole({keyEvent('y'), keyEvent(' '), keyEvent(KEY_ESCAPE)});
-    executeKeystroke('Q', false, false);
+    const bool died = tavrin.gameEnded;
+    if (!died) {
+        // Yes to the question, past the high scores, and the proposed name declined.
+        scriptFakeConsole({keyEvent('y'), keyEvent(' '), keyEvent(KEY_ESCAPE)});
+        executeKeystroke('Q', false, false);
+    }
     freeEverything();
     std::filesystem::rename(currentFilePath, path);
     std::filesystem::remove("VarnokHighScores.txt");
+    return died ? "You die..." : "(The player quit at this point.)";
 }
 
 std::vector<char> keysDownTheStairs(uint64_t seed) {

@@ -29,6 +29,8 @@ gameStanding standingAfterKeys(uint64_t seed, const std::vector<char> &keys);
 // The saved game loaded in this process from a copy: the file itself stays as it is.
 gameStanding standingOfSavedGame(const std::string &path);
 
-// Plays the seed's game here down its first stairs, rests on the second depth, quits and keeps
-// the recording under the name; the high-score file it wrote is removed again.
-void recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *path);
+// Plays the seed's game here down its first stairs, rests on the second depth and quits, unless
+// its monsters have killed the player by then, and keeps the recording under the name; the
+// high-score file it wrote is removed again. The text that a viewer of its end is shown: "You
+// die..." or "(The player quit at this point.)".
+std::string recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *path);

@@ -1,4 +1,4 @@
-// An X display of a test's own, and keys typed into it.
+// An X display of a test's own, and keys typed and clicks made into it.
 #include "support/XDisplay.h"
 
 #include <csignal>
@@ -31,6 +31,7 @@ struct xFunctions {
     Status (*sendEvent)(Display *, Window, Bool, long, XEvent *) = nullptr;
     int (*freeData)(void *) = nullptr;
     Status (*getWindowAttributes)(Display *, Window, XWindowAttributes *) = nullptr;
+    int (*fakeButton)(void *, unsigned int, int, unsigned long) = nullptr;
     bool loaded = false;
 };
 
@@ -61,10 +62,13 @@ const xFunctions &functions() {
         found.freeData = (int (*)(void *))dlsym(x11, "XFree");
         found.getWindowAttributes =
             (Status(*)(Display *, Window, XWindowAttributes *))dlsym(x11, "XGetWindowAttributes");
+        found.fakeButton =
+            (int (*)(void *, unsigned int, int, unsigned long))dlsym(xtest, "XTestFakeButtonEvent");
         found.loaded = found.openDisplay && found.closeDisplay && found.stringToKeysym &&
                        found.keysymToKeycode && found.sync && found.fakeKey && found.fakeMotion &&
-                       found.defaultRootWindow && found.queryTree && found.internAtom &&
-                       found.sendEvent && found.freeData && found.getWindowAttributes;
+                       found.fakeButton && found.defaultRootWindow && found.queryTree &&
+                       found.internAtom && found.sendEvent && found.freeData &&
+                       found.getWindowAttributes;
         return found;
     }();
     return f;
@@ -155,6 +159,16 @@ void xTyping::pointTo(int x, int y) {
     }
     functions().fakeMotion(display, -1, x, y, 0);
     functions().sync(display, 0);
+}
+
+void xTyping::clickLeft(int pauseMs) {
+    if (!display) {
+        return;
+    }
+    functions().fakeButton(display, 1, 1, 0);
+    functions().fakeButton(display, 1, 0, 0);
+    functions().sync(display, 0);
+    usleep((useconds_t)pauseMs * 1000);
 }
 
 // Presses and releases the key with the modifier (a keysym name, or none) held around it.

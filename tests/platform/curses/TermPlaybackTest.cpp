@@ -48,9 +48,10 @@ class TermPlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmuxAvailable()) << "the terminal tests need tmux (scripts/setup.sh)";
-        recordWalkDownAndQuit(SEED, 30, "Walk.varnokrec");
+        recordedEnd = recordWalkDownAndQuit(SEED, 30, "Walk.varnokrec");
     }
     scratchDirectory scratch;
+    std::string recordedEnd;
 };
 
 TEST_F(TermPlaybackTest, TheControlsSeekPauseAndShowAndTheEndIsWatched) {
@@ -90,8 +91,7 @@ TEST_F(TermPlaybackTest, TheControlsSeekPauseAndShowAndTheEndIsWatched) {
         session.sendKeys({"k"});
     }
     session.sendKeys({"Space"});
-    ASSERT_TRUE(session.waitForScreen("(The player quit at this point.)", 20000))
-        << session.screen();
+    ASSERT_TRUE(session.waitForScreen(recordedEnd, 20000)) << session.screen();
     EXPECT_EQ(session.screen().find("out of sync"), std::string::npos);
     session.sendKeys({"Space"});
     ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
