@@ -9,6 +9,7 @@
 #include "Monsters.h"
 #include "Time.h"
 #include "support/MonsterFixture.h"
+#include "support/TempDirectory.h"
 #include "support/TurnFixture.h"
 #include "support/TurnLog.h"
 
@@ -637,6 +638,7 @@ turnOutcome playForty(uint64_t seed, bool fastForwarding, bool colorEffectsDisab
 }
 
 TEST(TurnDeterminism, ASeedPlaysTheSameWhateverIsShown) {
+    scratchDirectory scratch; // a player killed meanwhile leaves its high score here
     const turnOutcome first = playForty(7, false, false);
     EXPECT_GT(first.draws, 40u);
     EXPECT_EQ(playForty(7, false, false), first);
