@@ -20,6 +20,7 @@ gameStanding gameStanding::now() {
     s.depth = tavrin.currentDepth;
     s.location = player.location;
     s.health = player.health;
+    s.gold = tavrin.gold;
     for (item *theItem = packItems->next; theItem; theItem = theItem->next) {
         s.packCount++;
     }
@@ -38,7 +39,8 @@ gameStanding gameStanding::now() {
 
 bool gameStanding::operator==(const gameStanding &other) const {
     return turns == other.turns && depth == other.depth && location == other.location &&
-           health == other.health && packCount == other.packCount && mapHash == other.mapHash;
+           health == other.health && gold == other.gold && packCount == other.packCount &&
+           mapHash == other.mapHash;
 }
 
 gameStanding standingAfterKeys(uint64_t seed, const std::vector<char> &keys) {
@@ -86,15 +88,22 @@ std::string recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *pat
     return died ? "You die..." : "(The player quit at this point.)";
 }
 
-std::vector<char> keysDownTheStairs(uint64_t seed) {
+// The keys that walk a new game of the seed from its first cell toward the goal, each the
+// step toward it over the real map, until arrived says so. The game is played here and freed.
+static std::vector<char> keysWalkingTo(uint64_t seed, position (*goal)(),
+                                       bool (*arrived)(int16_t startDepth)) {
     startTestGame(seed);
     std::vector<char> keys;
+    const position target = goal();
+    if (target == NO_POSITION) {
+        freeEverything();
+        return keys;
+    }
     grid distances = allocGrid();
-    const position stairs = tavrin.downStairsLocation;
-    calculateDistances(distances, stairs.x, stairs.y,
+    calculateDistances(distances, target.x, target.y,
                        TERRAIN_PATH_BLOCKING & ~TERRAIN_BLOCKS_MOVEMENT, nullptr, true, true);
     const int16_t startDepth = tavrin.currentDepth;
-    while (tavrin.currentDepth == startDepth && !tavrin.gameEnded && keys.size() < 500) {
+    while (!arrived(startDepth) && !tavrin.gameEnded && keys.size() < 500) {
         const position here = player.location;
         int16_t best = NO_DIRECTION;
         int16_t bestDistance = UNREACHED;
@@ -116,4 +125,29 @@ std::vector<char> keysDownTheStairs(uint64_t seed) {
     freeGrid(distances);
     freeEverything();
     return keys;
+}
+
+std::vector<char> keysDownTheStairs(uint64_t seed) {
+    return keysWalkingTo(
+        seed, [] { return tavrin.downStairsLocation; },
+        [](int16_t startDepth) { return tavrin.currentDepth != startDepth; });
+}
+
+std::vector<char> keysToTheNearestGold(uint64_t seed) {
+    return keysWalkingTo(
+        seed,
+        [] {
+            position nearest = NO_POSITION;
+            int16_t nearestDistance = 30000;
+            for (const item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+                const int16_t d = distanceBetween(player.location.x, player.location.y,
+                                                  theItem->location.x, theItem->location.y);
+                if (theItem->category == GOLD && d < nearestDistance) {
+                    nearest = theItem->location;
+                    nearestDistance = d;
+                }
+            }
+            return nearest;
+        },
+        [](int16_t) { return tavrin.gold > 0; });
 }

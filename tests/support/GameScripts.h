@@ -12,12 +12,16 @@
 // stairs, each the step toward the stairs over the real map, around what the player would not
 // step into. The game is played here and freed again; the last key takes the stairs.
 std::vector<char> keysDownTheStairs(uint64_t seed);
+// The same toward the nearest gold lying on the first level, until it is picked up; no keys
+// when there is none. Whether it was picked up is for the caller to check.
+std::vector<char> keysToTheNearestGold(uint64_t seed);
 // Where a game stands: what a loaded game must bring back.
 struct gameStanding {
     uint32_t turns = 0;
     int16_t depth = 0;
     position location;
     int16_t health = 0;
+    int32_t gold = 0;
     int packCount = 0;
     uint64_t mapHash = 0; // every cell's terrain and whether the player knows it
 

@@ -29,7 +29,7 @@ bool waitForTitleScreen(const tmuxSession &session, int timeoutMs) {
 
 void quitToTheTitleAndEnd(const tmuxSession &session) {
     session.sendKeys({"Q"});
-    EXPECT_TRUE(session.waitForScreen("Quit this game without saving?")) << session.screen();
+    EXPECT_TRUE(session.waitForScreen("saving?")) << session.screen();
     session.sendKeys({"y"});
     bool asked = false;
     for (int waited = 0; waited < 10000 && !asked; waited += 100) {

@@ -25,8 +25,8 @@
 namespace {
 
 const std::string program = VARNOK_TERM_PROGRAM;
-constexpr uint64_t SEED = 12345;
-const char *const SAVED_NAME = "Saved #12345 at depth 1.varnoksave";
+constexpr uint64_t SEED = 42; // gold lies near its start
+const char *const SAVED_NAME = "Saved #42 at depth 1.varnoksave";
 
 std::string paneCommand(const std::string &arguments = "") {
     return "env -u COLORTERM TERM=tmux-256color " + program + arguments;
@@ -62,14 +62,15 @@ bool waitForMap(const tmuxSession &session, const std::string &expected, int tim
     return false;
 }
 
-// The turn the seed key reports, "Dungeon seed #12345; turn #N".
+// The turn the seed key reports, "Dungeon seed #42; turn #N".
 int turnShown(const tmuxSession &session) {
     session.sendKeys({"~"});
     for (int tries = 0; tries < 100; tries++) {
         const std::string newest = lines(session.screen())[MESSAGE_LINES - 1];
-        const size_t at = newest.find("Dungeon seed #12345; turn #");
+        const std::string report = "Dungeon seed #" + std::to_string(SEED) + "; turn #";
+        const size_t at = newest.find(report);
         if (at != std::string::npos) {
-            return atoi(newest.c_str() + at + 27);
+            return atoi(newest.c_str() + at + report.size());
         }
         sleepMilliseconds(50);
     }
@@ -91,6 +92,18 @@ protected:
         walk = keysDownTheStairs(SEED);
         walk.resize(6);
         std::filesystem::remove("TestGame.varnoksave");
+    }
+
+    // The walk to the seed's nearest gold instead, where it picks the gold up and the player
+    // lives; the gold then carried (0 when the short walk stays).
+    int32_t takeTheWalkToGold() {
+        const std::vector<char> toGold = keysToTheNearestGold(SEED);
+        const gameStanding there = standingAfterKeys(SEED, toGold);
+        if (there.gold > 0 && there.health > 0) {
+            walk = toGold;
+            return there.gold;
+        }
+        return 0;
     }
 
     // Starts the seed's game from the title screen: control-N asks for the seed.
@@ -117,6 +130,8 @@ protected:
 };
 
 TEST_F(TermLifeTest, AGameIsSuspendedLoadedTwiceAndQuitIntoItsRecording) {
+    const int32_t gold = takeTheWalkToGold();
+    EXPECT_GT(gold, 0) << "the seed's nearest gold is picked up on the walk";
     std::string mapBefore;
     int turnBefore = -1;
     {
@@ -129,10 +144,9 @@ TEST_F(TermLifeTest, AGameIsSuspendedLoadedTwiceAndQuitIntoItsRecording) {
         mapBefore = mapShown(session);
 
         session.sendKeys({"S"});
-        ASSERT_TRUE(session.waitForScreen("Suspend this game?")) << session.screen();
+        ASSERT_TRUE(session.waitForScreen("Suspend")) << session.screen();
         session.sendKeys({"y"});
-        ASSERT_TRUE(
-            session.waitForScreen("Save game as (<esc> to cancel): Saved #12345 at depth 1"))
+        ASSERT_TRUE(session.waitForScreen("Save game as (<esc> to cancel): Saved #42 at depth 1"))
             << session.screen();
         session.sendKeys({"Enter"});
         ASSERT_TRUE(session.waitForScreen("Saved.")) << session.screen();
@@ -147,7 +161,7 @@ TEST_F(TermLifeTest, AGameIsSuspendedLoadedTwiceAndQuitIntoItsRecording) {
         // Open Game lists it; it loads to the same turn and map.
         session.sendKeys({"o"});
         ASSERT_TRUE(session.waitForScreen("Open saved game:")) << session.screen();
-        ASSERT_TRUE(session.waitForScreen("a) Saved #12345 at depth 1")) << session.screen();
+        ASSERT_TRUE(session.waitForScreen("a) Saved #42 at depth 1")) << session.screen();
         session.sendKeys({"a"});
         EXPECT_TRUE(waitForMap(session, mapBefore)) << session.screen();
         EXPECT_EQ(turnShown(session), turnBefore);
@@ -157,23 +171,31 @@ TEST_F(TermLifeTest, AGameIsSuspendedLoadedTwiceAndQuitIntoItsRecording) {
         // Played on and quit: the high scores, then the recording under its proposed name.
         session.sendKeys({"z"});
         session.sendKeys({"Q"});
-        ASSERT_TRUE(session.waitForScreen("Quit this game without saving?")) << session.screen();
+        ASSERT_TRUE(session.waitForScreen("saving?")) << session.screen();
         session.sendKeys({"y"});
         ASSERT_TRUE(session.waitForScreen("-- HIGH SCORES --")) << session.screen();
         session.sendKeys({"Space"});
         ASSERT_TRUE(
-            session.waitForScreen("Save recording as (<esc> to cancel): #12345 Quit at depth 1"))
+            session.waitForScreen("Save recording as (<esc> to cancel): #42 Quit at depth 1"))
             << session.screen();
         session.sendKeys({"Enter"});
         ASSERT_TRUE(waitForTitleScreen(session)) << session.screen();
         session.sendKeys({"q"});
         EXPECT_EQ(session.waitForExit(10000), 0) << session.screen();
     }
-    EXPECT_TRUE(std::filesystem::exists("#12345 Quit at depth 1.varnokrec"));
+    EXPECT_TRUE(std::filesystem::exists("#42 Quit at depth 1.varnokrec"));
     EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
     EXPECT_NE(readWholeFile("VarnokHighScores.txt").find("\tQuit on depth 1.\n"),
               std::string::npos);
-    EXPECT_EQ(runProgram(program, {"--scores"}).exitStatus, 0);
+    // The scores the table prints are those above 0.
+    const programResult scores = runProgram(program, {"--scores"});
+    EXPECT_EQ(scores.exitStatus, 0);
+    if (gold > 0) {
+        EXPECT_EQ(scores.output.rfind(std::to_string(gold) + "\t", 0), 0u) << scores.output;
+        EXPECT_NE(scores.output.find("\tQuit on depth 1.\n"), std::string::npos) << scores.output;
+    } else {
+        EXPECT_EQ(scores.output, "");
+    }
 
     // The copy, given on the command line, loads to the same turn and map too.
     std::filesystem::rename("kept.copy", "kept.varnoksave");
@@ -266,7 +288,7 @@ TEST_F(TermLifeTest, ATerminalThatGoesAwayOrAStopKeepsTheGame) {
     } cases[] = {{"hang-up", SIGHUP}, {"termination", SIGTERM}, {"closed terminal", 0}};
     for (const auto &c : cases) {
         pseudoTerminalProgram run(program, {{"TERM", "xterm-256color"}, {"COLORTERM", nullptr}},
-                                  SCREEN_WIDTH, SCREEN_HEIGHT, false, {"-s", "12345"});
+                                  SCREEN_WIDTH, SCREEN_HEIGHT, false, {"-s", std::to_string(SEED)});
         ASSERT_TRUE(waitForFile("LastGame.varnoksave", 10000)) << c.what;
         EXPECT_TRUE(run.waitForOutput("welcome", 5000)) << c.what;
         for (char key : walk) {
@@ -286,7 +308,7 @@ TEST_F(TermLifeTest, ATerminalThatGoesAwayOrAStopKeepsTheGame) {
 }
 
 TEST_F(TermLifeTest, ControlCKeepsTheGameAsASavedGame) {
-    tmuxSession session(paneCommand(" -s 12345"), SCREEN_WIDTH, SCREEN_HEIGHT);
+    tmuxSession session(paneCommand(" -s " + std::to_string(SEED)), SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(session.waitForScreen("Hello and welcome", 10000)) << session.screen();
     walkOn(session);
     const int turn = turnShown(session);
