@@ -77,30 +77,12 @@ void becomeAllyWith(creature *monst) {
     refreshDungeonCell(monst->location.x, monst->location.y);
 }
 
+// Health only: the panacea's cures and the message come with the equipment module.
+void heal(creature *monst, int16_t percent, bool) {
+    const int maxHealth = monst->typeData.maxHealth;
+    const int healed = monst->health + maxHealth * percent / 100;
+    monst->health = (int16_t)(healed < maxHealth ? healed : maxHealth);
+}
+
 // Nothing is picked up yet.
 void pickUpItemAt(int16_t, int16_t) {}
-
-// Monsters know no magic yet: none summons, casts or blinks.
-bool monstUseMagic(creature *) {
-    return false;
-}
-
-bool monsterSummons(creature *, bool) {
-    return false;
-}
-
-bool monsterBlinkToPreferenceMap(creature *, grid, bool) {
-    return false;
-}
-
-bool monsterBlinkToSafety(creature *) {
-    return false;
-}
-
-// Allies do not act on their own yet: an ally's turn passes where it stands.
-void moveAlly(creature *) {}
-
-// No ally absorbs corpses yet: the turn is never spent on one.
-bool updateMonsterCorpseAbsorption(creature *) {
-    return false;
-}
