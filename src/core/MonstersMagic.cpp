@@ -13,7 +13,6 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Monsters_local.h"
 #include "MovementSeams.h"
 #include "PowerTables.h"

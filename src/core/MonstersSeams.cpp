@@ -61,28 +61,3 @@ void flashMonster(creature *monst, const color *theColor, int16_t strength) {
     monst->flashTint = *theColor;
     tavrin.monsterFlashesPending = true;
 }
-
-void becomeAllyWith(creature *monst) {
-    demoteMonsterFromLeadership(monst);
-    if (monst->carriedItem) {
-        makeMonsterDropItem(monst);
-    }
-    if (monst->carriedCreature) {
-        becomeAllyWith(monst->carriedCreature);
-    }
-    monst->state = STATE_ALLY;
-    monst->leader = &player;
-    monst->bookkeepingFlags &= ~(MARK_CAPTIVE | MARK_SEIZED);
-    monst->bookkeepingFlags |= MARK_FOLLOWER;
-    refreshDungeonCell(monst->location.x, monst->location.y);
-}
-
-// Health only: the panacea's cures and the message come with the equipment module.
-void heal(creature *monst, int16_t percent, bool) {
-    const int maxHealth = monst->typeData.maxHealth;
-    const int healed = monst->health + maxHealth * percent / 100;
-    monst->health = (int16_t)(healed < maxHealth ? healed : maxHealth);
-}
-
-// Nothing is picked up yet.
-void pickUpItemAt(int16_t, int16_t) {}

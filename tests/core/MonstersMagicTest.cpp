@@ -30,7 +30,7 @@ int32_t tileDescribedAs(const char *description) {
     return TILE_NOTHING;
 }
 
-class MagicTest : public ::testing::Test {
+class MonsterMagicTest : public ::testing::Test {
 protected:
     // A summoner whose kind has no summoned horde: whether it summons shows in the answer alone.
     creature *addHordelessSummoner(int16_t x, int16_t y) {
@@ -45,7 +45,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Summoning
 
-TEST_F(MagicTest, ASummonerWithoutAlliesSummonsOnARollWeightedByItsFollowers) {
+TEST_F(MonsterMagicTest, ASummonerWithoutAlliesSummonsOnARollWeightedByItsFollowers) {
     const struct {
         const char *name;
         int followers;
@@ -83,7 +83,7 @@ TEST_F(MagicTest, ASummonerWithoutAlliesSummonsOnARollWeightedByItsFollowers) {
     }
 }
 
-TEST_F(MagicTest, AnAllySummonerCountsTheAlliesHereAndThoseThatCanFollowFromNextDoor) {
+TEST_F(MonsterMagicTest, AnAllySummonerCountsTheAlliesHereAndThoseThatCanFollowFromNextDoor) {
     levelRecord *records = game.levelRecords();
     tavrin.currentDepth = 5;
     creature above{}, aboveStays{}, below{}, twoAbove{};
@@ -141,7 +141,7 @@ TEST_F(MagicTest, AnAllySummonerCountsTheAlliesHereAndThoseThatCanFollowFromNext
 }
 
 // BEHAVIOR_ALWAYS_USES_ABILITY is no alwaysUse: the roll is made all the same.
-TEST_F(MagicTest, AKindThatAlwaysUsesItsAbilitiesStillRollsToSummon) {
+TEST_F(MonsterMagicTest, AKindThatAlwaysUsesItsAbilitiesStillRollsToSummon) {
     creature *summoner = addHordelessSummoner(10, 10);
     summoner->typeData.behaviorFlags |= BEHAVIOR_ALWAYS_USES_ABILITY;
     const uint64_t seed = seedWhere([] { return rand_range(0, 1) != 0; });
@@ -151,13 +151,13 @@ TEST_F(MagicTest, AKindThatAlwaysUsesItsAbilitiesStillRollsToSummon) {
     EXPECT_FALSE(result);
 }
 
-TEST_F(MagicTest, ACreatureWithoutTheAbilityNeverSummonsNorDraws) {
+TEST_F(MonsterMagicTest, ACreatureWithoutTheAbilityNeverSummonsNorDraws) {
     creature *monst = game.add(10, 10, PLAIN);
     EXPECT_EQ(drawsOf([&] { EXPECT_FALSE(monsterSummons(monst, true)); }), 0u);
     EXPECT_EQ(drawsOf([&] { EXPECT_FALSE(monstUseMagic(monst)); }), 0u);
 }
 
-TEST_F(MagicTest, AConjurerSummonsItsBladesBesideItAndLeadsThem) {
+TEST_F(MonsterMagicTest, AConjurerSummonsItsBladesBesideItAndLeadsThem) {
     creature *conjurer = game.add(10, 10, MONSTER_GOBLIN_CONJURER);
     EXPECT_TRUE(summonMinions(conjurer));
     std::vector<creature *> blades;
@@ -182,7 +182,7 @@ TEST_F(MagicTest, AConjurerSummonsItsBladesBesideItAndLeadsThem) {
     EXPECT_EQ(lastMessage(), "the goblin conjurer gestures ominously!");
 }
 
-TEST_F(MagicTest, ASummonerOutOfSightSummonsInSilence) {
+TEST_F(MonsterMagicTest, ASummonerOutOfSightSummonsInSilence) {
     hideCell(10, 10);
     creature *conjurer = game.add(10, 10, MONSTER_GOBLIN_CONJURER);
     clearMessageArchive();
@@ -191,7 +191,7 @@ TEST_F(MagicTest, ASummonerOutOfSightSummonsInSilence) {
 }
 
 // A hunter's summons is its turn, taken at twice the attack time by a slow caster.
-TEST_F(MagicTest, AHuntingConjurerSpendsItsTurnSummoning) {
+TEST_F(MonsterMagicTest, AHuntingConjurerSpendsItsTurnSummoning) {
     bool summoned = false;
     for (uint64_t seed = 1; seed <= 20 && !summoned; seed++) {
         magicFixture level(seed);
@@ -207,7 +207,7 @@ TEST_F(MagicTest, AHuntingConjurerSpendsItsTurnSummoning) {
     EXPECT_TRUE(summoned);
 }
 
-TEST_F(MagicTest, APossessingSummonerHidesInsideTheEarliestOfItsSummons) {
+TEST_F(MonsterMagicTest, APossessingSummonerHidesInsideTheEarliestOfItsSummons) {
     creature *vampire = game.add(10, 10, MONSTER_VAMPIRE);
     vampire->bookkeepingFlags |= MARK_LEADER;
     EXPECT_TRUE(summonMinions(vampire));
@@ -229,7 +229,7 @@ TEST_F(MagicTest, APossessingSummonerHidesInsideTheEarliestOfItsSummons) {
     host->carriedCreature = nullptr; // the fixture frees the vampire
 }
 
-TEST_F(MagicTest, APossessingSummonerWhoseSummonsAllFailReturnsToItsCellAndTheListsHead) {
+TEST_F(MonsterMagicTest, APossessingSummonerWhoseSummonsAllFailReturnsToItsCellAndTheListsHead) {
     clearMapToGranite();
     setTile(10, 10, LAYER_DUNGEON, TILE_FLOOR);
     setTile(10, 10, LAYER_SURFACE, 160); // burning: no bat will appear in it
@@ -249,7 +249,7 @@ TEST_F(MagicTest, APossessingSummonerWhoseSummonsAllFailReturnsToItsCellAndTheLi
 
 // The totem's furies come from afar: 1 to 39 steps away, where the player sees nothing and
 // nobody stands.
-TEST_F(MagicTest, MinionsSummonedAfarAppearOutOfThePlayersViewWithinReach) {
+TEST_F(MonsterMagicTest, MinionsSummonedAfarAppearOutOfThePlayersViewWithinReach) {
     int checked = 0;
     for (uint64_t seed = 1; seed <= 12; seed++) {
         magicFixture level(seed);
@@ -280,7 +280,7 @@ TEST_F(MagicTest, MinionsSummonedAfarAppearOutOfThePlayersViewWithinReach) {
 
 // The caster's slowing spell and poison ray suit the player and the player's ally alike; its
 // blink is never cast at anyone. Each suitable pair, the player's first, costs one 30% draw.
-TEST_F(MagicTest, ThePlayerIsTheFirstTargetAndEachSuitableBoltCostsADraw) {
+TEST_F(MonsterMagicTest, ThePlayerIsTheFirstTargetAndEachSuitableBoltCostsADraw) {
     creature *caster = game.add(10, 10, PLAIN);
     setBolts(caster, {BOLT_ROW_BLINKING, BOLT_ROW_SLOW, BOLT_ROW_POISON});
     game.addAlly(14, 12, PLAIN);
@@ -311,7 +311,7 @@ TEST_F(MagicTest, ThePlayerIsTheFirstTargetAndEachSuitableBoltCostsADraw) {
     }
 }
 
-TEST_F(MagicTest, AKindThatAlwaysUsesItsAbilitiesCastsTheFirstSuitableBoltWithoutADraw) {
+TEST_F(MonsterMagicTest, AKindThatAlwaysUsesItsAbilitiesCastsTheFirstSuitableBoltWithoutADraw) {
     creature *caster = game.add(10, 10, PLAIN);
     caster->typeData.behaviorFlags |= BEHAVIOR_ALWAYS_USES_ABILITY;
     setBolts(caster, {BOLT_ROW_HEALING, BOLT_ROW_POISON});
@@ -320,7 +320,7 @@ TEST_F(MagicTest, AKindThatAlwaysUsesItsAbilitiesCastsTheFirstSuitableBoltWithou
     EXPECT_EQ(lastMessage(), "the kobold casts a poison ray");
 }
 
-TEST_F(MagicTest, WhoMayBeAimedAtAtAll) {
+TEST_F(MonsterMagicTest, WhoMayBeAimedAtAtAll) {
     creature *caster = nullptr;
     creature *target = nullptr;
     const struct {
@@ -371,7 +371,7 @@ TEST_F(MagicTest, WhoMayBeAimedAtAtAll) {
 
 // The caster is a hunting kobold with a follower; the player's ally and the player are its
 // enemies.
-TEST_F(MagicTest, WhichBoltSuitsWhichTarget) {
+TEST_F(MonsterMagicTest, WhichBoltSuitsWhichTarget) {
     struct scene {
         creature *caster, *friendOf, *enemy;
     };
@@ -498,7 +498,7 @@ TEST_F(MagicTest, WhichBoltSuitsWhichTarget) {
 
 // Negation strips what magic gives an enemy. The row is aimed at enemies only, so a friend is no
 // target for it, hasted, frightened or entranced, unless discord makes it an enemy.
-TEST_F(MagicTest, NegationIsAimedAtMagicInEnemiesAndAtAfflictedFriends) {
+TEST_F(MonsterMagicTest, NegationIsAimedAtMagicInEnemiesAndAtAfflictedFriends) {
     const struct {
         const char *name;
         bool atFriend;
@@ -554,7 +554,7 @@ TEST_F(MagicTest, NegationIsAimedAtMagicInEnemiesAndAtAfflictedFriends) {
 }
 
 // An ally never negates the player, whatever ails the player.
-TEST_F(MagicTest, AnAllyNeverNegatesThePlayer) {
+TEST_F(MonsterMagicTest, AnAllyNeverNegatesThePlayer) {
     creature *caster = game.addAlly(10, 10, PLAIN);
     for (int16_t status : {STATUS_FRIGHTENED, STATUS_ENTRANCED, STATUS_HASTED}) {
         player.status[status] = 5;
@@ -565,7 +565,7 @@ TEST_F(MagicTest, AnAllyNeverNegatesThePlayer) {
 
 // An ally buffs a friend only while the player sees it and sees an enemy in view; any other
 // caster buffs a friend that is hunting.
-TEST_F(MagicTest, CombatBuffsAreForFights) {
+TEST_F(MonsterMagicTest, CombatBuffsAreForFights) {
     creature *caster = game.add(10, 10, PLAIN);
     creature *friendOf = game.add(12, 10, PLAIN);
     EXPECT_TRUE(targetEligibleForCombatBuff(caster, friendOf));
@@ -583,7 +583,7 @@ TEST_F(MagicTest, CombatBuffsAreForFights) {
     EXPECT_FALSE(targetEligibleForCombatBuff(caster, &player)) << "the caster is not seen";
 }
 
-TEST_F(MagicTest, TheFirstBoltWithAnEffect) {
+TEST_F(MonsterMagicTest, TheFirstBoltWithAnEffect) {
     creature *monst = game.add(10, 10, PLAIN);
     setBolts(monst, {BOLT_ROW_SLOW, BOLT_ROW_SLOW_WEAK, BOLT_ROW_BLINKING});
     EXPECT_EQ(monsterHasBoltEffect(monst, BOLT_EFFECT_SLOW), BOLT_ROW_SLOW);
@@ -592,7 +592,7 @@ TEST_F(MagicTest, TheFirstBoltWithAnEffect) {
 }
 
 // The caster's message comes before the bolt flies, when the player sees the caster.
-TEST_F(MagicTest, ACastIsAnnouncedWithThePronounsOfTheCaster) {
+TEST_F(MonsterMagicTest, ACastIsAnnouncedWithThePronounsOfTheCaster) {
     creature *caster = game.add(10, 10, PLAIN);
     creature *target = game.addAlly(14, 10, PLAIN);
     monsterCastSpell(caster, target, BOLT_ROW_SLOW);
@@ -608,7 +608,7 @@ TEST_F(MagicTest, ACastIsAnnouncedWithThePronounsOfTheCaster) {
 // ---------------------------------------------------------------------------------------------
 // Blinks
 
-class BlinkTest : public MagicTest {
+class MonsterBlinkTest : public MonsterMagicTest {
 protected:
     void SetUp() override {
         blinker = game.add(10, 10, PLAIN);
@@ -636,7 +636,7 @@ protected:
     ownedGrid map;
 };
 
-TEST_F(BlinkTest, ABlinkNoBetterThanAPlainStepIsNotTaken) {
+TEST_F(MonsterBlinkTest, ABlinkNoBetterThanAPlainStepIsNotTaken) {
     distancesTo({11, 10});
     EXPECT_EQ(drawsOf([&] { EXPECT_FALSE(monsterBlinkToPreferenceMap(blinker, map, false)); }), 0u);
     EXPECT_EQ(blinker->ticksToNextTurn, 33) << "no time is spent";
@@ -644,7 +644,7 @@ TEST_F(BlinkTest, ABlinkNoBetterThanAPlainStepIsNotTaken) {
     EXPECT_EQ(lastMessage(), "");
 }
 
-TEST_F(BlinkTest, ABlinkThatBeatsAStepTakesTheAttackTime) {
+TEST_F(MonsterBlinkTest, ABlinkThatBeatsAStepTakesTheAttackTime) {
     distancesTo({18, 10});
     EXPECT_TRUE(monsterBlinkToPreferenceMap(blinker, map, false));
     EXPECT_EQ(blinker->ticksToNextTurn, 70);
@@ -656,7 +656,7 @@ TEST_F(BlinkTest, ABlinkThatBeatsAStepTakesTheAttackTime) {
     EXPECT_EQ(blinker->ticksToNextTurn, 140);
 }
 
-TEST_F(BlinkTest, UphillTheHighestCellIsWanted) {
+TEST_F(MonsterBlinkTest, UphillTheHighestCellIsWanted) {
     distancesTo({18, 10});
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -666,7 +666,7 @@ TEST_F(BlinkTest, UphillTheHighestCellIsWanted) {
     EXPECT_TRUE(monsterBlinkToPreferenceMap(blinker, map, true));
 }
 
-TEST_F(BlinkTest, WithoutABlinkingBoltThereIsNoBlink) {
+TEST_F(MonsterBlinkTest, WithoutABlinkingBoltThereIsNoBlink) {
     setBolts(blinker, {BOLT_ROW_SLOW});
     distancesTo({18, 10});
     EXPECT_FALSE(monsterBlinkToPreferenceMap(blinker, map, false));
@@ -675,7 +675,7 @@ TEST_F(BlinkTest, WithoutABlinkingBoltThereIsNoBlink) {
 
 // In a corner of the map many aimed lines leave the map at once; a one-cell blink counts only
 // around a corner that blocks the step.
-TEST_F(BlinkTest, ABlinkFromTheMapsCornerAndOneCellBlinks) {
+TEST_F(MonsterBlinkTest, ABlinkFromTheMapsCornerAndOneCellBlinks) {
     setMonsterLocation(blinker, 1, 1);
     distancesTo({2, 2});
     EXPECT_FALSE(monsterBlinkToPreferenceMap(blinker, map, false)) << "a step reaches the goal";
@@ -690,7 +690,7 @@ TEST_F(BlinkTest, ABlinkFromTheMapsCornerAndOneCellBlinks) {
         << "a step to (2, 1) is no worse than a blink there";
 }
 
-TEST_F(BlinkTest, AnAllyBlinksDownTheAllySafetyMapOthersDownTheirFleeMap) {
+TEST_F(MonsterBlinkTest, AnAllyBlinksDownTheAllySafetyMapOthersDownTheirFleeMap) {
     blinker->state = STATE_FLEEING;
     tavrin.safetyMapUpdatedThisTurn = true;
     for (int x = 0; x < MAP_WIDTH; x++) {
