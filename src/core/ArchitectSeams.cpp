@@ -26,5 +26,3 @@ void populateGenericCostMap(grid costMap) {
         }
     }
 }
-
-void aggravateMonsters(int16_t, int16_t, int16_t, const color *) {}

@@ -1,5 +1,5 @@
 // What machines, dungeon features and arrivals call in modules still to come: steps over the
-// level and alarms. ArchitectSeams.cpp holds a placeholder for each; a placeholder goes
+// level. ArchitectSeams.cpp holds a placeholder for each; a placeholder goes
 // away when the module that owns the routine lands.
 #pragma once
 
@@ -10,7 +10,3 @@
 // Distances and steps over the current level.
 // 1 for open ground, -1 for hazards and walls, -2 for walls that also block diagonal steps.
 void populateGenericCostMap(grid costMap);
-
-// Creatures.
-// Wakes and alerts the monsters within the distance.
-void aggravateMonsters(int16_t distance, int16_t x, int16_t y, const color *flashColor);

@@ -14,7 +14,6 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Monsters_local.h"
-#include "MovementSeams.h"
 #include "PowerTables.h"
 #include "Time.h"
 #include "TimeSeams.h"

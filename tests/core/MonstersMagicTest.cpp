@@ -1,6 +1,7 @@
 // Monster magic: the summoning draws and counts, summons near and afar, possession, the order of
 // bolt targets and their draws, which bolts suit which targets, combat buffs and blinks that
 // must beat a plain step.
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -281,10 +282,17 @@ TEST_F(MonsterMagicTest, MinionsSummonedAfarAppearOutOfThePlayersViewWithinReach
 // The caster's slowing spell and poison ray suit the player and the player's ally alike; its
 // blink is never cast at anyone. Each suitable pair, the player's first, costs one 30% draw.
 TEST_F(MonsterMagicTest, ThePlayerIsTheFirstTargetAndEachSuitableBoltCostsADraw) {
-    creature *caster = game.add(10, 10, PLAIN);
-    setBolts(caster, {BOLT_ROW_BLINKING, BOLT_ROW_SLOW, BOLT_ROW_POISON});
-    game.addAlly(14, 12, PLAIN);
-    const char *casts[] = {"the kobold casts a slowing spell", "the kobold casts a poison ray"};
+    const int16_t bolts[] = {BOLT_ROW_SLOW, BOLT_ROW_POISON};
+    const std::string casts[] = {"the kobold casts a slowing spell",
+                                 "the kobold casts a poison ray"};
+    struct scene {
+        creature *caster, *ally;
+    };
+    auto arrange = [](magicFixture &level) {
+        scene s{level.add(10, 10, PLAIN), level.addAlly(14, 12, PLAIN)};
+        setBolts(s.caster, {BOLT_ROW_BLINKING, BOLT_ROW_SLOW, BOLT_ROW_POISON});
+        return s;
+    };
     int seen[5] = {};
     for (uint64_t seed = 1; seed <= 80; seed++) {
         seedRandomGenerator(seed);
@@ -296,15 +304,39 @@ TEST_F(MonsterMagicTest, ThePlayerIsTheFirstTargetAndEachSuitableBoltCostsADraw)
             }
         }
         seen[firstSuccess]++;
+        // The cast alone, after as many draws as the choice makes, on the same scene.
+        uint32_t castDraws = 0;
+        if (firstSuccess < 4) {
+            magicFixture reference;
+            scene r = arrange(reference);
+            seedRandomGenerator(seed);
+            for (int i = 0; i <= firstSuccess; i++) {
+                rand_range(0, 99);
+            }
+            creature *target = firstSuccess < 2 ? &player : r.ally;
+            castDraws =
+                drawsOf([&] { monsterCastSpell(r.caster, target, bolts[firstSuccess % 2]); });
+        }
+        magicFixture level;
+        scene s = arrange(level);
         seedRandomGenerator(seed);
-        clearMessageArchive();
         bool cast = false;
-        EXPECT_EQ(drawsOf([&] { cast = monstUseBolt(caster); }),
-                  (uint32_t)(firstSuccess < 4 ? firstSuccess + 1 : 4))
+        EXPECT_EQ(drawsOf([&] { cast = monstUseBolt(s.caster); }),
+                  (uint32_t)(firstSuccess < 4 ? firstSuccess + 1 : 4) + castDraws)
             << "seed " << seed;
-        EXPECT_EQ(cast, firstSuccess < 4);
+        EXPECT_EQ(cast, firstSuccess < 4) << "seed " << seed;
+        if (firstSuccess == 4) {
+            continue;
+        }
         postCombatText();
-        EXPECT_EQ(lastMessage(), firstSuccess < 4 ? casts[firstSuccess % 2] : "") << seed;
+        const std::vector<std::string> messages = allMessages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(), casts[firstSuccess % 2]),
+                  messages.end())
+            << "seed " << seed;
+        // The target shows in what the bolt did: the player for the first two pairs.
+        const int16_t status = firstSuccess % 2 == 0 ? STATUS_SLOWED : STATUS_POISONED;
+        EXPECT_EQ(player.status[status] > 0, firstSuccess < 2) << "seed " << seed;
+        EXPECT_EQ(s.ally->status[status] > 0, firstSuccess >= 2) << "seed " << seed;
     }
     for (int outcome = 0; outcome < 5; outcome++) {
         EXPECT_GT(seen[outcome], 0) << "outcome " << outcome;
@@ -646,11 +678,15 @@ TEST_F(MonsterBlinkTest, ABlinkNoBetterThanAPlainStepIsNotTaken) {
 
 TEST_F(MonsterBlinkTest, ABlinkThatBeatsAStepTakesTheAttackTime) {
     distancesTo({18, 10});
+    clearMessageArchive();
     EXPECT_TRUE(monsterBlinkToPreferenceMap(blinker, map, false));
     EXPECT_EQ(blinker->ticksToNextTurn, 70);
-    postCombatText();
-    EXPECT_EQ(lastMessage(), "the kobold blinks");
+    EXPECT_LT(map[blinker->location.x][blinker->location.y], 7) << "nearer than a step gets";
+    EXPECT_EQ(monsterAtLoc(blinker->location.x, blinker->location.y), blinker);
+    EXPECT_FALSE(pmap[10][10].cellFlags & CELL_HAS_MONSTER);
+    EXPECT_EQ(allMessages().front(), "the kobold blinks");
 
+    setMonsterLocation(blinker, 10, 10);
     blinker->typeData.behaviorFlags |= BEHAVIOR_SLOW_CASTER;
     EXPECT_TRUE(monsterBlinkToPreferenceMap(blinker, map, false));
     EXPECT_EQ(blinker->ticksToNextTurn, 140);
