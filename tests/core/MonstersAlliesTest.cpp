@@ -497,8 +497,9 @@ TEST_F(AllyTest, AnAllyBlinksTowardANearerEnemyTheSearchMissed) {
     seedWhere([] { return rand_range(0, 99) >= 33; });
     EXPECT_EQ(drawsOf([&] { moveAlly(ally); }), 1u);
     EXPECT_EQ(ally->ticksToNextTurn, 80);
-    postCombatText();
-    EXPECT_EQ(lastMessage(), "your kobold blinks");
+    EXPECT_LE(distanceBetween(ally->location.x, ally->location.y, 23, 20), 1)
+        << "it lands beside the invisible enemy";
+    EXPECT_EQ(allMessages().back(), "your kobold blinks");
 
     clearMessageArchive();
     setMonsterLocation(ally, 22, 8);
