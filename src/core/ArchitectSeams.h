@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Items.h"
-#include "MonstersSeams.h"
 #include "Varnok.h"
 
 // Distances and steps over the current level.

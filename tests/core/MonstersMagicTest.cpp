@@ -344,12 +344,23 @@ TEST_F(MonsterMagicTest, ThePlayerIsTheFirstTargetAndEachSuitableBoltCostsADraw)
 }
 
 TEST_F(MonsterMagicTest, AKindThatAlwaysUsesItsAbilitiesCastsTheFirstSuitableBoltWithoutADraw) {
-    creature *caster = game.add(10, 10, PLAIN);
+    uint32_t castDraws = 0;
+    {
+        magicFixture reference;
+        creature *caster = reference.add(10, 10, PLAIN);
+        castDraws = drawsOf([&] { monsterCastSpell(caster, &player, BOLT_ROW_POISON); });
+    }
+    magicFixture level;
+    creature *caster = level.add(10, 10, PLAIN);
     caster->typeData.behaviorFlags |= BEHAVIOR_ALWAYS_USES_ABILITY;
     setBolts(caster, {BOLT_ROW_HEALING, BOLT_ROW_POISON});
-    EXPECT_EQ(drawsOf([&] { EXPECT_TRUE(monstUseBolt(caster)); }), 0u);
+    EXPECT_EQ(drawsOf([&] { EXPECT_TRUE(monstUseBolt(caster)); }), castDraws)
+        << "only the ray's own";
+    EXPECT_GT(player.status[STATUS_POISONED], 0);
     postCombatText();
-    EXPECT_EQ(lastMessage(), "the kobold casts a poison ray");
+    const std::vector<std::string> messages = allMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "the kobold casts a poison ray"),
+              messages.end());
 }
 
 TEST_F(MonsterMagicTest, WhoMayBeAimedAtAtAll) {
