@@ -196,83 +196,77 @@ void randomLeastPositiveLocationInGrid(grid map, int16_t *x, int16_t *y, bool de
     nthLocationWithValue(map, x, y, target, index);
 }
 
-void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {
-    // When a dead cell with no live neighbour stays dead, only the box of live cells grown by
-    // one can change: the round looks at that box alone. Blobs for caves and lakes grow in a
-    // corner of the map, so this saves most of the work without changing a cell.
-    int minX = 0, maxX = MAP_WIDTH - 1, minY = 0, maxY = MAP_HEIGHT - 1;
-    if (birthRule[0] != 't') {
-        minX = MAP_WIDTH, maxX = -1, minY = MAP_HEIGHT, maxY = -1;
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            const int16_t *column = map[x];
-            int16_t anyAlive = 0; // a whole column at once: most are empty
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                anyAlive |= column[y];
-            }
-            if (!anyAlive) {
-                continue;
-            }
-            int top = 0;
-            while (!column[top]) {
-                top++;
-            }
-            int bottom = MAP_HEIGHT - 1;
-            while (!column[bottom]) {
-                bottom--;
-            }
-            minX = x < minX ? x : minX;
-            maxX = x;
-            minY = top < minY ? top : minY;
-            maxY = bottom > maxY ? bottom : maxY;
-        }
-        if (maxX < 0) {
-            return; // nothing alive, and nothing is born
-        }
-        minX = minX > 0 ? minX - 1 : 0;
-        minY = minY > 0 ? minY - 1 : 0;
-        maxX = maxX < MAP_WIDTH - 1 ? maxX + 1 : MAP_WIDTH - 1;
-        maxY = maxY < MAP_HEIGHT - 1 ? maxY + 1 : MAP_HEIGHT - 1;
-    }
+// The automaton works on the live cells as one word per column, bit y for row y, with a dead
+// column on each side of the map: a round works out every cell at once from its column and the
+// two beside it, with no branch on what a cell holds.
+static_assert(MAP_HEIGHT <= 31, "a column of the map fits one word");
+static constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
 
-    // The cells with a border of dead cells round the map, so that no count leaves it.
-    int8_t live[MAP_WIDTH + 2][MAP_HEIGHT + 2];
-    for (int x = minX; x <= maxX + 2; x++) {
-        live[x][minY] = live[x][maxY + 2] = 0;
-    }
-    for (int y = minY; y <= maxY + 2; y++) {
-        live[minX][y] = live[maxX + 2][y] = 0;
-    }
-    for (int x = minX; x <= maxX; x++) {
-        for (int y = minY; y <= maxY; y++) {
-            live[x + 1][y + 1] = map[x][y] != 0;
+namespace {
+
+struct liveColumns {
+    uint32_t column[MAP_WIDTH + 2] = {}; // column[x + 1] holds map column x
+};
+
+// A rule text as one word per live-neighbour count, all ones where the rule says 't' (a rule
+// shorter than nine letters says 'f' for the rest).
+struct automatonRule {
+    uint32_t byCount[9] = {};
+    explicit automatonRule(const char *rule) {
+        for (int n = 0; n < 9 && rule[n]; n++) {
+            byCount[n] = rule[n] == 't' ? ~0u : 0u;
         }
     }
-    // The rules as tables (a rule shorter than nine letters says 'f' for the rest), and the live
-    // neighbours of a column's cells counted together before the rules are applied.
-    bool born[9] = {};
-    bool survives[9] = {};
-    for (int n = 0; n < 9 && birthRule[n]; n++) {
-        born[n] = birthRule[n] == 't';
-    }
-    for (int n = 0; n < 9 && survivalRule[n]; n++) {
-        survives[n] = survivalRule[n] == 't';
-    }
-    for (int x = minX; x <= maxX; x++) {
-        const int8_t *left = live[x];
-        const int8_t *middle = live[x + 1];
-        const int8_t *right = live[x + 2];
-        int8_t neighbours[MAP_HEIGHT];
-        for (int y = minY; y <= maxY; y++) {
-            neighbours[y] = (int8_t)(left[y] + left[y + 1] + left[y + 2] + middle[y] +
-                                     middle[y + 2] + right[y] + right[y + 1] + right[y + 2]);
+};
+
+// One round from live into next.
+void automatonRound(const liveColumns &live, liveColumns *next, const automatonRule &born,
+                    const automatonRule &survives) {
+    for (int x = 1; x <= MAP_WIDTH; x++) {
+        const uint32_t left = live.column[x - 1];
+        const uint32_t middle = live.column[x];
+        const uint32_t right = live.column[x + 1];
+        // The eight neighbours' bits, added in columns of full adders into a count of four bits.
+        const uint32_t a = left >> 1, b = left, c = (left << 1) & COLUMN_BITS;
+        const uint32_t d = middle >> 1, e = (middle << 1) & COLUMN_BITS;
+        const uint32_t f = right >> 1, g = right, h = (right << 1) & COLUMN_BITS;
+        const uint32_t s1 = a ^ b ^ c, c1 = (a & b) | (c & (a ^ b));
+        const uint32_t s2 = d ^ e ^ f, c2 = (d & e) | (f & (d ^ e));
+        const uint32_t s3 = g ^ h, c3 = g & h;
+        const uint32_t one = s1 ^ s2 ^ s3, c4 = (s1 & s2) | (s3 & (s1 ^ s2));
+        const uint32_t t = c1 ^ c2 ^ c3, c5 = (c1 & c2) | (c3 & (c1 ^ c2));
+        const uint32_t two = t ^ c4, c6 = t & c4;
+        const uint32_t four = c5 ^ c6, eight = c5 & c6;
+        uint32_t bornCells = 0, survivingCells = 0;
+        for (int n = 0; n < 9; n++) {
+            const uint32_t withCount = ((n & 1) ? one : ~one) & ((n & 2) ? two : ~two) &
+                                       ((n & 4) ? four : ~four) & ((n & 8) ? eight : ~eight);
+            bornCells |= withCount & born.byCount[n];
+            survivingCells |= withCount & survives.byCount[n];
         }
-        int16_t *column = map[x];
-        for (int y = minY; y <= maxY; y++) {
-            if (!middle[y + 1]) {
-                column[y] = born[neighbours[y]];
-            } else if (!survives[neighbours[y]]) {
-                column[y] = 0;
-            }
+        next->column[x] = ((~middle & bornCells) | (middle & survivingCells)) & COLUMN_BITS;
+    }
+}
+
+} // namespace
+
+void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {
+    liveColumns live, next;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t bits = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            bits |= (map[x][y] != 0 ? 1u : 0u) << y;
+        }
+        live.column[x + 1] = bits;
+    }
+    automatonRound(live, &next, automatonRule(birthRule), automatonRule(survivalRule));
+    // A cell that survives keeps its value; one that dies becomes 0, one that is born 1.
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const uint32_t before = live.column[x + 1];
+        const uint32_t after = next.column[x + 1];
+        for (uint32_t changed = before ^ after; changed; changed &= changed - 1) {
+            const int y = __builtin_ctz(changed);
+            map[x][y] = (int16_t)((after >> y) & 1);
         }
     }
 }
@@ -294,30 +288,33 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
         return false; // no blob fits: every attempt would fail
     }
 
+    const automatonRule born(birthRule), survives(survivalRule);
     for (int attempt = 0; attempt < BLOB_ATTEMPT_LIMIT; attempt++) {
-        fillGrid(map, 0);
+        liveColumns live, next;
         {
             heldGameplayStream draws; // a draw for every seeded cell, and nothing else
             for (int x = 0; x < maxBlobWidth; x++) {
+                uint32_t bits = 0;
                 for (int y = 0; y < maxBlobHeight; y++) {
-                    map[x][y] = draws.percent(percentSeeded) ? 1 : 0;
+                    bits |= (draws.percent(percentSeeded) ? 1u : 0u) << y;
                 }
+                live.column[x + 1] = bits;
             }
         }
         for (int round = 0; round < roundCount; round++) {
-            cellularAutomataRound(map, birthRule, survivalRule);
+            automatonRound(live, &next, born, survives);
+            live = next;
         }
-
         // The columns that hold a live cell: the blobs lie within them, every other cell is 0.
+        fillGrid(map, 0);
         int firstColumn = MAP_WIDTH, lastColumn = -1;
         for (int x = 0; x < MAP_WIDTH; x++) {
-            int16_t anyAlive = 0;
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                anyAlive |= map[x][y];
-            }
-            if (anyAlive) {
+            if (live.column[x + 1]) {
                 firstColumn = x < firstColumn ? x : firstColumn;
                 lastColumn = x;
+            }
+            for (uint32_t bits = live.column[x + 1]; bits; bits &= bits - 1) {
+                map[x][__builtin_ctz(bits)] = 1;
             }
         }
 
