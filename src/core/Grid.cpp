@@ -2,6 +2,8 @@
 // cellular-automaton blobs. The grids read from the level's terrain are in GridTerrain.cpp.
 #include "Grid.h"
 
+#include <cstring>
+
 #include "Cells.h"
 #include "Math.h"
 
@@ -248,6 +250,59 @@ void automatonRound(const liveColumns &live, liveColumns *next, const automatonR
     }
 }
 
+// The rows from which the region walk of fillContiguousRegion goes on down and sideways: it
+// gives up at its first neighbour off the map, above row 0 and below the last row.
+constexpr uint32_t MIDDLE_ROWS = COLUMN_BITS & ~1u & ~(1u << (MAP_HEIGHT - 1));
+
+// The cells fillContiguousRegion would label from (x, y) among the cells given, as columns of
+// bits, and their number. A cell of row 0 reaches nothing; one of the last row reaches up only;
+// one of column 0 reaches up and down only; the others every way on the map. The walk reaches
+// every cell it has a way to, in whatever order it goes.
+int walkRegion(const uint32_t cells[MAP_WIDTH], int x, int y, uint32_t region[MAP_WIDTH]) {
+    memset(region, 0, sizeof(uint32_t) * MAP_WIDTH);
+    region[x] = 1u << y;
+    // The columns with cells whose ways are not yet followed, each once.
+    int8_t pending[MAP_WIDTH];
+    bool isPending[MAP_WIDTH] = {};
+    int pendingCount = 0;
+    pending[pendingCount++] = (int8_t)x;
+    isPending[x] = true;
+    while (pendingCount > 0) {
+        const int column = pending[--pendingCount];
+        isPending[column] = false;
+        uint32_t reached = region[column];
+        for (;;) {
+            const uint32_t grown =
+                reached | (((reached >> 1) | ((reached & MIDDLE_ROWS) << 1)) & cells[column]);
+            if (grown == reached) {
+                break;
+            }
+            reached = grown;
+        }
+        region[column] = reached;
+        if (column == 0) {
+            continue;
+        }
+        for (const int side : {column - 1, column + 1}) {
+            if (side < MAP_WIDTH) {
+                const uint32_t entered = reached & MIDDLE_ROWS & cells[side] & ~region[side];
+                if (entered) {
+                    region[side] |= entered;
+                    if (!isPending[side]) {
+                        isPending[side] = true;
+                        pending[pendingCount++] = (int8_t)side;
+                    }
+                }
+            }
+        }
+    }
+    int size = 0;
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        size += __builtin_popcount(region[i]);
+    }
+    return size;
+}
+
 } // namespace
 
 void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {
@@ -294,58 +349,44 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
         {
             heldGameplayStream draws; // a draw for every seeded cell, and nothing else
             for (int x = 0; x < maxBlobWidth; x++) {
-                uint32_t bits = 0;
-                for (int y = 0; y < maxBlobHeight; y++) {
-                    bits |= (draws.percent(percentSeeded) ? 1u : 0u) << y;
-                }
-                live.column[x + 1] = bits;
+                live.column[x + 1] = draws.percentBits(percentSeeded, maxBlobHeight);
             }
         }
         for (int round = 0; round < roundCount; round++) {
             automatonRound(live, &next, born, survives);
             live = next;
         }
-        // The columns that hold a live cell: the blobs lie within them, every other cell is 0.
-        fillGrid(map, 0);
-        int firstColumn = MAP_WIDTH, lastColumn = -1;
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            if (live.column[x + 1]) {
-                firstColumn = x < firstColumn ? x : firstColumn;
-                lastColumn = x;
-            }
-            for (uint32_t bits = live.column[x + 1]; bits; bits &= bits - 1) {
-                map[x][__builtin_ctz(bits)] = 1;
-            }
-        }
 
-        int16_t topLabel = 0;
+        // The regions in the order a scan meets their first cells; the first of the largest wins.
+        uint32_t unlabeled[MAP_WIDTH];
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            unlabeled[x] = live.column[x + 1];
+        }
+        uint32_t region[MAP_WIDTH], top[MAP_WIDTH];
         int topSize = 0;
-        int16_t label = 2;
-        for (int x = firstColumn; x <= lastColumn; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                if (map[x][y] == 1) {
-                    const int size = fillContiguousRegion(map, x, y, label);
-                    if (size > topSize) {
-                        topSize = size;
-                        topLabel = label;
-                    }
-                    label++;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            while (unlabeled[x]) {
+                const int size = walkRegion(unlabeled, x, __builtin_ctz(unlabeled[x]), region);
+                if (size > topSize) {
+                    topSize = size;
+                    memcpy(top, region, sizeof(top));
+                }
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    unlabeled[i] &= ~region[i];
                 }
             }
         }
-        if (topLabel == 0) {
+        if (topSize == 0) {
             continue;
         }
 
         int minX = maxBlobWidth, maxX = 0, minY = maxBlobHeight, maxY = 0;
-        for (int x = firstColumn; x <= lastColumn; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                if (map[x][y] == topLabel) {
-                    minX = x < minX ? x : minX;
-                    maxX = x > maxX ? x : maxX;
-                    minY = y < minY ? y : minY;
-                    maxY = y > maxY ? y : maxY;
-                }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            if (top[x]) {
+                minX = x < minX ? x : minX;
+                maxX = x > maxX ? x : maxX;
+                minY = __builtin_ctz(top[x]) < minY ? __builtin_ctz(top[x]) : minY;
+                maxY = 31 - __builtin_clz(top[x]) > maxY ? 31 - __builtin_clz(top[x]) : maxY;
             }
         }
         const int width = maxX - minX + 1;
@@ -354,9 +395,9 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
             continue;
         }
 
-        for (int x = firstColumn; x <= lastColumn; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                map[x][y] = map[x][y] == topLabel ? 1 : 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (uint32_t bits = top[x]; bits; bits &= bits - 1) {
+                map[x][__builtin_ctz(bits)] = 1;
             }
         }
         *retMinX = (int16_t)minX;
