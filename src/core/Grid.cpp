@@ -201,8 +201,6 @@ void randomLeastPositiveLocationInGrid(grid map, int16_t *x, int16_t *y, bool de
 // The automaton works on the live cells as one word per column, bit y for row y, with a dead
 // column on each side of the map: a round works out every cell at once from its column and the
 // two beside it, with no branch on what a cell holds.
-static_assert(MAP_HEIGHT <= 31, "a column of the map fits one word");
-static constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
 
 namespace {
 
@@ -298,12 +296,57 @@ int walkRegion(const uint32_t cells[MAP_WIDTH], int x, int y, uint32_t region[MA
     }
     int size = 0;
     for (int i = 0; i < MAP_WIDTH; i++) {
-        size += __builtin_popcount(region[i]);
+        size += cellCount(region[i]);
     }
     return size;
 }
 
 } // namespace
+
+// The cells of the runs of `within` in a column that hold a seed: up the column by carrying the
+// seeds through each run, down it by doubling steps.
+static uint32_t fillRuns(uint32_t within, uint32_t seeds) {
+    const uint32_t up = (within ^ (within + seeds)) & within;
+    uint32_t down = seeds;
+    uint32_t through = within;
+    for (int step = 1; step < 32; step *= 2) {
+        down |= through & (down >> step);
+        through &= through >> step;
+    }
+    return up | down;
+}
+
+void floodCellColumns(const cellColumns &within, cellColumns *reached) {
+    // The columns with cells whose ways sideways are not yet followed, each once.
+    int8_t pending[MAP_WIDTH];
+    bool isPending[MAP_WIDTH] = {};
+    int pendingCount = 0;
+    for (int x = MAP_WIDTH - 1; x >= 0; x--) {
+        if (reached->column[x]) {
+            pending[pendingCount++] = (int8_t)x;
+            isPending[x] = true;
+        }
+    }
+    while (pendingCount > 0) {
+        const int x = pending[--pendingCount];
+        isPending[x] = false;
+        const uint32_t cells = fillRuns(within.column[x], reached->column[x]);
+        reached->column[x] = cells;
+        for (const int side : {x - 1, x + 1}) {
+            if (side < 0 || side >= MAP_WIDTH) {
+                continue;
+            }
+            const uint32_t entered = cells & within.column[side] & ~reached->column[side];
+            if (entered) {
+                reached->column[side] |= entered;
+                if (!isPending[side]) {
+                    isPending[side] = true;
+                    pending[pendingCount++] = (int8_t)side;
+                }
+            }
+        }
+    }
+}
 
 void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {
     liveColumns live, next;
