@@ -11,7 +11,6 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "Time.h"

@@ -64,6 +64,13 @@ const xFunctions &functions() {
             (Status(*)(Display *, Window, XWindowAttributes *))dlsym(x11, "XGetWindowAttributes");
         found.fakeButton =
             (int (*)(void *, unsigned int, int, unsigned long))dlsym(xtest, "XTestFakeButtonEvent");
+        // A window may go away between listing it and asking about it: the failed request
+        // then only answers false instead of ending the test program.
+        using errorHandler = int (*)(Display *, XErrorEvent *);
+        auto setErrorHandler = (errorHandler(*)(errorHandler))dlsym(x11, "XSetErrorHandler");
+        if (setErrorHandler != nullptr) {
+            setErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        }
         found.loaded = found.openDisplay && found.closeDisplay && found.stringToKeysym &&
                        found.keysymToKeycode && found.sync && found.fakeKey && found.fakeMotion &&
                        found.fakeButton && found.defaultRootWindow && found.queryTree &&
