@@ -121,17 +121,25 @@ TEST_F(SdlLifeTest, AGameFromTheTitleIsSuspendedLoadedTwiceAndQuit) {
     EXPECT_EQ(headerNumber(kept, 24), expected.turns + 1);
 }
 
-TEST_F(SdlLifeTest, ClosingTheWindowKeepsTheGameAsASavedGame) {
-    auto game = start({"-s", std::to_string(SEED)});
-    ASSERT_TRUE(waitForFile("LastGame.varnoksave", 10000));
-    typeWalk();
-    EXPECT_EQ(keyboard->closeTopLevelWindows() > 0, true);
-    EXPECT_EQ(game->waitForExit(1000), 0);
-    ASSERT_TRUE(std::filesystem::exists(SAVED_NAME));
-    EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
-    const std::string kept = readWholeFile(SAVED_NAME);
-    EXPECT_EQ(headerNumber(kept, 32), kept.size());
-    EXPECT_TRUE(standingOfSavedGame(SAVED_NAME) == expected);
+TEST_F(SdlLifeTest, ClosingTheWindowOrAStopKeepsTheGameAsASavedGame) {
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "the window closed");
+        auto game = start({"-s", std::to_string(SEED)});
+        ASSERT_TRUE(waitForFile("LastGame.varnoksave", 10000));
+        typeWalk();
+        if (bySignal) {
+            game->sendSignal(SIGTERM);
+        } else {
+            EXPECT_EQ(keyboard->closeTopLevelWindows() > 0, true);
+        }
+        EXPECT_EQ(game->waitForExit(1000), 0);
+        ASSERT_TRUE(std::filesystem::exists(SAVED_NAME));
+        EXPECT_FALSE(std::filesystem::exists("LastGame.varnoksave"));
+        const std::string kept = readWholeFile(SAVED_NAME);
+        EXPECT_EQ(headerNumber(kept, 32), kept.size());
+        EXPECT_TRUE(standingOfSavedGame(SAVED_NAME) == expected);
+        std::filesystem::remove(SAVED_NAME);
+    }
 }
 
 TEST_F(SdlLifeTest, ClosingTheWindowOnTheTitleEndsAtOnce) {
