@@ -11,6 +11,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Math.h"
+#include "Movement.h"
 
 namespace {
 

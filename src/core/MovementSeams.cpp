@@ -37,21 +37,6 @@ void saveGame() {
 // ---------------------------------------------------------------------------------------------
 // The turn engine
 
-void autoRest() {
-    notAvailableYet("Resting until better is");
-}
-
-void manualSearch() {
-    notAvailableYet("Searching is");
-}
-
-void autoPlayLevel(bool) {
-    notAvailableYet("The autopilot is");
-}
-
-// Location descriptions come later: the flavour line stays as it is.
-void printLocationDescription(int16_t, int16_t) {}
-
 // ---------------------------------------------------------------------------------------------
 // Items
 
@@ -139,6 +124,11 @@ void buildHitList(creature **hitList, const creature *, creature *defender, bool
     hitList[0] = defender;
 }
 
+// Weakness comes with combat: every creature deals its full damage.
+fixedPoint monsterDamageAdjustmentAmount(const creature *) {
+    return FIXED_ONE;
+}
+
 bool attack(creature *attacker, creature *, bool) {
     if (attacker == &player) {
         notAvailableYet("Fighting is");
@@ -178,5 +168,3 @@ bool zap(position, position, bolt *, bool) {
 bool spawnDungeonFeature(int16_t, int16_t, int32_t, bool, bool) {
     return true;
 }
-
-void displayMachines() {}

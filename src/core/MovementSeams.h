@@ -1,8 +1,7 @@
 // What the player's moves, the main input loop and the key commands call in modules still to
-// come: the end of a game and saving, resting, searching and exploring, items in use,
-// creatures, combat and bolts. Each is declared here as its module declares it; MovementSeams.cpp
-// holds a placeholder for it, and a placeholder goes away when the module that owns the routine
-// lands.
+// come: the end of a game and saving, items in use, creatures, combat and bolts. Each is
+// declared here as its module declares it; MovementSeams.cpp holds a placeholder for it, and a
+// placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Varnok.h"
@@ -14,15 +13,6 @@ void victory(bool superVictory);
 void enableEasyMode();
 void saveGame();
 // '/', '\' and ':' may not stand in a file name.
-
-// ---------------------------------------------------------------------------------------------
-// The turn engine.
-
-void autoRest();
-void manualSearch();
-void autoPlayLevel(bool fastForward);
-// The description of a map cell on the flavour line.
-void printLocationDescription(int16_t x, int16_t y);
 
 // ---------------------------------------------------------------------------------------------
 // Items.
@@ -50,6 +40,8 @@ bool canPass(creature *mover, creature *blocker);
 // the attacker; at most 8.
 void buildHitList(creature **hitList, const creature *attacker, creature *defender,
                   bool hitsAllAdjacent);
+// The factor a creature's weakness puts on the damage it deals: 1.0 for the player.
+fixedPoint monsterDamageAdjustmentAmount(const creature *monst);
 // True if the blow landed.
 bool attack(creature *attacker, creature *defender, bool lungeAttack);
 bool moveMonster(creature *monst, int16_t dx, int16_t dy);
@@ -64,5 +56,3 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
 // Carries out the feature row at (x, y).
 bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
                          bool abortIfBlocking);
-// The machines of the level drawn over the map (wizard mode).
-void displayMachines();
