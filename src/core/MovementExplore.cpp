@@ -14,8 +14,31 @@
 
 // Under the autopilot no key may come to end a fight that neither side can win (a monster that
 // heals faster than the player hurts it and deals no damage): after this many blows at one
-// monster the fight ends as a key would end it, and the autopilot with it.
+// monster without a step in between, the fight ends as a key would end it, and the autopilot
+// with it. Every blow usually disturbs the player with its message and so ends its own fight,
+// which is why the blows are counted across fights.
 constexpr int AUTOPILOT_FIGHT_LIMIT = 100;
+
+// The monster the autopilot fights and the blows struck at it since the player last stepped.
+static const creature *autopilotFoe = nullptr;
+static int autopilotBlows = 0;
+
+static void forgetAutopilotFight() {
+    autopilotFoe = nullptr;
+    autopilotBlows = 0;
+}
+
+// Counts a blow at the monster; true when the autopilot has struck it often enough to give up.
+static bool autopilotGivesUpOn(const creature *monst) {
+    if (!tavrin.autopilotActive) {
+        return false;
+    }
+    if (monst != autopilotFoe) {
+        autopilotFoe = monst;
+        autopilotBlows = 0;
+    }
+    return ++autopilotBlows >= AUTOPILOT_FIGHT_LIMIT;
+}
 
 // The value of a goal in column x: the middle column 39 is worth most, the edges 22 less.
 static int16_t exploreGoalValue(int16_t x) {
@@ -118,13 +141,19 @@ bool startFighting(int16_t direction, bool tillDeath) {
     tavrin.suppressCombatText = true;
     tavrin.disturbed = false;
     bool result = false;
-    for (int blows = 1;; blows++) {
+    for (;;) {
         if (!playerMoves(direction)) {
             result = tavrin.disturbed;
             break;
         }
+        const bool givingUp = autopilotGivesUpOn(monst);
         if (pauseAnimation(1)) {
             stopForInput();
+        }
+        if (givingUp && monsterAtLoc(x, y) == monst) {
+            stopForInput();
+            result = true;
+            break;
         }
         if (tavrin.disturbed || tavrin.gameEnded) {
             result = tavrin.disturbed;
@@ -139,11 +168,6 @@ bool startFighting(int16_t direction, bool tillDeath) {
         }
         if (now != monst) {
             result = tavrin.disturbed;
-            break;
-        }
-        if (tavrin.autopilotActive && blows >= AUTOPILOT_FIGHT_LIMIT) {
-            stopForInput();
-            result = true;
             break;
         }
     }
@@ -206,6 +230,7 @@ bool explore(int16_t frameDelay) {
             tavrin.disturbed = true;
         } else {
             acted = true;
+            forgetAutopilotFight();
             if (pauseAnimation(frameDelay)) {
                 stopForInput();
             }
@@ -220,6 +245,7 @@ bool explore(int16_t frameDelay) {
 
 void autoPlayLevel(bool fastForward) {
     tavrin.autopilotActive = true;
+    forgetAutopilotFight();
     confirmMessages();
     message("Playing... press any key to stop.", 0);
     while (tavrin.autopilotActive && !tavrin.gameEnded) {
