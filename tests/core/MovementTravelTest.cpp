@@ -3,14 +3,13 @@
 // with its confirmation.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Math.h"
 #include "Movement.h"
+#include "support/InterfaceFixture.h"
 #include "support/MapFixture.h"
 #include "support/PlayFixture.h"
 
@@ -165,8 +164,8 @@ TEST_F(TravelTest, TheWalkAndItsDisplayTakeTheHighestDirectionThatGoesDown) {
     copyDisplayBuffer(&before, &displayBuffer);
     displayRoute(map, false);
     auto changed = [&before](int x, int y) {
-        return memcmp(&before[x + MAP_OFFSET_X][y + MAP_OFFSET_Y],
-                      &displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y], sizeof(screenCell)) != 0;
+        return !sameScreenCell(before[x + MAP_OFFSET_X][y + MAP_OFFSET_Y],
+                               displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y]);
     };
     EXPECT_TRUE(changed(15, 12));
     EXPECT_TRUE(changed(16, 13));

@@ -22,3 +22,16 @@ drawTrace traceDraws(uint64_t seed, work run) {
     trace.next = rand_range(0, 1 << 30);
     return trace;
 }
+
+// How many draws the display stream has made since both streams were seeded with the seed, up to
+// 64 (-1 beyond). Seeds both streams again.
+inline int displayDrawsSinceSeeding(uint64_t seed) {
+    const uint32_t next = range(0x7FFFFFFF, RNG_DISPLAY);
+    seedRandomGenerator(seed);
+    for (int n = 0; n < 64; n++) {
+        if (range(0x7FFFFFFF, RNG_DISPLAY) == next) {
+            return n;
+        }
+    }
+    return -1;
+}
