@@ -7,152 +7,15 @@
 #include <vector>
 
 #include "IO.h"
-#include "Math.h"
-#include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "support/GameFixture.h"
-#include "support/InterfaceFixture.h"
+#include "support/ReplayHarness.h"
 #include "support/TempDirectory.h"
 
 namespace {
 
-// FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
-// flags (the cursor's route left out, it is only drawn), the player, the depth and the turn
-// counters.
-class stateHash {
-public:
-    void add(const void *data, size_t size) {
-        const unsigned char *bytes = static_cast<const unsigned char *>(data);
-        for (size_t i = 0; i < size; i++) {
-            value = (value ^ bytes[i]) * 1099511628211ull;
-        }
-    }
-    template <typename T>
-    void add(const T &thing) {
-        add(&thing, sizeof(thing));
-    }
-    uint64_t value = 1469598103934665603ull;
-};
-
-uint64_t hashOfGame() {
-    stateHash hash;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const mapCell &cell = pmap[x][y];
-            hash.add(cell.terrainLayers);
-            hash.add(cell.cellFlags & ~CELL_ON_PATH);
-            hash.add(cell.gasVolume);
-            hash.add(cell.machineId);
-        }
-    }
-    hash.add(player.location);
-    hash.add(player.health);
-    hash.add(player.status);
-    hash.add(player.ticksToNextTurn);
-    hash.add(player.bookkeepingFlags);
-    hash.add(tavrin.currentDepth);
-    hash.add(tavrin.deepestDepth);
-    hash.add(tavrin.playerTurnCount);
-    hash.add(tavrin.totalTurnCount);
-    hash.add(tavrin.gold);
-    return hash.value;
-}
-
-// A console that hands out a script of events and remembers the state of the game whenever the
-// game waits: live, just before the next scripted event; in a replay, while it paces itself
-// between recorded events.
-std::vector<inputEvent> script;
-size_t nextEvent = 0;
-uint64_t hashAtLastWait = 0;
-
-bool pauseAndLook(int16_t) {
-    if (tavrin.inPlayback) {
-        hashAtLastWait = hashOfGame();
-    }
-    return false;
-}
-
-void nextScriptedEvent(inputEvent *event, bool, bool) {
-    if (nextEvent >= script.size()) {
-        *event = inputEvent{};
-        event->type = invalidEvent;
-        return;
-    }
-    hashAtLastWait = hashOfGame();
-    *event = script[nextEvent++];
-}
-
-void noPlot(displayGlyph, int, int, int, int, int, int, int, int) {}
-void noRemap(const char *, const char *) {}
-bool noModifier(int) {
-    return false;
-}
-
-const consoleDriver scriptedConsole = {
-    .runGame = nullptr,
-    .pauseForMilliseconds = pauseAndLook,
-    .nextKeyOrMouseEvent = nextScriptedEvent,
-    .plotChar = noPlot,
-    .remapKey = noRemap,
-    .modifierKeyDown = noModifier,
-};
-
-inputEvent key(int32_t code, bool control = false, bool shift = false) {
-    return inputEvent{
-        .type = keyPressEvent, .data1 = code, .ctrlHeld = control, .shiftHeld = shift};
-}
-
-// The screen cell of a map cell.
-inputEvent pointer(eventKind kind, position cell, bool control = false) {
-    return inputEvent{.type = kind,
-                      .data1 = cell.x + MAP_OFFSET_X,
-                      .data2 = cell.y + MAP_OFFSET_Y,
-                      .ctrlHeld = control};
-}
-
-struct playedGame {
-    uint64_t hash = 0;
-    uint32_t turns = 0;
-    std::string recording;
-};
-
 constexpr uint64_t SEED = 1;
-const char *const GAME_FILE = "TestGame.varnoksave";
-
-// Plays the events on a new game of the seed and quits it; quitting writes the recording out.
-playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED) {
-    events.push_back(key('Q'));
-    events.push_back(key('y'));
-    startTestGame(seed);
-    currentConsole = scriptedConsole;
-    script = events;
-    nextEvent = 0;
-    mainInputLoop();
-    playedGame game;
-    game.hash = hashAtLastWait;
-    game.turns = tavrin.playerTurnCount;
-    EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
-    EXPECT_EQ(nextEvent, script.size()) << "every event was used";
-    freeEverything();
-    game.recording = readWholeFile(GAME_FILE);
-    return game;
-}
-
-// Views the recording as the top-level loop does when asked to; the state of the game just
-// before its last recorded event, and whether the replay stayed in step.
-uint64_t view(bool *inStep) {
-    resetInterface(99); // other streams: the recording alone decides what happens
-    currentConsole = scriptedConsole;
-    script.clear();
-    nextEvent = 0;
-    hashAtLastWait = 0;
-    tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
-    snprintf(tavrin.requestedGamePath, sizeof(tavrin.requestedGamePath), "%s", GAME_FILE);
-    mainVarnokJunction();
-    *inStep = !tavrin.playbackOutOfSync && messagesContaining("out of sync") == 0;
-    return hashAtLastWait;
-}
 
 class ReplayTest : public ::testing::Test {
 protected:
@@ -208,7 +71,7 @@ TEST_F(ReplayTest, ARecordingWithOneKeyChangedNoLongerReplaysInStep) {
     const size_t first = changed.find(std::string("\0k\0", 3), RECORDING_HEADER_LENGTH);
     ASSERT_NE(first, std::string::npos);
     changed[first + 1] = 'j';
-    writeWholeFile(GAME_FILE, changed);
+    writeWholeFile(REPLAY_GAME_FILE, changed);
     bool inStep = true;
     const uint64_t replayed = view(&inStep);
     EXPECT_FALSE(inStep && replayed == played.hash);
@@ -265,6 +128,23 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
+        bool inStep = false;
+        const uint64_t replayed = view(&inStep);
+        EXPECT_TRUE(inStep) << "seed " << seed;
+        EXPECT_EQ(replayed, played.hash) << "seed " << seed;
+    }
+}
+
+// Resting until better, single searches and the long search, exploring (the first press shows
+// the way, the second goes), the stairs keys and travel to the stairs: every turn they spend is
+// recorded as its own key and replays as it was played.
+TEST_F(ReplayTest, RestingSearchingExploringAndTravelReplayInStep) {
+    for (uint64_t seed : {1, 5}) {
+        const playedGame played = play({key('Z'), key('s'), key('s'), key('s', true), key('x'),
+                                        key('x'), key('x'), key('x'), key('z'), key('x'), key('x'),
+                                        key('>'), key('>'), key('Z'), key('s', true)},
+                                       seed);
+        EXPECT_GT(played.turns, 20u) << "seed " << seed;
         bool inStep = false;
         const uint64_t replayed = view(&inStep);
         EXPECT_TRUE(inStep) << "seed " << seed;

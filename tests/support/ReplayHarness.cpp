@@ -1,0 +1,154 @@
+// Whole games played and viewed again for replay tests.
+#include "support/ReplayHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "IO.h"
+#include "Platform.h"
+#include "Recordings.h"
+#include "TavrinMain.h"
+#include "support/GameFixture.h"
+#include "support/InterfaceFixture.h"
+
+namespace {
+
+class stateHash {
+public:
+    void add(const void *data, size_t size) {
+        const unsigned char *bytes = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < size; i++) {
+            value = (value ^ bytes[i]) * 1099511628211ull;
+        }
+    }
+    template <typename T>
+    void add(const T &thing) {
+        add(&thing, sizeof(thing));
+    }
+    uint64_t value = 1469598103934665603ull;
+};
+
+// The live game's events and pauses, and the state when the game last waited: live, just
+// before the next event; in a replay, while it paces itself between recorded events.
+eventSource source;
+pauseAnswer pauses;
+uint64_t hashAtLastWait = 0;
+
+bool pauseAndLook(int16_t milliseconds) {
+    if (tavrin.inPlayback) {
+        hashAtLastWait = hashOfGame();
+        return false;
+    }
+    return pauses ? pauses(milliseconds) : false;
+}
+
+void nextSourcedEvent(inputEvent *event, bool, bool) {
+    if (!source || !source(event)) {
+        *event = inputEvent{};
+        event->type = invalidEvent;
+        return;
+    }
+    hashAtLastWait = hashOfGame();
+}
+
+void noPlot(displayGlyph, int, int, int, int, int, int, int, int) {}
+void noRemap(const char *, const char *) {}
+bool noModifier(int) {
+    return false;
+}
+
+const consoleDriver sourcedConsole = {
+    .runGame = nullptr,
+    .pauseForMilliseconds = pauseAndLook,
+    .nextKeyOrMouseEvent = nextSourcedEvent,
+    .plotChar = noPlot,
+    .remapKey = noRemap,
+    .modifierKeyDown = noModifier,
+};
+
+} // namespace
+
+uint64_t hashOfGame() {
+    stateHash hash;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &cell = pmap[x][y];
+            hash.add(cell.terrainLayers);
+            hash.add(cell.cellFlags & ~CELL_ON_PATH);
+            hash.add(cell.gasVolume);
+            hash.add(cell.machineId);
+        }
+    }
+    hash.add(player.location);
+    hash.add(player.health);
+    hash.add(player.status);
+    hash.add(player.ticksToNextTurn);
+    hash.add(player.bookkeepingFlags);
+    hash.add(tavrin.currentDepth);
+    hash.add(tavrin.deepestDepth);
+    hash.add(tavrin.playerTurnCount);
+    hash.add(tavrin.totalTurnCount);
+    hash.add(tavrin.gold);
+    return hash.value;
+}
+
+inputEvent key(int32_t code, bool control, bool shift) {
+    return inputEvent{
+        .type = keyPressEvent, .data1 = code, .ctrlHeld = control, .shiftHeld = shift};
+}
+
+inputEvent pointer(eventKind kind, position cell, bool control) {
+    return inputEvent{.type = kind,
+                      .data1 = cell.x + MAP_OFFSET_X,
+                      .data2 = cell.y + MAP_OFFSET_Y,
+                      .ctrlHeld = control};
+}
+
+playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAnswers) {
+    startTestGame(seed);
+    currentConsole = sourcedConsole;
+    source = std::move(events);
+    pauses = std::move(pauseAnswers);
+    hashAtLastWait = 0;
+    mainInputLoop();
+    playedGame game;
+    game.hash = hashAtLastWait;
+    game.turns = tavrin.playerTurnCount;
+    game.deepestDepth = tavrin.deepestDepth;
+    game.died = !tavrin.playerQuit && (player.bookkeepingFlags & MARK_DYING);
+    source = nullptr;
+    pauses = nullptr;
+    freeEverything();
+    game.recording = readWholeFile(REPLAY_GAME_FILE);
+    return game;
+}
+
+playedGame play(std::vector<inputEvent> events, uint64_t seed) {
+    events.push_back(key('Q'));
+    events.push_back(key('y'));
+    size_t next = 0;
+    playedGame game = playFromSource(seed, [&events, &next](inputEvent *event) {
+        if (next >= events.size()) {
+            return false;
+        }
+        *event = events[next++];
+        return true;
+    });
+    EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
+    EXPECT_EQ(next, events.size()) << "every event was used";
+    return game;
+}
+
+uint64_t view(bool *inStep) {
+    resetInterface(99); // other streams: the recording alone decides what happens
+    currentConsole = sourcedConsole;
+    source = nullptr;
+    pauses = nullptr;
+    hashAtLastWait = 0;
+    tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
+    snprintf(tavrin.requestedGamePath, sizeof(tavrin.requestedGamePath), "%s", REPLAY_GAME_FILE);
+    mainVarnokJunction();
+    *inStep = !tavrin.playbackOutOfSync && messagesContaining("out of sync") == 0;
+    return hashAtLastWait;
+}
