@@ -3,8 +3,10 @@
 // lands.
 #include "IODisplaySeams.h"
 
+#include "Combat.h"
+
 // ---------------------------------------------------------------------------------------------
-// Equipment and combat
+// Equipment
 
 int16_t displayedArmorValue() {
     const item *armor = tavrin.equippedArmor;
@@ -15,10 +17,4 @@ int16_t displayedArmorValue() {
     const fixedPoint value =
         (fixedPoint)(range.low + range.high) * FIXED_ONE / 2 / 10 + strengthModifier(armor);
     return (int16_t)(value / FIXED_ONE);
-}
-
-fixedPoint strengthModifier(const item *theItem) {
-    const int difference = tavrin.strength - player.weakness - theItem->requiredStrength;
-    return difference > 0 ? (fixedPoint)difference * FIXED_ONE / 4
-                          : (fixedPoint)difference * FIXED_ONE * 5 / 2;
 }

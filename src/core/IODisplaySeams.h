@@ -8,10 +8,7 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Equipment and combat.
+// Equipment.
 
 // The armor value the sidebar shows for the player.
 int16_t displayedArmorValue();
-// What the player's strength does to an item that needs strength: a quarter per point above
-// the requirement, minus two and a half per point below.
-fixedPoint strengthModifier(const item *theItem);

@@ -6,6 +6,7 @@
 
 #include "Buttons.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "IO.h"
 #include "IODisplaySeams.h"
 #include "Items.h"

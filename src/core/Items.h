@@ -189,6 +189,52 @@ callAction callActionForItem(const item *theItem);
 void callItemKind(item *theItem, const char *text);
 
 // ---------------------------------------------------------------------------------------------
+// Bolt paths (ItemsBoltPaths.cpp). A path lists the cells a bolt enters, in order and without
+// its origin, and ends with the end marker NO_POSITION; its count leaves the marker out. A
+// flying bolt's path holds MAX_BOLT_LENGTH positions. Nothing here draws unless it says so.
+
+// Draws the line from the centre of the origin cell through a point of the target cell on to
+// the edge of the map into path, which takes MAP_WIDTH positions (a line holds at most
+// MAP_WIDTH - 1 cells). Without a bolt the line aims at the target's centre; with one, at the
+// best of 21 points of the target cell for that bolt as the creature at the origin sees the
+// creatures on the way. The number of cells; 0 when the origin is the target.
+int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
+                           const bolt *theBolt);
+// Where a projectile from origin toward target stops within maxDistance cells: at the first
+// creature not hidden from the creature at the origin or the first cell that blocks movement or
+// vision, or, with returnLastEmptySpace, in the cell before it (the origin when it is the first).
+// Nothing in the way: the cell at maxDistance. A range below 1 leaves it at the origin. When the
+// line runs off the map within range, the result without returnLastEmptySpace is the end marker
+// NO_POSITION: callers check for it.
+void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
+                  bool returnLastEmptySpace, const bolt *theBolt);
+// The diagonal step between two open cells squeezes between two corners that block movement, at
+// least one of which blocks diagonals.
+bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The defender turns a bolt away: by the player's armor of immunity against the attacker's
+// class or of reflection, or by its own kind. Draws one percent roll when it is a matter of
+// chance, nothing when it is certain either way. The attacker may be none; no defender: false.
+bool projectileReflects(const creature *attacker, const creature *defender);
+// Rewrites path (MAX_BOLT_LENGTH positions) after path[kinkIndex], where a bolt turns toward the
+// target, and returns the new count. A negative target coordinate, or the turning cell itself,
+// asks for a random target on the border of the 11 x 11 square around the turning cell, drawn
+// up to 50 times until the line's first cell is open. With retracePath the bolt first runs back
+// along its track to path[0] and then heads for the mirror image of the turning cell through
+// the target, without a draw. The path never grows past its capacity: callers turn a bolt only
+// while kinkIndex is at most MAX_BOLT_LENGTH - 80, and retrace only at its first turn.
+int16_t reflectBolt(int16_t targetX, int16_t targetY, position *path, int16_t kinkIndex,
+                    bool retracePath);
+// Highlights the path's cells in the colour, or with eraseInstead redraws them plainly, up to
+// where the bolt would stop as far as the player knows; the number of cells up to and including
+// the stop. An undiscovered cell ends it uncounted, except for a tunnelling bolt.
+int16_t hiliteTrajectory(const position *path, int16_t count, bool eraseInstead,
+                         const bolt *theBolt, const color *hiliteColor);
+// Offset n (0 .. 39) on the border of the 11 x 11 square around a cell: the top row left to
+// right, the bottom row, then the left and the right column between them, top to bottom. Any
+// other n is reported as an error and gives (0, 0).
+position perimeterCoords(int16_t n);
+
+// ---------------------------------------------------------------------------------------------
 // Provided by modules still to come. Until they land, IOSeams.cpp holds placeholders (and
 // MonstersSeams.h declares the random cell search, discovery and picking up).
 

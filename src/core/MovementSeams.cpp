@@ -151,11 +151,6 @@ void monsterDetails(char *buffer, creature *monst) {
     snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
 }
 
-// Bolt paths come with bolts: a projectile stops in the first cell.
-void getImpactLoc(position *returnLoc, position, position targetLoc, int16_t, bool, const bolt *) {
-    *returnLoc = targetLoc;
-}
-
 bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
     return false;
 }

@@ -47,9 +47,6 @@ bool attack(creature *attacker, creature *defender, bool lungeAttack);
 bool moveMonster(creature *monst, int16_t dx, int16_t dy);
 // The examine text of a creature into a buffer of 10,000 characters.
 void monsterDetails(char *buffer, creature *monst);
-// Where a projectile from origin toward target stops.
-void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
-                  bool returnLastEmptySpace, const bolt *theBolt);
 // A projectile from the first cell would reach the second.
 bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);

@@ -1,0 +1,362 @@
+// Bolt paths: the straight lines that bolts, throws and lines of fire follow, where they stop,
+// how a reflected bolt turns, and the trajectory drawn while the player aims.
+#include <cstdlib>
+
+#include "Cells.h"
+#include "Combat.h"
+#include "IO.h"
+#include "Items.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "PowerTables.h"
+
+// The aim points inside the target cell, in hundredths of a cell from its top-left corner, in
+// the order they are tried: the centre first, then rings further out.
+static constexpr int16_t AIM_POINTS[21][2] = {
+    {50, 50}, {40, 40}, {60, 40}, {60, 60}, {40, 60}, {50, 30}, {70, 50},
+    {50, 70}, {30, 50}, {50, 20}, {80, 50}, {50, 80}, {20, 50}, {50, 10},
+    {90, 50}, {50, 90}, {10, 50}, {50, 1},  {99, 50}, {50, 99}, {1, 50},
+};
+static constexpr int AIM_POINT_COUNT = 21;
+
+// A line never holds more cells than this, so an array of MAP_WIDTH entries takes any line with
+// its end marker.
+static constexpr int16_t MAX_LINE_CELLS = MAP_WIDTH - 1;
+
+// Walks the cells of a straight line in 16.16 fixed point: from the centre of the origin cell
+// through one aim point of the target cell, one cell at a time along the larger axis.
+namespace {
+class lineWalker {
+public:
+    lineWalker(position origin, position target, int aimIndex) {
+        pointX = (int64_t)origin.x * FIXED_ONE + FIXED_ONE / 2;
+        pointY = (int64_t)origin.y * FIXED_ONE + FIXED_ONE / 2;
+        const int64_t targetX =
+            (int64_t)target.x * FIXED_ONE + (int64_t)AIM_POINTS[aimIndex][0] * FIXED_ONE / 100;
+        const int64_t targetY =
+            (int64_t)target.y * FIXED_ONE + (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100;
+        const int64_t deltaX = targetX - pointX;
+        const int64_t deltaY = targetY - pointY;
+        const int64_t largest =
+            std::llabs(deltaX) > std::llabs(deltaY) ? std::llabs(deltaX) : std::llabs(deltaY);
+        // The origin is never the target, so largest is at least 0.01 of a cell.
+        stepX = deltaX * FIXED_ONE / largest;
+        stepY = deltaY * FIXED_ONE / largest;
+    }
+
+    // The next cell; false, and the line is over, when it lies off the map or the line is full.
+    bool next(position *cell) {
+        if (cellsWalked >= MAX_LINE_CELLS) {
+            return false;
+        }
+        pointX += stepX;
+        pointY += stepY;
+        // An arithmetic shift is the floor, also left of or above the map.
+        const int64_t x = pointX >> 16;
+        const int64_t y = pointY >> 16;
+        if (!coordinatesAreInMap((int)x, (int)y)) {
+            cellsWalked = MAX_LINE_CELLS;
+            return false;
+        }
+        cellsWalked++;
+        *cell = {(int16_t)x, (int16_t)y};
+        return true;
+    }
+
+private:
+    int64_t pointX = 0;
+    int64_t pointY = 0;
+    int64_t stepX = 0;
+    int64_t stepY = 0;
+    int16_t cellsWalked = 0;
+};
+} // namespace
+
+static int16_t drawLine(position *path, position origin, position target, int aimIndex) {
+    lineWalker walker(origin, target, aimIndex);
+    int16_t count = 0;
+    position cell;
+    while (walker.next(&cell)) {
+        path[count++] = cell;
+    }
+    path[count] = NO_POSITION;
+    return count;
+}
+
+// The creature at the cell that the caster can make out: present, not submerged, not hidden.
+static const creature *visibleCreatureAt(position cell, const creature *caster) {
+    const creature *monst = monsterAtLoc(cell.x, cell.y);
+    if (!monst || (monst->bookkeepingFlags & MARK_SUBMERGED) || monsterIsHidden(monst, caster)) {
+        return nullptr;
+    }
+    return monst;
+}
+
+// The creature standing at a line's origin, whose eyes judge what the line meets.
+static const creature *casterAt(position origin) {
+    return coordinatesAreInMap(origin.x, origin.y) ? monsterAtLoc(origin.x, origin.y) : nullptr;
+}
+
+// How well the line through one aim point serves the bolt: 2 a cell, 5000 for reaching a
+// target it is meant for (2500 over ground the player has not seen), +50 for a creature it is
+// meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line.
+static int32_t scoreLine(position origin, position target, int aimIndex, const bolt *theBolt,
+                         const creature *caster) {
+    const uint32_t flags = theBolt->flags;
+    const bool atEnemies = flags & BOLT_AT_ENEMIES;
+    const bool benefits = flags & BOLT_BENEFITS_TARGET;
+    const bool burns = flags & BOLT_BURNS;
+    const bool tunnels = theBolt->effect == BOLT_EFFECT_TUNNELING;
+    const bool fromPlayer = origin == player.location;
+    bool passedUndiscovered = false;
+    int32_t score = 0;
+
+    lineWalker walker(origin, target, aimIndex);
+    position cell;
+    while (walker.next(&cell)) {
+        score += 2;
+        const creature *monst = visibleCreatureAt(cell, caster);
+        const bool isEnemy = monst && caster && monstersAreEnemies(caster, monst);
+        const bool isTeammate = monst && caster && monstersAreTeammates(caster, monst);
+        if (cell == target) {
+            if ((!atEnemies && !benefits) || (atEnemies && isEnemy) || (benefits && isTeammate)) {
+                score += passedUndiscovered ? 2500 : 5000;
+            }
+            return score;
+        }
+        const uint32_t cellFlags = pmap[cell.x][cell.y].cellFlags;
+        if (fromPlayer && !(cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED))) {
+            passedUndiscovered = true; // the player cannot know what is there
+            continue;
+        }
+        const uint32_t terrain = terrainFlagsAtLoc(cell.x, cell.y);
+        const bool blocksMovement = terrain & TERRAIN_BLOCKS_MOVEMENT;
+        if (blocksMovement && (cellFlags & CELL_INDESTRUCTIBLE)) {
+            return score;
+        }
+        if (tunnels) {
+            score += blocksMovement ? 50 : ((terrain & TERRAIN_BLOCKS_VISION) ? 10 : 0);
+            continue;
+        }
+        if (monst && atEnemies) {
+            score += isEnemy ? 50 : -200;
+        }
+        if (monst && benefits) {
+            score += isTeammate ? 50 : -200;
+        }
+        const bool burnsThrough = burns && (terrain & TERRAIN_FLAMMABLE);
+        if (burnsThrough) {
+            score -= 1;
+        }
+        if (monst ? !(flags & BOLT_PIERCES_CREATURES)
+                  : blocksMovement || ((terrain & TERRAIN_BLOCKS_VISION) && !burnsThrough)) {
+            return score;
+        }
+    }
+    return score;
+}
+
+int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
+                           const bolt *theBolt) {
+    if (originLoc == targetLoc) {
+        path[0] = NO_POSITION;
+        return 0;
+    }
+    int bestAim = 0;
+    if (theBolt) {
+        const creature *caster = casterAt(originLoc);
+        int32_t bestScore = 0;
+        for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+            const int32_t score = scoreLine(originLoc, targetLoc, aim, theBolt, caster);
+            if (score > bestScore) {
+                bestScore = score;
+                bestAim = aim;
+            }
+        }
+    }
+    return drawLine(path, originLoc, targetLoc, bestAim);
+}
+
+void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
+                  bool returnLastEmptySpace, const bolt *theBolt) {
+    if (maxDistance < 1) {
+        *returnLoc = originLoc; // no range: it never leaves its cell
+        return;
+    }
+    position path[MAP_WIDTH];
+    const int16_t count = getLineCoordinates(path, originLoc, targetLoc, theBolt);
+    const int16_t reach = count < maxDistance ? count : maxDistance;
+    const creature *caster = casterAt(originLoc);
+    int16_t i = 0;
+    for (; i < reach; i++) {
+        if (visibleCreatureAt(path[i], caster) ||
+            cellHasTerrainFlag(path[i].x, path[i].y,
+                               TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+            break;
+        }
+    }
+    if (i == maxDistance) {
+        *returnLoc = path[i - 1];
+    } else if (returnLastEmptySpace) {
+        *returnLoc = i > 0 ? path[i - 1] : originLoc;
+    } else {
+        *returnLoc = path[i]; // the end marker when the line left the map first
+    }
+}
+
+bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (cellHasTerrainFlag(x1, y1, TERRAIN_BLOCKS_MOVEMENT) ||
+        cellHasTerrainFlag(x2, y2, TERRAIN_BLOCKS_MOVEMENT) || std::abs(x1 - x2) != 1 ||
+        std::abs(y1 - y2) != 1) {
+        return false;
+    }
+    return cellHasTerrainFlag(x2, y1, TERRAIN_BLOCKS_MOVEMENT) &&
+           cellHasTerrainFlag(x1, y2, TERRAIN_BLOCKS_MOVEMENT) &&
+           (cellHasTerrainFlag(x2, y1, TERRAIN_BLOCKS_DIAGONALS) ||
+            cellHasTerrainFlag(x1, y2, TERRAIN_BLOCKS_DIAGONALS));
+}
+
+bool projectileReflects(const creature *attacker, const creature *defender) {
+    if (!defender) {
+        return false;
+    }
+    const item *armor = tavrin.equippedArmor;
+    const uint32_t behavior = defender->typeData.behaviorFlags;
+    if (defender == &player && armor && (armor->flags & ITEM_RUNIC)) {
+        if (armor->auxValue == ARMOR_RUNIC_IMMUNITY && attacker &&
+            monsterIsInClass(attacker, (int16_t)armor->runicClass) &&
+            monstersAreEnemies(attacker, &player)) {
+            return true;
+        }
+        if (armor->auxValue == ARMOR_RUNIC_REFLECTION) {
+            fixedPoint enchant = netEnchant(armor);
+            if (behavior & BEHAVIOR_REFLECTS_SPELLS) {
+                if (behavior & BEHAVIOR_ALWAYS_USES_ABILITY) {
+                    return true;
+                }
+                enchant += 4 * FIXED_ONE;
+            }
+            return enchant > 0 && rand_percent((int16_t)reflectionChance(enchant));
+        }
+    }
+    if (!(behavior & BEHAVIOR_REFLECTS_SPELLS)) {
+        return false;
+    }
+    return (behavior & BEHAVIOR_ALWAYS_USES_ABILITY) ||
+           rand_percent((int16_t)reflectionChance(4 * FIXED_ONE));
+}
+
+// Appends the line's cells after path[last] while the path has room for them and its end
+// marker; the new count.
+static int16_t appendLine(position *path, int16_t last, const position *line, int16_t lineCount) {
+    int16_t count = (int16_t)(last + 1);
+    for (int16_t i = 0; i < lineCount && count < MAX_BOLT_LENGTH - 1; i++) {
+        path[count++] = line[i];
+    }
+    path[count] = NO_POSITION;
+    return count;
+}
+
+int16_t reflectBolt(int16_t targetX, int16_t targetY, position *path, int16_t kinkIndex,
+                    bool retracePath) {
+    // Every write stays inside the MAX_BOLT_LENGTH positions with room for the end marker: a turn
+    // past the path's last cell but one is taken there, a retrace stops where the path is full,
+    // and the new line is cut at the capacity.
+    const int16_t k = kinkIndex < 0                     ? 0
+                      : kinkIndex > MAX_BOLT_LENGTH - 2 ? (int16_t)(MAX_BOLT_LENGTH - 2)
+                                                        : kinkIndex;
+    const position turn = path[k];
+    position line[MAP_WIDTH];
+    if (retracePath) {
+        // Back along its own track to path[0], then on toward the mirror image of the turning
+        // cell through the target.
+        const int16_t room = (int16_t)(MAX_BOLT_LENGTH - 2 - k);
+        const int16_t steps = k < room ? k : room;
+        for (int16_t i = 1; i <= steps; i++) {
+            path[k + i] = path[k - i];
+        }
+        const int16_t last = (int16_t)(k + steps);
+        const position mirror = {(int16_t)(2 * targetX - turn.x), (int16_t)(2 * targetY - turn.y)};
+        const int16_t lineCount = getLineCoordinates(line, path[last], mirror, nullptr);
+        return appendLine(path, last, line, lineCount);
+    }
+    const bool randomTarget =
+        targetX < 0 || targetY < 0 || (targetX == turn.x && targetY == turn.y);
+    const int attempts = randomTarget ? 50 : 1;
+    int16_t lineCount = 0;
+    for (int attempt = 0; attempt < attempts; attempt++) {
+        position target = {targetX, targetY};
+        if (randomTarget) {
+            const position offset = perimeterCoords((int16_t)rand_range(0, 39));
+            target = {(int16_t)(turn.x + offset.x), (int16_t)(turn.y + offset.y)};
+        }
+        lineCount = getLineCoordinates(line, turn, target, nullptr);
+        if (lineCount > 0 && !cellHasTerrainFlag(line[0].x, line[0].y,
+                                                 TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+            break;
+        }
+    }
+    return appendLine(path, k, line, lineCount);
+}
+
+int16_t hiliteTrajectory(const position *path, int16_t count, bool eraseInstead,
+                         const bolt *theBolt, const color *hiliteColor) {
+    const bool burns = theBolt && (theBolt->flags & BOLT_BURNS);
+    const bool pierces = theBolt && (theBolt->flags & BOLT_PIERCES_CREATURES);
+    const bool tunnels = theBolt && theBolt->effect == BOLT_EFFECT_TUNNELING;
+    for (int16_t i = 0; i < count; i++) {
+        const int16_t x = path[i].x;
+        const int16_t y = path[i].y;
+        if (!coordinatesAreInMap(x, y)) {
+            return i;
+        }
+        if (eraseInstead) {
+            refreshDungeonCell(x, y);
+        } else {
+            hiliteCell(x, y, hiliteColor, 20, true);
+        }
+        const uint32_t cellFlags = pmap[x][y].cellFlags;
+        if (!(cellFlags & CELL_DISCOVERED)) {
+            if (tunnels) {
+                continue;
+            }
+            return i;
+        }
+        const creature *monst = monsterAtLoc(x, y);
+        if (!pierces && monst &&
+            ((cellFlags & CELL_SEEN_MASK) || player.status[STATUS_TELEPATHIC]) &&
+            !(monst->bookkeepingFlags & MARK_SUBMERGED) && !monsterIsHidden(monst, &player)) {
+            return (int16_t)(i + 1);
+        }
+        const uint32_t terrain = terrainFlagsAtLoc(x, y);
+        bool stops;
+        if (burns && (terrain & TERRAIN_FLAMMABLE)) {
+            stops = false;
+        } else if (tunnels) {
+            stops = (terrain & TERRAIN_BLOCKS_MOVEMENT) && (cellFlags & CELL_INDESTRUCTIBLE);
+        } else {
+            stops = terrain & (TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
+        }
+        if (stops) {
+            return (int16_t)(i + 1);
+        }
+    }
+    return count < 0 ? 0 : count;
+}
+
+position perimeterCoords(int16_t n) {
+    if (n >= 0 && n <= 10) {
+        return {(int16_t)(n - 5), -5};
+    }
+    if (n >= 11 && n <= 21) {
+        return {(int16_t)(n - 16), 5};
+    }
+    if (n >= 22 && n <= 30) {
+        return {-5, (int16_t)(n - 26)};
+    }
+    if (n >= 31 && n <= 39) {
+        return {5, (int16_t)(n - 35)};
+    }
+    message("ERROR! Bad perimeter coordinate request!", MSG_ACKNOWLEDGE);
+    return {0, 0};
+}
