@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"

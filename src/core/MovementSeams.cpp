@@ -124,11 +124,6 @@ void buildHitList(creature **hitList, const creature *, creature *defender, bool
     hitList[0] = defender;
 }
 
-// Weakness comes with combat: every creature deals its full damage.
-fixedPoint monsterDamageAdjustmentAmount(const creature *) {
-    return FIXED_ONE;
-}
-
 bool attack(creature *attacker, creature *, bool) {
     if (attacker == &player) {
         notAvailableYet("Fighting is");

@@ -40,8 +40,6 @@ bool canPass(creature *mover, creature *blocker);
 // the attacker; at most 8.
 void buildHitList(creature **hitList, const creature *attacker, creature *defender,
                   bool hitsAllAdjacent);
-// The factor a creature's weakness puts on the damage it deals: 1.0 for the player.
-fixedPoint monsterDamageAdjustmentAmount(const creature *monst);
 // True if the blow landed.
 bool attack(creature *attacker, creature *defender, bool lungeAttack);
 bool moveMonster(creature *monst, int16_t dx, int16_t dy);
