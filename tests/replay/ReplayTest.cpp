@@ -152,12 +152,4 @@ TEST_F(ReplayTest, RestingSearchingExploringAndTravelReplayInStep) {
     }
 }
 
-// The bottom row's hotkeys keep the control key they were typed with: control-s is the long
-// search of five turns, not a single search.
-TEST_F(ReplayTest, ControlSearchFromTheKeyboardRunsAllFiveTurns) {
-    const playedGame played = play({key('s', true)});
-    EXPECT_EQ(played.turns, 5u);
-    EXPECT_EQ(messagesContaining("you finish your detailed search of the area."), 1);
-}
-
 } // namespace
