@@ -44,12 +44,14 @@ protected:
     playFixture level;
 };
 
-// A goblin that neither dies nor acts: the fights last as long as their own rules say.
+// A goblin that neither dies, nor moves, nor ever hits: the fights last as long as their own
+// rules say.
 creature *sturdyGoblinAt(playFixture &level, int16_t x, int16_t y) {
     creature *goblin = level.addMonster(x, y);
     goblin->typeData.maxHealth = 30000;
     goblin->health = 30000;
-    goblin->status[STATUS_PARALYZED] = 10000;
+    goblin->typeData.accuracy = 0;
+    goblin->typeData.behaviorFlags |= BEHAVIOR_CANNOT_MOVE;
     return goblin;
 }
 
