@@ -28,11 +28,14 @@ struct soakResult {
 };
 
 // Plays a new game of the seed with the autopilot: 'A' and the confirmation, again whenever it
-// stops. When it stops without having spent a turn, a movement key (or escape or space, for a
-// screen that waits) is sent instead. Once the turns are spent, a pause reports input, which
+// stops. When it stops without having spent a turn (nothing left to explore and no known way
+// down, say), a movement key, the long search (which may find the way), or escape or space (for
+// a screen that waits) is sent instead. Once the turns are spent, a pause reports input, which
 // stops the autopilot as a key would, and the game is quit.
 soakResult soak(uint64_t seed, uint32_t turnBudget) {
-    static const int32_t kicks[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', KEY_ESCAPE, ' '};
+    static const inputEvent kicks[] = {key('h'),       key('j'),        key('k'), key('l'),
+                                       key('y'),       key('u'),        key('b'), key('n'),
+                                       key('s', true), key(KEY_ESCAPE), key(' ')};
     soakResult result;
     uint64_t random = seed;
     bool confirmPending = false;
@@ -51,10 +54,10 @@ soakResult soak(uint64_t seed, uint32_t turnBudget) {
             result.stuck = true;
         }
         if (quitStep > 0 || turns >= turnBudget || result.hung || result.stuck) {
-            // 'Q', its confirmation, then escapes for whatever else might wait.
-            *event = key(quitStep == 0   ? (int32_t)'Q'
-                         : quitStep == 1 ? (int32_t)'y'
-                                         : (int32_t)KEY_ESCAPE);
+            // Escapes for whatever question or screen may be waiting, then 'Q' and its
+            // confirmation, again until the game ends.
+            static const int32_t quitting[] = {KEY_ESCAPE, KEY_ESCAPE, 'Q', 'y'};
+            *event = key(quitting[quitStep % 4]);
             return quitStep++ < IDLE_EVENT_LIMIT;
         }
         if (confirmPending) {
@@ -62,7 +65,7 @@ soakResult soak(uint64_t seed, uint32_t turnBudget) {
             *event = key('y');
         } else if (turns == turnsAtLastStart) {
             random = random * 6364136223846793005ull + 1442695040888963407ull;
-            *event = key(kicks[(random >> 33) % std::size(kicks)]);
+            *event = kicks[(random >> 33) % std::size(kicks)];
             turnsAtLastStart = UINT32_MAX;
         } else {
             turnsAtLastStart = turns;
