@@ -1,11 +1,12 @@
 // Speed of one turn of the world: the player rests a step's time while the environment updates,
-// monsters wait their turns, and vision and light are rebuilt, with the changed cells redrawn or,
+// monsters take their turns, and vision and light are rebuilt, with the changed cells redrawn or,
 // fast-forwarding as a replay does, not drawn at all. Loading a saved game replays every turn, so
 // this bounds how fast a long game loads. At depth 40 hundreds of crystal formations in the walls
 // and luminescent fungus on the floor are painted every turn.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
+#include "Architect.h"
 #include "Grid.h"
 #include "Items.h"
 #include "Light.h"
@@ -92,42 +93,113 @@ fixedPoint minersLightRadiusFor(int16_t depth) {
     return radius + FIXED_ONE * 9 / 4;
 }
 
-void BM_playerTurnEnded(benchmark::State &state) {
-    const int16_t depth = (int16_t)state.range(0);
-    currentConsole = nullConsole;
-    tavrin = gameState{};
-    tavrin.currentDepth = depth;
-    tavrin.deepestDepth = depth;
-    tavrin.ticksUntilEnvironmentUpdate = 100;
-    tavrin.scentTurnNumber = 1000;
-    tavrin.turnsUntilPeriodicHorde = 30000;
-    tavrin.lightRingFactor = 1;
-    tavrin.minersLight = lightCatalog[MINERS_LIGHT];
-    tavrin.minersLightRadius = minersLightRadiusFor(depth);
-    levels = new levelRecord[LEVEL_RECORD_COUNT];
-    monsters = &levels[depth - 1].storedMonsters;
-    dormantMonsters = &levels[depth - 1].storedDormantMonsters;
-    floorItems = initializeItem();
-    packItems = initializeItem();
-    grid scent = allocGrid();
-    fillGrid(scent, 0);
-    scentMap = scent;
+// A level of the depth as a game has it when the player arrives: the rooms, their monsters,
+// the waypoints and the maps that monsters flee and find their way by, and the player in the
+// middle room. With huntingMonsters every monster is awake and hunting the player, who cannot
+// be hurt, so that the run lasts.
+class turnBenchLevel {
+public:
+    turnBenchLevel(int16_t depth, bool fastForwarding, bool huntingMonsters) {
+        currentConsole = nullConsole;
+        tavrin = gameState{};
+        tavrin.currentDepth = depth;
+        tavrin.deepestDepth = depth;
+        tavrin.ticksUntilEnvironmentUpdate = 100;
+        tavrin.scentTurnNumber = 1000;
+        tavrin.turnsUntilPeriodicHorde = 30000;
+        tavrin.lightRingFactor = 1;
+        tavrin.minersLight = lightCatalog[MINERS_LIGHT];
+        tavrin.minersLightRadius = minersLightRadiusFor(depth);
+        tavrin.upStairsLocation = tavrin.downStairsLocation = NO_POSITION;
+        levels = new levelRecord[LEVEL_RECORD_COUNT];
+        monsters = &levels[depth - 1].storedMonsters;
+        dormantMonsters = &levels[depth - 1].storedDormantMonsters;
+        floorItems = initializeItem();
+        packItems = initializeItem();
+        for (grid *map : {&scent, &safetyMap, &allySafetyMap, &tavrin.safeTerrainMap}) {
+            *map = allocGrid();
+            fillGrid(*map, 0);
+        }
+        for (grid &map : tavrin.waypointDistanceMaps) {
+            map = allocGrid();
+            fillGrid(map, 0);
+        }
+        scentMap = scent;
 
-    const position start = buildLevel(depth);
-    populateMonsters();
-    player = creature{};
-    player.typeData = monsterCatalog[MONSTER_PLAYER];
-    player.mutationId = -1;
-    player.state = STATE_ALLY;
-    player.health = player.typeData.maxHealth;
-    player.moveTicks = player.attackTicks = 100;
-    player.status[STATUS_NUTRITION] = 2150;
-    player.location = start;
-    pmap[start.x][start.y].cellFlags |= CELL_HAS_PLAYER;
-    updateMinersLightRadius();
-    updateVision(false);
-    tavrin.fastForwarding = state.range(1) != 0;
+        const position start = buildLevel(depth);
+        updateMapToShore();
+        setUpWaypoints();
+        populateMonsters();
+        player = creature{};
+        player.typeData = monsterCatalog[MONSTER_PLAYER];
+        player.mutationId = -1;
+        player.state = STATE_ALLY;
+        player.health = player.typeData.maxHealth;
+        player.moveTicks = player.attackTicks = 100;
+        player.status[STATUS_NUTRITION] = 2150;
+        player.location = start;
+        pmap[start.x][start.y].cellFlags |= CELL_HAS_PLAYER;
+        if (huntingMonsters) {
+            player.typeData.behaviorFlags |= BEHAVIOR_INVULNERABLE;
+            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                creature *monst = nextCreature(&it);
+                monst->state = STATE_HUNTING;
+                monst->lastPlayerSighting = start;
+                monsterCount++;
+            }
+        }
+        updateMinersLightRadius();
+        updateVision(false);
+        updateScent();
+        tavrin.fastForwarding = fastForwarding;
+    }
 
+    ~turnBenchLevel() {
+        freeCreatureList(monsters);
+        freeCreatureList(dormantMonsters);
+        for (item *chain : {floorItems, packItems}) {
+            while (chain != nullptr) {
+                item *next = chain->next;
+                deleteItem(chain);
+                chain = next;
+            }
+        }
+        floorItems = packItems = nullptr;
+        for (grid *map : {&scent, &safetyMap, &allySafetyMap, &tavrin.safeTerrainMap,
+                          &tavrin.mapToShore, &player.pathToMe}) {
+            if (*map) {
+                freeGrid(*map);
+                *map = nullptr;
+            }
+        }
+        for (grid &map : tavrin.waypointDistanceMaps) {
+            freeGrid(map);
+            map = nullptr;
+        }
+        scentMap = nullptr;
+        delete[] levels;
+        levels = nullptr;
+        monsters = dormantMonsters = nullptr;
+        tavrin.fastForwarding = false;
+    }
+    turnBenchLevel(const turnBenchLevel &) = delete;
+    turnBenchLevel &operator=(const turnBenchLevel &) = delete;
+
+    // The player rests one step's time while the world moves.
+    void playOneTurn() {
+        player.ticksToNextTurn = 100;
+        player.status[STATUS_NUTRITION] = 2150; // a long run would starve the player
+        player.health = player.typeData.maxHealth;
+        playerTurnEnded();
+    }
+
+    int monsterCount = 0;
+
+private:
+    grid scent = nullptr;
+};
+
+int glowingTiles() {
     int lights = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -136,11 +208,14 @@ void BM_playerTurnEnded(benchmark::State &state) {
             }
         }
     }
+    return lights;
+}
 
+void BM_playerTurnEnded(benchmark::State &state) {
+    turnBenchLevel level((int16_t)state.range(0), state.range(1) != 0, false);
+    const int lights = glowingTiles();
     for (auto _ : state) {
-        player.ticksToNextTurn = 100;
-        player.status[STATUS_NUTRITION] = 2150; // a long run would starve the player
-        playerTurnEnded();
+        level.playOneTurn();
     }
     if (tavrin.gameEnded) {
         state.SkipWithError("the game ended during the run");
@@ -148,23 +223,6 @@ void BM_playerTurnEnded(benchmark::State &state) {
     state.counters["glowing tiles"] = lights;
     state.counters["turns/s"] =
         benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
-
-    freeCreatureList(monsters);
-    freeCreatureList(dormantMonsters);
-    for (item *chain : {floorItems, packItems}) {
-        while (chain != nullptr) {
-            item *next = chain->next;
-            deleteItem(chain);
-            chain = next;
-        }
-    }
-    floorItems = packItems = nullptr;
-    freeGrid(scent);
-    scentMap = nullptr;
-    delete[] levels;
-    levels = nullptr;
-    monsters = dormantMonsters = nullptr;
-    tavrin.fastForwarding = false;
 }
 BENCHMARK(BM_playerTurnEnded)
     ->ArgNames({"depth", "fastForwarding"})
@@ -173,6 +231,37 @@ BENCHMARK(BM_playerTurnEnded)
     ->Args({1, 1})
     ->Args({DEEPEST_LEVEL, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// A turn of a populated level whose every monster is awake and hunting the player, as a replay
+// of a saved game runs it (fast-forwarding, nothing drawn): the monsters close in along the
+// scent, crowd round, swap and step aside, and strike.
+void BM_huntingMonstersTurn(benchmark::State &state) {
+    turnBenchLevel level((int16_t)state.range(0), true, true);
+    for (auto _ : state) {
+        level.playOneTurn();
+    }
+    if (tavrin.gameEnded) {
+        state.SkipWithError("the game ended during the run");
+    }
+    state.counters["monsters"] = level.monsterCount;
+    state.counters["turns/s"] =
+        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_huntingMonstersTurn)
+    ->ArgName("depth")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(26)
+    ->Unit(benchmark::kMicrosecond);
+
+// The flee map alone: rebuilt at the start of every turn in which a fleeing monster is in view.
+void BM_updateSafetyMap(benchmark::State &state) {
+    turnBenchLevel level((int16_t)state.range(0), true, false);
+    for (auto _ : state) {
+        updateSafetyMap();
+    }
+}
+BENCHMARK(BM_updateSafetyMap)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 // The light of one turn alone, the largest part of a turn at the deepest depth.
 void BM_updateLighting(benchmark::State &state) {

@@ -93,6 +93,10 @@ void bakeTerrainColors(color *foreColor, color *backColor, int16_t x, int16_t y)
 // in percent), on the display stream; redraws them when refreshCells. While travel, resting or
 // exploring runs, only every fifth turn.
 void shuffleTerrainColors(int16_t percent, bool refreshCells);
+// Whether shuffleTerrainColors would change what the screen shows: a perceived cell whose colours
+// dance (unless colour effects are off), or, while the player hallucinates, a visible cell. Draws
+// nothing from any stream.
+bool terrainColorsDanceInView();
 // Moves the fore colour away from the back colour until the two can be told apart; true when it
 // had to.
 bool separateColors(color *foreColor, const color *backColor);

@@ -165,6 +165,35 @@ void bakeTerrainColors(color *foreColor, color *backColor, int16_t x, int16_t y)
     }
 }
 
+// Whether a perceived cell's colours are moved by shuffleTerrainColors: they dance, or the
+// player hallucinates and sees the cell.
+static bool cellShimmers(const mapCell &cell, bool hallucinating) {
+    const bool undiscoveredGranite =
+        cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(cell.cellFlags & CELL_DISCOVERED);
+    if (!(cell.cellFlags & CELL_SEEN_MASK) && !(tavrin.omniscientView && !undiscoveredGranite)) {
+        return false;
+    }
+    return (cell.cellFlags & CELL_COLORS_DANCE) ||
+           (hallucinating && (cell.cellFlags & CELL_VISIBLE));
+}
+
+bool terrainColorsDanceInView() {
+    const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &cell = pmap[x][y];
+            // Without colour effects dancing colours hold still; hallucinated things still
+            // change with every redraw.
+            if (cellShimmers(cell, hallucinating) &&
+                (!tavrin.colorEffectsDisabled ||
+                 (hallucinating && (cell.cellFlags & CELL_VISIBLE)))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void shuffleTerrainColors(int16_t percent, bool refreshCells) {
     if (tavrin.automatedActionRunning && tavrin.playerTurnCount % 5 != 0) {
         return;
@@ -174,16 +203,11 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             const mapCell &cell = pmap[x][y];
-            const bool undiscoveredGranite = cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE &&
-                                             !(cell.cellFlags & CELL_DISCOVERED);
-            if (!(cell.cellFlags & CELL_SEEN_MASK) &&
-                !(tavrin.omniscientView && !undiscoveredGranite)) {
+            if (!cellShimmers(cell, hallucinating)) {
                 continue;
             }
-            const bool shimmers = (cell.cellFlags & CELL_COLORS_DANCE) ||
-                                  (hallucinating && (cell.cellFlags & CELL_VISIBLE));
             const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
-            if (!shimmers || isCursorCell || (percent < 100 && rand_range(1, 100) > percent)) {
+            if (isCursorCell || (percent < 100 && rand_range(1, 100) > percent)) {
                 continue;
             }
             // Eight draws, in the order of the values.

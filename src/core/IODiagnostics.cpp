@@ -10,7 +10,7 @@
 #include "IO.h"
 #include "IODiagnostics.h"
 #include "Math.h"
-#include "TimeSeams.h"
+#include "Time.h"
 
 // How many machines get a colour of their own; higher numbers share them.
 constexpr int MACHINE_COLOR_COUNT = 50;

@@ -113,6 +113,85 @@ void checkForContinuedLeadership(creature *monst);
 // The creature stops leading: its first follower leads the others, bound followers are freed.
 void demoteMonsterFromLeadership(creature *monst);
 
+// Monster turns (MonstersTurns.cpp). Every decision draws from the gameplay stream in the order
+// written here: recordings replay these draws.
+
+// One turn of a monster; sets its ticksToNextTurn, directly or through what it does.
+void monstersTurn(creature *monst);
+// The monster's state from its awareness of the player, its fears and its health.
+void updateMonsterState(creature *monst);
+// Notices the target: within twice the stealth range, or by chance when farther (no draw for a
+// monster that cannot move, nor beyond three times that range).
+bool awareOfTarget(creature *observer, creature *target);
+// How far the target seems to the observer, 0 to 1000: the age of the scent at the observer's
+// cell, or the scent distance when the observer sees it.
+int16_t awarenessDistance(const creature *observer, const creature *target);
+// The monster wakes and hunts (or flees, escaping), and wakes its teammates.
+void wakeUp(creature *monst);
+void alertMonster(creature *monst);
+// The other will attack the monster within 3 cells and the monster has reason to fear it.
+bool monsterFleesFrom(const creature *monst, const creature *other);
+// A fleeing monster knows where the player is: the player is in sight of its cell, or, when
+// invisible, next to it.
+bool fleeingMonsterAwareOfPlayer(const creature *monst);
+// The map a fleeing monster descends: the safety map while it knows where the player is, else
+// its own copy of the safety map from when it last did. Rebuilds the safety map when due.
+grid fleeMapFor(creature *monst);
+// The direction up the scent toward the player, or -1. When no neighbour is uphill the scent
+// around the monster is smoothed and the neighbours are looked at once more.
+int16_t scentDirection(creature *monst);
+// No neighbour that can be stepped to has more scent.
+bool isLocalScentMaximum(int16_t x, int16_t y);
+// One step toward the target: straight when the line is clear, else down the target's pathToMe
+// map, made on first need and remade when the target has moved more than 3 steps from it.
+void pathTowardCreature(creature *monst, creature *target);
+// With the chance, a step in a random direction, attacking no one.
+void monsterMillAbout(creature *monst, int16_t movementChance);
+
+// Waypoints of wandering.
+bool isValidWanderDestination(creature *monst, int16_t waypointIndex);
+// The valid waypoint nearest the monster, within 38 steps; -1 if none.
+int16_t closestWaypointIndex(creature *monst);
+// Two random waypoints become unvisited, the current target visited, and the nearest valid one
+// the target; with none, every waypoint is unvisited again and the nearest valid one taken.
+void chooseNewWanderDestination(creature *monst);
+// The waypoint nearest (x, y) on its map, below 1000 steps; -1 if none.
+int16_t closestWaypointIndexTo(int16_t x, int16_t y);
+// The waypoint nearest (x, y) becomes the target, unvisited.
+void wanderToward(creature *monst, int16_t x, int16_t y);
+
+// Lines. A straight line from the monster toward (x, y) reaches it without crossing a cell the
+// monster avoids.
+bool traversiblePathBetween(const creature *monst, int16_t x2, int16_t y2);
+// A projectile from the first cell would stop exactly at the second.
+bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// A straight line from the first cell reaches the second without crossing a cell with any of
+// the terrain flags or cell flags.
+bool specifiedPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                          uint32_t blockingTerrainFlags, uint32_t blockingCellFlags);
+
+// Monster movement (MonstersMovement.cpp).
+
+// One step or attack by the offset, with every way a creature can fail to go where it means:
+// vomiting, confusion, erratic flight, webs, being held. True if the turn was used (a step, a
+// swap, an attack, a struggle or vomiting).
+bool moveMonster(creature *monst, int16_t dx, int16_t dy);
+// The best single step toward the goal, with side steps when the direct one is refused; true
+// if a step or attack was made. A cell that holds the player is skipped unless willing.
+bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer);
+// True if the mover may swap places with the blocker.
+bool canPass(creature *mover, creature *blocker);
+bool creatureEligibleForSwarming(const creature *monst);
+// The step aside that lets a teammate reach the enemy; -1 if none is called for.
+int16_t monsterSwarmDirection(creature *monst, creature *enemy);
+// The creatures one attack strikes: the defender, and with hitsAllAdjacent every creature
+// around the attacker that it will attack, in circular order; 8 entries, empty ones null.
+void buildHitList(creature **hitList, const creature *attacker, creature *defender,
+                  bool hitsAllAdjacent);
+// Moves the creature to (x, y), or with a cell off the map to a random free cell out of its
+// sight and at least 40 steps away where it can.
+void teleport(creature *monst, int16_t x, int16_t y, bool respectTerrainAvoidancePreferences);
+
 // Names and texts of creatures (MonstersText.cpp).
 
 // Room for a creature's name with its article: "your " and a kind name of 99 characters.

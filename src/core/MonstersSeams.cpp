@@ -79,3 +79,28 @@ void becomeAllyWith(creature *monst) {
 
 // Nothing is picked up yet.
 void pickUpItemAt(int16_t, int16_t) {}
+
+// Monsters know no magic yet: none summons, casts or blinks.
+bool monstUseMagic(creature *) {
+    return false;
+}
+
+bool monsterSummons(creature *, bool) {
+    return false;
+}
+
+bool monsterBlinkToPreferenceMap(creature *, grid, bool) {
+    return false;
+}
+
+bool monsterBlinkToSafety(creature *) {
+    return false;
+}
+
+// Allies do not act on their own yet: an ally's turn passes where it stands.
+void moveAlly(creature *) {}
+
+// No ally absorbs corpses yet: the turn is never spent on one.
+bool updateMonsterCorpseAbsorption(creature *) {
+    return false;
+}

@@ -99,39 +99,10 @@ void freeCaptive(creature *monst) {
     (void)monst;
 }
 
-bool canPass(creature *mover, creature *blocker) {
-    if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
-        blocker->status[STATUS_PARALYZED] || blocker->status[STATUS_ENTRANCED] ||
-        mover->status[STATUS_ENTRANCED] ||
-        (blocker->bookkeepingFlags & (MARK_CAPTIVE | MARK_ABSORBING)) ||
-        (blocker->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
-        monstersAreEnemies(mover, blocker)) {
-        return false;
-    }
-    if (blocker->leader == mover) {
-        return true;
-    }
-    if (mover->leader == blocker) {
-        return false;
-    }
-    return monstersAreTeammates(mover, blocker) && blocker->health < mover->health;
-}
-
-void buildHitList(creature **hitList, const creature *, creature *defender, bool) {
-    for (int i = 0; i < 8; i++) {
-        hitList[i] = nullptr;
-    }
-    hitList[0] = defender;
-}
-
 bool attack(creature *attacker, creature *, bool) {
     if (attacker == &player) {
         notAvailableYet("Fighting is");
     }
-    return false;
-}
-
-bool moveMonster(creature *, int16_t, int16_t) {
     return false;
 }
 
@@ -144,10 +115,6 @@ void monsterDetails(char *buffer, creature *monst) {
     const char *flavor =
         kind >= 0 && kind < NUMBER_MONSTER_KINDS ? monsterText[kind].flavorText : "";
     snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
-}
-
-bool openPathBetween(int16_t, int16_t, int16_t, int16_t) {
-    return false;
 }
 
 bool zap(position, position, bolt *, bool) {

@@ -34,19 +34,10 @@ bool swapLastEquipment();
 // Creatures, combat and bolts.
 
 void freeCaptive(creature *monst);
-// True if the mover may swap places with the blocker.
-bool canPass(creature *mover, creature *blocker);
-// The creatures one attack strikes: the defender, and with hitsAllAdjacent every enemy around
-// the attacker; at most 8.
-void buildHitList(creature **hitList, const creature *attacker, creature *defender,
-                  bool hitsAllAdjacent);
 // True if the blow landed.
 bool attack(creature *attacker, creature *defender, bool lungeAttack);
-bool moveMonster(creature *monst, int16_t dx, int16_t dy);
 // The examine text of a creature into a buffer of 10,000 characters.
 void monsterDetails(char *buffer, creature *monst);
-// A projectile from the first cell would reach the second.
-bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
 // Carries out the feature row at (x, y).
 bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,

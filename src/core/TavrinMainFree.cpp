@@ -28,6 +28,8 @@ void freeEverything() {
     freeGlobalDynamicGrid(&chokeMap);
     freeGlobalDynamicGrid(&tavrin.mapToShore);
     freeGlobalDynamicGrid(&tavrin.safeTerrainMap);
+    // The map that monsters path to the player by.
+    freeGlobalDynamicGrid(&player.pathToMe);
     if (levels != nullptr) {
         for (int i = 0; i < LEVEL_RECORD_COUNT; i++) {
             levelRecord &record = levels[i];

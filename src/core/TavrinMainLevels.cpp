@@ -360,8 +360,10 @@ void startLevel(int16_t oldDepth, int16_t arrivalDirection) {
     if (depthChanges) {
         markFollowers(arrivalDirection);
     }
+    // The maps toward creatures are maps of the level left behind, the player's too.
     forEachLivingCreature(monsters,
                           [](creature *monst) { freeGlobalDynamicGrid(&monst->pathToMe); });
+    freeGlobalDynamicGrid(&player.pathToMe);
     storeDepartingLevel(departing);
 
     tavrin.minersLightRadius = minersLightRadiusAtDepth(tavrin.currentDepth);

@@ -60,12 +60,3 @@ void declareOutOfSync() {
     tavrin.inPlayback = true;
     tavrin.gameEnded = true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// The interface
-
-// ---------------------------------------------------------------------------------------------
-// Creature turns
-
-// Creatures do not think yet.
-void updateMonsterState(creature *) {}

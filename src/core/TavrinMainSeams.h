@@ -33,8 +33,3 @@ void displayAnnotation();
 void loadNextAnnotation();
 // Tells the viewer that the replay left its recorded course and hands over control.
 void declareOutOfSync();
-
-// ---------------------------------------------------------------------------------------------
-// Creature turns.
-
-void updateMonsterState(creature *monst);

@@ -126,6 +126,21 @@ int16_t currentStealthRange();
 void updateFlavorText();
 
 // ---------------------------------------------------------------------------------------------
+// Flee maps (TimeSafetyMaps.cpp). Each is rebuilt at most once per turn: the turn clears its
+// updated-this-turn flag in the game state, and a creature that needs the map rebuilds it when
+// it finds the flag clear.
+
+// Where monsters run from the player: a score per cell that falls as the player's walking
+// distance grows, lower still on loops; 30000 where a fleeing monster may not go.
+void updateSafetyMap();
+// Where allies run from the player's enemies, scored in the same way.
+void updateAllySafetyMap();
+// tavrin.safeTerrainMap: the walking distance to the nearest cell free of harmful terrain.
+void updateSafeTerrainMap();
+// Lowers the cell to one more than its least cardinal neighbour on the map, when that is less.
+void resetDistanceCellInGrid(grid map, int16_t x, int16_t y);
+
+// ---------------------------------------------------------------------------------------------
 // The player's statuses, hunger and alerts (TimeStatus.cpp)
 
 // One status tick of the player, once per environment update.

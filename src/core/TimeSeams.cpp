@@ -9,12 +9,7 @@
 #include "Recordings.h"
 
 // ---------------------------------------------------------------------------------------------
-// Monster turns, damage and death
-
-// Monsters do not think yet: a monster waits for one step's time.
-void monstersTurn(creature *monst) {
-    monst->ticksToNextTurn = monst->moveTicks > 0 ? monst->moveTicks : 100;
-}
+// Damage and death
 
 // A monster's statuses do not count down yet.
 void decrementMonsterStatus(creature *) {}
@@ -45,9 +40,6 @@ void addPoison(creature *monst, int16_t totalDamage, int16_t) {
     }
 }
 
-// Teleporting comes with monster movement: the creature stays where it is.
-void teleport(creature *, int16_t, int16_t, bool) {}
-
 const color *messageColorFromVictim(const creature *monst) {
     if (monst == &player) {
         return &badMessageColor;
@@ -59,12 +51,7 @@ const color *messageColorFromVictim(const creature *monst) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Flee maps and arrivals
-
-// There is no flee map yet: it counts as rebuilt for this turn.
-void updateSafetyMap() {
-    tavrin.safetyMapUpdatedThisTurn = true;
-}
+// Arrivals
 
 // Nothing travels between depths yet.
 void monstersApproachStairs() {}

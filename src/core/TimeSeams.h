@@ -8,25 +8,20 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Monster turns, damage and death.
+// Damage and death.
 
-// One turn of a monster; sets its ticksToNextTurn.
-void monstersTurn(creature *monst);
 // One status tick of a monster.
 void decrementMonsterStatus(creature *monst);
 // True if the defender died. A negative damage heals.
 bool inflictDamage(creature *attacker, creature *defender, int16_t damage, const color *flashColor,
                    bool ignoresProtectionShield);
 void addPoison(creature *monst, int16_t totalDamage, int16_t concentrationDamage);
-// Moves the creature to (x, y), or with a cell off the map to a place it chooses.
-void teleport(creature *monst, int16_t x, int16_t y, bool respectTerrainAvoidancePreferences);
 // The colour of a message about something that befell the creature.
 const color *messageColorFromVictim(const creature *monst);
 
 // ---------------------------------------------------------------------------------------------
-// Flee maps and arrivals from other depths.
+// Arrivals from other depths.
 
-void updateSafetyMap();
 // The arrival countdowns of creatures on their way to this depth; once per environment update.
 void monstersApproachStairs();
 // Moves the amulet's guardian one depth toward the player.

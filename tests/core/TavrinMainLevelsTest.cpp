@@ -204,6 +204,7 @@ TEST_F(TransitionTest, ALevelIsStoredAndRestoredExactly) {
     pmap[34][11].machineId = 2;
     creature *ogre = addMonster(35, 12, STATE_SLEEPING);
     ogre->pathToMe = allocGrid();
+    player.pathToMe = allocGrid();
     item *first = addFloorItem(36, 13, POTION);
     item *second = addFloorItem(37, 13, SCROLL);
     scentMap[31][11] = 1234;
@@ -226,6 +227,7 @@ TEST_F(TransitionTest, ALevelIsStoredAndRestoredExactly) {
         }
     }
     EXPECT_EQ(ogre->pathToMe, nullptr);
+    EXPECT_EQ(player.pathToMe, nullptr) << "the player's map was of the level left";
     EXPECT_EQ(levels[0].storedItems, second);
     for (const item *theItem = floorItems->next; theItem; theItem = theItem->next) {
         EXPECT_TRUE(theItem != first && theItem != second); // depth 2 has its own floor

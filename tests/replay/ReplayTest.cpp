@@ -106,7 +106,8 @@ TEST_F(ReplayTest, ADeclinedQuitRecordsNothing) {
 
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
-// chasms change depth many times over.
+// chasms change depth many times over, and the monsters of each level wake, hunt, follow the
+// player's scent and walk about, all of which the replay must repeat draw for draw.
 TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
     // clang-format off
     const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'H', 'J', 'K', 'L', 'Y', 'U',
@@ -132,6 +133,8 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
         const uint64_t replayed = view(&inStep);
         EXPECT_TRUE(inStep) << "seed " << seed;
         EXPECT_EQ(replayed, played.hash) << "seed " << seed;
+        EXPECT_GT(played.monsterSteps, 50) << "seed " << seed << ": the monsters moved";
+        EXPECT_GT(played.huntingTurns, 20) << "seed " << seed << ": and hunted";
     }
 }
 

@@ -2,7 +2,18 @@
 // that the fixture owns and frees.
 #include "support/CreatureFixture.h"
 
+#include "Grid.h"
 #include "Monsters.h"
+
+// The distance maps that monster turns make for a creature on demand.
+static void releaseMaps(creature *monst) {
+    for (grid *map : {&monst->pathToMe, &monst->privateFleeMap}) {
+        if (*map) {
+            freeGrid(*map);
+            *map = nullptr;
+        }
+    }
+}
 
 creatureFixture::creatureFixture() : previousMonsters(monsters) {
     monsters = &list;
@@ -17,9 +28,11 @@ creatureFixture::~creatureFixture() {
         removeCreature(&list, list.head->monst);
     }
     for (creature *monst : made) {
+        releaseMaps(monst);
         delete monst;
     }
     monsters = previousMonsters;
+    releaseMaps(&player);
     player = creature{};
 }
 

@@ -7,17 +7,22 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 pseudoTerminalProgram::pseudoTerminalProgram(
     const std::string &program,
-    const std::vector<std::pair<std::string, const char *>> &environment, int columns, int rows) {
+    const std::vector<std::pair<std::string, const char *>> &environment, int columns, int rows,
+    bool ignoreHangUp) {
     struct winsize size = {};
     size.ws_col = (unsigned short)columns;
     size.ws_row = (unsigned short)rows;
     child = forkpty(&master, nullptr, nullptr, &size);
     if (child == 0) {
+        if (ignoreHangUp) {
+            signal(SIGHUP, SIG_IGN);
+        }
         for (const auto &[name, value] : environment) {
             if (value != nullptr) {
                 setenv(name.c_str(), value, 1);
@@ -41,6 +46,10 @@ pseudoTerminalProgram::~pseudoTerminalProgram() {
 }
 
 bool pseudoTerminalProgram::readSome(int timeoutMs) {
+    if (master < 0) {
+        usleep((useconds_t)timeoutMs * 1000);
+        return false;
+    }
     struct pollfd poller = {master, POLLIN, 0};
     if (poll(&poller, 1, timeoutMs) <= 0) {
         return true;
@@ -77,6 +86,13 @@ void pseudoTerminalProgram::resize(int columns, int rows) {
     ioctl(master, TIOCSWINSZ, &size);
 }
 
+void pseudoTerminalProgram::closeTerminal() {
+    if (master >= 0) {
+        close(master);
+        master = -1;
+    }
+}
+
 void pseudoTerminalProgram::sendSignal(int signal) {
     if (child > 0 && !ended) {
         kill(child, signal);
@@ -91,9 +107,12 @@ int pseudoTerminalProgram::finish(int timeoutMs) {
     while (!ended) {
         readSome(20);
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
+        struct rusage usage = {};
+        if (wait4(child, &status, WNOHANG, &usage) == child) {
             ended = true;
             exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            usedSeconds = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
+                          (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6;
             break;
         }
         if (std::chrono::steady_clock::now() > deadline) {
@@ -101,7 +120,7 @@ int pseudoTerminalProgram::finish(int timeoutMs) {
         }
     }
     // What the program wrote just before it ended.
-    for (;;) {
+    while (master >= 0) {
         struct pollfd poller = {master, POLLIN, 0};
         if (poll(&poller, 1, 0) <= 0 || !readSome(0)) {
             break;

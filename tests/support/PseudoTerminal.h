@@ -10,10 +10,11 @@
 class pseudoTerminalProgram {
 public:
     // environment: variables to set (a value) or to remove (nullptr value), on top of the
-    // test's own environment.
+    // test's own environment. ignoreHangUp: the program starts with the hang-up signal ignored,
+    // as under nohup.
     pseudoTerminalProgram(const std::string &program,
                           const std::vector<std::pair<std::string, const char *>> &environment,
-                          int columns, int rows);
+                          int columns, int rows, bool ignoreHangUp = false);
     ~pseudoTerminalProgram();
     pseudoTerminalProgram(const pseudoTerminalProgram &) = delete;
     pseudoTerminalProgram &operator=(const pseudoTerminalProgram &) = delete;
@@ -24,12 +25,18 @@ public:
     // Resizes the window; the program gets SIGWINCH.
     void resize(int columns, int rows);
     void sendSignal(int signal);
+    // Closes the terminal's far end, as a terminal window that is closed does: the program's
+    // input ends (and, unless it ignores it, it gets the hang-up signal).
+    void closeTerminal();
     // Reads to the end and waits for the program; its exit status, or -1 when it did not end
     // normally within timeoutMs (it is then killed).
     int finish(int timeoutMs);
 
     const std::string &output() const { return written; }
     bool started() const { return child > 0; }
+    pid_t pid() const { return child; }
+    // The processor time the program used in all, once finish has seen it end.
+    double cpuSeconds() const { return usedSeconds; }
 
 private:
     // Reads what is available within timeoutMs; false at the end of the output.
@@ -40,4 +47,5 @@ private:
     std::string written;
     int exitStatus = -1;
     bool ended = false;
+    double usedSeconds = 0;
 };

@@ -6,9 +6,11 @@
 #include <cstdio>
 
 #include "IO.h"
+#include "Monsters.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
+#include "Time.h"
 #include "support/GameFixture.h"
 #include "support/InterfaceFixture.h"
 
@@ -28,6 +30,17 @@ public:
     }
     uint64_t value = 1469598103934665603ull;
 };
+
+// The monster turns of the game being played, counted as they are taken.
+int monsterSteps = 0;
+int huntingTurns = 0;
+
+void countedMonstersTurn(creature *monst) {
+    const position before = monst->location;
+    huntingTurns += monst->state == STATE_HUNTING;
+    monstersTurn(monst);
+    monsterSteps += !(monst->location == before);
+}
 
 // The live game's events and pauses, and the state when the game last waited: live, just
 // before the next event; in a replay, while it paces itself between recorded events.
@@ -85,6 +98,23 @@ uint64_t hashOfGame() {
     hash.add(player.status);
     hash.add(player.ticksToNextTurn);
     hash.add(player.bookkeepingFlags);
+    if (monsters != nullptr) {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            const creature *monst = nextCreature(&it);
+            hash.add(monst->typeData.id);
+            hash.add(monst->location);
+            hash.add(monst->state);
+            hash.add(monst->mode);
+            hash.add(monst->health);
+            hash.add(monst->ticksToNextTurn);
+            hash.add(monst->status);
+            // Travel marks the monsters in sight as it sets out; a replay walks the recorded
+            // steps without travelling, and the mark only keeps sightings from being announced.
+            hash.add(monst->bookkeepingFlags & ~MARK_SEEN_BEFORE_TRAVEL);
+            hash.add(monst->waypointTarget);
+            hash.add(monst->lastPlayerSighting);
+        }
+    }
     hash.add(tavrin.currentDepth);
     hash.add(tavrin.deepestDepth);
     hash.add(tavrin.playerTurnCount);
@@ -111,8 +141,14 @@ playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAn
     source = std::move(events);
     pauses = std::move(pauseAnswers);
     hashAtLastWait = 0;
+    monsterSteps = 0;
+    huntingTurns = 0;
+    turnCalls.monstersTurn = countedMonstersTurn;
     mainInputLoop();
+    turnCalls.monstersTurn = realTurnCallees.monstersTurn;
     playedGame game;
+    game.monsterSteps = monsterSteps;
+    game.huntingTurns = huntingTurns;
     game.hash = hashAtLastWait;
     game.turns = tavrin.playerTurnCount;
     game.deepestDepth = tavrin.deepestDepth;

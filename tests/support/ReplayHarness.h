@@ -12,7 +12,8 @@
 #include "Varnok.h"
 
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and flags
-// (the cursor's route left out, it is only drawn), the player, the depth and the turn counters.
+// (the cursor's route left out, it is only drawn), the player, the monsters of the level in list
+// order, the depth and the turn counters.
 uint64_t hashOfGame();
 
 // Gives the next event of a live game; false when it has none left (the console then hands out
@@ -26,6 +27,8 @@ struct playedGame {
     uint32_t turns = 0;
     int16_t deepestDepth = 0;
     bool died = false;
+    int monsterSteps = 0; // monster turns that ended on another cell
+    int huntingTurns = 0; // monster turns taken while hunting
     std::string recording;
 };
 

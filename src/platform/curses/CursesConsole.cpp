@@ -6,30 +6,24 @@
 #include <new>
 
 #include "CursesConsole_local.h"
+#include "IO.h"
 #include "TavrinMain.h"
 #include "Term.h"
 
 keyRemapNode *keyRemapList = nullptr;
 
-// ---------------------------------------------------------------------------------------------
-// Seams to modules the game does not have yet. Each stands for the calls named above it and is
-// replaced by them once they exist.
-
-// shuffleTerrainColors(3, true), then commitDraws(): the dancing colours move while the console
-// waits for input.
-static void shiftDancingColors() {}
-
-// Ends the program as closing the window does, saving a running game first.
-[[noreturn]] static void quitLikeClosingTheWindow() {
-    quitImmediately();
+// The dancing colours move a little in every frame of a wait that asks for them, on the display
+// stream.
+static void shiftDancingColors() {
+    shuffleTerrainColors(3, true);
+    commitDraws();
 }
 
-// ---------------------------------------------------------------------------------------------
-
-// Control-C and F12 end the program: the terminal is restored first, then the game is saved.
+// Control-C, F12, and the terminal going away or the program told to stop: the terminal is
+// restored, then the game is kept as closing the window keeps it.
 [[noreturn]] static void quitFromTerminal() {
     Term.end();
-    quitLikeClosingTheWindow();
+    quitImmediately();
 }
 
 namespace {
@@ -68,6 +62,26 @@ char cursesGlyphCharacter(displayGlyph glyph) {
     // and so do control characters and 127, which would not take exactly one cell.
     const signed char low = (signed char)(glyphToUnicode(glyph) & 0xFF);
     return (low >= 32 && low <= 126) ? (char)low : ' ';
+}
+
+// The keypad digit of a key that the keypad sends without number lock, else 0.
+static int keypadDigit(int key) {
+    if (key == Term.home) {
+        return '7';
+    }
+    if (key == Term.pageUp) {
+        return '9';
+    }
+    if (key == Term.endKey) {
+        return '1';
+    }
+    if (key == Term.pageDown) {
+        return '3';
+    }
+    if (key == Term.keypadCenter) {
+        return '5';
+    }
+    return 0;
 }
 
 cursesInputOutcome cursesTranslateInput(int termKey, bool textInput, inputEvent *event) {
@@ -126,7 +140,9 @@ cursesInputOutcome cursesTranslateInput(int termKey, bool textInput, inputEvent 
     if (key == Term.f12) {
         return CURSES_QUIT;
     }
-    bool shiftHeld = false;
+    // Shift and control as the terminal reported them with the key (arrows, Home...).
+    ctrlHeld = ctrlHeld || Term.keyCtrl != 0;
+    bool shiftHeld = Term.keyShift != 0;
     if (key == Term.backspace || key == Term.del) {
         key = KEY_DELETE;
     } else if (key == Term.up) {
@@ -139,6 +155,10 @@ cursesInputOutcome cursesTranslateInput(int termKey, bool textInput, inputEvent 
         key = ARROW_RIGHT;
     } else if (key >= 'A' && key <= 'Z') {
         shiftHeld = true;
+    } else if (!textInput && keypadDigit(key) != 0) {
+        // The keypad's other keys, as the keypad without number lock sends them, move as its
+        // digits do.
+        key = keypadDigit(key);
     }
     *event = {.type = keyPressEvent,
               .data1 = key,
@@ -193,7 +213,10 @@ static void cursesNextKeyOrMouseEvent(inputEvent *returnEvent, bool textInput, b
     Term.refresh();
     for (;;) {
         const long long frameStart = millisecondsNow();
-        if (colorsDance) {
+        // Frames of 34 ms only while something on the screen moves; otherwise the wait blocks
+        // until there is input.
+        const bool animating = colorsDance && terrainColorsDanceInView();
+        if (animating) {
             shiftDancingColors();
         }
         switch (cursesTranslateInput(Term.getkey(), textInput, returnEvent)) {
@@ -204,12 +227,14 @@ static void cursesNextKeyOrMouseEvent(inputEvent *returnEvent, bool textInput, b
         case CURSES_NO_EVENT:
             break;
         }
-        // Input is polled in frames of 34 ms.
+        Term.refresh();
+        if (!animating) {
+            Term.waitForInput(-1);
+            continue;
+        }
         const long long elapsed = millisecondsNow() - frameStart;
         if (elapsed <= 33) {
-            Term.refresh();
-            Term.wait((int)(34 - elapsed));
-            Term.hasKey();
+            Term.waitForInput((int)(34 - elapsed));
         }
     }
 }

@@ -1,17 +1,25 @@
-// The terminal layer over ncurses: start and end, the cell buffer in 16, 256 or 24-bit colour,
-// keys and mouse reports, and the minimum-size screen.
+// The terminal layer over ncurses: start and end, keys and mouse reports, waiting for input,
+// noticing that the terminal went away, and the minimum-size screen.
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <curses.h>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "Term_local.h"
 
 static_assert(KEY_UP == 259 && KEY_DOWN == 258 && KEY_LEFT == 260 && KEY_RIGHT == 261);
 static_assert(KEY_BACKSPACE == 263 && KEY_DC == 330 && KEY_F(12) == 276);
+static_assert(KEY_HOME == 262 && KEY_END == 360 && KEY_PPAGE == 339 && KEY_NPAGE == 338);
+static_assert(KEY_B2 == 350);
 
 terminalLayer Term = {
     .start = termOpen,
@@ -25,6 +33,7 @@ terminalLayer Term = {
     .resize = termSetSize,
     .keycodeByName = term_keycodeByName,
     .unctrl = termSplitControlKey,
+    .waitForInput = termWaitForInput,
 };
 
 int is_xterm = 0;
@@ -33,44 +42,148 @@ int termInitialized = 0;
 int termResized = 0;
 int bufferColumns = 0;
 int bufferRows = 0;
-termCell *cell_buffer = nullptr;
-colorPair prs[COLOR_PAIR_ENTRIES];
 
 static SCREEN *termScreen = nullptr;
+// Any-event mouse tracking was switched on (and must be switched off at the end).
+static bool pointerMotionReported = false;
 
-// Control-C: in raw mode it arrives as the key 3; sent as a signal (kill -INT) it is caught here
-// instead of ending the program, so that the console can restore the terminal and save first.
-static volatile sig_atomic_t interruptSignalled = 0;
-static struct sigaction previousInterruptAction;
+// ---------------------------------------------------------------------------------------------
+// Signals and the end of the input.
+//
+// Control-C arrives as the key 3 in raw mode. The interrupt, hang-up and termination signals
+// are caught (the console then restores the terminal and keeps the game), and so is the end of
+// the terminal's input. Every wait polls a pipe as well as the terminal; the signal handlers
+// write to it, so that a signal ends any wait at once, even one that had not begun yet.
 
-static void noteInterruptSignal(int) {
-    interruptSignalled = 1;
+static volatile sig_atomic_t stopSignalled = 0;
+static bool inputEnded = false;
+static int wakePipe[2] = {-1, -1};
+
+struct caughtSignal {
+    int number;
+    bool keepIgnored; // left alone when the program was started with it ignored (nohup)
+    struct sigaction previous;
+};
+static caughtSignal stopSignals[] = {
+    {SIGINT, false, {}},
+    {SIGTERM, false, {}},
+    {SIGHUP, true, {}},
+};
+static struct sigaction previousResizeAction;
+
+static void wakeWaits() {
+    if (wakePipe[1] >= 0) {
+        const int savedErrno = errno;
+        const char byte = 0;
+        if (write(wakePipe[1], &byte, 1) < 0) {
+            // The pipe is full: the waits will wake anyway.
+        }
+        errno = savedErrno;
+    }
 }
 
-static bool interruptPending() {
-    if (interruptSignalled) {
+static void noteStopSignal(int) {
+    stopSignalled = 1;
+    wakeWaits();
+}
+
+// Curses' own handler notes the new size; the waits must wake to read it.
+static void noteResizeSignal(int number) {
+    if (previousResizeAction.sa_flags & SA_SIGINFO) {
+        if (previousResizeAction.sa_sigaction != nullptr) {
+            previousResizeAction.sa_sigaction(number, nullptr, nullptr);
+        }
+    } else if (previousResizeAction.sa_handler != SIG_DFL &&
+               previousResizeAction.sa_handler != SIG_IGN) {
+        previousResizeAction.sa_handler(number);
+    }
+    wakeWaits();
+}
+
+static bool stopPending() {
+    if (stopSignalled || inputEnded) {
         Term.interrupted = 1;
     }
     return Term.interrupted != 0;
 }
 
-// Characters that take exactly one cell; anything else is shown as a space (the terminal would
-// draw a control character as two cells, or not at all).
-static int printableCharacter(int ch) {
-    return (ch >= 32 && ch <= 126) ? ch : ' ';
+static void openWakePipe() {
+    if (wakePipe[0] < 0 && pipe(wakePipe) == 0) {
+        for (const int end : wakePipe) {
+            fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+            fcntl(end, F_SETFD, FD_CLOEXEC);
+        }
+    }
 }
+
+static void closeWakePipe() {
+    for (int &end : wakePipe) {
+        if (end >= 0) {
+            close(end);
+            end = -1;
+        }
+    }
+}
+
+static void catchStopSignals() {
+    stopSignalled = 0;
+    inputEnded = false;
+    Term.interrupted = 0;
+    struct sigaction action = {};
+    action.sa_handler = noteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no restart: a waiting read returns at once
+    for (caughtSignal &caught : stopSignals) {
+        sigaction(caught.number, nullptr, &caught.previous);
+        if (!(caught.keepIgnored && caught.previous.sa_handler == SIG_IGN)) {
+            sigaction(caught.number, &action, nullptr);
+        }
+    }
+}
+
+static void releaseStopSignals() {
+    for (caughtSignal &caught : stopSignals) {
+        sigaction(caught.number, &caught.previous, nullptr);
+    }
+}
+
+// Waits until the terminal has input, a signal arrives or timeoutMs pass (-1: no limit). True
+// when there is input to read. A terminal that hung up, or whose input ended, is noted.
+static bool pollTerminal(int timeoutMs) {
+    struct pollfd polled[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    const int ready = poll(polled, wakePipe[0] >= 0 ? 2 : 1, timeoutMs);
+    if (ready <= 0) {
+        return false; // the time passed, or a signal came
+    }
+    if (polled[1].revents & POLLIN) {
+        char drained[64];
+        while (read(wakePipe[0], drained, sizeof(drained)) > 0) {
+        }
+    }
+    const short events = polled[0].revents;
+    if (events & (POLLERR | POLLNVAL)) {
+        inputEnded = true;
+        return false;
+    }
+    if (events & POLLIN) {
+        // Readable with nothing to read is the end of the input.
+        int available = 0;
+        if (ioctl(STDIN_FILENO, FIONREAD, &available) == 0 && available > 0) {
+            return true;
+        }
+        inputEnded = true;
+        return false;
+    }
+    if (events & POLLHUP) {
+        inputEnded = true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 static bool beginsWith(const char *text, const char *prefix) {
     return strncmp(text, prefix, strlen(prefix)) == 0;
-}
-
-// The curses attributes of 16-colour mode's pair for a foreground 0..15 on a background 0..7.
-// Terminals with fewer than 65 pairs lack some of them; those cells fall back to the terminal's
-// default colours.
-static attr_t basicPairAttributes(int fore, int back) {
-    const int pair = 1 + 8 * back + (fore % 8);
-    const attr_t bold = fore >= 8 ? A_BOLD : A_NORMAL;
-    return pair < COLOR_PAIRS ? (COLOR_PAIR(pair) | bold) : bold;
 }
 
 static void readScreenSize() {
@@ -78,12 +191,16 @@ static void readScreenSize() {
     Term.rows = stdscr ? getmaxy(stdscr) : -1;
 }
 
-static void resetColorPairLists() {
-    prs[0].next = FIRST_CUBE_PAIR;
-    prs[1].next = 0;
-    for (int i = FIRST_CUBE_PAIR; i < COLOR_PAIR_ENTRIES; i++) {
-        prs[i].next = i + 1 < COLOR_PAIR_ENTRIES ? i + 1 : 0;
+static void writeToTerminal(const std::string &text) {
+    if (!text.empty()) {
+        fwrite(text.data(), 1, text.size(), stdout);
+        fflush(stdout);
     }
+}
+
+// Curses is about to draw: colours and cursor are as curses left them.
+static void handOverToCurses() {
+    writeToTerminal(termHandOverText());
 }
 
 // Starts curses on the standard screen; false, with the reason, when no terminal display is
@@ -128,19 +245,15 @@ int termOpen() {
         return TERM_OPEN_ALREADY;
     }
 
-    // Control-C is ours from now on. Installed before curses starts, so that curses installs
-    // no interrupt handler of its own.
-    struct sigaction interruptAction = {};
-    interruptAction.sa_handler = noteInterruptSignal;
-    sigemptyset(&interruptAction.sa_mask);
-    interruptAction.sa_flags = 0; // no restart: a waiting read returns at once
-    sigaction(SIGINT, &interruptAction, &previousInterruptAction);
-    interruptSignalled = 0;
-    Term.interrupted = 0;
+    // The signals that stop the program are ours from now on. Caught before curses starts, so
+    // that curses installs no handlers of its own for them.
+    openWakePipe();
+    catchStopSignals();
 
     char reason[200] = "";
     if (!startCurses(term, reason, sizeof(reason))) {
-        sigaction(SIGINT, &previousInterruptAction, nullptr);
+        releaseStopSignals();
+        closeWakePipe();
         if (is_xterm) {
             fputs("\033[23;2t", stdout); // the title saved above
             fflush(stdout);
@@ -148,6 +261,10 @@ int termOpen() {
         fputs(reason, stderr);
         return TERM_OPEN_FAILED;
     }
+    struct sigaction resizeAction = {};
+    resizeAction.sa_handler = noteResizeSignal;
+    sigemptyset(&resizeAction.sa_mask);
+    sigaction(SIGWINCH, &resizeAction, &previousResizeAction);
 
     start_color();
     clear();
@@ -165,7 +282,7 @@ int termOpen() {
     const char *colorTerm = getenv("COLORTERM");
     if (colorTerm && (beginsWith(colorTerm, "truecolor") || beginsWith(colorTerm, "24bit"))) {
         colormode = TERM_COLORS_24;
-    } else if (COLORS > 255 && COLOR_PAIRS >= COLOR_PAIR_ENTRIES) {
+    } else if (COLORS > 255) {
         colormode = TERM_COLORS_256;
     } else {
         colormode = TERM_COLORS_16;
@@ -177,23 +294,25 @@ int termOpen() {
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     keypad(stdscr, TRUE);
-    // In keypad transmit mode the numeric keypad sends ESC O and a letter, which terminfo names
-    // only for its corners and centre: the digits are taught to ncurses here.
-    for (char digit = '0'; digit <= '9'; digit++) {
-        const char sequence[] = {'\033', 'O', (char)('p' + (digit - '0')), '\0'};
-        define_key(sequence, digit);
-    }
+    // An escape that no other byte follows within 25 ms is the Escape key.
+    set_escdelay(25);
+    termTeachKeySequences();
     mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION | BUTTON_SHIFT |
                   BUTTON_CTRL,
               nullptr);
     mouseinterval(0);
+    refresh();
+    // Curses asks for reports of presses and releases only; terminals that report the mouse as
+    // xterm does are asked for every motion too (any-event tracking), after curses' request.
+    pointerMotionReported = has_mouse();
+    if (pointerMotionReported) {
+        writeToTerminal("\033[?1003h");
+    }
     termInitialized = 1;
     readScreenSize();
 
     termComputePalette();
-    if (colormode == TERM_COLORS_256) {
-        resetColorPairLists();
-    }
+    termResized = 1;
     return TERM_OPEN_STARTED;
 }
 
@@ -204,13 +323,20 @@ void termClose() {
         fflush(stdout);
     }
     if (termInitialized) {
+        handOverToCurses();
+        if (pointerMotionReported) {
+            writeToTerminal("\033[?1003l");
+            pointerMotionReported = false;
+        }
         clear();
         refresh();
         endwin();
         delscreen(termScreen);
         termScreen = nullptr;
         termInitialized = 0;
-        sigaction(SIGINT, &previousInterruptAction, nullptr);
+        sigaction(SIGWINCH, &previousResizeAction, nullptr);
+        releaseStopSignals();
+        closeWakePipe();
     }
     termReleaseCells();
 }
@@ -222,32 +348,16 @@ void termSetTitle(const char *text) {
     }
 }
 
-void termAllocateCells(int columns, int rows) {
-    termReleaseCells();
-    if (columns <= 0 || rows <= 0) {
-        return;
-    }
-    bufferColumns = columns;
-    bufferRows = rows;
-    cell_buffer = new termCell[(size_t)columns * (size_t)rows];
-}
-
-void termReleaseCells() {
-    delete[] cell_buffer;
-    cell_buffer = nullptr;
-}
-
-// Shows the minimum-size screen until the terminal holds the buffer, or control-C is pressed.
+// Shows the minimum-size screen until the terminal holds the buffer, or the program is to stop.
 static void termEnsureMinimumSize() {
     readScreenSize();
     if (Term.rows >= bufferRows && Term.columns >= bufferColumns) {
         return;
     }
-    // Waiting blocks, waking now and then only to notice the interrupt signal.
-    wtimeout(stdscr, 200);
-    while ((Term.rows < bufferRows || Term.columns < bufferColumns) && !interruptPending()) {
+    handOverToCurses();
+    while ((Term.rows < bufferRows || Term.columns < bufferColumns) && !stopPending()) {
         clear();
-        attrset(basicPairAttributes(7, 0));
+        attrset(COLOR_PAIR(8 < COLOR_PAIRS ? 8 : 0));
         mvprintw(1, 0, "Varnok needs a terminal window that is at least [%d x %d]", bufferColumns,
                  bufferRows);
         attron(A_BOLD);
@@ -258,6 +368,7 @@ static void termEnsureMinimumSize() {
         printw("Height: %d/%d\n", Term.rows, bufferRows);
         mvprintw(10, 0, "Colors (pairs): %d (%d)\n", COLORS, COLOR_PAIRS);
         refresh();
+        // Any key or a resize; the wait blocks until something arrives.
         for (;;) {
             const int key = getch();
             if (key == 3) {
@@ -267,13 +378,13 @@ static void termEnsureMinimumSize() {
                 MEVENT ignored;
                 getmouse(&ignored);
             }
-            if (key != ERR || interruptPending()) {
+            if (key != ERR || stopPending()) {
                 break;
             }
+            pollTerminal(-1);
         }
         readScreenSize();
     }
-    nodelay(stdscr, TRUE);
     attrset(A_NORMAL);
     clear();
     refresh();
@@ -290,282 +401,160 @@ void termSetSize(int columns, int rows) {
     refresh();
     termEnsureMinimumSize();
     termAllocateCells(columns, rows);
+    termResized = 1;
 }
 
-static void drawBasicCell(int x, int y, const termCell &cell) {
-    int ch = printableCharacter(cell.ch);
-    attr_t attributes = basicPairAttributes(cell.foreIndex, cell.backIndex);
-    if (1 + 8 * cell.backIndex + cell.foreIndex % 8 >= COLOR_PAIRS &&
-        cell.foreIndex == cell.backIndex && 1 + 8 * cell.backIndex < COLOR_PAIRS) {
-        // An invisible character on a background without its pair: a space on that
-        // background looks the same.
-        attributes = COLOR_PAIR(1 + 8 * cell.backIndex);
-        ch = ' ';
-    }
-    attrset(attributes);
-    mvaddch(y, x, (chtype)ch);
-}
+// ---------------------------------------------------------------------------------------------
+// Reading input.
+//
+// What is read ahead (by termKeyWaiting, which must look past pointer motions to find a key)
+// waits in a queue, in the order it came, until termReadKey hands it out.
 
-static int componentByte(float c) {
-    const int value = (int)(255 * c + 0.5f);
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
+namespace {
 
-void termDrawCell(int x, int y, int ch, termColor fore, termColor back) {
-    if (cell_buffer == nullptr || x < 0 || y < 0 || x >= bufferColumns || y >= bufferRows) {
-        return;
-    }
-    termCell &cell = cell_buffer[y * bufferColumns + x];
-    cell.ch = ch;
-    switch (colormode) {
-    case TERM_COLORS_16: {
-        const basicColorPair pair = choose16ColorPair(fore, back);
-        cell.foreIndex = pair.fore;
-        cell.backIndex = pair.back;
-        drawBasicCell(x, y, cell);
-        break;
-    }
-    case TERM_COLORS_256: {
-        cubeColor foreCube, backCube;
-        rgbToCubeColor(fore, &foreCube);
-        rgbToCubeColor(back, &backCube);
-        cell.foreRed = foreCube.red;
-        cell.foreGreen = foreCube.green;
-        cell.foreBlue = foreCube.blue;
-        cell.foreIndex = foreCube.index;
-        cell.backRed = backCube.red;
-        cell.backGreen = backCube.green;
-        cell.backBlue = backCube.blue;
-        cell.backIndex = backCube.index;
-        break;
-    }
-    default:
-        cell.foreRed = componentByte(fore.red);
-        cell.foreGreen = componentByte(fore.green);
-        cell.foreBlue = componentByte(fore.blue);
-        cell.foreIndex = 0;
-        cell.backRed = componentByte(back.red);
-        cell.backGreen = componentByte(back.green);
-        cell.backBlue = componentByte(back.blue);
-        cell.backIndex = 0;
-        cell.mark = 1;
-        break;
-    }
-}
+struct termInput {
+    int key = 0; // as termReadKey returns it
+    int keyShift = 0;
+    int keyCtrl = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    int pressed = 0;
+    int released = 0;
+    int moved = 0;
+    int shift = 0;
+    int ctrl = 0;
 
-std::string termTrueColorFlushText() {
-    std::string text;
-    if (cell_buffer == nullptr) {
-        termResized = 0;
-        return text;
-    }
-    char escape[40];
-    bool backSent = false, foreSent = false;
-    int back[3] = {0, 0, 0}, fore[3] = {0, 0, 0};
-    int lastRow = -1, lastColumn = -1;
-    for (int y = 0; y < bufferRows; y++) {
-        for (int x = 0; x < bufferColumns; x++) {
-            termCell &cell = cell_buffer[y * bufferColumns + x];
-            if (!cell.mark && !termResized) {
-                continue;
-            }
-            cell.mark = 0;
-            const int ch = printableCharacter(cell.ch);
-            if (!backSent || cell.backRed != back[0] || cell.backGreen != back[1] ||
-                cell.backBlue != back[2]) {
-                back[0] = cell.backRed;
-                back[1] = cell.backGreen;
-                back[2] = cell.backBlue;
-                snprintf(escape, sizeof(escape), "\033[48;2;%d;%d;%dm", back[0], back[1], back[2]);
-                text += escape;
-                backSent = true;
-            }
-            if (ch != ' ' && (!foreSent || cell.foreRed != fore[0] || cell.foreGreen != fore[1] ||
-                              cell.foreBlue != fore[2])) {
-                fore[0] = cell.foreRed;
-                fore[1] = cell.foreGreen;
-                fore[2] = cell.foreBlue;
-                snprintf(escape, sizeof(escape), "\033[38;2;%d;%d;%dm", fore[0], fore[1], fore[2]);
-                text += escape;
-                foreSent = true;
-            }
-            if (y != lastRow || x != lastColumn + 1) {
-                snprintf(escape, sizeof(escape), "\033[%d;%df", y + 1, x + 1);
-                text += escape;
-            }
-            text += (char)ch;
-            lastRow = y;
-            lastColumn = x;
-        }
-    }
-    // Curses draws the minimum-size screen and clears on exit with the attributes it believes
-    // are set; leaving ours behind would colour those.
-    if (!text.empty()) {
-        text += "\033[0m";
-    }
-    termResized = 0;
-    return text;
-}
+    bool isMotion() const { return key == TERM_MOUSE && moved; }
+};
 
-void termAssignColorPairs() {
-    resetColorPairLists();
-    if (cell_buffer == nullptr) {
-        return;
-    }
-    for (int i = bufferColumns * bufferRows - 1; i >= 0; i--) {
-        termCell &cell = cell_buffer[i];
-        int pair = prs[1].next;
-        while (pair != 0 &&
-               (prs[pair].foreIndex != cell.foreIndex || prs[pair].backIndex != cell.backIndex)) {
-            pair = prs[pair].next;
-        }
-        if (pair == 0 && prs[0].next != 0) {
-            pair = prs[0].next;
-            prs[0].next = prs[pair].next;
-            prs[pair] = {.foreRed = cell.foreRed,
-                         .foreGreen = cell.foreGreen,
-                         .foreBlue = cell.foreBlue,
-                         .foreIndex = cell.foreIndex,
-                         .backRed = cell.backRed,
-                         .backGreen = cell.backGreen,
-                         .backBlue = cell.backBlue,
-                         .backIndex = cell.backIndex,
-                         .useCount = 0,
-                         .next = prs[1].next};
-            prs[1].next = pair;
-        } else if (pair == 0) {
-            // Out of pairs: the nearest pair in use, the first of equally near ones.
-            int bestDistance = 0x7fffffff;
-            for (int p = prs[1].next; p != 0; p = prs[p].next) {
-                auto square = [](int d) { return d * d; };
-                const int distance = square(prs[p].foreRed - cell.foreRed) +
-                                     square(prs[p].foreGreen - cell.foreGreen) +
-                                     square(prs[p].foreBlue - cell.foreBlue) +
-                                     square(prs[p].backRed - cell.backRed) +
-                                     square(prs[p].backGreen - cell.backGreen) +
-                                     square(prs[p].backBlue - cell.backBlue);
-                if (distance < bestDistance) {
-                    bestDistance = distance;
-                    pair = p;
-                }
-            }
-        }
-        prs[pair].useCount++;
-        cell.mark = pair;
-    }
-}
+std::deque<termInput> readAhead;
 
-void termFlush() {
-    if (!termInitialized) {
-        return;
-    }
-    switch (colormode) {
-    case TERM_COLORS_16:
-        // Curses keeps what was drawn, but a resize cleared it.
-        if (termResized && cell_buffer != nullptr) {
-            for (int y = 0; y < bufferRows; y++) {
-                for (int x = 0; x < bufferColumns; x++) {
-                    drawBasicCell(x, y, cell_buffer[y * bufferColumns + x]);
-                }
-            }
-        }
-        termResized = 0;
-        refresh();
-        break;
-    case TERM_COLORS_256:
-        termAssignColorPairs();
-        for (int pair = prs[1].next; pair != 0; pair = prs[pair].next) {
-            init_pair(pair, prs[pair].foreIndex, prs[pair].backIndex);
-        }
-        if (cell_buffer != nullptr) {
-            for (int y = 0; y < bufferRows; y++) {
-                for (int x = 0; x < bufferColumns; x++) {
-                    const termCell &cell = cell_buffer[y * bufferColumns + x];
-                    attrset(COLOR_PAIR(cell.mark));
-                    mvaddch(y, x, (chtype)printableCharacter(cell.ch));
-                }
-            }
-        }
-        termResized = 0;
-        refresh();
-        break;
-    default: {
-        const std::string text = termTrueColorFlushText();
-        fwrite(text.data(), 1, text.size(), stdout);
-        fflush(stdout);
-        break;
-    }
-    }
-}
-
-int termReadKey() {
-    Term.pressed = 0;
-    Term.released = 0;
-    Term.moved = 0;
-    if (interruptPending()) {
-        return TERM_INTERRUPT;
-    }
+// Reads one key or mouse report from curses without waiting; false when there is none.
+bool readInput(termInput *input) {
+    *input = {};
     int key = getch();
     while (key == KEY_RESIZE) {
         termEnsureMinimumSize();
         termResized = 1;
-        if (interruptPending()) {
-            return TERM_INTERRUPT;
+        if (stopPending()) {
+            return false;
         }
         key = getch();
     }
     if (key == 3) {
         Term.interrupted = 1;
     }
-    if (interruptPending()) {
-        return TERM_INTERRUPT;
-    }
-    if (key == ERR) {
-        return 0;
+    if (key == ERR || stopPending()) {
+        return false;
     }
     if (key == KEY_MOUSE) {
+        input->key = TERM_MOUSE;
         MEVENT event;
         if (getmouse(&event) == OK) {
-            Term.mouseX = event.x;
-            Term.mouseY = event.y;
-            Term.shift = (event.bstate & BUTTON_SHIFT) != 0;
-            Term.ctrl = (event.bstate & BUTTON_CTRL) != 0;
-            if (event.bstate & BUTTON1_PRESSED) {
-                Term.pressed = 1;
+            input->mouseX = event.x;
+            input->mouseY = event.y;
+            input->shift = (event.bstate & BUTTON_SHIFT) != 0;
+            input->ctrl = (event.bstate & BUTTON_CTRL) != 0;
+            if (event.bstate & REPORT_MOUSE_POSITION) {
+                input->moved = 1;
+            } else if (event.bstate & BUTTON1_PRESSED) {
+                input->pressed = 1;
                 Term.buttonDown = 1;
-            } else if (event.bstate & BUTTON1_RELEASED) {
+            } else if ((event.bstate & BUTTON1_RELEASED) && Term.buttonDown) {
                 // A release that follows no press (the press happened before the program
                 // started, or was lost) is nothing.
-                if (Term.buttonDown) {
-                    Term.released = 1;
-                    Term.buttonDown = 0;
-                }
-            } else {
-                Term.moved = 1;
+                input->released = 1;
+                Term.buttonDown = 0;
             }
         }
-        return TERM_MOUSE;
+        return true;
     }
     if (key == KEY_ENTER) {
-        return 13;
+        key = 13;
     }
-    return key;
+    input->key = key;
+    termTaughtKey(key, &input->key, &input->keyShift, &input->keyCtrl);
+    return true;
 }
 
-void termSleep(int ms) {
-    napms(ms);
+// Queues what was read ahead; of several pointer motions in a row only the last is kept.
+void keepReadAhead(const termInput &input) {
+    if (input.isMotion() && !readAhead.empty() && readAhead.back().isMotion()) {
+        readAhead.back() = input;
+    } else {
+        readAhead.push_back(input);
+    }
+}
+
+} // namespace
+
+int termReadKey() {
+    Term.pressed = 0;
+    Term.released = 0;
+    Term.moved = 0;
+    Term.keyShift = 0;
+    Term.keyCtrl = 0;
+    if (stopPending()) {
+        return TERM_INTERRUPT;
+    }
+    termInput input;
+    if (!readAhead.empty()) {
+        input = readAhead.front();
+        readAhead.pop_front();
+    } else if (!readInput(&input)) {
+        return stopPending() ? TERM_INTERRUPT : 0;
+    }
+    Term.keyShift = input.keyShift;
+    Term.keyCtrl = input.keyCtrl;
+    if (input.key == TERM_MOUSE) {
+        Term.mouseX = input.mouseX;
+        Term.mouseY = input.mouseY;
+        Term.shift = input.shift;
+        Term.ctrl = input.ctrl;
+        Term.pressed = input.pressed;
+        Term.released = input.released;
+        Term.moved = input.moved;
+    }
+    return input.key;
 }
 
 int termKeyWaiting() {
-    if (interruptPending()) {
+    if (stopPending()) {
         return 1;
     }
-    const int key = getch();
-    if (key == ERR) {
-        return 0;
+    for (const termInput &input : readAhead) {
+        if (!input.isMotion()) {
+            return 1;
+        }
     }
-    ungetch(key);
-    return 1;
+    termInput input;
+    while (readInput(&input)) {
+        keepReadAhead(input);
+        if (!input.isMotion()) {
+            return 1;
+        }
+    }
+    return stopPending() ? 1 : 0;
+}
+
+void termWaitForInput(int ms) {
+    if (stopPending() || !readAhead.empty()) {
+        return;
+    }
+    pollTerminal(ms);
+    stopPending();
+}
+
+void termSleep(int ms) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(ms);
+    while (!termKeyWaiting()) {
+        const long long left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) {
+            return;
+        }
+        pollTerminal((int)left);
+    }
 }
 
 int termSplitControlKey(int *key) {

@@ -5,8 +5,10 @@
 // above it sees plain ints and floats.
 #pragma once
 
-constexpr int TERM_MOUSE = 100000;     // termReadKey: a mouse report, read from Term's fields
-constexpr int TERM_INTERRUPT = 100001; // termReadKey: control-C or the interrupt signal
+constexpr int TERM_MOUSE = 100000; // termReadKey: a mouse report, read from Term's fields
+// termReadKey: the program is to stop: control-C, the interrupt, hang-up or termination signal,
+// or the terminal's input ended.
+constexpr int TERM_INTERRUPT = 100001;
 
 // A colour as the game hands it over: red, green and blue, 0 to 1.
 struct termColor {
@@ -34,9 +36,10 @@ struct terminalLayer {
     void (*refresh)() = nullptr;
     // Reads one key without waiting: 0 none, TERM_MOUSE, TERM_INTERRUPT, else a key code.
     int (*getkey)() = nullptr;
-    // Sleeps ms milliseconds.
+    // Sleeps ms milliseconds; a key (not a mere pointer motion) or a reason to stop ends the
+    // sleep early.
     void (*wait)(int ms) = nullptr;
-    // 1 when a key can be read now, else 0.
+    // 1 when a key can be read now (a pointer motion alone is not one), else 0.
     int (*hasKey)() = nullptr;
     // Sets the window title on terminals that understand it.
     void (*title)(const char *text) = nullptr;
@@ -46,6 +49,9 @@ struct terminalLayer {
     int (*keycodeByName)(const char *name) = nullptr;
     // Splits a control-letter into its letter; 1 when it was one.
     int (*unctrl)(int *key) = nullptr;
+    // Waits until there is input to read, the terminal was resized or the program is to stop,
+    // for at most ms milliseconds; a negative ms waits without limit.
+    void (*waitForInput)(int ms) = nullptr;
 
     // Key codes of the curses keys the console treats specially.
     int up = 259;
@@ -55,6 +61,12 @@ struct terminalLayer {
     int backspace = 263;
     int del = 330;
     int f12 = 276;
+    // The keypad's keys without number lock: Home, End, Page Up, Page Down and the centre.
+    int home = 262;
+    int endKey = 360;
+    int pageUp = 339;
+    int pageDown = 338;
+    int keypadCenter = 350;
 
     int columns = -1; // the terminal's size as last read; -1 when unknown
     int rows = -1;
@@ -66,7 +78,11 @@ struct terminalLayer {
     int moved = 0;
     int shift = 0; // modifiers of the last mouse report
     int ctrl = 0;
-    int interrupted = 0; // control-C was pressed or the interrupt signal arrived
+    int keyShift = 0; // modifiers of the last key, where the terminal reports them (arrows...)
+    int keyCtrl = 0;
+    // The program is to stop: control-C, the interrupt, hang-up or termination signal, or the
+    // end of the terminal's input.
+    int interrupted = 0;
 };
 
 extern terminalLayer Term;
@@ -81,6 +97,7 @@ int termKeyWaiting();
 void termSetTitle(const char *text);
 void termSetSize(int columns, int rows);
 int termSplitControlKey(int *key);
+void termWaitForInput(int ms);
 
 // The curses key code of a key map word: a key name such as UP or F5 gives that key's code,
 // any other word its first character (0 for an empty word). Case matters.

@@ -1,6 +1,8 @@
-// Colour approximation for terminals: the 256-colour cube and the choice among 16 colours by
-// perceptual (CIE L*a*b*) distance. Single-precision floats throughout: this is display only.
+// Colour approximation for terminals: the nearest entry of the 256-colour palette and the choice
+// among 16 colours, both by perceptual (CIE L*a*b*) distance. Single-precision floats throughout:
+// this is display only.
 #include <cmath>
+#include <vector>
 
 #include "Term_local.h"
 
@@ -30,29 +32,6 @@ const termColor palette[16] = {
 xyzColor whitePoint;
 xyzColor ciePalette[16];
 labColor labPalette[16];
-
-void rgbToCubeColor(termColor in, cubeColor *out) {
-    float v[3] = {6.3f * in.red + 0.6f, 6.3f * in.green + 0.6f, 6.3f * in.blue + 0.6f};
-    // A component strictly below both others is lowered to raise the saturation; a smallest
-    // value shared by two components is left alone.
-    for (int i = 0; i < 3; i++) {
-        const float a = v[(i + 1) % 3];
-        const float b = v[(i + 2) % 3];
-        if (v[i] < a && v[i] < b) {
-            v[i] -= 0.2f * ((a > b ? a : b) - v[i]);
-            break;
-        }
-    }
-    int level[3];
-    for (int i = 0; i < 3; i++) {
-        level[i] = (int)v[i]; // truncates toward zero
-        level[i] = level[i] < 0 ? 0 : (level[i] > 5 ? 5 : level[i]);
-    }
-    out->red = level[0];
-    out->green = level[1];
-    out->blue = level[2];
-    out->index = 16 + 36 * level[0] + 6 * level[1] + level[2];
-}
 
 static float linearize(float c) {
     return c <= 0.04045f ? c / 12.92f : powf((c + 0.055f) / 1.055f, 2.4f);
@@ -132,6 +111,12 @@ void nearestPaletteColors(labColor target, int count, paletteMatch *best, palett
 
 } // namespace
 
+// A colour, or the bright form of a colour of the six hues (red to cyan), which many terminals
+// show nearly as the colour itself (bold yellow on yellow). Black, grey and white have no hue.
+static bool sameHue(int fore, int back) {
+    return fore == back || (back >= 1 && back <= 6 && fore == back + 8);
+}
+
 basicColorPair choose16ColorPair(termColor fore, termColor back) {
     ensurePalette();
     const labColor foreLab = xyzToLab(srgbToXyz(fore));
@@ -140,17 +125,108 @@ basicColorPair choose16ColorPair(termColor fore, termColor back) {
 
     paletteMatch bestBack, secondBack;
     nearestPaletteColors(backLab, 8, &bestBack, &secondBack);
-    if (contrast <= 4.6f) {
+    if (contrast <= TERM_INVISIBLE_CONTRAST) {
         // Too little contrast to show: the character disappears into its background.
         return {bestBack.index, bestBack.index};
     }
     paletteMatch bestFore, secondFore;
     nearestPaletteColors(foreLab, 16, &bestFore, &secondFore);
-    if (bestFore.index != bestBack.index) {
+    if (!sameHue(bestFore.index, bestBack.index)) {
         return {bestFore.index, bestBack.index};
     }
-    if (secondFore.distance + bestBack.distance <= bestFore.distance + secondBack.distance) {
-        return {secondFore.index, bestBack.index};
+    // The nearest foreground would vanish into the background. Of the background's bright form
+    // only the glyph gives way: the nearest foreground of another hue. Of the background's very
+    // colour, that on the background or the nearest foreground on the second background,
+    // whichever strays less from the colours asked for.
+    paletteMatch otherFore;
+    for (int i = 0; i < 16; i++) {
+        const float distance = labDistance(foreLab, labPalette[i]);
+        if (!sameHue(i, bestBack.index) && distance < otherFore.distance) {
+            otherFore = {i, distance};
+        }
+    }
+    if (bestFore.index != bestBack.index ||
+        otherFore.distance + bestBack.distance <= bestFore.distance + secondBack.distance) {
+        return {otherFore.index, bestBack.index};
     }
     return {bestFore.index, secondBack.index};
+}
+
+namespace {
+
+constexpr int CUBE_LEVELS[6] = {0, 95, 135, 175, 215, 255};
+
+// The L*a*b* values of the palette entries 16..255, computed on first use.
+const labColor *labOf256Palette() {
+    static std::vector<labColor> entries;
+    if (entries.empty()) {
+        for (int entry = 16; entry < 256; entry++) {
+            entries.push_back(labOf(color256(entry)));
+        }
+    }
+    return entries.data();
+}
+
+int nearest256Entry(termColor in) {
+    const labColor target = labOf(in);
+    const labColor *entries = labOf256Palette();
+    int best = 16;
+    float bestDistance = 100000000;
+    for (int entry = 16; entry < 256; entry++) {
+        const float distance = labDistance(target, entries[entry - 16]);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = entry;
+        }
+    }
+    return best;
+}
+
+// The game's colours are whole percentages: their nearest entries are kept, 101 x 101 x 101 of
+// them, 0 where not yet known.
+constexpr int PERCENTS = 101;
+
+int percentOf(float c) {
+    const float scaled = c * 100;
+    const int percent = (int)lroundf(scaled);
+    return percent >= 0 && percent < PERCENTS && fabsf(scaled - (float)percent) < 0.001f ? percent
+                                                                                         : -1;
+}
+
+} // namespace
+
+termColor color256(int entry) {
+    if (entry >= 232) {
+        const float grey = (float)(8 + 10 * (entry - 232)) / 255;
+        return {grey, grey, grey};
+    }
+    const int cube = entry - 16;
+    return {(float)CUBE_LEVELS[cube / 36] / 255, (float)CUBE_LEVELS[cube / 6 % 6] / 255,
+            (float)CUBE_LEVELS[cube % 6] / 255};
+}
+
+int rgbTo256Color(termColor in) {
+    const int red = percentOf(in.red);
+    const int green = percentOf(in.green);
+    const int blue = percentOf(in.blue);
+    if (red < 0 || green < 0 || blue < 0) {
+        return nearest256Entry(in);
+    }
+    static std::vector<uint8_t> known;
+    if (known.empty()) {
+        known.resize((size_t)PERCENTS * PERCENTS * PERCENTS);
+    }
+    uint8_t &entry = known[((size_t)red * PERCENTS + (size_t)green) * PERCENTS + (size_t)blue];
+    if (entry == 0) {
+        entry = (uint8_t)nearest256Entry(in);
+    }
+    return entry;
+}
+
+labColor labOf(termColor c) {
+    return xyzToLab(srgbToXyz(c));
+}
+
+labColor labOf256(int entry) {
+    return labOf256Palette()[entry - 16];
 }

@@ -1,9 +1,14 @@
-// The key names of the terminal program's key map: words such as UP or F5 as curses key codes.
+// The key names of the terminal program's key map (words such as UP or F5 as curses key codes),
+// and the key sequences that curses is taught beyond the terminal database.
 #include <cstring>
 #include <curses.h>
+#include <initializer_list>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "Term.h"
+#include "Term_local.h"
 
 struct cursesKeyName {
     const char *name = nullptr; // null ends the table
@@ -140,4 +145,113 @@ int term_keycodeByName(const char *name) {
         }
     }
     return (signed char)name[0];
+}
+
+// Terminals send several forms of the same key: xterm sends Home as ESC [ H or ESC O H, tmux and
+// screen as ESC [ 1 ~, rxvt as ESC [ 7 ~; modified keys come as ESC [ 1 ; m and the letter, or
+// ESC [ n ; m ~, with m - 1 holding shift (1), alt (2) and control (4). The terminal database
+// names only the forms of one terminal, and a program run with another's TERM (xterm-256color in
+// tmux, say) would read the rest as an escape followed by letters. So every form is taught, to
+// the curses key it stands for; a modified key gets a code of its own above every curses key,
+// which termTaughtKey turns back into the key and its modifiers.
+
+namespace {
+
+struct taughtKey {
+    std::string sequence;
+    int key;
+    int shift;
+    int ctrl;
+};
+
+constexpr int TAUGHT_KEY_BASE = 0x4000;
+
+// The bytes of a key sequence: ESC, then the pieces.
+std::string escape(std::initializer_list<std::string_view> pieces) {
+    std::string sequence = "\033";
+    for (const std::string_view piece : pieces) {
+        sequence += piece;
+    }
+    return sequence;
+}
+
+std::vector<taughtKey> taughtKeys() {
+    std::vector<taughtKey> keys;
+    auto teach = [&keys](const std::string &sequence, int key, int shift = 0, int ctrl = 0) {
+        keys.push_back({sequence, key, shift, ctrl});
+    };
+    struct named {
+        std::string_view name;
+        int key;
+    };
+    // ESC [ letter and ESC O letter, and the modified forms ESC [ 1 ; m letter.
+    const named letters[] = {{"A", KEY_UP},   {"B", KEY_DOWN}, {"C", KEY_RIGHT}, {"D", KEY_LEFT},
+                             {"H", KEY_HOME}, {"F", KEY_END},  {"E", KEY_B2}};
+    // ESC [ n ~ and the modified forms ESC [ n ; m ~.
+    const named numbers[] = {{"1", KEY_HOME},  {"2", KEY_IC},    {"3", KEY_DC},   {"4", KEY_END},
+                             {"5", KEY_PPAGE}, {"6", KEY_NPAGE}, {"7", KEY_HOME}, {"8", KEY_END}};
+    for (const named &l : letters) {
+        teach(escape({"[", l.name}), l.key);
+        teach(escape({"O", l.name}), l.key);
+    }
+    for (const named &n : numbers) {
+        teach(escape({"[", n.name, "~"}), n.key);
+    }
+    teach(escape({"[G"}), KEY_B2); // the keypad's centre on the Linux console
+    for (int m = 2; m <= 8; m++) {
+        const int shift = (m - 1) & 1;
+        const int ctrl = ((m - 1) & 4) != 0;
+        const std::string modifier = std::to_string(m);
+        for (const named &l : letters) {
+            teach(escape({"[1;", modifier, l.name}), l.key, shift, ctrl);
+        }
+        for (const named &n : numbers) {
+            teach(escape({"[", n.name, ";", modifier, "~"}), n.key, shift, ctrl);
+        }
+    }
+    // rxvt: shifted arrows as ESC [ a to d, arrows with control as ESC O a to d.
+    const named arrows[] = {{"a", KEY_UP}, {"b", KEY_DOWN}, {"c", KEY_RIGHT}, {"d", KEY_LEFT}};
+    for (const named &a : arrows) {
+        teach(escape({"[", a.name}), a.key, 1, 0);
+        teach(escape({"O", a.name}), a.key, 0, 1);
+    }
+    // The numeric keypad in keypad transmit mode: ESC O and a letter, which the terminal
+    // database names only for its corners and centre.
+    const named keypad[] = {{"p", '0'}, {"q", '1'}, {"r", '2'}, {"s", '3'}, {"t", '4'}, {"u", '5'},
+                            {"v", '6'}, {"w", '7'}, {"x", '8'}, {"y", '9'}, {"M", 13},  {"j", '*'},
+                            {"k", '+'}, {"m", '-'}, {"n", '.'}, {"o", '/'}};
+    for (const named &k : keypad) {
+        teach(escape({"O", k.name}), k.key);
+    }
+    return keys;
+}
+
+const std::vector<taughtKey> &allTaughtKeys() {
+    static const std::vector<taughtKey> keys = taughtKeys();
+    return keys;
+}
+
+} // namespace
+
+void termTeachKeySequences() {
+    const std::vector<taughtKey> &keys = allTaughtKeys();
+    for (size_t i = 0; i < keys.size(); i++) {
+        const taughtKey &k = keys[i];
+        const bool modified = k.shift || k.ctrl;
+        // Whatever the terminal database bound the sequence to gives way.
+        define_key(k.sequence.c_str(), 0);
+        define_key(k.sequence.c_str(), modified ? TAUGHT_KEY_BASE + (int)i : k.key);
+    }
+}
+
+bool termTaughtKey(int code, int *key, int *shift, int *ctrl) {
+    const std::vector<taughtKey> &keys = allTaughtKeys();
+    if (code < TAUGHT_KEY_BASE || code >= TAUGHT_KEY_BASE + (int)keys.size()) {
+        return false;
+    }
+    const taughtKey &k = keys[(size_t)(code - TAUGHT_KEY_BASE)];
+    *key = k.key;
+    *shift = k.shift;
+    *ctrl = k.ctrl;
+    return true;
 }

@@ -8,86 +8,95 @@
 
 // Colour modes of the terminal.
 enum termColorModes : int {
-    TERM_COLORS_16 = 0,  // the eight curses colours, bold for the bright half
-    TERM_COLORS_256 = 1, // the 6 x 6 x 6 cube through 240 reassigned colour pairs
-    TERM_COLORS_24 = 2,  // 24-bit colour by escape sequences; curses' own screen is unused
+    TERM_COLORS_16 = 0,  // the eight basic colours, bold for the bright half
+    TERM_COLORS_256 = 1, // the 240 palette entries 16..255: the 6 x 6 x 6 cube and 24 greys
+    TERM_COLORS_24 = 2,  // 24-bit colour
 };
 
-// One cell of the buffer. In 24-bit mode the components are 0..255 and the indices 0; in
-// 256-colour mode they are cube levels 0..5 and the indices cube colour numbers; in 16-colour
-// mode the indices are the chosen palette colours (foreground 0..15, background 0..7).
-struct termCell {
-    int32_t ch = 0;
-    int32_t mark = 0; // 24-bit mode: changed since the last flush; 256 colours: the pair
-    int32_t foreRed = 0;
-    int32_t foreGreen = 0;
-    int32_t foreBlue = 0;
-    int32_t foreIndex = 0;
-    int32_t backRed = 0;
-    int32_t backGreen = 0;
-    int32_t backBlue = 0;
-    int32_t backIndex = 0;
-};
-
-// A curses colour pair of 256-colour mode, linked into the free or the used list.
-struct colorPair {
-    int32_t foreRed = 0;
-    int32_t foreGreen = 0;
-    int32_t foreBlue = 0;
-    int32_t foreIndex = 0;
-    int32_t backRed = 0;
-    int32_t backGreen = 0;
-    int32_t backBlue = 0;
-    int32_t backIndex = 0;
-    int32_t useCount = 0;
-    int32_t next = 0; // the next entry of its list; 0 ends the list
-};
-
-constexpr int COLOR_PAIR_ENTRIES = 256;
-constexpr int FIRST_CUBE_PAIR = 16;  // pairs 16..255 are handed out; 0 and 1 head the lists
-constexpr int BASIC_PAIR_COUNT = 64; // pair 1 + 8 b + f: foreground f on background b
-
-extern int is_xterm;
-extern int colormode;
-extern int termInitialized;
-extern int termResized;
-extern int bufferColumns;
-extern int bufferRows;
-extern termCell *cell_buffer;
-extern colorPair prs[COLOR_PAIR_ENTRIES];
-
-// Whether the terminal database describes the terminal type.
-bool termTypeIsKnown(const char *term);
-// Replaces the cell buffer by one of columns x rows blank cells.
-void termAllocateCells(int columns, int rows);
-// Frees the cell buffer.
-void termReleaseCells();
-// The escape sequences that one 24-bit flush sends, ending with an attribute reset when anything
-// was sent; clears the cells' change marks and termResized.
-std::string termTrueColorFlushText();
-// Gives every cell of the buffer a colour pair of 256-colour mode (its mark), filling the used
-// list with the pairs to define.
-void termAssignColorPairs();
-
-// Colour arithmetic.
-
-struct cubeColor {
-    int red = 0; // levels 0..5
-    int green = 0;
-    int blue = 0;
-    int index = 16; // 16 + 36 red + 6 green + blue
-};
-
-struct xyzColor {
-    float X = 0;
-    float Y = 0;
-    float Z = 0;
-};
+// A colour as the terminal shows it, in the colour mode's own terms: with 16 colours a palette
+// index (foreground 0..15, background 0..7), with 256 colours a palette entry 16..255, with
+// 24-bit colour 0xRRGGBB.
+using termShade = int32_t;
+// The foreground of a blank: a blank shows none, so any foreground in force will do.
+constexpr termShade TERM_ANY_SHADE = -1;
 
 struct labColor {
     float L = 0;
     float a = 0;
     float b = 0;
+};
+
+// One cell as the terminal is to show it (or shows it): a printable character and its colours.
+// A character that would not show against its background is a blank. Two cells are the same
+// when character and colours are; the rest tells how near the colours come to those asked for.
+struct termCell {
+    int32_t ch = ' ';
+    termShade fore = TERM_ANY_SHADE;
+    termShade back = 0;
+    // Drawn cells: the colours asked for, and how far the shades above are from them (the
+    // nearest the terminal can show). Shown cells: the colours of the shades they show.
+    labColor foreLab;
+    labColor backLab;
+    float foreMiss = 0;
+    float backMiss = 0;
+
+    bool operator==(const termCell &other) const {
+        return ch == other.ch && fore == other.fore && back == other.back;
+    }
+};
+
+// A character whose colours are this close (CIE 1976 distance) cannot be told from its
+// background: the 16-colour choice draws it in its background colour, and every mode shows it
+// as a blank.
+constexpr float TERM_INVISIBLE_CONTRAST = 4.6f;
+// A colour shown no further than this (CIE 1976 distance, about one just noticeable difference)
+// beyond the nearest the terminal can show looks the same: with 256 colours and 24-bit colour a
+// cell is not sent again, and a colour in force is used on, while it stays this close.
+constexpr float TERM_UNSEEN_CHANGE = 2.3f;
+
+extern int is_xterm;
+extern int colormode;
+extern int termInitialized;
+// The terminal's picture was lost (started, resized, or the minimum-size screen shown): the next
+// flush sends every cell, and assumes nothing of the cursor or the colours in force.
+extern int termResized;
+extern int bufferColumns;
+extern int bufferRows;
+// What the game drew, as the terminal is to show it, bufferColumns x bufferRows, row after row.
+extern termCell *cell_buffer;
+// What the terminal shows now, in the same layout.
+extern termCell *shown_buffer;
+
+// Whether the terminal database describes the terminal type.
+bool termTypeIsKnown(const char *term);
+// Replaces the cell buffers by ones of columns x rows blank cells.
+void termAllocateCells(int columns, int rows);
+// Frees the cell buffers.
+void termReleaseCells();
+// A cell as the terminal shows ch in fore on back in the current colour mode.
+termCell termShownCell(int ch, termColor fore, termColor back);
+// The bytes that bring the terminal from what it shows to what was drawn: the cells that differ,
+// each colour only where it differs from the one in force, the cursor moved the shortest way.
+// Afterwards the terminal is taken to show what was drawn, and termResized is clear.
+std::string termFlushText();
+// Curses is about to write (the minimum-size screen, the end): the colours are reset to the
+// terminal's defaults and the cursor put where curses left it, at the top left; then the cursor,
+// the colours in force and the picture are forgotten.
+std::string termHandOverText();
+
+// Teaches curses the key sequences of xterm, tmux, screen and rxvt that the terminal database
+// may lack (Home and End in their several forms, the keypad, modified arrows).
+void termTeachKeySequences();
+// A key that termTeachKeySequences taught with a code of its own: the key it stands for and its
+// modifiers. False for any other code.
+bool termTaughtKey(int code, int *key, int *shift, int *ctrl);
+
+// Colour arithmetic.
+
+struct xyzColor {
+    float X = 0;
+    float Y = 0;
+    float Z = 0;
 };
 
 // The choice of a 16-colour mode cell's colours.
@@ -101,7 +110,6 @@ extern xyzColor whitePoint;
 extern xyzColor ciePalette[16];
 extern labColor labPalette[16];
 
-void rgbToCubeColor(termColor in, cubeColor *out);
 xyzColor srgbToXyz(termColor in);
 labColor xyzToLab(xyzColor in);
 float labDistance(labColor a, labColor b);
@@ -110,3 +118,11 @@ float cubeRoot(float t);
 void termComputePalette();
 // The foreground and background among the palette that show fore on back best.
 basicColorPair choose16ColorPair(termColor fore, termColor back);
+// The nearest of the 256-colour palette's entries 16..255 (the cube at the levels terminals
+// show, 0, 95, 135, 175, 215 and 255, and the greys 8, 18, ..., 238) by L*a*b* distance.
+int rgbTo256Color(termColor in);
+// The colour that a 256-colour palette entry 16..255 shows.
+termColor color256(int entry);
+// The L*a*b* values of a colour, and of a 256-colour palette entry 16..255.
+labColor labOf(termColor c);
+labColor labOf256(int entry);

@@ -1,9 +1,15 @@
 // The terminal console: glyph characters, keys and mouse reports into events, the key map.
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "CursesConsole_local.h"
+#include "IO.h"
+#include "Math.h"
+#include "TavrinMain.h"
 #include "Term.h"
+#include "support/GameFixture.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -121,6 +127,44 @@ TEST_F(CursesKeysTest, KeysBecomeEvents) {
         EXPECT_EQ(event.ctrlHeld, c.ctrlHeld) << c.termKey;
         EXPECT_EQ(event.shiftHeld, c.shiftHeld) << c.termKey;
     }
+}
+
+struct keypadCase {
+    int termKey;
+    int keyShift, keyCtrl; // as the terminal reported them
+    int data1;
+    bool ctrlHeld, shiftHeld;
+};
+
+TEST_F(CursesKeysTest, KeypadKeysAndModifiedArrows) {
+    const keypadCase cases[] = {
+        {262, 0, 0, '7', false, false}, // Home
+        {339, 0, 0, '9', false, false}, // Page Up
+        {360, 0, 0, '1', false, false}, // End
+        {338, 0, 0, '3', false, false}, // Page Down
+        {350, 0, 0, '5', false, false}, // the keypad's centre
+        {259, 1, 0, ARROW_UP, false, true},
+        {260, 0, 1, ARROW_LEFT, true, false},
+        {261, 1, 1, ARROW_RIGHT, true, true},
+        {262, 1, 0, '7', false, true}, // shift and Home: run up and left
+        {'k', 0, 0, 'k', false, false},
+    };
+    const terminalLayer saved = Term;
+    for (const keypadCase &c : cases) {
+        Term.keyShift = c.keyShift;
+        Term.keyCtrl = c.keyCtrl;
+        const inputEvent event = press(c.termKey);
+        EXPECT_EQ(outcome, CURSES_EVENT) << c.termKey;
+        EXPECT_EQ(event.data1, c.data1) << c.termKey;
+        EXPECT_EQ(event.ctrlHeld, c.ctrlHeld) << c.termKey;
+        EXPECT_EQ(event.shiftHeld, c.shiftHeld) << c.termKey;
+    }
+    Term = saved;
+    // While text is typed they stay the keys they are, which type nothing.
+    EXPECT_EQ(press(262, true).data1, 262);
+    // The key map sees them first.
+    cursesConsole.remapKey("HOME", "y");
+    EXPECT_EQ(press(262).data1, 'y');
 }
 
 TEST_F(CursesKeysTest, QuitsAndNothing) {
@@ -252,6 +296,86 @@ TEST(CursesConsoleDriverTest, TextOnlyAndNoScreenshots) {
     EXPECT_FALSE(controlKeyIsDown());
     notifyEvent(1, 2, 3, "a", "b");
     currentConsole = saved;
+}
+
+// The console's waits, with the terminal layer's reading and waiting replaced: what it waits
+// for, and what the dancing colours draw meanwhile.
+class CursesWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTerm = Term;
+        savedConsole = currentConsole;
+        currentConsole = cursesConsole;
+        keys.clear();
+        waits.clear();
+        Term.getkey = [] {
+            const int key = keys.empty() ? 'q' : keys.front();
+            if (!keys.empty()) {
+                keys.erase(keys.begin());
+            }
+            return key;
+        };
+        Term.waitForInput = [](int ms) { waits.push_back(ms); };
+        Term.refresh = [] {};
+        Term.put = [](int, int, int, termColor, termColor) {};
+    }
+    void TearDown() override {
+        Term = savedTerm;
+        currentConsole = savedConsole;
+    }
+    inputEvent waitForEvent(bool colorsDance) {
+        inputEvent event;
+        cursesConsole.nextKeyOrMouseEvent(&event, false, colorsDance);
+        return event;
+    }
+
+    static std::vector<int> keys;
+    static std::vector<int> waits;
+    terminalLayer savedTerm;
+    consoleDriver savedConsole;
+};
+
+std::vector<int> CursesWaitTest::keys;
+std::vector<int> CursesWaitTest::waits;
+
+TEST_F(CursesWaitTest, NothingMovesTheWaitBlocksUntilInput) {
+    keys = {0, 0, 'k'};
+    const inputEvent event = waitForEvent(false);
+    EXPECT_EQ(event.data1, 'k');
+    EXPECT_EQ(waits, (std::vector<int>{-1, -1}));
+}
+
+TEST_F(CursesWaitTest, DancingColorsMoveInFramesOnTheDisplayStream) {
+    scratchDirectory scratch;
+    startTestGame(1); // the deep water of the first room dances
+    ASSERT_TRUE(terrainColorsDanceInView());
+    int16_t before[MAP_WIDTH][MAP_HEIGHT][TERRAIN_RANDOM_VALUE_COUNT];
+    memcpy(before, terrainRandomValues, sizeof(before));
+    const uint32_t gameplayDraws = randomNumbersGenerated;
+    keys = std::vector<int>(20, 0);
+    keys.push_back('k');
+    EXPECT_EQ(waitForEvent(true).data1, 'k');
+    // A frame of at most 34 ms after each read that found nothing.
+    ASSERT_EQ(waits.size(), 20u);
+    for (const int ms : waits) {
+        EXPECT_GE(ms, 1);
+        EXPECT_LE(ms, 34);
+    }
+    EXPECT_NE(memcmp(before, terrainRandomValues, sizeof(before)), 0);
+    EXPECT_EQ(randomNumbersGenerated, gameplayDraws);
+    EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY);
+
+    // Without colour effects the dancing colours hold still: the wait blocks.
+    tavrin.colorEffectsDisabled = true;
+    EXPECT_FALSE(terrainColorsDanceInView());
+    waits.clear();
+    keys = {0, 'k'};
+    waitForEvent(true);
+    EXPECT_EQ(waits, (std::vector<int>{-1}));
+    // A hallucinating player sees everything change.
+    player.status[STATUS_HALLUCINATING] = 10;
+    EXPECT_TRUE(terrainColorsDanceInView());
+    freeEverything();
 }
 
 } // namespace

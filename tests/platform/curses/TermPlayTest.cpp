@@ -2,6 +2,8 @@
 // stairs down and back up, the seed and the help. Where a test needs to know the level (where
 // the walls and the stairs are), it plays the same seed here first: a game follows from its
 // seed and its keys alone, so the program then does exactly what the game here did.
+#include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -82,17 +84,44 @@ protected:
 
     std::vector<std::string> rows() const { return lines(session->screen()); }
 
-    // The turn count the seed key reports. The newest message line changes with every report,
-    // a repeated one by its count.
-    int turnShown() {
-        const std::string before = rows()[MESSAGE_LINES - 1];
+    // The newest message that holds a whole report of the seed key, or "" when none is shown. A
+    // line still being drawn is no report yet.
+    std::string newestSeedReport() const {
+        const std::vector<std::string> shown = rows();
+        for (int row = MESSAGE_LINES - 1; row >= 0; row--) {
+            if (row >= (int)shown.size()) {
+                continue;
+            }
+            // The message, without the sidebar beside it.
+            std::string line =
+                shown[row].size() > MAP_OFFSET_X ? shown[row].substr(MAP_OFFSET_X) : "";
+            line.erase(line.find_last_not_of(' ') + 1);
+            const size_t end = line.find("; version QZ 1.11.0");
+            if (line.find("Dungeon seed #1; turn #") == std::string::npos ||
+                end == std::string::npos) {
+                continue;
+            }
+            const std::string rest = line.substr(end + 19);
+            if (rest.empty() ||
+                (rest.size() > 4 && rest.compare(0, 3, " (x") == 0 && rest.back() == ')')) {
+                return line;
+            }
+        }
+        return "";
+    }
+
+    // The turn count the seed key reports. A report is the newest seed report shown, or, when
+    // it repeats one of this turn's (a key that spent no time), the earlier one's line with its
+    // count raised, even below newer messages: either way that line reads differently from the
+    // newest report before, which a caller that has just sent keys takes before sending them.
+    int turnShown() { return turnShown(newestSeedReport()); }
+    int turnShown(const std::string &before) {
         session->sendKeys({"~"});
-        std::string newest;
+        std::string report;
         for (int tries = 0; tries < 250; tries++) {
-            newest = rows()[MESSAGE_LINES - 1];
-            const size_t at = newest.find("Dungeon seed #1; turn #");
-            if (newest != before && at != std::string::npos) {
-                return atoi(newest.c_str() + at + 23);
+            report = newestSeedReport();
+            if (!report.empty() && report != before) {
+                return atoi(report.c_str() + report.find("Dungeon seed #1; turn #") + 23);
             }
             usleep(20000);
         }
@@ -165,9 +194,10 @@ TEST_F(TermPlayTest, EveryMovementKeyMovesThePlayer) {
     for (const auto &k : keys) {
         const position before = player.location;
         const uint32_t turnsBefore = tavrin.playerTurnCount;
+        const std::string reportBefore = newestSeedReport();
         executeKeystroke(k.key, false, false);
         session->sendKeys({k.tmuxName});
-        EXPECT_EQ(turnShown(), (int)tavrin.playerTurnCount) << k.tmuxName;
+        EXPECT_EQ(turnShown(reportBefore), (int)tavrin.playerTurnCount) << k.tmuxName;
         EXPECT_TRUE(waitForCell(screenOfPlayer(), '@')) << k.tmuxName;
         // Every key of the table moves or bumps: here, on open ground, it moves.
         if (!(player.location == before)) {
@@ -239,15 +269,21 @@ TEST_F(TermPlayTest, TheSeedKeyTellsSeedTurnAndVersion) {
     EXPECT_TRUE(session->waitForScreen("Dungeon seed #1; turn #0; version QZ 1.11.0"));
 }
 
+// Switches colour effects off, so that nothing on the screen moves.
+void holdColorsStill(tmuxSession &session) {
+    session.sendKeys({"\\"});
+    ASSERT_TRUE(session.waitForScreen("Color effects disabled."));
+}
+
 TEST_F(TermPlayTest, HelpShowsTheCommandsAndSpaceBringsTheMapBack) {
+    // The water's dancing colours would change the map meanwhile (and with them which of its
+    // faintest characters can be seen at all).
+    holdColorsStill(*session);
     const std::string map = session->screen();
     session->sendKeys({"?"});
-    // The spaces of the help let the dimmed screen behind it through, so its words are looked
-    // for one by one.
     ASSERT_TRUE(session->waitForScreen("Commands")) << session->screen();
     const std::vector<std::string> help = rows();
-    EXPECT_EQ(help[2].substr(32, 2), "--");
-    EXPECT_EQ(help[2].substr(35, 8), "Commands");
+    EXPECT_EQ(help[2].substr(32, 14), "-- Commands --");
     EXPECT_EQ(help[9].substr(22, 9), "hjklyubn,");
     EXPECT_NE(help[9].find("numpad"), std::string::npos);
     EXPECT_EQ(help[32].substr(33, 5), "press");
@@ -263,6 +299,99 @@ TEST_F(TermPlayTest, HelpShowsTheCommandsAndSpaceBringsTheMapBack) {
         usleep(20000);
     }
     EXPECT_EQ(withoutFlavorLine(rows()), before);
+}
+
+TEST_F(TermPlayTest, TheHelpClearsWhatLiesUnderItsBlanks) {
+    session->sendKeys({"?"});
+    ASSERT_TRUE(session->waitForScreen("Commands")) << session->screen();
+    // The map and the messages under the help's blanks are dimmed past seeing, and copied text
+    // holds the help's words alone.
+    const std::vector<std::string> help = rows();
+    EXPECT_EQ(help[2], "     Nutrition                  -- Commands --" + std::string(54, ' '));
+    for (int y = MESSAGE_LINES; y < SCREEN_HEIGHT - 1; y++) {
+        for (const char mapGlyph : {'#', '"', '~', '&', '@'}) {
+            EXPECT_EQ(help[y].find(mapGlyph, MAP_OFFSET_X), std::string::npos)
+                << y << ": " << help[y];
+        }
+    }
+    session->sendKeys({"Space"});
+}
+
+// How often the game ran on a processor in one second of waiting.
+long wakeUpsInASecond(const tmuxSession &session) {
+    auto timesRun = [pid = session.commandPid()] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+        long long cpu = 0, waited = 0, runs = -1;
+        stat >> cpu >> waited >> runs;
+        return (long)runs;
+    };
+    usleep(300000);
+    const long before = timesRun();
+    usleep(1000000);
+    return timesRun() - before;
+}
+
+TEST_F(TermPlayTest, TheGameEndsWhenItIsToldToStop) {
+    // Termination, as a shutting down system sends it: the game ends at once, with the
+    // terminal restored, down the same way as control-C.
+    kill(session->commandPid(), SIGTERM);
+    EXPECT_EQ(session->waitForExit(3000), 0);
+    EXPECT_EQ(session->screen().find("Hello and welcome"), std::string::npos);
+    session.reset();
+}
+
+TEST_F(TermPlayTest, TheGameEndsWhenItsTerminalHangsUp) {
+    kill(session->commandPid(), SIGHUP);
+    EXPECT_EQ(session->waitForExit(3000), 0);
+    session.reset();
+}
+
+TEST_F(TermPlayTest, WaitingSleepsUnlessColorsDance) {
+    // The water of the first room dances: the wait moves it in frames of 34 ms.
+    EXPECT_GE(wakeUpsInASecond(*session), 10);
+    // With colour effects off nothing moves: the wait sleeps until a key comes.
+    holdColorsStill(*session);
+    EXPECT_LE(wakeUpsInASecond(*session), 2);
+    // And a key is read at once.
+    session->sendKeys({"~"});
+    EXPECT_TRUE(session->waitForScreen("Dungeon seed #1", 2000));
+}
+
+// The pane's rows with their colour escapes.
+std::vector<std::string> coloredRows(const tmuxSession &session) {
+    std::vector<std::string> result;
+    std::istringstream stream(session.screen(true));
+    for (std::string line; std::getline(stream, line);) {
+        result.push_back(line);
+    }
+    result.resize(SCREEN_HEIGHT);
+    return result;
+}
+
+TEST_F(TermPlayTest, HoveringOverTheExitHighlightsItInTheSidebar) {
+    holdColorsStill(*session);
+    position stairs;
+    {
+        localGame game;
+        stairs = {(int16_t)(tavrin.upStairsLocation.x + MAP_OFFSET_X),
+                  (int16_t)(tavrin.upStairsLocation.y + MAP_OFFSET_Y)};
+    }
+    const std::vector<std::string> before = coloredRows(*session);
+    // The pointer moves onto the dungeon exit: an X10 motion report, which the terminal sends
+    // once the game asked for any-event tracking.
+    session->sendBytes(std::string("\033[M") + (char)(32 + 35) + (char)(32 + 1 + stairs.x) +
+                       (char)(32 + 1 + stairs.y));
+    std::vector<std::string> after;
+    for (int tries = 0; tries < 100; tries++) {
+        after = coloredRows(*session);
+        if (after[8] != before[8]) {
+            break;
+        }
+        usleep(20000);
+    }
+    // The sidebar's entry of the exit is lit up, and so is its cell on the map.
+    EXPECT_NE(after[8], before[8]);
+    EXPECT_NE(after[stairs.y], before[stairs.y]);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // on pseudo-terminals of their own (the raw escape sequences they write).
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -43,6 +44,73 @@ std::vector<std::string> echoedEvents(const tmuxSession &session) {
         }
     }
     return result;
+}
+
+// How tmux shows a cell: its character, bold, and the colours as SGR parameters ("33",
+// "38;5;226", "48;2;0;0;153"; empty for the default).
+struct shownCell {
+    char ch = ' ';
+    bool bold = false;
+    std::string fore, back;
+};
+
+std::vector<std::vector<shownCell>> shownCells(const tmuxSession &session) {
+    std::vector<std::vector<shownCell>> rows;
+    shownCell pen;
+    for (const std::string &line : lines(session.screen(true))) {
+        std::vector<shownCell> row;
+        for (size_t i = 0; i < line.size(); i++) {
+            if (line[i] != '\033') {
+                pen.ch = line[i];
+                row.push_back(pen);
+                continue;
+            }
+            const size_t end = line.find('m', i);
+            std::vector<std::string> p;
+            std::istringstream parameters(line.substr(i + 2, end - i - 2));
+            for (std::string one; std::getline(parameters, one, ';');) {
+                p.push_back(one);
+            }
+            for (size_t k = 0; k < p.size(); k++) {
+                const int code = p[k].empty() ? 0 : std::stoi(p[k]);
+                if (code == 0) {
+                    pen = {};
+                } else if (code == 1) {
+                    pen.bold = true;
+                } else if (code == 22) {
+                    pen.bold = false;
+                } else if (code == 39) {
+                    pen.fore.clear();
+                } else if (code == 49) {
+                    pen.back.clear();
+                } else if (code == 38 || code == 48) {
+                    const size_t count = p[k + 1] == "5" ? 2 : 4;
+                    std::string value = p[k];
+                    for (size_t n = 1; n <= count; n++) {
+                        value += ";" + p[k + n];
+                    }
+                    (code == 38 ? pen.fore : pen.back) = value;
+                    k += count;
+                } else if (code >= 30 && code <= 37) {
+                    pen.fore = p[k];
+                } else if (code >= 40 && code <= 47) {
+                    pen.back = p[k];
+                }
+            }
+            i = end;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The cell of the screen at column x, row y.
+shownCell cellAt(const tmuxSession &session, int x, int y) {
+    const std::vector<std::vector<shownCell>> rows = shownCells(session);
+    if (y >= (int)rows.size() || x >= (int)rows[y].size()) {
+        return {};
+    }
+    return rows[y][x];
 }
 
 class TermProgramTmuxTest : public ::testing::Test {
@@ -209,19 +277,25 @@ TEST_F(TermProgramTmuxTest, ResizedTerminalContinuesWithThePicture) {
 }
 
 TEST_F(TermProgramTmuxTest, SixteenColors) {
-    // An 8-colour terminal with 64 pairs (0 to 63): bright yellow on dark blue is bold yellow on
-    // blue; a grey letter on grey, whose pair the terminal lacks, is a grey blank.
+    // An 8-colour terminal: bright yellow on dark blue is bold yellow on blue; a grey letter on
+    // grey, which no terminal could show, is a grey blank.
     tmuxSession session(paneCommand(probe, "screen"), 100, 34);
     ASSERT_TRUE(session.waitForScreen("probe ready"));
-    const std::string coloured = session.screen(true);
-    EXPECT_NE(coloured.find("\033[1m\033[33m\033[44mprobe ready"), std::string::npos);
+    shownCell title = cellAt(session, 2, 1);
+    EXPECT_EQ(title.ch, 'p');
+    EXPECT_TRUE(title.bold);
+    EXPECT_EQ(title.fore, "33");
+    EXPECT_EQ(title.back, "44");
     session.sendKeys({"c"});
     ASSERT_TRUE(session.waitForScreen("event 0:"));
-    EXPECT_NE(session.screen(true).find("\033[1m\033[31m\033[42mprobe ready"), std::string::npos);
-    const std::vector<std::string> rows = lines(session.screen());
-    EXPECT_EQ(rows[3], "    W");
-    const std::vector<std::string> colouredRows = lines(coloured);
-    EXPECT_NE(colouredRows[3].find("\033[47m "), std::string::npos);
+    title = cellAt(session, 2, 1);
+    EXPECT_TRUE(title.bold);
+    EXPECT_EQ(title.fore, "31");
+    EXPECT_EQ(title.back, "42");
+    const shownCell grey = cellAt(session, 2, 3);
+    EXPECT_EQ(grey.ch, ' ');
+    EXPECT_EQ(grey.back, "47");
+    EXPECT_EQ(cellAt(session, 4, 3).ch, 'W');
     session.sendKeys({"q"});
     EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -229,14 +303,95 @@ TEST_F(TermProgramTmuxTest, SixteenColors) {
 TEST_F(TermProgramTmuxTest, TwoHundredFiftySixColors) {
     tmuxSession session(paneCommand(probe, "tmux-256color"), 100, 34);
     ASSERT_TRUE(session.waitForScreen("probe ready"));
-    // Yellow 100,100,0 is cube colour 226, blue 0,0,60 cube colour 20.
-    EXPECT_NE(session.screen(true).find("\033[38;5;226m\033[48;5;20mprobe ready"),
-              std::string::npos);
-    // Recoloured in place: the colour pair of those cells is redefined, and the screen follows.
+    // Yellow 100,100,0 is palette entry 226, blue 0,0,60 entry 18 (the cube's 0,0,135).
+    shownCell title = cellAt(session, 2, 1);
+    EXPECT_EQ(title.fore, "38;5;226");
+    EXPECT_EQ(title.back, "48;5;18");
+    // Recoloured in place.
     session.sendKeys({"c"});
     ASSERT_TRUE(session.waitForScreen("event 0:"));
-    EXPECT_NE(session.screen(true).find("\033[38;5;196m\033[48;5;46mprobe ready"),
-              std::string::npos);
+    title = cellAt(session, 12, 1);
+    EXPECT_EQ(title.ch, 'y');
+    EXPECT_EQ(title.fore, "38;5;196");
+    EXPECT_EQ(title.back, "48;5;46");
+    // Grey 50% is the grey ramp's entry 244; the grey letter on it is a blank.
+    EXPECT_EQ(cellAt(session, 2, 3).ch, ' ');
+    EXPECT_EQ(cellAt(session, 2, 3).back, "48;5;244");
+    session.sendKeys({"q"});
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+struct keySequence {
+    const char *bytes;
+    int key;
+    int ctrl, shift;
+};
+
+// The sequences xterm, tmux and screen send for the keys beyond the letters, and what the game
+// gets for them.
+const keySequence keySequences[] = {
+    {"\033[1~", '7', 0, 0},     // Home: tmux, screen, the Linux console
+    {"\033[H", '7', 0, 0},      // Home: xterm
+    {"\033OH", '7', 0, 0},      // Home: xterm in keypad transmit mode
+    {"\033[7~", '7', 0, 0},     // Home: rxvt
+    {"\033[4~", '1', 0, 0},     // End
+    {"\033[F", '1', 0, 0},      // End: xterm
+    {"\033OF", '1', 0, 0},      // End: xterm in keypad transmit mode
+    {"\033[5~", '9', 0, 0},     // Page Up
+    {"\033[6~", '3', 0, 0},     // Page Down
+    {"\033[E", '5', 0, 0},      // the keypad's centre: xterm
+    {"\033OE", '5', 0, 0},      // the keypad's centre: xterm in keypad transmit mode
+    {"\033[G", '5', 0, 0},      // the keypad's centre: the Linux console
+    {"\033Ow", '7', 0, 0},      // the keypad's 7 in keypad transmit mode
+    {"\033Or", '2', 0, 0},      // the keypad's 2
+    {"\033OM", 10, 0, 0},       // the keypad's Enter
+    {"\033[A", 63232, 0, 0},    // up
+    {"\033OB", 63233, 0, 0},    // down, in keypad transmit mode
+    {"\033[1;2A", 63232, 0, 1}, // shift and up
+    {"\033[1;5D", 63234, 1, 0}, // control and left
+    {"\033[1;6C", 63235, 1, 1}, // control, shift and right
+    {"\033[1;3B", 63233, 0, 0}, // alt and down: the arrow
+    {"\033[a", 63232, 0, 1},    // shift and up: rxvt
+    {"\033Od", 63234, 1, 0},    // control and left: rxvt
+    {"\033[1;2H", '7', 0, 1},   // shift and Home
+    {"\033[6;5~", '3', 1, 0},   // control and Page Down
+    {"\033[3~", 127, 0, 0},     // Delete
+    {"\033", 27, 0, 0},         // Escape alone
+};
+
+TEST_F(TermProgramTmuxTest, KeySequencesOfXtermTmuxAndScreen) {
+    for (const char *terminal : {"xterm-256color", "tmux-256color", "screen"}) {
+        tmuxSession session(paneCommand(probe, terminal), 100, 34);
+        ASSERT_TRUE(session.waitForScreen("probe ready")) << terminal;
+        int event = 0;
+        for (const keySequence &k : keySequences) {
+            session.sendBytes(k.bytes);
+            const std::string expected = "event " + std::to_string(event) + ": key " +
+                                         std::to_string(k.key) + " ctrl " + std::to_string(k.ctrl) +
+                                         " shift " + std::to_string(k.shift);
+            EXPECT_TRUE(session.waitForScreen(expected, 3000))
+                << terminal << ": " << (k.bytes + 1) << " " << session.screen();
+            event++;
+        }
+        session.sendKeys({"q"});
+        EXPECT_EQ(session.waitForExit(), 0) << terminal;
+    }
+}
+
+TEST_F(TermProgramTmuxTest, EscapeIsTheEscapeKeyAfterTwentyFiveMilliseconds) {
+    // The rest of a key's sequence 80 ms after its escape is not part of it any more.
+    tmuxSession session(paneCommand(probe, "xterm-256color"), 100, 34);
+    ASSERT_TRUE(session.waitForScreen("probe ready"));
+    session.sendBytes("\033");
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    session.sendBytes("[A");
+    ASSERT_TRUE(session.waitForScreen("event 2:"));
+    const std::vector<std::string> expected = {
+        "event 0: key 27 ctrl 0 shift 0",
+        "event 1: key 91 ctrl 0 shift 0",
+        "event 2: key 65 ctrl 0 shift 1",
+    };
+    EXPECT_EQ(echoedEvents(session), expected);
     session.sendKeys({"q"});
     EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -313,6 +468,22 @@ TEST(TermProgramEscapesTest, TerminalsThatCannotStart) {
     EXPECT_EQ(runProgram(program, {}).exitStatus, 1);
 }
 
+// The output without its colour escapes.
+std::string withoutColors(const std::string &output) {
+    std::string text;
+    for (size_t i = 0; i < output.size(); i++) {
+        if (output[i] == '\033' && i + 1 < output.size() && output[i + 1] == '[') {
+            const size_t end = output.find_first_not_of("0123456789;", i + 2);
+            if (end != std::string::npos && output[end] == 'm') {
+                i = end;
+                continue;
+            }
+        }
+        text += output[i];
+    }
+    return text;
+}
+
 TEST(TermProgramEscapesTest, TrueColorOnlyWhereColortermSaysSo) {
     struct modeCase {
         const char *terminal;
@@ -333,20 +504,22 @@ TEST(TermProgramEscapesTest, TrueColorOnlyWhereColortermSaysSo) {
         run.type("q");
         EXPECT_EQ(run.finish(5000), 0) << shown;
         const std::string &output = run.output();
+        // Both colours of the text in one escape, sent once for the whole text.
         if (c.trueColor) {
-            // One background, one foreground and one position escape for the whole text, and
-            // the attributes reset after the flush.
-            EXPECT_NE(output.find("\033[48;2;0;0;153m\033[38;2;255;255;0m\033[2;3fprobe ready"
-                                  "\033[48;2;0;0;0m"),
+            EXPECT_NE(output.find("\033[38;2;255;255;0;48;2;0;0;153mprobe ready"),
                       std::string::npos)
                 << shown;
-            EXPECT_NE(output.find("\033[34;100f4\033[0m"), std::string::npos) << shown;
             EXPECT_EQ(output.find("\033[38;5;"), std::string::npos) << shown;
         } else {
+            EXPECT_NE(output.find("\033[38;5;226;48;5;18mprobe ready"), std::string::npos) << shown;
             EXPECT_EQ(output.find("\033[48;2;"), std::string::npos) << shown;
             EXPECT_EQ(output.find("\033[38;2;"), std::string::npos) << shown;
-            EXPECT_NE(output.find("\033[38;5;226m"), std::string::npos) << shown;
         }
+        // The last row: its first cell after a move to it, its last cell after the blanks
+        // between.
+        EXPECT_NE(withoutColors(output).find("\033[34H3" + std::string(98, ' ') + "4"),
+                  std::string::npos)
+            << shown;
     }
 }
 
@@ -360,11 +533,35 @@ TEST(TermProgramEscapesTest, TrueColorRedrawsAfterAResize) {
     mark = run.output().size();
     run.resize(100, 34);
     // The whole screen again, row by row, the picture included.
-    ASSERT_TRUE(run.waitForOutput("\033[34;1f3", 5000, mark));
-    EXPECT_NE(run.output().find("probe ready", mark), std::string::npos);
-    EXPECT_NE(run.output().find("\033[2;1f  ", mark), std::string::npos);
+    ASSERT_TRUE(run.waitForOutput("\033[34H", 5000, mark));
+    ASSERT_TRUE(run.waitForOutput("4", 5000, run.output().find("\033[34H", mark)));
+    const std::string redrawn = withoutColors(run.output().substr(mark));
+    EXPECT_NE(redrawn.find("\033[34H3"), std::string::npos);
+    EXPECT_NE(redrawn.find("probe ready"), std::string::npos);
+    EXPECT_NE(redrawn.find("\033[2H  "), std::string::npos);
     run.type("q");
     EXPECT_EQ(run.finish(5000), 0);
+}
+
+TEST(TermProgramEscapesTest, PointerMotionIsReportedWhileTheProgramRuns) {
+    for (const char *terminal : {"xterm-256color", "tmux-256color", "screen"}) {
+        pseudoTerminalProgram run(probe, {{"TERM", terminal}, {"COLORTERM", nullptr}}, 100, 34);
+        ASSERT_TRUE(run.waitForOutput("probe ready", 5000)) << terminal;
+        run.type("q");
+        EXPECT_EQ(run.finish(5000), 0) << terminal;
+        // Any-event tracking after curses asked for clicks, and off again before curses ends.
+        const std::string &output = run.output();
+        const size_t clicks = output.find("1000h");
+        const size_t motion = output.find("\033[?1003h");
+        const size_t motionOff = output.find("\033[?1003l");
+        const size_t clicksOff = output.find("1000l");
+        ASSERT_NE(clicks, std::string::npos) << terminal;
+        ASSERT_NE(motion, std::string::npos) << terminal;
+        ASSERT_NE(motionOff, std::string::npos) << terminal;
+        EXPECT_LT(clicks, motion) << terminal;
+        EXPECT_LT(motion, output.find("probe ready")) << terminal;
+        EXPECT_LT(motionOff, clicksOff) << terminal;
+    }
 }
 
 TEST(TermProgramEscapesTest, InterruptRestoresTheTerminal) {
@@ -378,6 +575,63 @@ TEST(TermProgramEscapesTest, InterruptRestoresTheTerminal) {
                                                      "\033[?1049l"}); // curses' alternate screen
     EXPECT_NE(at[0], std::string::npos);
     EXPECT_NE(at[1], std::string::npos);
+}
+
+// The number of times the process has been run on a processor since it started.
+long timesRun(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    long long cpu = 0, waited = 0, runs = -1;
+    stat >> cpu >> waited >> runs;
+    return (long)runs;
+}
+
+TEST(TermProgramEscapesTest, WaitingForAKeyTheProgramSleeps) {
+    pseudoTerminalProgram run(probe, {{"TERM", "xterm-256color"}, {"COLORTERM", nullptr}}, 100, 34);
+    ASSERT_TRUE(run.waitForOutput("probe ready", 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = timesRun(run.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Polling in frames would have woken it some thirty times.
+    EXPECT_LE(timesRun(run.pid()) - before, 2);
+    run.type("q");
+    EXPECT_EQ(run.finish(5000), 0);
+}
+
+// How the program is told that its terminal went away, or to stop.
+struct goneCase {
+    const char *what;
+    int signal;        // 0: the terminal is closed instead
+    bool ignoreHangUp; // started as under nohup
+    int columns;       // 80: the program waits on the minimum-size screen
+};
+
+TEST(TermProgramEscapesTest, TheProgramEndsWhenTheTerminalGoesAway) {
+    const goneCase cases[] = {
+        {"hang-up", SIGHUP, false, 100},
+        {"termination", SIGTERM, false, 100},
+        {"closed terminal", 0, false, 100},
+        {"closed terminal, hang-up ignored", 0, true, 100},
+        {"termination on the minimum-size screen", SIGTERM, false, 80},
+        {"closed terminal on the minimum-size screen, hang-up ignored", 0, true, 80},
+    };
+    for (const goneCase &c : cases) {
+        pseudoTerminalProgram run(probe, {{"TERM", "xterm-256color"}, {"COLORTERM", nullptr}},
+                                  c.columns, 34, c.ignoreHangUp);
+        ASSERT_TRUE(run.waitForOutput(c.columns == 100 ? "probe ready" : "Width:", 5000)) << c.what;
+        const size_t mark = run.output().size();
+        if (c.signal != 0) {
+            run.sendSignal(c.signal);
+        } else {
+            run.closeTerminal();
+        }
+        // It ends as control-C ends it: the terminal restored, the status 0; and it does not
+        // spin on a terminal that has nothing more to give.
+        EXPECT_EQ(run.finish(3000), 0) << c.what;
+        EXPECT_LT(run.cpuSeconds(), 1.5) << c.what;
+        if (c.signal != 0) {
+            EXPECT_NE(run.output().find("\033[?1049l", mark), std::string::npos) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,475 @@
+// How a monster acts on the map: one step or attack with every way it can go wrong, the best
+// step toward a goal, swapping places with friends, stepping aside so that a teammate can reach
+// the enemy, the creatures one blow strikes, and teleporting.
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "FieldOfView.h"
+#include "Grid.h"
+#include "IO.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "Monsters_local.h"
+#include "Movement.h"
+#include "MovementSeams.h"
+
+// Where a creature may not be set down by teleporting, whatever its terrain.
+static constexpr uint32_t TELEPORT_FORBIDDEN_CELLS = CELL_HAS_PLAYER | CELL_HAS_MONSTER |
+                                                     CELL_HAS_STAIRS | CELL_IN_ROOM_MACHINE |
+                                                     CELL_IN_AREA_MACHINE;
+// The terrain that divides a level for a walker.
+static constexpr uint32_t TELEPORT_WALK_BLOCKERS = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH |
+                                                   TERRAIN_LAVA | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
+// A random teleport goes at least this far on foot, where the level allows.
+static constexpr int16_t TELEPORT_MIN_WALK = 40;
+
+static constexpr int HIT_LIST_ENTRIES = 8;
+
+static int16_t signOf(int value) {
+    return (int16_t)((value > 0) - (value < 0));
+}
+
+static int absoluteValue(int value) {
+    return value < 0 ? -value : value;
+}
+
+// The direction of a neighbour offset in nbDirs, or NO_DIRECTION.
+static int16_t directionOfOffset(int dx, int dy) {
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        if (nbDirs[dir][0] == dx && nbDirs[dir][1] == dy) {
+            return dir;
+        }
+    }
+    return NO_DIRECTION;
+}
+
+static bool adjacentAcrossOpenCorner(position a, position b) {
+    return distanceBetween(a.x, a.y, b.x, b.y) == 1 && !diagonalBlocked(a.x, a.y, b.x, b.y, false);
+}
+
+static bool hittableInWalls(const creature *monst) {
+    return (monst->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS) != 0;
+}
+
+bool canPass(creature *mover, creature *blocker) {
+    if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
+        blocker->status[STATUS_PARALYZED] || blocker->status[STATUS_ENTRANCED] ||
+        mover->status[STATUS_ENTRANCED] ||
+        (blocker->bookkeepingFlags & (MARK_CAPTIVE | MARK_ABSORBING)) ||
+        (blocker->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
+        monstersAreEnemies(mover, blocker)) {
+        return false;
+    }
+    if (blocker->leader == mover) {
+        return true;
+    }
+    if (mover->leader == blocker) {
+        return false;
+    }
+    return monstersAreTeammates(mover, blocker) && blocker->health < mover->health;
+}
+
+bool creatureEligibleForSwarming(const creature *monst) {
+    if ((monst->typeData.behaviorFlags &
+         (BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED | BEHAVIOR_KEEPS_DISTANCE | BEHAVIOR_CANNOT_MOVE)) ||
+        monst->status[STATUS_ENTRANCED] || monst->status[STATUS_CONFUSED] ||
+        monst->status[STATUS_STUCK] || monst->status[STATUS_PARALYZED] ||
+        monst->status[STATUS_FRIGHTENED] || monst->status[STATUS_LIFESPAN] == 1 ||
+        (monst->bookkeepingFlags & (MARK_SEIZED | MARK_SEIZING))) {
+        return false;
+    }
+    return monst == &player || monst->state == STATE_HUNTING || monst->state == STATE_ALLY;
+}
+
+// A free cell next to the enemy that the creature can step to and strike from.
+static bool freeCellToStrikeFrom(creature *monst, position cell, position enemy) {
+    return coordinatesAreInMap(cell.x, cell.y) &&
+           !(pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) &&
+           distanceBetween(cell.x, cell.y, enemy.x, enemy.y) == 1 &&
+           !diagonalBlocked(monst->location.x, monst->location.y, cell.x, cell.y, false) &&
+           !diagonalBlocked(enemy.x, enemy.y, cell.x, cell.y, false) &&
+           !monsterAvoids(monst, cell.x, cell.y);
+}
+
+// The teammate stands behind the monster, unable to reach the enemy or any other foe of its own.
+static bool teammateNeedsRoom(creature *ally, const creature *monst, const creature *enemy) {
+    if (!creatureEligibleForSwarming(ally) ||
+        !adjacentAcrossOpenCorner(ally->location, monst->location) ||
+        monsterAvoids(ally, monst->location.x, monst->location.y) ||
+        adjacentAcrossOpenCorner(ally->location, enemy->location)) {
+        return false;
+    }
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const position cell = {(int16_t)(ally->location.x + nbDirs[dir][0]),
+                               (int16_t)(ally->location.y + nbDirs[dir][1])};
+        if (freeCellToStrikeFrom(ally, cell, enemy->location)) {
+            return false;
+        }
+    }
+    const bool busyElsewhere = anyCreature([ally](const creature *other) {
+        return monstersAreEnemies(ally, other) &&
+               distanceBetween(ally->location.x, ally->location.y, other->location.x,
+                               other->location.y) == 1 &&
+               (!diagonalBlocked(ally->location.x, ally->location.y, other->location.x,
+                                 other->location.y, false) ||
+                hittableInWalls(other));
+    });
+    return !busyElsewhere;
+}
+
+int16_t monsterSwarmDirection(creature *monst, creature *enemy) {
+    if (monst == &player || !creatureEligibleForSwarming(monst) ||
+        !adjacentAcrossOpenCorner(monst->location, enemy->location) || hittableInWalls(enemy) ||
+        !monstersAreEnemies(monst, enemy)) {
+        return NO_DIRECTION;
+    }
+    int16_t dirs[DIRECTION_COUNT] = {0, 1, 2, 3, 4, 5, 6, 7};
+    shuffleList(dirs, 4);
+    shuffleList(dirs + 4, 4);
+    int16_t step = NO_DIRECTION;
+    for (int16_t dir : dirs) {
+        const position cell = {(int16_t)(monst->location.x + nbDirs[dir][0]),
+                               (int16_t)(monst->location.y + nbDirs[dir][1])};
+        if (freeCellToStrikeFrom(monst, cell, enemy->location)) {
+            step = dir;
+            break;
+        }
+    }
+    if (step == NO_DIRECTION) {
+        return NO_DIRECTION;
+    }
+    if (enemy != &player && monstersAreTeammates(monst, &player) &&
+        monstersAreEnemies(&player, enemy) && teammateNeedsRoom(&player, monst, enemy)) {
+        return step;
+    }
+    if (monsters) {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *ally = nextCreature(&it);
+            if (ally != monst && ally != enemy && monstersAreTeammates(monst, ally) &&
+                monstersAreEnemies(ally, enemy) && teammateNeedsRoom(ally, monst, enemy)) {
+                return step;
+            }
+        }
+    }
+    return NO_DIRECTION;
+}
+
+void buildHitList(creature **hitList, const creature *attacker, creature *defender,
+                  bool hitsAllAdjacent) {
+    for (int i = 0; i < HIT_LIST_ENTRIES; i++) {
+        hitList[i] = nullptr;
+    }
+    if (!hitsAllAdjacent) {
+        hitList[0] = defender;
+        return;
+    }
+    // The defender's direction is looked up in nbDirs and applied to cDirs, whose orders
+    // differ: the sweep's order of blows follows from it.
+    int16_t start = directionOfOffset(defender->location.x - attacker->location.x,
+                                      defender->location.y - attacker->location.y);
+    if (start == NO_DIRECTION) {
+        start = 0;
+    }
+    for (int k = 0; k < HIT_LIST_ENTRIES; k++) {
+        const int dir = (start + k) % DIRECTION_COUNT;
+        const int x = attacker->location.x + cDirs[dir][0];
+        const int y = attacker->location.y + cDirs[dir][1];
+        if (!coordinatesAreInMap(x, y)) {
+            continue;
+        }
+        creature *target = monsterAtLoc(x, y);
+        if (target && monsterWillAttackTarget(attacker, target) &&
+            (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) || hittableInWalls(target))) {
+            hitList[k] = target;
+        }
+    }
+}
+
+// The mover takes the blocker's cell and the blocker the mover's, or, where it will not stand
+// there, the nearest cell it can. When there is no such cell the swap is undone and nothing
+// has moved; the draws of the search stay made.
+static bool swapPlaces(creature *monst, creature *blocker, position target) {
+    const position from = monst->location;
+    pmap[from.x][from.y].cellFlags &= ~CELL_HAS_MONSTER;
+    pmap[target.x][target.y].cellFlags &= ~CELL_HAS_MONSTER;
+    refreshDungeonCell(from.x, from.y);
+    refreshDungeonCell(target.x, target.y);
+    monst->location = target;
+    pmap[target.x][target.y].cellFlags |= CELL_HAS_MONSTER;
+
+    position blockerCell = from;
+    if (monsterAvoids(blocker, from.x, from.y)) {
+        const uint32_t forbidden = forbiddenFlagsForMonster(blocker);
+        if (!getQualifyingPathLocNear(
+                &blockerCell.x, &blockerCell.y, from.x, from.y, true, forbidden, CELL_HAS_PLAYER,
+                forbidden, CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_STAIRS, false)) {
+            monst->location = from;
+            pmap[from.x][from.y].cellFlags |= CELL_HAS_MONSTER;
+            refreshDungeonCell(from.x, from.y);
+            refreshDungeonCell(target.x, target.y);
+            return false;
+        }
+    }
+    blocker->location = blockerCell;
+    pmap[blockerCell.x][blockerCell.y].cellFlags |= CELL_HAS_MONSTER;
+    refreshDungeonCell(monst->location.x, monst->location.y);
+    refreshDungeonCell(blockerCell.x, blockerCell.y);
+    monst->ticksToNextTurn = monst->moveTicks;
+    return true;
+}
+
+// The monster strikes the occupant, or every enemy around it for a sweeping kind.
+static void strike(creature *monst, creature *occupant) {
+    monst->ticksToNextTurn = monst->attackTicks;
+    if (!((monst->typeData.abilityFlags & ABILITY_SEIZES) &&
+          !(monst->bookkeepingFlags & MARK_SEIZING))) {
+        monst->bookkeepingFlags &= ~MARK_SUBMERGED;
+    }
+    refreshDungeonCell(monst->location.x, monst->location.y);
+    creature *hitList[HIT_LIST_ENTRIES];
+    buildHitList(hitList, monst, occupant,
+                 (monst->typeData.abilityFlags & ABILITY_HITS_ALL_ADJACENT) != 0);
+    for (creature *target : hitList) {
+        if (tavrin.gameEnded) {
+            break;
+        }
+        if (target && monsterWillAttackTarget(monst, target) &&
+            !(target->bookkeepingFlags & MARK_DYING)) {
+            attack(monst, target, false);
+        }
+    }
+}
+
+// A stuck monster in a web struggles; true when the turn went on it.
+static bool struggleInWeb(creature *monst) {
+    const position at = monst->location;
+    if (!monst->status[STATUS_STUCK] || !cellHasTerrainFlag(at.x, at.y, TERRAIN_ENTANGLES) ||
+        (monst->typeData.behaviorFlags & BEHAVIOR_CANNOT_BE_ENTANGLED)) {
+        return false;
+    }
+    if (!(monst->typeData.behaviorFlags & BEHAVIOR_INVULNERABLE) &&
+        --monst->status[STATUS_STUCK] > 0) {
+        monst->ticksToNextTurn = monst->moveTicks;
+        return true;
+    }
+    if (tileCatalog[pmap[at.x][at.y].terrainLayers[LAYER_SURFACE]].terrainFlags &
+        TERRAIN_ENTANGLES) {
+        pmap[at.x][at.y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+        refreshDungeonCell(at.x, at.y);
+    }
+    return false;
+}
+
+// A seized monster fights its captor's grip; true when the turn went on it. A monster that held
+// another lets go when it steps away.
+static bool struggleInGrip(creature *monst) {
+    if (monst->bookkeepingFlags & MARK_SEIZED) {
+        bool held = false;
+        if (monsters) {
+            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                const creature *captor = nextCreature(&it);
+                if ((captor->bookkeepingFlags & MARK_SEIZING) &&
+                    monstersAreEnemies(monst, captor) &&
+                    adjacentAcrossOpenCorner(monst->location, captor->location)) {
+                    held = true;
+                    break;
+                }
+            }
+        }
+        if (held) {
+            monst->ticksToNextTurn = monst->moveTicks;
+            return true;
+        }
+        monst->bookkeepingFlags &= ~MARK_SEIZED;
+    }
+    monst->bookkeepingFlags &= ~MARK_SEIZING;
+    return false;
+}
+
+bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
+    if (dx == 0 && dy == 0) {
+        return false;
+    }
+    const position from = monst->location;
+    position target = {(int16_t)(from.x + dx), (int16_t)(from.y + dy)};
+    if (!coordinatesAreInMap(target.x, target.y)) {
+        return false;
+    }
+    if (monst->status[STATUS_NAUSEOUS] && rand_percent(25)) {
+        vomit(monst);
+        monst->ticksToNextTurn = monst->moveTicks;
+        return true;
+    }
+    if (!monst->status[STATUS_ENTRANCED]) {
+        int16_t dir = NO_DIRECTION;
+        if (monst->status[STATUS_CONFUSED]) {
+            dir = randValidDirectionFrom(monst, from.x, from.y, false);
+        } else if ((monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ERRATICALLY) &&
+                   !(monst->bookkeepingFlags & MARK_SEIZING) && rand_percent(33)) {
+            dir = randValidDirectionFrom(monst, from.x, from.y, true);
+        }
+        if (dir != NO_DIRECTION) {
+            dx = (int16_t)nbDirs[dir][0];
+            dy = (int16_t)nbDirs[dir][1];
+            target = {(int16_t)(from.x + dx), (int16_t)(from.y + dy)};
+        }
+    }
+    if ((monst->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY) &&
+        !cellHasTMFlag(target.x, target.y, MECH_ALLOWS_SUBMERGING)) {
+        return false;
+    }
+
+    creature *occupant = nullptr;
+    if (pmap[target.x][target.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
+        occupant = monsterAtLoc(target.x, target.y);
+    } else if (struggleInWeb(monst) || struggleInGrip(monst)) {
+        return true;
+    }
+
+    const int16_t direction = directionOfOffset(dx, dy);
+    if (handleWhipAttacks(monst, direction, nullptr) ||
+        handleSpearAttacks(monst, direction, nullptr)) {
+        monst->ticksToNextTurn = monst->attackTicks;
+        return true;
+    }
+
+    if (!(occupant && hittableInWalls(occupant)) &&
+        (!isPassableOrSecretDoor(target.x, target.y) ||
+         diagonalBlocked(from.x, from.y, target.x, target.y, false) ||
+         !isPassableOrSecretDoor(from.x, from.y))) {
+        return false;
+    }
+    if (!occupant) {
+        setMonsterLocation(monst, target.x, target.y);
+        monst->ticksToNextTurn = monst->moveTicks;
+        return true;
+    }
+    if (canPass(monst, occupant)) {
+        return swapPlaces(monst, occupant, target);
+    }
+    if (!monsterWillAttackTarget(monst, occupant)) {
+        return false;
+    }
+    const int16_t aside = monsterSwarmDirection(monst, occupant);
+    if (aside != NO_DIRECTION) {
+        setMonsterLocation(monst, (int16_t)(from.x + nbDirs[aside][0]),
+                           (int16_t)(from.y + nbDirs[aside][1]));
+        monst->ticksToNextTurn = monst->moveTicks;
+        return true;
+    }
+    strike(monst, occupant);
+    return true;
+}
+
+// The outcome of trying one step toward a goal.
+enum stepOutcome { STEP_SKIPPED, STEP_REFUSED, STEP_TAKEN };
+
+static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer) {
+    const int x = monst->location.x + dx;
+    const int y = monst->location.y + dy;
+    if (!coordinatesAreInMap(x, y) || monsterAvoids(monst, (int16_t)x, (int16_t)y) ||
+        ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
+        return STEP_SKIPPED;
+    }
+    return moveMonster(monst, dx, dy) ? STEP_TAKEN : STEP_REFUSED;
+}
+
+bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer) {
+    const position at = monst->location;
+    if (goal.x == at.x && goal.y == at.y) {
+        return false;
+    }
+    const int16_t sx = signOf(goal.x - at.x);
+    const int16_t sy = signOf(goal.y - at.y);
+    if (!coordinatesAreInMap(at.x + sx, at.y + sy)) {
+        return false;
+    }
+    const int ax = absoluteValue(goal.x - at.x);
+    const int ay = absoluteValue(goal.y - at.y);
+
+    // Off the diagonal, a monster that is not hunting may try the straight step along the
+    // longer axis first: one draw, only when the axes differ.
+    if (sx && sy && monst->state != STATE_HUNTING) {
+        if (ax > ay) {
+            if (rand_range(0, ax) > ay &&
+                tryStep(monst, sx, 0, willingToAttackPlayer) == STEP_TAKEN) {
+                return true;
+            }
+        } else if (ax < ay) {
+            if (rand_range(0, ay) > ax &&
+                tryStep(monst, 0, sy, willingToAttackPlayer) == STEP_TAKEN) {
+                return true;
+            }
+        }
+    }
+    if (tryStep(monst, sx, sy, willingToAttackPlayer) == STEP_TAKEN) {
+        return true;
+    }
+    if (distanceBetween(at.x, at.y, goal.x, goal.y) <= 1 && (sx == 0 || sy == 0)) {
+        return false;
+    }
+    const int16_t verticalFirst[4][2] = {{0, sy}, {sx, 0}, {-1, sy}, {1, sy}};
+    const int16_t horizontalFirst[4][2] = {{sx, 0}, {0, sy}, {sx, -1}, {sx, 1}};
+    const int16_t(*sideSteps)[2] = ax < ay ? verticalFirst : horizontalFirst;
+    for (int i = 0; i < 4; i++) {
+        const int16_t *step = sideSteps[i];
+        if (tryStep(monst, step[0], step[1], willingToAttackPlayer) == STEP_TAKEN) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A random cell at least 40 steps' walk from the creature, out of its sight, that it may stand
+// on and that no one holds; (-1, -1) when there is none.
+static position randomTeleportDestination(const creature *monst, bool respectAvoidance) {
+    const position from = monst->location;
+    charGrid inSight = {};
+    getFOVMask(inSight, from.x, from.y, MAP_WIDTH * FIXED_ONE, TERRAIN_BLOCKS_VISION, 0, false);
+    grid candidates = allocGrid();
+    fillGrid(candidates, 0);
+    calculateDistances(candidates, from.x, from.y,
+                       forbiddenFlagsForMonster(monst) & TELEPORT_WALK_BLOCKERS, nullptr, true,
+                       false);
+    findReplaceGrid(candidates, -UNREACHED, TELEPORT_MIN_WALK - 1, 0);
+    findReplaceGrid(candidates, TELEPORT_MIN_WALK, UNREACHED, 1);
+    if (validLocationCount(candidates, 1) < 1) {
+        fillGrid(candidates, 1);
+    }
+    uint32_t excludedTerrain = forbiddenFlagsForMonster(monst);
+    if (respectAvoidance) {
+        if (monst->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY) {
+            fillGrid(candidates, 0);
+            getTMGrid(candidates, 1, MECH_ALLOWS_SUBMERGING);
+        }
+        excludedTerrain = avoidedFlagsForMonster(monst);
+    }
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (cellHasTerrainFlag(x, y, excludedTerrain) ||
+                (pmap[x][y].cellFlags & TELEPORT_FORBIDDEN_CELLS) || inSight[x][y]) {
+                candidates[x][y] = 0;
+            }
+        }
+    }
+    position destination = NO_POSITION;
+    randomLocationInGrid(candidates, &destination.x, &destination.y, 1);
+    freeGrid(candidates);
+    return destination;
+}
+
+void teleport(creature *monst, int16_t x, int16_t y, bool respectTerrainAvoidancePreferences) {
+    if (!coordinatesAreInMap(x, y)) {
+        const position destination =
+            randomTeleportDestination(monst, respectTerrainAvoidancePreferences);
+        if (!coordinatesAreInMap(destination.x, destination.y)) {
+            return;
+        }
+        x = destination.x;
+        y = destination.y;
+    }
+    disentangle(monst);
+    setMonsterLocation(monst, x, y);
+    if (monst != &player) {
+        chooseNewWanderDestination(monst);
+    }
+}

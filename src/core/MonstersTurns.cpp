@@ -1,0 +1,856 @@
+// A monster's turn: what it knows of the player, what it fears, the state that follows, and what
+// it does in that state: hunting by scent, fleeing down a flee map, wandering between the
+// waypoints or keeping near its leader. Every draw here is a gameplay draw in the order written:
+// recordings replay them.
+#include "Architect.h"
+#include "Cells.h"
+#include "Combat.h"
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "Items.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "MonstersSeams.h"
+#include "Monsters_local.h"
+#include "Movement.h"
+#include "MovementSeams.h"
+#include "Time.h"
+
+// Room for one straight line: at most 78 cells and the end marker.
+static constexpr int LINE_CAPACITY = MAP_WIDTH;
+
+// A feared creature this close, by a clear line, puts a hunter to flight.
+static constexpr int16_t FEAR_DISTANCE = 2;
+static constexpr int16_t NO_FEAR = 108;
+// A discordant monster looks for targets nearer than this.
+static constexpr int16_t DISCORD_REACH = 79;
+// Awareness is measured up to this distance; anything farther counts as this far.
+static constexpr int16_t AWARENESS_LIMIT = 1000;
+// A pathToMe map is remade when its target has moved farther than this from where it was made.
+static constexpr int16_t PATH_TO_ME_SLACK = 3;
+// A follower farther from its leader than this walks back to it.
+static constexpr int16_t FOLLOWER_LEASH = 2;
+// Only a waypoint nearer than this is walked to.
+static constexpr int16_t WAYPOINT_REACH = 39;
+
+// Terrain a wanderer steps out of.
+static constexpr uint32_t HARMFUL_GROUND =
+    TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS | TERRAIN_POISONS;
+
+static bool isAlly(const creature *monst) {
+    return monst->state == STATE_ALLY;
+}
+
+static bool isInvisible(const creature *monst) {
+    return monst->status[STATUS_INVISIBLE] > 0;
+}
+
+static bool cellInView(position cell) {
+    return coordinatesAreInMap(cell.x, cell.y) && (pmap[cell.x][cell.y].cellFlags & CELL_IN_VIEW);
+}
+
+static int16_t distanceBetweenCreatures(const creature *a, const creature *b) {
+    return distanceBetween(a->location.x, a->location.y, b->location.x, b->location.y);
+}
+
+static position neighbourOf(position cell, int16_t dir) {
+    return {(int16_t)(cell.x + nbDirs[dir][0]), (int16_t)(cell.y + nbDirs[dir][1])};
+}
+
+// A spell or a blink takes the attack time, twice that for a slow caster.
+static void spendCastingTime(creature *monst) {
+    monst->ticksToNextTurn =
+        (int16_t)(monst->attackTicks *
+                  ((monst->typeData.behaviorFlags & BEHAVIOR_SLOW_CASTER) ? 2 : 1));
+}
+
+// The first blinking bolt decides: with the always-use flag, or one 30% draw, it is used.
+static bool hasBlinkingBolt(const creature *monst) {
+    for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
+        if (boltCatalog[monst->typeData.bolts[i]].effect == BOLT_EFFECT_BLINKING) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static bool choosesToBlink(const creature *monst) {
+    return hasBlinkingBolt(monst) &&
+           ((monst->typeData.behaviorFlags & BEHAVIOR_ALWAYS_USES_ABILITY) || rand_percent(30));
+}
+
+// An invisible creature is noticed with one 33% draw; a visible one without a draw.
+static bool noticed(const creature *monst) {
+    return !isInvisible(monst) || rand_percent(33);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+// Walks the straight line from the origin toward the target: true on reaching it, false at an
+// earlier cell that fails the test. An empty line gives true.
+template <typename test>
+static bool lineReaches(position origin, position target, test fails) {
+    position path[LINE_CAPACITY];
+    const int16_t count = getLineCoordinates(path, origin, target, &boltCatalog[BOLT_ROW_NONE]);
+    for (int i = 0; i < count && i < LINE_CAPACITY; i++) {
+        if (path[i].x == target.x && path[i].y == target.y) {
+            return true;
+        }
+        if (!coordinatesAreInMap(path[i].x, path[i].y) || fails(path[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool traversiblePathBetween(const creature *monst, int16_t x2, int16_t y2) {
+    return lineReaches(monst->location, {x2, y2},
+                       [monst](position cell) { return monsterAvoids(monst, cell.x, cell.y); });
+}
+
+bool specifiedPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                          uint32_t blockingTerrainFlags, uint32_t blockingCellFlags) {
+    return lineReaches({x1, y1}, {x2, y2}, [=](position cell) {
+        return cellHasTerrainFlag(cell.x, cell.y, blockingTerrainFlags) ||
+               (pmap[cell.x][cell.y].cellFlags & blockingCellFlags);
+    });
+}
+
+bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    position impact = NO_POSITION;
+    getImpactLoc(&impact, {x1, y1}, {x2, y2}, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
+    return impact.x == x2 && impact.y == y2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Awareness
+
+int16_t awarenessDistance(const creature *observer, const creature *target) {
+    const position at = observer->location;
+    int distance = (int)tavrin.scentTurnNumber - scentMap[at.x][at.y];
+    if ((target == &player && (pmap[at.x][at.y].cellFlags & CELL_IN_VIEW)) ||
+        (target != &player &&
+         openPathBetween(at.x, at.y, target->location.x, target->location.y))) {
+        const int16_t seen = scentDistance(at.x, at.y, target->location.x, target->location.y);
+        if (seen < distance) {
+            distance = seen;
+        }
+    }
+    if (distance < 0 || distance > AWARENESS_LIMIT) {
+        distance = AWARENESS_LIMIT;
+    }
+    return (int16_t)distance;
+}
+
+bool awareOfTarget(creature *observer, creature *target) {
+    const int16_t distance = awarenessDistance(observer, target);
+    if (observer->typeData.behaviorFlags & BEHAVIOR_ALWAYS_AWARE) {
+        return true;
+    }
+    const int range = 2 * tavrin.stealthRange;
+    if (observer->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) {
+        return distance <= range;
+    }
+    if (distance > 3 * range) {
+        return false;
+    }
+    if (observer->state == STATE_HUNTING) {
+        return distance <= range || rand_percent(97);
+    }
+    if (target == &player && !cellInView(observer->location)) {
+        return false;
+    }
+    if (distance > range) {
+        return false;
+    }
+    return rand_percent(25);
+}
+
+void alertMonster(creature *monst) {
+    monst->state = monst->mode == MODE_ESCAPING ? STATE_FLEEING : STATE_HUNTING;
+    monst->lastPlayerSighting = player.location;
+}
+
+void wakeUp(creature *monst) {
+    if (!isAlly(monst)) {
+        alertMonster(monst);
+    }
+    monst->ticksToNextTurn = 100;
+    if (!monsters) {
+        return;
+    }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        creature *teammate = nextCreature(&it);
+        if (teammate == monst || !monstersAreTeammates(monst, teammate) ||
+            teammate->mode != MODE_NORMAL) {
+            continue;
+        }
+        if ((teammate->state == STATE_SLEEPING || teammate->state == STATE_WANDERING) &&
+            teammate->ticksToNextTurn < 100) {
+            teammate->ticksToNextTurn = 100;
+        }
+        if (!isAlly(monst)) {
+            teammate->state = STATE_HUNTING;
+            updateMonsterState(teammate);
+        }
+    }
+}
+
+bool monsterFleesFrom(const creature *monst, const creature *other) {
+    if (!monsterWillAttackTarget(other, monst) || distanceBetweenCreatures(monst, other) > 3) {
+        return false;
+    }
+    const uint32_t otherBehavior = other->typeData.behaviorFlags;
+    if ((otherBehavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&
+        !(otherBehavior & BEHAVIOR_CANNOT_MOVE)) {
+        return true;
+    }
+    if (isAlly(monst) && !monst->status[STATUS_DISCORDANT] &&
+        (other->bookkeepingFlags & MARK_SACRIFICE_TARGET)) {
+        return true;
+    }
+    if ((monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
+        (other->typeData.abilityFlags & ABILITY_DIES_ON_ATTACK)) {
+        return true;
+    }
+    if (monst->typeData.abilityFlags & ABILITY_HIT_POISONS) {
+        return other->status[STATUS_POISONED] * other->poisonPerTurn > other->health;
+    }
+    return false;
+}
+
+bool fleeingMonsterAwareOfPlayer(const creature *monst) {
+    if (isInvisible(&player)) {
+        return distanceBetweenCreatures(monst, &player) <= 1;
+    }
+    return cellInView(monst->location);
+}
+
+grid fleeMapFor(creature *monst) {
+    if (fleeingMonsterAwareOfPlayer(monst)) {
+        if (monst->privateFleeMap) {
+            freeGrid(monst->privateFleeMap);
+            monst->privateFleeMap = nullptr;
+        }
+        if (!tavrin.safetyMapUpdatedThisTurn) {
+            updateSafetyMap();
+        }
+        return safetyMap;
+    }
+    if (!monst->privateFleeMap) {
+        if (!tavrin.safetyMapUpdatedThisTurn) {
+            updateSafetyMap();
+        }
+        monst->privateFleeMap = allocGrid();
+        copyGrid(monst->privateFleeMap, safetyMap);
+    }
+    return monst->privateFleeMap;
+}
+
+// The distance of the nearest creature the monster fears and could be reached by, in sight
+// along a clear line; NO_FEAR when there is none.
+static int16_t nearestFearedDistance(creature *monst) {
+    int16_t nearest = NO_FEAR;
+    anyCreature([monst, &nearest](const creature *other) {
+        if (monsterFleesFrom(monst, other)) {
+            const int16_t distance = distanceBetweenCreatures(monst, other);
+            if (distance < nearest &&
+                traversiblePathBetween(other, monst->location.x, monst->location.y) &&
+                openPathBetween(monst->location.x, monst->location.y, other->location.x,
+                                other->location.y)) {
+                nearest = distance;
+            }
+        }
+        return false;
+    });
+    return nearest;
+}
+
+static bool healthAtMost(const creature *monst, int numerator) {
+    return monst->health <= numerator * monst->typeData.maxHealth / 4;
+}
+
+void updateMonsterState(creature *monst) {
+    const uint32_t behavior = monst->typeData.behaviorFlags;
+    if ((behavior & BEHAVIOR_ALWAYS_AWARE) && !isAlly(monst)) {
+        monst->state = STATE_HUNTING;
+        return;
+    }
+    const bool aware = awareOfTarget(monst, &player);
+    if ((behavior & BEHAVIOR_CANNOT_MOVE) && !isAlly(monst)) {
+        monst->state = aware ? STATE_HUNTING : STATE_SLEEPING;
+        return;
+    }
+    if (monst->mode == MODE_ESCAPING &&
+        (monst->state == STATE_HUNTING || monst->state == STATE_WANDERING)) {
+        monst->state = STATE_FLEEING;
+    }
+    const int16_t nearestFear = nearestFearedDistance(monst);
+    const bool frightened = monst->status[STATUS_FRIGHTENED] > 0;
+
+    if (monst->state == STATE_SLEEPING) {
+        if (aware) {
+            wakeUp(monst);
+            if (monst->state == STATE_HUNTING || monst->state == STATE_FLEEING) {
+                monst->lastPlayerSighting = player.location;
+            }
+        }
+        return;
+    }
+    if (monst->state == STATE_WANDERING && aware && cellInView(player.location)) {
+        alertMonster(monst);
+        return;
+    }
+    if (monst->state == STATE_HUNTING && !aware) {
+        monst->state = STATE_WANDERING;
+        if (coordinatesAreInMap(monst->lastPlayerSighting.x, monst->lastPlayerSighting.y)) {
+            wanderToward(monst, monst->lastPlayerSighting.x, monst->lastPlayerSighting.y);
+        }
+        return;
+    }
+
+    // true: it fled or keeps fleeing, and an aware monster learns where the player is whatever
+    // its state; false: only a hunter or a fleer learns it.
+    bool anyStateLearns = false;
+    if (monst->state == STATE_HUNTING && nearestFear <= FEAR_DISTANCE) {
+        monst->state = STATE_FLEEING;
+        anyStateLearns = true;
+    } else if (isAlly(monst)) {
+        anyStateLearns = false;
+    } else if ((behavior & BEHAVIOR_FLEES_AT_LOW_HEALTH) && healthAtMost(monst, 3)) {
+        if (monst->state == STATE_FLEEING) {
+            anyStateLearns = true;
+        } else if (healthAtMost(monst, 1)) {
+            monst->state = STATE_FLEEING;
+            anyStateLearns = true;
+        }
+    } else if (monst->mode == MODE_ESCAPING && monst->state == STATE_FLEEING) {
+        if ((monst->typeData.abilityFlags & ABILITY_HIT_STEALS) && !frightened &&
+            !monst->carriedItem) {
+            monst->mode = MODE_NORMAL;
+            if (monst->leader == &player) {
+                monst->state = STATE_ALLY;
+            } else {
+                monst->state = STATE_HUNTING;
+                monst->lastPlayerSighting = player.location;
+            }
+        }
+        anyStateLearns = true;
+    } else if (monst->mode != MODE_ESCAPING && monst->state == STATE_FLEEING) {
+        if (!frightened && nearestFear > FEAR_DISTANCE) {
+            monst->state = STATE_HUNTING;
+            anyStateLearns = true;
+        } else if ((behavior & BEHAVIOR_FLEES_AT_LOW_HEALTH) && !frightened &&
+                   monst->health >= 3 * monst->typeData.maxHealth / 4) {
+            if ((monst->bookkeepingFlags & MARK_FOLLOWER) && monst->leader == &player) {
+                monst->state = STATE_ALLY;
+            } else {
+                monst->state = STATE_HUNTING;
+                monst->lastPlayerSighting = player.location;
+                anyStateLearns = true;
+            }
+        } else {
+            anyStateLearns = true;
+        }
+    }
+    if (aware &&
+        (anyStateLearns || monst->state == STATE_HUNTING || monst->state == STATE_FLEEING)) {
+        monst->lastPlayerSighting = player.location;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scent
+
+// The neighbour of highest scent that the monster can step to, better than nothing; -1 if none.
+static int16_t uphillScentDirection(creature *monst, int16_t *bestScent) {
+    const position at = monst->location;
+    int16_t best = 0;
+    int16_t bestDir = NO_DIRECTION;
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const position cell = neighbourOf(at, dir);
+        if (!coordinatesAreInMap(cell.x, cell.y) || scentMap[cell.x][cell.y] <= best) {
+            continue;
+        }
+        creature *occupant = nullptr;
+        if ((pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) &&
+            !((occupant = monsterAtLoc(cell.x, cell.y)) && canPass(monst, occupant))) {
+            continue;
+        }
+        if (cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT) ||
+            diagonalBlocked(at.x, at.y, cell.x, cell.y, false) ||
+            monsterAvoids(monst, cell.x, cell.y)) {
+            continue;
+        }
+        best = scentMap[cell.x][cell.y];
+        bestDir = dir;
+    }
+    *bestScent = best;
+    return bestDir;
+}
+
+// Each cardinal neighbour of the cell takes one less than the strongest scent of its own
+// cardinal neighbours, where that is more than it has.
+static void smoothScentAround(position at) {
+    for (int i = 0; i < 4; i++) {
+        const position n = neighbourOf(at, (int16_t)i);
+        if (!coordinatesAreInMap(n.x, n.y)) {
+            continue;
+        }
+        for (int j = 0; j < 4; j++) {
+            const position m = neighbourOf(n, (int16_t)j);
+            if (coordinatesAreInMap(m.x, m.y) && scentMap[n.x][n.y] < scentMap[m.x][m.y]) {
+                scentMap[n.x][n.y] = (int16_t)(scentMap[m.x][m.y] - 1);
+            }
+        }
+    }
+}
+
+int16_t scentDirection(creature *monst) {
+    const position at = monst->location;
+    for (int pass = 0; pass < 2; pass++) {
+        int16_t best = 0;
+        const int16_t dir = uphillScentDirection(monst, &best);
+        if (dir != NO_DIRECTION && best > scentMap[at.x][at.y]) {
+            return dir;
+        }
+        if (pass == 0) {
+            smoothScentAround(at);
+        }
+    }
+    return NO_DIRECTION;
+}
+
+bool isLocalScentMaximum(int16_t x, int16_t y) {
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const position cell = neighbourOf({x, y}, dir);
+        if (coordinatesAreInMap(cell.x, cell.y) && scentMap[cell.x][cell.y] > scentMap[x][y] &&
+            !cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT) &&
+            !diagonalBlocked(x, y, cell.x, cell.y, false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths and milling about
+
+void pathTowardCreature(creature *monst, creature *target) {
+    const position at = monst->location;
+    position goal = target->location;
+    if (traversiblePathBetween(monst, target->location.x, target->location.y)) {
+        if (distanceBetweenCreatures(monst, target) <= 2) {
+            monst->bookkeepingFlags &= ~MARK_LOST_SCENT;
+        }
+    } else {
+        if (!target->pathToMe ||
+            target->pathToMe[target->location.x][target->location.y] > PATH_TO_ME_SLACK) {
+            if (!target->pathToMe) {
+                target->pathToMe = allocGrid();
+            }
+            calculateDistances(target->pathToMe, target->location.x, target->location.y, 0, monst,
+                               true, false);
+        }
+        if ((distanceBetweenCreatures(monst, target) > 10 || monstersAreEnemies(monst, target)) &&
+            monsterBlinkToPreferenceMap(monst, target->pathToMe, false)) {
+            spendCastingTime(monst);
+            return;
+        }
+        int16_t dir = nextStep(target->pathToMe, at.x, at.y, monst, true);
+        if (dir == NO_DIRECTION) {
+            dir = randValidDirectionFrom(monst, at.x, at.y, true);
+        }
+        if (dir == NO_DIRECTION) {
+            return;
+        }
+        goal = neighbourOf(at, dir);
+    }
+    moveMonsterPassivelyTowards(monst, goal, !isAlly(monst));
+}
+
+void monsterMillAbout(creature *monst, int16_t movementChance) {
+    if (!rand_percent(movementChance)) {
+        return;
+    }
+    const int16_t dir = randValidDirectionFrom(monst, monst->location.x, monst->location.y, true);
+    if (dir != NO_DIRECTION) {
+        moveMonsterPassivelyTowards(monst, neighbourOf(monst->location, dir), false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waypoints
+
+static int16_t waypointStep(creature *monst, int16_t index) {
+    return nextStep(tavrin.waypointDistanceMaps[index], monst->location.x, monst->location.y, monst,
+                    false);
+}
+
+bool isValidWanderDestination(creature *monst, int16_t waypointIndex) {
+    return waypointIndex >= 0 && waypointIndex < tavrin.waypointCount &&
+           !monst->waypointsVisited[waypointIndex] &&
+           tavrin.waypointDistanceMaps[waypointIndex][monst->location.x][monst->location.y] >= 0 &&
+           waypointStep(monst, waypointIndex) != NO_DIRECTION;
+}
+
+int16_t closestWaypointIndex(creature *monst) {
+    int16_t closest = -1;
+    int16_t closestDistance = WAYPOINT_REACH;
+    for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+        const int16_t distance =
+            tavrin.waypointDistanceMaps[i][monst->location.x][monst->location.y];
+        if (distance < closestDistance && isValidWanderDestination(monst, i)) {
+            closestDistance = distance;
+            closest = i;
+        }
+    }
+    return closest;
+}
+
+void chooseNewWanderDestination(creature *monst) {
+    const int32_t last = tavrin.waypointCount - 1;
+    for (int draw = 0; draw < 2; draw++) {
+        const int32_t index = rand_range(0, last);
+        if (index >= 0 && index < MAX_WAYPOINT_COUNT) {
+            monst->waypointsVisited[index] = false;
+        }
+    }
+    if (monst->waypointTarget >= 0 && monst->waypointTarget < MAX_WAYPOINT_COUNT) {
+        monst->waypointsVisited[monst->waypointTarget] = true;
+    }
+    monst->waypointTarget = closestWaypointIndex(monst);
+    if (monst->waypointTarget == -1) {
+        for (bool &visited : monst->waypointsVisited) {
+            visited = false;
+        }
+        monst->waypointTarget = closestWaypointIndex(monst);
+    }
+}
+
+int16_t closestWaypointIndexTo(int16_t x, int16_t y) {
+    int16_t closest = -1;
+    int16_t closestDistance = AWARENESS_LIMIT;
+    for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+        if (tavrin.waypointDistanceMaps[i][x][y] < closestDistance) {
+            closestDistance = tavrin.waypointDistanceMaps[i][x][y];
+            closest = i;
+        }
+    }
+    return closest;
+}
+
+void wanderToward(creature *monst, int16_t x, int16_t y) {
+    if (!coordinatesAreInMap(x, y)) {
+        return;
+    }
+    const int16_t index = closestWaypointIndexTo(x, y);
+    if (index != -1) {
+        monst->waypointTarget = index;
+        monst->waypointsVisited[index] = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The turn by state
+
+// The nearest creature a discordant monster would attack; invisible ones are noticed only on a
+// 33% draw each.
+static creature *nearestDiscordTarget(creature *monst) {
+    creature *target = nullptr;
+    int16_t bestDistance = DISCORD_REACH;
+    anyCreature([monst, &target, &bestDistance](creature *candidate) {
+        if (candidate == monst ||
+            ((candidate->bookkeepingFlags & MARK_SUBMERGED) &&
+             !(monst->bookkeepingFlags & MARK_SUBMERGED)) ||
+            !monsterWillAttackTarget(monst, candidate)) {
+            return false;
+        }
+        const int16_t distance = distanceBetweenCreatures(monst, candidate);
+        if (distance < bestDistance &&
+            traversiblePathBetween(monst, candidate->location.x, candidate->location.y) &&
+            (!monsterAvoids(monst, candidate->location.x, candidate->location.y) ||
+             (candidate->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS)) &&
+            noticed(candidate)) {
+            target = candidate;
+            bestDistance = distance;
+        }
+        return false;
+    });
+    return target;
+}
+
+// Attacks or approaches the first adjacent creature it will attack that it notices; true if it
+// acted.
+static bool engageAdjacentMonster(creature *monst) {
+    if (!monsters) {
+        return false;
+    }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        creature *other = nextCreature(&it);
+        if (monsterWillAttackTarget(monst, other) && distanceBetweenCreatures(monst, other) == 1 &&
+            noticed(other) && moveMonsterPassivelyTowards(monst, other->location, true)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The hunter's approach is straight at the player, not along the scent: it flies, swims or is
+// under the surface, or fears no web it spins.
+static bool approachesDirectly(const creature *monst) {
+    const uint32_t behavior = monst->typeData.behaviorFlags;
+    return monst->status[STATUS_LEVITATING] || (behavior & BEHAVIOR_LIQUID_ONLY) ||
+           (monst->bookkeepingFlags & MARK_SUBMERGED) ||
+           ((behavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_CANNOT_BE_ENTANGLED)) &&
+            monsterCanShootWebs(monst));
+}
+
+static void huntingTurn(creature *monst) {
+    if (monstUseMagic(monst)) {
+        spendCastingTime(monst);
+        return;
+    }
+    if (choosesToBlink(monst) && monsterBlinkToPreferenceMap(monst, scentMap, true)) {
+        spendCastingTime(monst);
+        return;
+    }
+    const position at = monst->location;
+    const bool playerInReach =
+        distanceBetweenCreatures(monst, &player) == 1 &&
+        !diagonalBlocked(at.x, at.y, player.location.x, player.location.y, false);
+    if (!playerInReach && engageAdjacentMonster(monst)) {
+        return;
+    }
+    if (approachesDirectly(monst) && cellInView(at)) {
+        moveMonsterPassivelyTowards(monst, player.location, true);
+        return;
+    }
+    const uint32_t behavior = monst->typeData.behaviorFlags;
+    if ((behavior & BEHAVIOR_ALWAYS_AWARE) && (monst->bookkeepingFlags & MARK_LOST_SCENT)) {
+        pathTowardCreature(monst, &player);
+        return;
+    }
+    const int16_t dir = scentDirection(monst);
+    if (dir != NO_DIRECTION) {
+        moveMonster(monst, (int16_t)nbDirs[dir][0], (int16_t)nbDirs[dir][1]);
+        return;
+    }
+    if (!isLocalScentMaximum(at.x, at.y) || isAlly(monst) || cellInView(at)) {
+        return;
+    }
+    if (behavior & BEHAVIOR_ALWAYS_AWARE) {
+        pathTowardCreature(monst, &player);
+        monst->bookkeepingFlags |= MARK_LOST_SCENT;
+        return;
+    }
+    monst->state = STATE_WANDERING;
+    if (coordinatesAreInMap(monst->lastPlayerSighting.x, monst->lastPlayerSighting.y)) {
+        wanderToward(monst, monst->lastPlayerSighting.x, monst->lastPlayerSighting.y);
+    }
+}
+
+static void fleeingTurn(creature *monst) {
+    if (choosesToBlink(monst) && monsterBlinkToSafety(monst)) {
+        return;
+    }
+    if (monsterSummons(monst, false)) {
+        return;
+    }
+    const position at = monst->location;
+    const int16_t dir = nextStep(fleeMapFor(monst), at.x, at.y, nullptr, true);
+    if (dir != NO_DIRECTION &&
+        (moveMonster(monst, (int16_t)nbDirs[dir][0], (int16_t)nbDirs[dir][1]) ||
+         moveMonsterPassivelyTowards(monst, neighbourOf(at, dir), true))) {
+        return;
+    }
+    // Cornered: it turns on whatever it will attack beside it, unless it is frightened.
+    if (monst->status[STATUS_FRIGHTENED]) {
+        return;
+    }
+    anyCreature([monst](creature *other) {
+        if (!monsterWillAttackTarget(monst, other) || distanceBetweenCreatures(monst, other) != 1) {
+            return false;
+        }
+        moveMonster(monst, (int16_t)(other->location.x - monst->location.x),
+                    (int16_t)(other->location.y - monst->location.y));
+        return true;
+    });
+}
+
+static bool standsInHarm(const creature *monst) {
+    const uint32_t terrain = terrainFlagsAtLoc(monst->location.x, monst->location.y);
+    return (terrain & HARMFUL_GROUND) ||
+           ((terrain & TERRAIN_FIRE) && !monst->status[STATUS_IMMUNE_TO_FIRE] &&
+            !(monst->typeData.behaviorFlags & BEHAVIOR_INVULNERABLE));
+}
+
+// A follower of a captive leader torments it while the leader can take a blow and heal from it;
+// otherwise it waits.
+static void tormentCaptiveLeader(creature *monst) {
+    creature *leader = monst->leader;
+    const int64_t blow =
+        (int64_t)monst->typeData.damage.high * monsterDamageAdjustmentAmount(monst) / FIXED_ONE;
+    if (leader->health > blow && leader->typeData.regenTurns > 0 &&
+        !(monst->typeData.abilityFlags & ABILITY_HIT_POISONS) &&
+        !diagonalBlocked(monst->location.x, monst->location.y, leader->location.x,
+                         leader->location.y, false)) {
+        if (distanceBetweenCreatures(monst, leader) == 1) {
+            monst->ticksToNextTurn = monst->attackTicks;
+            attack(monst, leader, false);
+        } else {
+            pathTowardCreature(monst, leader);
+        }
+    }
+}
+
+static void wanderingTurn(creature *monst) {
+    const position at = monst->location;
+    if (standsInHarm(monst)) {
+        if (!tavrin.safeTerrainMapUpdatedThisTurn) {
+            updateSafeTerrainMap();
+        }
+        if (monsterBlinkToPreferenceMap(monst, tavrin.safeTerrainMap, false)) {
+            spendCastingTime(monst);
+            return;
+        }
+        const int16_t dir = nextStep(tavrin.safeTerrainMap, at.x, at.y, monst, true);
+        if (dir != NO_DIRECTION && moveMonsterPassivelyTowards(monst, neighbourOf(at, dir), true)) {
+            return;
+        }
+    }
+    const bool follower = (monst->bookkeepingFlags & MARK_FOLLOWER) && monst->leader;
+    if (follower && (monst->leader->bookkeepingFlags & MARK_CAPTIVE)) {
+        tormentCaptiveLeader(monst);
+        return;
+    }
+    if (monst->state == STATE_WANDERING && engageAdjacentMonster(monst)) {
+        return;
+    }
+    if (follower) {
+        const creature *leader = monst->leader;
+        if (distanceBetweenCreatures(monst, leader) > FOLLOWER_LEASH) {
+            pathTowardCreature(monst, monst->leader);
+        } else {
+            const int16_t chance = (leader->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ? 100
+                                   : (leader->bookkeepingFlags & MARK_CAPTIVE)             ? 10
+                                                                                           : 30;
+            monsterMillAbout(monst, chance);
+        }
+        return;
+    }
+    int16_t dir = NO_DIRECTION;
+    if (isValidWanderDestination(monst, monst->waypointTarget)) {
+        dir = waypointStep(monst, monst->waypointTarget);
+    }
+    if (dir == NO_DIRECTION) {
+        chooseNewWanderDestination(monst);
+        if (isValidWanderDestination(monst, monst->waypointTarget)) {
+            dir = waypointStep(monst, monst->waypointTarget);
+        }
+    }
+    if (dir == NO_DIRECTION) {
+        dir = randValidDirectionFrom(monst, at.x, at.y, true);
+    }
+    if (dir == NO_DIRECTION) {
+        return;
+    }
+    moveMonsterPassivelyTowards(monst, neighbourOf(at, dir), true);
+}
+
+// A liquid dweller cannot reach a player who stands on dry ground.
+static bool playerOutOfLiquidReach(const creature *monst) {
+    const position at = player.location;
+    return (monst->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY) &&
+           !(coordinatesAreInMap(at.x, at.y) && cellHasTMFlag(at.x, at.y, MECH_ALLOWS_SUBMERGING));
+}
+
+// A hunter's turn, or a wanderer's for a liquid dweller whose prey is out of its reach.
+static void huntOrWander(creature *monst) {
+    if (playerOutOfLiquidReach(monst)) {
+        wanderingTurn(monst);
+    } else {
+        huntingTurn(monst);
+    }
+}
+
+void monstersTurn(creature *monst) {
+    if (monst->turnsStationary < INT16_MAX) {
+        monst->turnsStationary++;
+    }
+    if (monst->learningCountdown >= 0 && updateMonsterCorpseAbsorption(monst)) {
+        return;
+    }
+    const position at = monst->location;
+    if ((monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) &&
+        monst->typeData.featureChance && rand_percent(monst->typeData.featureChance)) {
+        spawnDungeonFeature(at.x, at.y, &dungeonFeatureCatalog[monst->typeData.feature], true,
+                            false);
+    }
+    applyInstantTileEffectsToCreature(monst);
+    if (monst->status[STATUS_PARALYZED] || monst->status[STATUS_ENTRANCED] ||
+        (monst->bookkeepingFlags & MARK_CAPTIVE)) {
+        monst->ticksToNextTurn = monst->moveTicks;
+        if ((monst->bookkeepingFlags & MARK_CAPTIVE) && monst->carriedItem) {
+            makeMonsterDropItem(monst);
+        }
+        return;
+    }
+    if (monst->bookkeepingFlags & MARK_DYING) {
+        return;
+    }
+    monst->ticksToNextTurn = (int16_t)(monst->moveTicks / 3);
+    if (monst->state == STATE_SLEEPING) {
+        monst->ticksToNextTurn = monst->moveTicks;
+        updateMonsterState(monst);
+        return;
+    }
+    updateMonsterState(monst);
+    if (monst->state == STATE_SLEEPING) {
+        monst->ticksToNextTurn = monst->moveTicks;
+        return;
+    }
+    if (monst->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) {
+        const bool cast = monstUseMagic(monst);
+        monst->ticksToNextTurn = monst->attackTicks;
+        if (cast) {
+            spendCastingTime(monst);
+        }
+        return;
+    }
+    if (monst->status[STATUS_DISCORDANT] && monst->state != STATE_FLEEING) {
+        if (creature *target = nearestDiscordTarget(monst)) {
+            if (monstUseMagic(monst)) {
+                spendCastingTime(monst);
+                return;
+            }
+            if (!(monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) &&
+                moveMonsterPassivelyTowards(monst, target->location, isAlly(monst))) {
+                return;
+            }
+        }
+    }
+    switch (monst->state) {
+    case STATE_HUNTING:
+        huntOrWander(monst);
+        break;
+    case STATE_FLEEING:
+        fleeingTurn(monst);
+        break;
+    case STATE_WANDERING:
+        wanderingTurn(monst);
+        break;
+    case STATE_ALLY:
+        if (monst->status[STATUS_DISCORDANT]) {
+            huntOrWander(monst);
+        } else if (playerOutOfLiquidReach(monst)) {
+            wanderingTurn(monst);
+        } else {
+            moveAlly(monst);
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,269 @@
+// The level-wide flee maps: where monsters run from the player, where allies run from the
+// player's enemies, and how far harmless ground lies. Each is rebuilt at most once per turn, when
+// a creature first needs it after the turn loop cleared its flag.
+#include <array>
+
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "Grid.h"
+#include "Monsters.h"
+#include "Time.h"
+
+// Ground a fleeing ally will not set foot on.
+static constexpr uint32_t ALLY_FLEE_FORBIDDEN_TERRAIN =
+    TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA | TERRAIN_FIRE | TERRAIN_DEEP_WATER |
+    TERRAIN_TRAP;
+
+// Ground that is no refuge from harm.
+static constexpr uint32_t SAFE_TERRAIN_FORBIDDEN = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FIRE_HAZARD |
+                                                   TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+                                                   TERRAIN_DEEP_WATER | TERRAIN_TRAP;
+static constexpr uint32_t HARMFUL_TERRAIN = TERRAIN_POISONS | TERRAIN_FIRE | TERRAIN_HARMS |
+                                            TERRAIN_PARALYZES | TERRAIN_CONFUSES |
+                                            TERRAIN_EXPLOSIVE;
+
+// What a rebuild reads of one cell: the terrain flags of its layers, and whether it is a secret
+// whose found form lets a creature through.
+struct cellTerrain {
+    uint32_t terrain = 0;
+    bool hiddenPassage = false;
+};
+
+static cellTerrain terrainAt(const tileTraits *traits, int16_t x, int16_t y) {
+    cellTerrain cell;
+    cell.terrain = packedTerrainFlagsAtLoc(traits, x, y);
+    cell.hiddenPassage = (packedMechanismFlagsAtLoc(traits, x, y) & MECH_SECRET) &&
+                         !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT);
+    return cell;
+}
+
+// The step cost of a cell that no one walks through, or 0 for a cell that can be walked: a wall
+// costs -2 when it also stops diagonal steps past it, else -1. A hidden passage can be walked.
+static int16_t blockingCost(cellTerrain cell) {
+    if (!(cell.terrain & TERRAIN_BLOCKS_MOVEMENT) || cell.hiddenPassage) {
+        return 0;
+    }
+    return (cell.terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+}
+
+// A walking distance becomes a score that falls as the distance grows, less on loops, where
+// the player can be led round and round. The scores of the distances a level holds are worked
+// out once.
+static int16_t fleeScore(int16_t distance, bool onLoop) {
+    static constexpr int TABULATED = 1024;
+    static const auto table = [] {
+        std::array<int16_t, TABULATED> scores{};
+        for (int d = 0; d < TABULATED; d++) {
+            scores[d] = (int16_t)(-3 * (50 * d / (d + 50)));
+        }
+        return scores;
+    }();
+    int16_t score = 0;
+    if (distance == UNREACHED) {
+        score = -111;
+    } else if (distance >= 0 && distance < TABULATED) {
+        score = table[distance];
+    } else {
+        score = (int16_t)(-3 * (50 * distance / (distance + 50)));
+    }
+    return onLoop ? (int16_t)(score - 10) : score;
+}
+
+// Every cell that may be fled through takes its score; the scores then flow along the fleer's
+// paths.
+static void scoreAndSpread(grid map, grid fleerCosts) {
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (fleerCosts[x][y] >= 0) {
+                map[x][y] = fleeScore(map[x][y], (pmap[x][y].cellFlags & CELL_ON_LOOP) != 0);
+            }
+        }
+    }
+    dijkstraScan(map, fleerCosts, false);
+}
+
+static void setCostsAt(grid first, grid second, position cell, int16_t cost) {
+    if (coordinatesAreInMap(cell.x, cell.y)) {
+        first[cell.x][cell.y] = cost;
+        second[cell.x][cell.y] = cost;
+    }
+}
+
+void resetDistanceCellInGrid(grid map, int16_t x, int16_t y) {
+    for (int dir = 0; dir < 4; dir++) {
+        const int nx = x + nbDirs[dir][0];
+        const int ny = y + nbDirs[dir][1];
+        if (coordinatesAreInMap(nx, ny) && map[nx][ny] + 1 < map[x][y]) {
+            map[x][y] = (int16_t)(map[nx][ny] + 1);
+        }
+    }
+}
+
+// How the player walks and where a fleeing monster may step, cell by cell: the first rule that
+// applies decides.
+static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, int16_t *playerCost,
+                          int16_t *fleerCost) {
+    const uint32_t terrain = cell.terrain;
+    const bool levitating = player.status[STATUS_LEVITATING] > 0;
+    const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
+    *playerCost = 1;
+    *fleerCost = 1;
+    if (terrain & TERRAIN_SACRED) {
+        *fleerCost = COST_FORBIDDEN;
+        return;
+    }
+    if (terrain & TERRAIN_LAVA) {
+        // Built the other way round from fire: a fire-immune player is taken not to cross lava.
+        *fleerCost = COST_FORBIDDEN;
+        *playerCost = (levitating || !fireImmune) ? 1 : COST_FORBIDDEN;
+        return;
+    }
+    if (pmap[x][y].cellFlags & CELL_HAS_MONSTER) {
+        const creature *monst = monsterAtLoc(x, y);
+        if (monst &&
+            (monst->state == STATE_SLEEPING || monst->turnsStationary > 2 ||
+             (monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
+             monst->state == STATE_ALLY) &&
+            monst->state != STATE_FLEEING) {
+            *fleerCost = COST_FORBIDDEN;
+            return;
+        }
+    }
+    if (terrain & (TERRAIN_FALLS_THROUGH | TERRAIN_TRAP)) {
+        *fleerCost = COST_FORBIDDEN;
+        *playerCost = levitating ? 1 : COST_FORBIDDEN;
+        return;
+    }
+    if (terrain & TERRAIN_FIRE) {
+        *fleerCost = COST_FORBIDDEN;
+        *playerCost = fireImmune ? 1 : COST_FORBIDDEN;
+        return;
+    }
+    if (terrain & (TERRAIN_DEEP_WATER | TERRAIN_FIRE_HAZARD)) {
+        *playerCost = levitating ? 1 : 5;
+        *fleerCost = 5;
+        return;
+    }
+    if (cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW)) {
+        *playerCost = 100;
+    }
+}
+
+void updateSafetyMap() {
+    tavrin.safetyMapUpdatedThisTurn = true;
+    fillGrid(safetyMap, UNREACHED);
+    grid playerCosts = allocGrid();
+    grid fleerCosts = allocGrid();
+    // The hidden passages out of the player's view, which the player's walk takes for slow.
+    position hidden[MAP_WIDTH * MAP_HEIGHT];
+    int hiddenCount = 0;
+    const tileTraits *traits = tileTraitsTable();
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const cellTerrain cell = terrainAt(traits, x, y);
+            if (const int16_t wall = blockingCost(cell)) {
+                playerCosts[x][y] = wall;
+                fleerCosts[x][y] = wall;
+                continue;
+            }
+            safetyCostsAt(x, y, cell, &playerCosts[x][y], &fleerCosts[x][y]);
+            if (cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW)) {
+                hidden[hiddenCount++] = {x, y};
+            }
+        }
+    }
+    if (coordinatesAreInMap(player.location.x, player.location.y)) {
+        safetyMap[player.location.x][player.location.y] = 0;
+        playerCosts[player.location.x][player.location.y] = 1;
+        fleerCosts[player.location.x][player.location.y] = COST_FORBIDDEN;
+    }
+    setCostsAt(playerCosts, fleerCosts, tavrin.upStairsLocation, COST_FORBIDDEN);
+    setCostsAt(playerCosts, fleerCosts, tavrin.downStairsLocation, COST_FORBIDDEN);
+
+    dijkstraScan(safetyMap, playerCosts, false);
+    for (int i = 0; i < hiddenCount; i++) {
+        resetDistanceCellInGrid(safetyMap, hidden[i].x, hidden[i].y);
+    }
+    scoreAndSpread(safetyMap, fleerCosts);
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (fleerCosts[x][y] < 0) {
+                safetyMap[x][y] = UNREACHED;
+            }
+        }
+    }
+    freeGrid(playerCosts);
+    freeGrid(fleerCosts);
+}
+
+void updateAllySafetyMap() {
+    tavrin.allySafetyMapUpdatedThisTurn = true;
+    fillGrid(allySafetyMap, UNREACHED);
+    grid enemyCosts = allocGrid();
+    grid allyCosts = allocGrid();
+    const tileTraits *traits = tileTraitsTable();
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            int16_t enemyCost = 1;
+            int16_t allyCost = 1;
+            const cellTerrain cell = terrainAt(traits, x, y);
+            const int16_t wall = blockingCost(cell);
+            const uint32_t terrain = cell.terrain;
+            if (wall) {
+                enemyCost = allyCost = wall;
+            } else if (terrain & ALLY_FLEE_FORBIDDEN_TERRAIN) {
+                enemyCost = allyCost = COST_FORBIDDEN;
+            } else if (terrain & TERRAIN_SACRED) {
+                allyCost = COST_FORBIDDEN;
+            } else if (const creature *monst = monsterAtLoc(x, y);
+                       monst && monstersAreEnemies(&player, monst)) {
+                allyCost = COST_FORBIDDEN;
+                allySafetyMap[x][y] = 0;
+            }
+            enemyCosts[x][y] = enemyCost;
+            allyCosts[x][y] = allyCost;
+        }
+    }
+    setCostsAt(enemyCosts, allyCosts, player.location, COST_FORBIDDEN);
+
+    dijkstraScan(allySafetyMap, enemyCosts, false);
+    scoreAndSpread(allySafetyMap, allyCosts);
+    freeGrid(enemyCosts);
+    freeGrid(allyCosts);
+}
+
+void updateSafeTerrainMap() {
+    tavrin.safeTerrainMapUpdatedThisTurn = true;
+    grid costs = allocGrid();
+    grid map = tavrin.safeTerrainMap;
+    const tileTraits *traits = tileTraitsTable();
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const cellTerrain cell = terrainAt(traits, x, y);
+            const int16_t wall = blockingCost(cell);
+            if (wall) {
+                costs[x][y] = wall;
+                map[x][y] = UNREACHED;
+                continue;
+            }
+            const creature *monst =
+                (pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? monsterAtLoc(x, y) : nullptr;
+            const uint32_t terrain = cell.terrain;
+            if ((monst && (monst->turnsStationary > 1 ||
+                           (monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED))) ||
+                ((terrain & SAFE_TERRAIN_FORBIDDEN) &&
+                 !(packedMechanismFlagsAtLoc(traits, x, y) & MECH_SECRET))) {
+                costs[x][y] = COST_FORBIDDEN;
+                map[x][y] = UNREACHED;
+                continue;
+            }
+            costs[x][y] = 1;
+            map[x][y] = ((terrain & HARMFUL_TERRAIN) ||
+                         pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_DOOR)
+                            ? UNREACHED
+                            : 0;
+        }
+    }
+    dijkstraScan(map, costs, false);
+    freeGrid(costs);
+}

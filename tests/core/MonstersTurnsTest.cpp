@@ -1,0 +1,785 @@
+// Monster turns: awareness and its draws, the states and what each does, the scent and its
+// smoothing, flee maps, waypoints, followers, discord and the reuse of pathToMe maps.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "Time.h"
+#include "support/MonsterFixture.h"
+
+namespace {
+
+// A kind with no ability or behaviour of its own.
+constexpr int32_t PLAIN = MONSTER_KOBOLD;
+constexpr int16_t ATTACK_TICKS = 77;
+
+// The first seed from 1 on whose first rand_range(0, 99) is below percent exactly when wanted;
+// the streams are left seeded with it.
+uint64_t seedWhereFirstPercent(int16_t percent, bool succeeds) {
+    for (uint64_t seed = 1;; seed++) {
+        if ((firstRandRangeAfterSeeding(seed, 0, 99) < percent) == succeeds) {
+            return seed;
+        }
+    }
+}
+
+void markInView(int16_t x, int16_t y) {
+    pmap[x][y].cellFlags |= CELL_IN_VIEW;
+}
+
+// A room of open floor from (1, 1) to (40, 20).
+class MonsterTurnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int y = 1; y <= 20; y++) {
+            drawMap(1, y, {std::string(40, '.').c_str()});
+        }
+        tavrin.scentTurnNumber = 1000;
+    }
+
+    creature *addMonster(int16_t x, int16_t y, int32_t state = STATE_HUNTING) {
+        creature *monst = game.addMonster(x, y, PLAIN);
+        monst->state = state;
+        monst->attackTicks = ATTACK_TICKS;
+        return monst;
+    }
+
+    // The scent at the cell as old as age.
+    void scentAge(position cell, int age) { scentMap[cell.x][cell.y] = (int16_t)(1000 - age); }
+
+    monsterFixture game;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Awareness
+
+// Twice the stealth range of 7 is 14. The player stands far off, so only the scent's age
+// counts, even where the observer's cell is in view.
+TEST_F(MonsterTurnTest, AwarenessByStateDistanceAndDraws) {
+    tavrin.stealthRange = 7;
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(5, 5);
+    const struct {
+        const char *name;
+        int32_t state;
+        uint32_t behavior;
+        bool inView;
+        int age;
+        uint32_t draws;
+        int16_t chance; // of awareness when there is a draw; 100 or 0 without one
+    } cases[] = {
+        {"immobile, at twice the range", STATE_SLEEPING, BEHAVIOR_CANNOT_MOVE, false, 14, 0, 100},
+        {"immobile, beyond it", STATE_HUNTING, BEHAVIOR_CANNOT_MOVE, true, 15, 0, 0},
+        {"hunting, within", STATE_HUNTING, 0, false, 14, 0, 100},
+        {"hunting, just beyond", STATE_HUNTING, 0, false, 15, 1, 97},
+        {"hunting, at three times", STATE_HUNTING, 0, false, 42, 1, 97},
+        {"hunting, farther", STATE_HUNTING, 0, false, 43, 0, 0},
+        {"wandering, in view", STATE_WANDERING, 0, true, 14, 1, 25},
+        {"wandering, in view, beyond", STATE_WANDERING, 0, true, 15, 0, 0},
+        {"wandering, out of view", STATE_WANDERING, 0, false, 3, 0, 0},
+        {"sleeping, in view", STATE_SLEEPING, 0, true, 2, 1, 25},
+        {"always aware", STATE_WANDERING, BEHAVIOR_ALWAYS_AWARE, false, 900, 0, 100},
+    };
+    for (const auto &c : cases) {
+        monst->state = c.state;
+        monst->typeData.behaviorFlags = c.behavior;
+        pmap[5][5].cellFlags = CELL_HAS_MONSTER | (c.inView ? (uint32_t)CELL_IN_VIEW : 0u);
+        scentAge({5, 5}, c.age);
+        std::vector<uint64_t> seeds = {1};
+        if (c.chance > 0 && c.chance < 100) {
+            seeds = {seedWhereFirstPercent(c.chance, true), seedWhereFirstPercent(c.chance, false)};
+        }
+        for (uint64_t seed : seeds) {
+            const bool expected = firstRandRangeAfterSeeding(seed, 0, 99) < c.chance;
+            bool aware = false;
+            const uint32_t draws = drawsOf([&] { aware = awareOfTarget(monst, &player); });
+            EXPECT_EQ(draws, c.draws) << c.name;
+            EXPECT_EQ(aware, expected) << c.name << ", seed " << seed;
+        }
+    }
+}
+
+TEST_F(MonsterTurnTest, AwarenessDistanceIsTheScentsAgeOrTheScentDistanceInSight) {
+    game.placePlayer(10, 5);
+    creature *monst = addMonster(5, 5);
+    scentAge({5, 5}, 30);
+    EXPECT_EQ(awarenessDistance(monst, &player), 30) << "out of view";
+    markInView(5, 5);
+    EXPECT_EQ(awarenessDistance(monst, &player), 10) << "twice five";
+    scentAge({5, 5}, 4);
+    EXPECT_EQ(awarenessDistance(monst, &player), 4);
+    scentAge({5, 5}, 1001);
+    pmap[5][5].cellFlags &= ~CELL_IN_VIEW;
+    EXPECT_EQ(awarenessDistance(monst, &player), 1000);
+    scentAge({5, 5}, -3);
+    EXPECT_EQ(awarenessDistance(monst, &player), 1000) << "scent from the future";
+
+    creature *other = addMonster(8, 5);
+    scentAge({5, 5}, 50);
+    EXPECT_EQ(awarenessDistance(monst, other), 6) << "a clear line between two monsters";
+    drawMap(6, 5, {"#"});
+    EXPECT_EQ(awarenessDistance(monst, other), 50) << "a wall between them";
+}
+
+// ---------------------------------------------------------------------------------------------
+// States
+
+TEST_F(MonsterTurnTest, ASleeperThatNoticesThePlayerWakesAndRousesItsTeammates) {
+    game.placePlayer(10, 5);
+    creature *leader = addMonster(5, 5, STATE_SLEEPING);
+    creature *follower = game.addFollower(leader, 5, 7, PLAIN);
+    follower->state = STATE_SLEEPING;
+    follower->ticksToNextTurn = 20;
+    markInView(5, 5);
+    scentAge({5, 5}, 10);
+    scentAge({5, 7}, 10);
+    seedWhereFirstPercent(25, true);
+    const uint32_t draws = drawsOf([&] { updateMonsterState(leader); });
+    EXPECT_EQ(leader->state, STATE_HUNTING);
+    EXPECT_EQ(leader->lastPlayerSighting, player.location);
+    EXPECT_EQ(leader->ticksToNextTurn, 100);
+    EXPECT_EQ(follower->state, STATE_HUNTING) << "hunting, and aware from close by";
+    EXPECT_EQ(follower->ticksToNextTurn, 100);
+    EXPECT_EQ(draws, 1u) << "the follower hunts within range: no draw of its own";
+
+    leader->state = STATE_SLEEPING;
+    seedWhereFirstPercent(25, false);
+    EXPECT_EQ(drawsOf([&] { updateMonsterState(leader); }), 1u);
+    EXPECT_EQ(leader->state, STATE_SLEEPING);
+}
+
+TEST_F(MonsterTurnTest, AnEscapingThiefWakesToFlee) {
+    game.placePlayer(10, 5);
+    creature *thief = addMonster(5, 5, STATE_SLEEPING);
+    thief->mode = MODE_ESCAPING;
+    markInView(5, 5);
+    scentAge({5, 5}, 10);
+    seedWhereFirstPercent(25, true);
+    updateMonsterState(thief);
+    EXPECT_EQ(thief->state, STATE_FLEEING);
+}
+
+TEST_F(MonsterTurnTest, AWandererThatSeesThePlayerHunts) {
+    game.placePlayer(10, 5);
+    creature *monst = addMonster(5, 5, STATE_WANDERING);
+    markInView(5, 5);
+    scentAge({5, 5}, 10);
+    seedWhereFirstPercent(25, true);
+    updateMonsterState(monst);
+    EXPECT_EQ(monst->state, STATE_WANDERING) << "the player's own cell is not in view";
+    markInView(10, 5);
+    seedWhereFirstPercent(25, true);
+    updateMonsterState(monst);
+    EXPECT_EQ(monst->state, STATE_HUNTING);
+    EXPECT_EQ(monst->lastPlayerSighting, player.location);
+}
+
+// Two waypoints; the hunter that loses the player walks to the one nearer where it last saw it.
+TEST_F(MonsterTurnTest, AHunterThatLosesThePlayerWandersTowardWhereItLastSawIt) {
+    game.setWaypoints({{30, 15}, {6, 6}});
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(20, 10);
+    monst->lastPlayerSighting = {28, 14};
+    scentAge({20, 10}, 200);
+    EXPECT_EQ(drawsOf([&] { updateMonsterState(monst); }), 0u);
+    EXPECT_EQ(monst->state, STATE_WANDERING);
+    EXPECT_EQ(monst->waypointTarget, 0);
+    EXPECT_FALSE(monst->waypointsVisited[0]);
+}
+
+// A monster that keeps its distance flees the player two cells away in plain sight.
+TEST_F(MonsterTurnTest, AHunterFleesAFearedCreatureWithinTwoCells) {
+    game.placePlayer(10, 5);
+    creature *monst = addMonster(8, 5);
+    monst->typeData.behaviorFlags |= BEHAVIOR_KEEPS_DISTANCE;
+    scentAge({8, 5}, 4);
+    EXPECT_TRUE(monsterFleesFrom(monst, &player));
+    updateMonsterState(monst);
+    EXPECT_EQ(monst->state, STATE_FLEEING);
+    EXPECT_EQ(monst->lastPlayerSighting, player.location);
+
+    setMonsterLocation(monst, 7, 5);
+    scentAge({7, 5}, 6);
+    updateMonsterState(monst);
+    EXPECT_EQ(monst->state, STATE_HUNTING) << "three cells off the fear is gone";
+}
+
+TEST_F(MonsterTurnTest, WhatAMonsterFears) {
+    game.placePlayer(10, 5);
+    creature *monst = addMonster(8, 5);
+    creature *other = addMonster(12, 5);
+    other->state = STATE_ALLY;
+    EXPECT_FALSE(monsterFleesFrom(monst, &player)) << "a plain monster fears nothing";
+    other->typeData.behaviorFlags |= BEHAVIOR_INVULNERABLE;
+    EXPECT_FALSE(monsterFleesFrom(monst, other)) << "four cells off";
+    setMonsterLocation(other, 11, 5);
+    EXPECT_TRUE(monsterFleesFrom(monst, other)) << "an invulnerable foe";
+    other->typeData.behaviorFlags |= BEHAVIOR_CANNOT_MOVE;
+    EXPECT_FALSE(monsterFleesFrom(monst, other)) << "one that cannot come after it";
+    other->typeData.behaviorFlags = 0;
+    other->typeData.abilityFlags = ABILITY_DIES_ON_ATTACK;
+    EXPECT_TRUE(monsterFleesFrom(monst, other));
+    other->typeData.abilityFlags = 0;
+    monst->typeData.abilityFlags = ABILITY_HIT_POISONS;
+    other->health = 10;
+    other->poisonPerTurn = 2;
+    other->status[STATUS_POISONED] = 5;
+    EXPECT_FALSE(monsterFleesFrom(monst, other)) << "poison to come 10, health 10";
+    other->status[STATUS_POISONED] = 6;
+    EXPECT_TRUE(monsterFleesFrom(monst, other)) << "its poison will do the rest";
+}
+
+// Health 20: three quarters is 15, a quarter 5.
+TEST_F(MonsterTurnTest, AMonsterThatFleesAtLowHealth) {
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(5, 5);
+    monst->typeData.behaviorFlags |= BEHAVIOR_FLEES_AT_LOW_HEALTH;
+    monst->typeData.maxHealth = 20;
+    scentAge({5, 5}, 4);
+    const struct {
+        int32_t before;
+        int16_t health;
+        int32_t after;
+    } cases[] = {{STATE_HUNTING, 6, STATE_HUNTING},
+                 {STATE_HUNTING, 5, STATE_FLEEING},
+                 {STATE_FLEEING, 15, STATE_FLEEING},
+                 {STATE_FLEEING, 16, STATE_HUNTING},
+                 {STATE_WANDERING, 5, STATE_FLEEING}};
+    for (const auto &c : cases) {
+        monst->state = c.before;
+        monst->health = c.health;
+        updateMonsterState(monst);
+        EXPECT_EQ(monst->state, c.after) << "from " << c.before << " at health " << c.health;
+    }
+    monst->state = STATE_FLEEING;
+    monst->health = 16;
+    monst->status[STATUS_FRIGHTENED] = 5;
+    updateMonsterState(monst);
+    EXPECT_EQ(monst->state, STATE_FLEEING) << "fright keeps it running";
+}
+
+TEST_F(MonsterTurnTest, AThiefWithNothingLeftToCarryComesBack) {
+    game.placePlayer(39, 19);
+    creature *thief = addMonster(5, 5, STATE_FLEEING);
+    thief->mode = MODE_ESCAPING;
+    thief->typeData.abilityFlags = ABILITY_HIT_STEALS;
+    scentAge({5, 5}, 4);
+    updateMonsterState(thief);
+    EXPECT_EQ(thief->mode, MODE_NORMAL);
+    EXPECT_EQ(thief->state, STATE_HUNTING);
+
+    thief->mode = MODE_ESCAPING;
+    thief->state = STATE_HUNTING;
+    thief->leader = &player;
+    updateMonsterState(thief);
+    EXPECT_EQ(thief->state, STATE_ALLY) << "the player's follower rejoins the player";
+}
+
+TEST_F(MonsterTurnTest, AlwaysAwareAndImmobileMonstersDecideWithoutADraw) {
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(5, 5, STATE_SLEEPING);
+    monst->typeData.behaviorFlags = BEHAVIOR_ALWAYS_AWARE;
+    EXPECT_EQ(drawsOf([&] { updateMonsterState(monst); }), 0u);
+    EXPECT_EQ(monst->state, STATE_HUNTING);
+    monst->typeData.behaviorFlags = BEHAVIOR_CANNOT_MOVE;
+    scentAge({5, 5}, 500);
+    EXPECT_EQ(drawsOf([&] { updateMonsterState(monst); }), 0u);
+    EXPECT_EQ(monst->state, STATE_SLEEPING);
+    scentAge({5, 5}, 20);
+    updateMonsterState(monst);
+    EXPECT_EQ(monst->state, STATE_HUNTING);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The turn
+
+TEST_F(MonsterTurnTest, TheCountOfTurnsStandingStillStopsAtItsMaximum) {
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(5, 5, STATE_SLEEPING);
+    monst->turnsStationary = INT16_MAX - 1;
+    takeTurn(monst);
+    EXPECT_EQ(monst->turnsStationary, INT16_MAX);
+    takeTurn(monst);
+    EXPECT_EQ(monst->turnsStationary, INT16_MAX) << "no wrap to a negative count";
+}
+
+TEST_F(MonsterTurnTest, ASleepersTurnTakesAStepsTime) {
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(5, 5, STATE_SLEEPING);
+    EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 0u) << "out of view a sleeper draws nothing";
+    EXPECT_EQ(monst->ticksToNextTurn, monst->moveTicks);
+    monst->status[STATUS_PARALYZED] = 3;
+    monst->state = STATE_HUNTING;
+    takeTurn(monst);
+    EXPECT_EQ(monst->ticksToNextTurn, monst->moveTicks);
+    EXPECT_EQ(monst->location, (position{5, 5}));
+}
+
+// A monster that moves only when its machine wakes it rolls for its feature on its turns.
+TEST_F(MonsterTurnTest, AnActivatedMonsterRollsForItsFeatureOnItsTurn) {
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(5, 5, STATE_SLEEPING);
+    monst->typeData.behaviorFlags |= BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED;
+    monst->typeData.featureChance = 50;
+    monst->typeData.feature = DF_VOMIT;
+    seedWhereFirstPercent(50, false);
+    EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 1u);
+    monst->typeData.featureChance = 0;
+    EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 0u);
+}
+
+TEST_F(MonsterTurnTest, AnImmobileMonsterTakesItsAttackTime) {
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(5, 5);
+    monst->typeData.behaviorFlags |= BEHAVIOR_CANNOT_MOVE;
+    scentAge({5, 5}, 4);
+    EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 0u);
+    EXPECT_EQ(monst->state, STATE_HUNTING);
+    EXPECT_EQ(monst->ticksToNextTurn, ATTACK_TICKS);
+    EXPECT_EQ(monst->location, (position{5, 5}));
+}
+
+// The player at the east end of a corridor, its scent laid along it: a hunter walks up it.
+TEST_F(MonsterTurnTest, AHunterFollowsTheScent) {
+    clearMapToGranite();
+    drawMap(3, 5, {"............"});
+    game.placePlayer(14, 5);
+    updateScent();
+    creature *monst = addMonster(4, 5);
+    for (int16_t x = 5; x <= 9; x++) {
+        EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 0u);
+        EXPECT_EQ(monst->location, (position{x, 5}));
+        EXPECT_EQ(monst->ticksToNextTurn, monst->moveTicks);
+    }
+}
+
+// A hunter on a scent peak out of sight of the player gives up and wanders off toward where it
+// last knew the player to be: aware by the scent, it has just learnt that.
+TEST_F(MonsterTurnTest, AHunterAtALocalScentMaximumOutOfSightWanders) {
+    game.setWaypoints({{30, 15}, {6, 6}});
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(20, 10);
+    monst->lastPlayerSighting = {7, 7};
+    scentAge({20, 10}, 10);
+    takeTurn(monst);
+    EXPECT_EQ(monst->state, STATE_WANDERING);
+    EXPECT_EQ(monst->lastPlayerSighting, player.location);
+    EXPECT_EQ(monst->waypointTarget, 0) << "the waypoint nearest the player";
+    EXPECT_EQ(monst->location, (position{20, 10}));
+    EXPECT_EQ(monst->ticksToNextTurn, monst->moveTicks / 3);
+}
+
+TEST_F(MonsterTurnTest, AnAlwaysAwareHunterThatLosesTheScentPathsToThePlayer) {
+    game.placePlayer(30, 10);
+    creature *monst = addMonster(20, 10);
+    monst->typeData.behaviorFlags |= BEHAVIOR_ALWAYS_AWARE;
+    takeTurn(monst);
+    EXPECT_TRUE(monst->bookkeepingFlags & MARK_LOST_SCENT);
+    EXPECT_EQ(monst->location, (position{21, 10}));
+    for (int turn = 0; turn < 7; turn++) {
+        takeTurn(monst);
+    }
+    EXPECT_EQ(monst->location, (position{28, 10}));
+    EXPECT_TRUE(monst->bookkeepingFlags & MARK_LOST_SCENT);
+    takeTurn(monst);
+    EXPECT_EQ(monst->location, (position{29, 10}));
+    EXPECT_FALSE(monst->bookkeepingFlags & MARK_LOST_SCENT) << "within two cells it has it back";
+}
+
+TEST_F(MonsterTurnTest, AHunterStrikesAnAdjacentFoeWhenThePlayerIsNotInReach) {
+    game.placePlayer(39, 19);
+    creature *monst = addMonster(5, 5);
+    creature *ally = addMonster(6, 6, STATE_ALLY);
+    scentAge({5, 5}, 4);
+    takeTurn(monst);
+    EXPECT_EQ(monst->ticksToNextTurn, ATTACK_TICKS);
+    EXPECT_EQ(monst->location, (position{5, 5}));
+    (void)ally;
+}
+
+// A corridor with the player at its west end; a monster that flees at low health stands next to
+// the player.
+class FleeingTest : public MonsterTurnTest {
+protected:
+    void SetUp() override {
+        MonsterTurnTest::SetUp();
+        clearMapToGranite();
+        drawMap(3, 5, {"............"});
+        game.placePlayer(3, 5);
+        markInView(3, 5);
+        monst = addMonster(4, 5, STATE_FLEEING);
+        monst->typeData.behaviorFlags |= BEHAVIOR_FLEES_AT_LOW_HEALTH;
+        monst->health = 1;
+        for (int16_t x = 3; x <= 14; x++) {
+            markInView(x, 5);
+            scentAge({x, 5}, 2 * (x - 3));
+        }
+    }
+    creature *monst = nullptr;
+};
+
+TEST_F(FleeingTest, AFleeingMonsterRunsDownTheSafetyMap) {
+    for (int16_t x = 5; x <= 8; x++) {
+        takeTurn(monst);
+        EXPECT_EQ(monst->location, (position{x, 5}));
+        EXPECT_EQ(monst->state, STATE_FLEEING);
+    }
+    EXPECT_TRUE(tavrin.safetyMapUpdatedThisTurn);
+    EXPECT_EQ(monst->privateFleeMap, nullptr) << "it sees the player: the shared map serves";
+}
+
+// Cornered at the east end, the player beside it: it turns and fights, unless frightened.
+TEST_F(FleeingTest, ACorneredMonsterAttacksUnlessFrightened) {
+    setMonsterLocation(&player, 13, 5);
+    setMonsterLocation(monst, 14, 5);
+    takeTurn(monst);
+    EXPECT_EQ(monst->location, (position{14, 5}));
+    EXPECT_EQ(monst->ticksToNextTurn, ATTACK_TICKS);
+
+    tavrin.safetyMapUpdatedThisTurn = false;
+    monst->status[STATUS_FRIGHTENED] = 5;
+    takeTurn(monst);
+    EXPECT_EQ(monst->location, (position{14, 5}));
+    EXPECT_EQ(monst->ticksToNextTurn, monst->moveTicks / 3) << "it cowers";
+}
+
+// Out of the player's sight a fleeing monster keeps a copy of the safety map from when it lost
+// sight: the shared map may change without changing where it runs.
+TEST_F(FleeingTest, OutOfSightAMonsterKeepsItsOwnFleeMap) {
+    pmap[4][5].cellFlags &= ~CELL_IN_VIEW;
+    grid own = fleeMapFor(monst);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own, monst->privateFleeMap);
+    const int16_t kept = own[8][5];
+    safetyMap[8][5] = 12345;
+    tavrin.safetyMapUpdatedThisTurn = false;
+    EXPECT_EQ(fleeMapFor(monst), own);
+    EXPECT_EQ(own[8][5], kept);
+    markInView(4, 5);
+    EXPECT_EQ(fleeMapFor(monst), safetyMap);
+    EXPECT_EQ(monst->privateFleeMap, nullptr) << "seeing the player again frees the copy";
+}
+
+TEST_F(FleeingTest, TheSafetyMapIsRebuiltAtMostOncePerTurn) {
+    EXPECT_EQ(fleeMapFor(monst), safetyMap);
+    safetyMap[9][5] = 12345;
+    fleeMapFor(monst);
+    EXPECT_EQ(safetyMap[9][5], 12345) << "already current this turn";
+    tavrin.safetyMapUpdatedThisTurn = false; // as the turn loop does
+    fleeMapFor(monst);
+    EXPECT_NE(safetyMap[9][5], 12345);
+}
+
+TEST_F(FleeingTest, AnInvisiblePlayerIsKnownOnlyFromTheNextCell) {
+    player.status[STATUS_INVISIBLE] = 10;
+    EXPECT_TRUE(fleeingMonsterAwareOfPlayer(monst));
+    setMonsterLocation(monst, 6, 5);
+    EXPECT_FALSE(fleeingMonsterAwareOfPlayer(monst));
+    player.status[STATUS_INVISIBLE] = 0;
+    EXPECT_TRUE(fleeingMonsterAwareOfPlayer(monst));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wandering
+
+// A wall splits the room at column 20: the waypoint east of it is out of reach of a wanderer in
+// the west.
+class WanderingTest : public MonsterTurnTest {
+protected:
+    void SetUp() override {
+        MonsterTurnTest::SetUp();
+        for (int y = 0; y <= 21; y++) {
+            drawMap(20, y, {"#"});
+        }
+        game.placePlayer(39, 19);
+        game.setWaypoints({{30, 10}, {5, 15}, {10, 3}});
+        monst = addMonster(8, 8, STATE_WANDERING);
+    }
+    creature *monst = nullptr;
+};
+
+TEST_F(WanderingTest, AnUnreachableWaypointIsNoDestination) {
+    EXPECT_FALSE(isValidWanderDestination(monst, 0));
+    EXPECT_TRUE(isValidWanderDestination(monst, 1));
+    EXPECT_TRUE(isValidWanderDestination(monst, 2));
+    EXPECT_FALSE(isValidWanderDestination(monst, 3)) << "no such waypoint";
+    EXPECT_FALSE(isValidWanderDestination(monst, -1));
+    monst->waypointsVisited[2] = true;
+    EXPECT_FALSE(isValidWanderDestination(monst, 2));
+    EXPECT_EQ(closestWaypointIndex(monst), 1);
+}
+
+// Aiming at the walled-off waypoint it picks another: the two draws that clear visited marks,
+// then the nearest valid one, (10, 3), five steps off; the first step down its map is north.
+TEST_F(WanderingTest, AWandererWhoseWaypointCannotBeReachedPicksAnother) {
+    monst->waypointTarget = 0;
+    const uint32_t draws = drawsOf([&] { takeTurn(monst); });
+    EXPECT_EQ(monst->waypointTarget, 2);
+    EXPECT_TRUE(monst->waypointsVisited[0]) << "the old target counts as visited";
+    EXPECT_EQ(draws, 2u);
+    EXPECT_EQ(monst->location, (position{8, 7}));
+}
+
+// Every waypoint visited: the two draws clear the marks of the waypoints they pick; seed it so
+// that both pick the walled-off one, and the marking of the current target leaves nothing
+// valid. Then every mark is cleared and the nearest valid waypoint is taken.
+TEST_F(WanderingTest, WhenEveryWaypointIsVisitedAllAreClearedAndTheNearestTaken) {
+    for (uint64_t seed = 1;; seed++) {
+        seedRandomGenerator(seed);
+        const int32_t first = rand_range(0, 2);
+        const int32_t second = rand_range(0, 2);
+        if (first == 0 && second == 0) {
+            seedRandomGenerator(seed);
+            break;
+        }
+    }
+    for (bool &visited : monst->waypointsVisited) {
+        visited = true;
+    }
+    monst->waypointTarget = 1;
+    EXPECT_EQ(drawsOf([&] { chooseNewWanderDestination(monst); }), 2u);
+    EXPECT_EQ(monst->waypointTarget, 2);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_FALSE(monst->waypointsVisited[i]) << i;
+    }
+}
+
+TEST_F(WanderingTest, WithoutWaypointsAWandererStepsAtRandom) {
+    tavrin.waypointCount = 0;
+    seedRandomGenerator(5);
+    EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 1u) << "one direction among eight";
+    EXPECT_EQ(distanceBetween(monst->location.x, monst->location.y, 8, 8), 1);
+}
+
+TEST_F(WanderingTest, AWandererStepsOutOfHarmfulGround) {
+    for (int x = 6; x <= 10; x++) {
+        for (int y = 6; y <= 10; y++) {
+            setTile(x, y, LAYER_GAS, 168); // caustic gas
+        }
+    }
+    setMonsterLocation(monst, 7, 8);
+    takeTurn(monst);
+    EXPECT_TRUE(tavrin.safeTerrainMapUpdatedThisTurn);
+    EXPECT_EQ(monst->location, (position{6, 9})) << "diagonals first, toward clean air";
+    EXPECT_EQ(tavrin.safeTerrainMap[6][9], 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Followers
+
+TEST_F(MonsterTurnTest, AFollowerWalksBackToItsLeaderAndMillsAboutNearIt) {
+    game.placePlayer(39, 19);
+    creature *leader = addMonster(10, 10, STATE_WANDERING);
+    creature *follower = game.addFollower(leader, 16, 10, PLAIN);
+    follower->state = STATE_WANDERING;
+    EXPECT_EQ(drawsOf([&] { takeTurn(follower); }), 0u);
+    EXPECT_EQ(follower->location, (position{15, 10}));
+
+    // Two cells off it mills about: a 30% draw, then a direction.
+    setMonsterLocation(follower, 12, 10);
+    seedWhereFirstPercent(30, false);
+    EXPECT_EQ(drawsOf([&] { takeTurn(follower); }), 1u);
+    EXPECT_EQ(follower->location, (position{12, 10}));
+    seedWhereFirstPercent(30, true);
+    takeTurn(follower);
+    EXPECT_EQ(distanceBetween(follower->location.x, follower->location.y, 12, 10), 1);
+
+    // Round a leader that cannot move it never stands still.
+    leader->typeData.behaviorFlags |= BEHAVIOR_CANNOT_MOVE;
+    for (uint64_t seed = 1; seed <= 5; seed++) {
+        setMonsterLocation(follower, 12, 10);
+        seedRandomGenerator(seed);
+        takeTurn(follower);
+        EXPECT_EQ(distanceBetween(follower->location.x, follower->location.y, 12, 10), 1);
+    }
+}
+
+// A captive leader with health to spare and regeneration: its follower strikes it once a turn,
+// then waits its turn. Once the leader could not take another blow, the follower leaves it be.
+TEST_F(MonsterTurnTest, AFollowerTormentsItsCaptiveLeaderOnceATurn) {
+    game.placePlayer(39, 19);
+    creature *leader = addMonster(10, 10, STATE_WANDERING);
+    leader->bookkeepingFlags |= MARK_CAPTIVE;
+    leader->typeData.regenTurns = 20;
+    leader->health = 50;
+    creature *follower = game.addFollower(leader, 11, 10, PLAIN);
+    follower->state = STATE_WANDERING;
+    follower->attackTicks = ATTACK_TICKS;
+    takeTurn(follower);
+    EXPECT_EQ(follower->ticksToNextTurn, ATTACK_TICKS);
+
+    leader->health = follower->typeData.damage.high;
+    takeTurn(follower);
+    EXPECT_EQ(follower->ticksToNextTurn, follower->moveTicks / 3);
+    EXPECT_EQ(follower->location, (position{11, 10}));
+
+    leader->health = 50;
+    setMonsterLocation(follower, 14, 10);
+    takeTurn(follower);
+    EXPECT_EQ(follower->location, (position{13, 10})) << "it comes back to its captive";
+}
+
+// A leader behind a wall with a gap at its south end: the follower cannot walk straight to it
+// and walks down the leader's pathToMe map. The map is kept while the leader stays within three
+// steps of where it was made.
+TEST_F(MonsterTurnTest, APathToMeMapIsReusedUntilItsTargetHasMovedMoreThanThreeSteps) {
+    game.placePlayer(39, 19);
+    for (int y = 1; y <= 18; y++) {
+        drawMap(20, y, {"#"});
+    }
+    creature *leader = addMonster(25, 5, STATE_WANDERING);
+    creature *follower = game.addFollower(leader, 15, 5, PLAIN);
+    follower->state = STATE_WANDERING;
+    takeTurn(follower);
+    ASSERT_NE(leader->pathToMe, nullptr);
+    EXPECT_EQ(distanceBetween(follower->location.x, follower->location.y, 15, 5), 1);
+    EXPECT_GT(follower->location.y, 5) << "toward the gap";
+    grid map = leader->pathToMe;
+    map[2][2] = 12345; // a mark that a recalculation would overwrite
+
+    setMonsterLocation(leader, 28, 5);
+    takeTurn(follower);
+    EXPECT_EQ(leader->pathToMe, map);
+    EXPECT_EQ(map[2][2], 12345) << "three steps: kept";
+
+    setMonsterLocation(leader, 29, 5);
+    takeTurn(follower);
+    EXPECT_EQ(leader->pathToMe, map) << "the same grid, remade";
+    EXPECT_NE(map[2][2], 12345) << "four steps: remade";
+    EXPECT_EQ(map[29][5], 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Discord
+
+// A discordant monster with two others it would now attack, three and five cells off, and the
+// player farther still.
+class DiscordTest : public MonsterTurnTest {
+protected:
+    void SetUp() override {
+        MonsterTurnTest::SetUp();
+        game.placePlayer(20, 18);
+        monst = addMonster(10, 10);
+        monst->status[STATUS_DISCORDANT] = 10;
+        scentAge({10, 10}, 4);
+        near = addMonster(13, 10, STATE_SLEEPING);
+        far = addMonster(10, 5, STATE_SLEEPING);
+    }
+    creature *monst = nullptr;
+    creature *near = nullptr;
+    creature *far = nullptr;
+};
+
+TEST_F(DiscordTest, ADiscordantMonsterGoesForTheNearestCreatureItWouldAttack) {
+    EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 0u);
+    EXPECT_EQ(monst->location, (position{11, 10}));
+}
+
+TEST_F(DiscordTest, AnInvisibleCandidateCountsOnlyOnAOneInThreeDraw) {
+    near->status[STATUS_INVISIBLE] = 1000;
+    seedWhereFirstPercent(33, false);
+    EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 1u);
+    EXPECT_EQ(monst->location, (position{10, 9})) << "toward the visible one";
+
+    setMonsterLocation(monst, 10, 10);
+    seedWhereFirstPercent(33, true);
+    EXPECT_EQ(drawsOf([&] { takeTurn(monst); }), 1u);
+    EXPECT_EQ(monst->location, (position{11, 10}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scent
+
+class ScentTest : public MonsterTurnTest {
+protected:
+    void SetUp() override {
+        MonsterTurnTest::SetUp();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                scentMap[x][y] = 10;
+            }
+        }
+        monst = addMonster(10, 10);
+        scentMap[10][10] = 50;
+    }
+    creature *monst = nullptr;
+};
+
+TEST_F(ScentTest, AnUphillNeighbourIsFollowedAndTheScentLeftAlone) {
+    scentMap[11][11] = 60;
+    scentMap[9][10] = 60; // the same scent, found first: west comes before the diagonals
+    EXPECT_EQ(scentDirection(monst), 2);
+    EXPECT_EQ(scentMap[10][9], 10) << "no smoothing";
+}
+
+// Nothing uphill at first: each cardinal neighbour takes one less than its strongest cardinal
+// neighbour, so the trail two cells east shows through its neighbour, and the second look finds
+// it.
+TEST_F(ScentTest, WithNothingUphillTheScentIsSmoothedAndLookedAtAgain) {
+    scentMap[12][10] = 80;
+    EXPECT_EQ(scentDirection(monst), 3);
+    EXPECT_EQ(scentMap[11][10], 79);
+    EXPECT_EQ(scentMap[10][9], 49) << "raised by the monster's own cell";
+    EXPECT_EQ(scentMap[11][11], 10) << "diagonal neighbours are not smoothed";
+}
+
+TEST_F(ScentTest, WithNothingUphillEvenAfterSmoothingThereIsNoDirection) {
+    EXPECT_EQ(scentDirection(monst), -1);
+    EXPECT_EQ(scentMap[10][11], 49) << "the scent map changed all the same";
+    EXPECT_TRUE(isLocalScentMaximum(10, 10));
+}
+
+TEST_F(ScentTest, BlockedAndOccupiedNeighboursAreNotFollowed) {
+    scentMap[11][10] = 90;
+    drawMap(11, 10, {"#"});
+    scentMap[9][10] = 80;
+    addMonster(9, 10); // a stranger that will not make way
+    scentMap[10][11] = 70;
+    EXPECT_EQ(scentDirection(monst), 1) << "south, the best open one";
+    EXPECT_FALSE(isLocalScentMaximum(10, 10)) << "the stranger's cell counts for the peak test";
+}
+
+TEST_F(ScentTest, APeakBehindACornerThatBlocksDiagonalsIsNoPeak) {
+    scentMap[11][11] = 90;
+    drawMap(11, 10, {"#"});
+    EXPECT_TRUE(isLocalScentMaximum(10, 10));
+    drawMap(11, 10, {"."});
+    EXPECT_FALSE(isLocalScentMaximum(10, 10));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+TEST_F(MonsterTurnTest, ALineIsTraversibleUntilItCrossesACellTheMonsterAvoids) {
+    creature *monst = addMonster(5, 5);
+    EXPECT_TRUE(traversiblePathBetween(monst, 12, 8));
+    setTile(8, 6, LAYER_GAS, 168);
+    EXPECT_FALSE(traversiblePathBetween(monst, 12, 8));
+    EXPECT_TRUE(specifiedPathBetween(5, 5, 12, 8, TERRAIN_BLOCKS_MOVEMENT, CELL_HAS_ITEM));
+    EXPECT_FALSE(specifiedPathBetween(5, 5, 12, 8, TERRAIN_HARMS, 0));
+    pmap[10][7].cellFlags |= CELL_HAS_ITEM;
+    EXPECT_FALSE(specifiedPathBetween(5, 5, 12, 8, 0, CELL_HAS_ITEM));
+    EXPECT_TRUE(traversiblePathBetween(monst, 5, 5)) << "no line at all";
+}
+
+// A projectile flies on past an empty cell: the path is open only to a cell where something
+// stops it. Every line from (5, 5) toward (12, 8) enters (6, 5) first.
+TEST_F(MonsterTurnTest, AnOpenPathEndsExactlyAtTheSecondCell) {
+    EXPECT_FALSE(openPathBetween(5, 5, 12, 8)) << "nothing there: it flies on";
+    addMonster(12, 8);
+    EXPECT_TRUE(openPathBetween(5, 5, 12, 8));
+    addMonster(9, 7);
+    EXPECT_TRUE(openPathBetween(5, 5, 12, 8)) << "a line that passes the creature on the way";
+    addMonster(6, 5);
+    EXPECT_FALSE(openPathBetween(5, 5, 12, 8)) << "a creature in the way of every line";
+    addMonster(3, 3);
+    EXPECT_TRUE(openPathBetween(5, 5, 3, 3));
+    drawMap(4, 4, {"#"});
+    EXPECT_FALSE(openPathBetween(5, 5, 3, 3));
+}
+
+} // namespace
