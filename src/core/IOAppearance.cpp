@@ -2,10 +2,11 @@
 // perception, gas, the travel path and the stealth display; and redrawing map cells from it.
 #include "Cells.h"
 #include "IO.h"
-#include "IODisplaySeams.h"
 #include "Items.h"
+#include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Time.h"
 
 // The glyphs a hallucinating player sees in place of items, in the order of the draw.
 static constexpr displayGlyph hallucinatedItemGlyphs[10] = {130, 202, 148, 229, 174,

@@ -4,6 +4,7 @@
 #include "Cells.h"
 #include "IO.h"
 #include "Monsters.h"
+#include "Time.h"
 
 item *packItems = nullptr;
 item *floorItems = nullptr;

@@ -123,6 +123,10 @@ item *dropAndReport(item *theItem);
 // old one to the entry that had it, with the messages. False when the letter is not 'a' to 'z'
 // (nothing said) or already the item's (said); the caller records the keys only when true.
 bool relabelItemAs(item *theItem, char newLetter);
+// The drop command: the recorded keys are 'd' and the letter. True when time passed.
+bool drop(item *theItem);
+// The relabel command: the recorded keys are 'R', the old and the new letter. Takes no time.
+bool relabel(item *theItem);
 
 // ---------------------------------------------------------------------------------------------
 // Item names (ItemsNames.cpp).
@@ -148,6 +152,8 @@ bool isVowelish(const char *text);
 int16_t inscriptionPrompt(const item *theItem, char *prompt);
 // Stores an answer of the inscription prompt (cut to MAX_INSCRIPTION_LENGTH) and says so.
 void setItemInscription(item *theItem, const char *text);
+// Asks for an inscription and stores it; false, with nothing changed, when the player cancels.
+bool inscribeItem(item *theItem);
 
 // ---------------------------------------------------------------------------------------------
 // Identification and flavours (ItemsIdentification.cpp).
@@ -175,6 +181,9 @@ int16_t magicCharDiscoverySuffix(uint16_t category, int16_t kind);
 // The item shows its good or bad mark.
 bool displayMagicCharForItem(const item *theItem);
 bool itemCanBeCalled(const item *theItem);
+// The item's category has a kind table and its kind is known (food, weapons, armor and charms
+// always are).
+bool kindIsIdentified(const item *theItem);
 
 // What the call command does with an item.
 enum callAction : int8_t {
@@ -187,6 +196,98 @@ callAction callActionForItem(const item *theItem);
 // The call command once the name is typed: a non-empty text names the item's kind, an empty one
 // forgets its name; then the item's name is shown. A kind already known is not named.
 void callItemKind(item *theItem, const char *text);
+// The call command: names an unknown kind or inscribes one item. The recorded keys are 'c', the
+// letter, the answer to the question of item or kind, the text and a return. Takes no time.
+void call(item *theItem);
+
+// ---------------------------------------------------------------------------------------------
+// Equipment (ItemsEquipment.cpp).
+
+// Puts a weapon, armor or ring on. force skips the messages, the armor's donning time and the
+// curse of what comes off; unequipHint names which of two worn rings to take off. False when
+// nothing changed.
+bool equipItem(item *theItem, bool force, item *unequipHint);
+// Takes an equipped item off; false when it is not equipped, or cursed and not forced.
+bool unequipItem(item *theItem, bool force);
+// The player's equip, remove and swap commands; true when they were carried out and time passed.
+bool equip(item *theItem);
+bool unequip(item *theItem);
+bool swapLastEquipment();
+// The player's damage range and defense from the wielded weapon and the worn armor.
+void recalculateEquipmentBonuses();
+// The player's move and attack durations (halved while hasted, doubled while slowed), then the
+// equipment bonuses.
+void updateEncumbrance();
+// updateEncumbrance, then, when noisy, the warning that a weapon or armor is too heavy.
+void strengthCheck(const item *theItem, bool noisy);
+// The armor the sidebar shows.
+int16_t displayedArmorValue();
+// What one more enchantment adds to the item: more for a weapon or armor too heavy to use well.
+fixedPoint enchantIncrement(const item *theItem);
+bool enchantLevelKnown(const item *theItem);
+// A wand's charges, otherwise the enchantment.
+int16_t effectiveEnchantLevel(const item *theItem);
+// Keeps the runic and the curse in line with an enchantment that changed.
+void checkForDisenchantment(item *theItem);
+// The total of the worn rings of a kind the player knows; 0 for an unknown kind.
+int16_t apparentRingBonus(int16_t kind);
+
+// ---------------------------------------------------------------------------------------------
+// The inventory screen (ItemsInventory.cpp).
+
+// The pack as a menu at the right edge of the screen, the items outside the question dimmed.
+// Returns the letter chosen, escape when the menu was left, or 0 when the pack is empty or an
+// action was carried out from an item's details. Makes no gameplay draw while the menu is up;
+// an action chosen from the details runs after the menu has closed.
+char displayInventory(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,
+                      bool waitForAcknowledge, bool includeButtons);
+// Shows the prompt and the menu and turns the answer into a pack item; none when nothing fits,
+// the player cancels or the answer names no item (each said), or an action was carried out.
+item *promptForItemOfType(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,
+                          const char *prompt, bool allowInventoryActions);
+// An action chosen from an item's details in the inventory: the item and the action's key
+// ('a', 'e', 'r', 'd', 't', 'c' or 'R'); no item for none.
+struct inventoryAction {
+    item *theItem = nullptr;
+    int32_t key = 0;
+};
+// promptForItemOfType, except that an action chosen from the details is handed back instead of
+// carried out: a caller that changed the pack's flags for its question puts them back first.
+item *promptForItemDeferringAction(uint16_t categoryMask, uint32_t requiredFlags,
+                                   uint32_t forbiddenFlags, const char *prompt,
+                                   bool allowInventoryActions, inventoryAction *action);
+// Carries out an action chosen from the inventory: apply, equip, remove, drop, throw, call or
+// relabel.
+void performInventoryAction(const inventoryAction &action);
+
+// ---------------------------------------------------------------------------------------------
+// The item details text (ItemsDetails.cpp).
+
+// The capacity of the buffer that receives an item's details.
+constexpr int ITEM_DETAILS_SIZE = 10000;
+// The item's long description into buffer (ITEM_DETAILS_SIZE), with its numbers from the
+// functions that play uses. Makes no gameplay draw.
+void itemDetails(char *buffer, item *theItem);
+// The names of the kinds of a row of monsterClassCatalog, joined by ", " and before the last by
+// " and " or " or ", into buffer of the capacity given.
+void describeMonsterClass(char *buffer, size_t capacity, int16_t classIndex, bool conjunctionAnd);
+// The percent chance that the weapon's runic fires on a hit, at its net enchantment or, with
+// customEnchantLevel, at the level given.
+int16_t runicWeaponChance(const item *theItem, bool customEnchantLevel, fixedPoint enchantLevel);
+
+// ---------------------------------------------------------------------------------------------
+// Creature status effects (ItemsStatus.cpp).
+
+// Weakness grows by one up to 10; the status lasts at least maxDuration.
+void weaken(creature *monst, int16_t maxDuration);
+// Slowing ends haste, and hasting ends slowness; neither touches inanimate or invulnerable kinds.
+void slow(creature *monst, int16_t turns);
+void haste(creature *monst, int16_t turns);
+// Heals percent of the maximum health; a panacea also ends the bad statuses.
+void heal(creature *monst, int16_t percent, bool panacea);
+// True when a blink from origin toward target is to be called off because it would, or might,
+// land the player in lava; maxDistance below 1 means the range is unknown.
+bool playerCancelsBlinking(position origin, position target, int16_t maxDistance);
 
 // ---------------------------------------------------------------------------------------------
 // Bolt paths (ItemsBoltPaths.cpp). A path lists the cells a bolt enters, in order and without
@@ -233,10 +334,3 @@ int16_t hiliteTrajectory(const position *path, int16_t count, bool eraseInstead,
 // right, the bottom row, then the left and the right column between them, top to bottom. Any
 // other n is reported as an error and gives (0, 0).
 position perimeterCoords(int16_t n);
-
-// ---------------------------------------------------------------------------------------------
-// Provided by modules still to come. Until they land, IOSeams.cpp holds placeholders (and
-// MonstersSeams.h declares the random cell search, discovery and picking up).
-
-// Promotes one layer of a cell.
-void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);

@@ -8,6 +8,7 @@
 #include "IO.h"
 #include "ItemsRings.h"
 #include "Math.h"
+#include "Recordings.h"
 #include "Utilities.h"
 
 namespace {
@@ -41,16 +42,6 @@ itemKind *knowledgeRow(const item *theItem) {
         return nullptr;
     }
     return &entry->table[theItem->kind];
-}
-
-// Charms, food, weapons and armor are known by their tables; the flavoured kinds by what the
-// player has learned.
-bool kindIsIdentified(const item *theItem) {
-    const itemKind *table = tableForItemCategory(theItem->category);
-    if (!table || theItem->kind < 0 || theItem->kind >= itemKindCount(theItem->category, 0)) {
-        return false;
-    }
-    return table[theItem->kind].identified;
 }
 
 // Copies the reference list and swaps each row with a drawn one, one draw per row.
@@ -96,6 +87,16 @@ void itemMessage(const char *text) {
 }
 
 } // namespace
+
+// Charms, food, weapons and armor are known by their tables; the flavoured kinds by what the
+// player has learned.
+bool kindIsIdentified(const item *theItem) {
+    const itemKind *table = tableForItemCategory(theItem->category);
+    if (!table || theItem->kind < 0 || theItem->kind >= itemKindCount(theItem->category, 0)) {
+        return false;
+    }
+    return table[theItem->kind].identified;
+}
 
 void shuffleFlavors() {
     for (const knowledgeTable &entry : flavoredTables) {
@@ -340,4 +341,64 @@ void callItemKind(item *theItem, const char *text) {
     char name[ITEM_NAME_SIZE];
     itemName(theItem, name, false, true, nullptr);
     itemMessage(name);
+}
+
+void call(item *theItem) {
+    if (!theItem) {
+        // For the question only: every item but a potion or scroll of a known kind may be
+        // called. The true flags come back before anything chosen from the menu is done.
+        for (item *entry = packItems->next; entry; entry = entry->next) {
+            if ((entry->category & (POTION | SCROLL)) && kindIsIdentified(entry)) {
+                entry->flags &= ~ITEM_IDENTIFIABLE;
+            } else {
+                entry->flags |= ITEM_IDENTIFIABLE;
+            }
+        }
+        inventoryAction action;
+        theItem = promptForItemDeferringAction(
+            WEAPON | ARMOR | POTION | SCROLL | STAFF | WAND | RING | CHARM, ITEM_IDENTIFIABLE, 0,
+            "Call what? (a-z, shift for more info; or <esc> to cancel)", true, &action);
+        updateIdentifiableItems();
+        if (action.theItem) {
+            performInventoryAction(action);
+        }
+        if (!theItem) {
+            return;
+        }
+    }
+
+    // 'c', the letter, the answer to the question, the text (at most 29) and the return.
+    char sequence[MAX_INSCRIPTION_LENGTH + 8] = {'c', theItem->packLetter, '\0'};
+    confirmMessages();
+    callAction action = callActionForItem(theItem);
+    if (action == CALL_ALREADY_KNOWN) {
+        message("you already know what that is.", 0);
+        return;
+    }
+    if (action == CALL_ASK) {
+        const bool inscribe =
+            confirm("Inscribe this particular item instead of all similar items?", true);
+        append(sequence, inscribe ? "y" : "n", sizeof(sequence));
+        action = inscribe ? CALL_INSCRIBE : CALL_NAME_KIND;
+    }
+
+    if (action == CALL_INSCRIBE) {
+        if (!inscribeItem(theItem)) {
+            return;
+        }
+        append(sequence, theItem->inscription, sizeof(sequence));
+    } else {
+        char text[MAX_INSCRIPTION_LENGTH + 1] = "";
+        if (!getInputTextString(text, "call them: \"", MAX_INSCRIPTION_LENGTH, "", "\"", TEXT_ANY,
+                                false)) {
+            return;
+        }
+        append(sequence, text, sizeof(sequence));
+        recordKeystrokeSequence(sequence);
+        recordKeystroke(KEY_RETURN, false, false);
+        callItemKind(theItem, text);
+        return;
+    }
+    recordKeystrokeSequence(sequence);
+    recordKeystroke(KEY_RETURN, false, false);
 }

@@ -377,3 +377,15 @@ void setItemInscription(item *theItem, const char *text) {
     snprintf(report, sizeof(report), "%s %s.", theItem->quantity == 1 ? "it's" : "they're", name);
     messageWithColor(report, &itemMessageColor, 0);
 }
+
+bool inscribeItem(item *theItem) {
+    char prompt[ITEM_NAME_SIZE];
+    const int16_t maxLength = inscriptionPrompt(theItem, prompt);
+    char text[MAX_INSCRIPTION_LENGTH + 1] = "";
+    if (!getInputTextString(text, prompt, maxLength, "", "\"", TEXT_ANY, false)) {
+        confirmMessages();
+        return false;
+    }
+    setItemInscription(theItem, text);
+    return true;
+}

@@ -5,7 +5,9 @@
 
 #include "Cells.h"
 #include "IO.h"
-#include "MonstersSeams.h"
+#include "Movement.h"
+#include "Recordings.h"
+#include "Time.h"
 
 namespace {
 
@@ -318,5 +320,48 @@ bool relabelItemAs(item *theItem, char newLetter) {
     itemName(theItem, name, true, true, nullptr);
     snprintf(text, sizeof(text), "%selabeled %s as (%c).", opening, name, newLetter);
     itemMessage(text);
+    return true;
+}
+
+bool drop(item *theItem) {
+    if (!theItem) {
+        theItem = promptForItemOfType(
+            ALL_ITEMS, 0, 0, "Drop what? (a-z, shift for more info; or <esc> to cancel)", true);
+    }
+    if (!theItem || !dropIsPossible(theItem)) {
+        return false;
+    }
+    recordKeystroke('d', false, false);
+    recordKeystroke(theItem->packLetter, false, false);
+    if (theItem->flags & ITEM_EQUIPPED) {
+        unequipItem(theItem, false);
+    }
+    if (!dropAndReport(theItem)) {
+        return false;
+    }
+    playerTurnEnded();
+    return true;
+}
+
+bool relabel(item *theItem) {
+    if (!theItem) {
+        theItem = promptForItemOfType(
+            ALL_ITEMS, 0, 0, "Relabel what? (a-z, shift for more info; or <esc> to cancel)", true);
+    }
+    if (!theItem) {
+        return false;
+    }
+    temporaryMessage("New letter? (a-z)", 0);
+    unsigned char key = 0;
+    while (key == 0) {
+        key = nextKeyPress(true);
+    }
+    const char oldLetter = theItem->packLetter;
+    if (!relabelItemAs(theItem, (char)key)) {
+        return false;
+    }
+    recordKeystroke('R', false, false);
+    recordKeystroke(oldLetter, false, false);
+    recordKeystroke(theItem->packLetter, false, false);
     return true;
 }

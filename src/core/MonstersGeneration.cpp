@@ -9,6 +9,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
+#include "Movement.h"
 #include "Time.h"
 #include "Utilities.h"
 

@@ -62,24 +62,6 @@ void flashMonster(creature *monst, const color *theColor, int16_t strength) {
     tavrin.monsterFlashesPending = true;
 }
 
-void becomeAllyWith(creature *monst) {
-    demoteMonsterFromLeadership(monst);
-    if (monst->carriedItem) {
-        makeMonsterDropItem(monst);
-    }
-    if (monst->carriedCreature) {
-        becomeAllyWith(monst->carriedCreature);
-    }
-    monst->state = STATE_ALLY;
-    monst->leader = &player;
-    monst->bookkeepingFlags &= ~(MARK_CAPTIVE | MARK_SEIZED);
-    monst->bookkeepingFlags |= MARK_FOLLOWER;
-    refreshDungeonCell(monst->location.x, monst->location.y);
-}
-
-// Nothing is picked up yet.
-void pickUpItemAt(int16_t, int16_t) {}
-
 // Monsters know no magic yet: none summons, casts or blinks.
 bool monstUseMagic(creature *) {
     return false;

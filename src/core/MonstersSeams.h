@@ -10,11 +10,6 @@
 void killCreature(creature *monst, bool administrativeDeath);
 // A flash of the colour is pending on the creature unless a stronger one is.
 void flashMonster(creature *monst, const color *theColor, int16_t strength);
-// The creature joins the player's side.
-void becomeAllyWith(creature *monst);
-
-// Stepping onto a cell: the player picks up what lies there.
-void pickUpItemAt(int16_t x, int16_t y);
 
 // Monster magic: each answers whether the monster acted, and the caller charges the time.
 

@@ -11,6 +11,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
+#include "Movement.h"
 
 namespace {
 

@@ -44,6 +44,21 @@ void moveEntrancedMonsters(int16_t direction);
 void vomit(creature *monst);
 
 // ---------------------------------------------------------------------------------------------
+// Captives, keys and picking up (MovementPickUp.cpp).
+
+// The creature joins the player's side, dropping what it carries; a creature it carries joins
+// too.
+void becomeAllyWith(creature *monst);
+// becomeAllyWith, with the player's thanks.
+void freeCaptive(creature *monst);
+// Frees a captive shackled inside the wall at (x, y); true if there was one.
+bool freeCaptivesEmbeddedAt(int16_t x, int16_t y);
+// Opens every key-opened layer of the cell; the key is used up when the cell says so.
+void useKeyAt(item *theItem, int16_t x, int16_t y);
+// The player takes the item lying at (x, y) into the pack or the purse.
+void pickUpItemAt(int16_t x, int16_t y);
+
+// ---------------------------------------------------------------------------------------------
 // Travel and routes (MovementTravel.cpp).
 
 // Travel to a cell: a step when it is orthogonally next to the player, otherwise the route over

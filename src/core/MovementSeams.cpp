@@ -40,44 +40,8 @@ void saveGame() {
 // ---------------------------------------------------------------------------------------------
 // Items
 
-void itemDetails(char *buffer, item *theItem) {
-    char name[300];
-    itemName(theItem, name, true, true, nullptr);
-    snprintf(buffer, 10000, "%s.", name);
-    buffer[0] = upperCase(buffer[0]);
-}
-
-char displayInventory(uint16_t, uint32_t, uint32_t, bool, bool) {
-    notAvailableYet("The inventory is");
-    return 0;
-}
-
 bool apply(item *, bool) {
     notAvailableYet("Using items is");
-    return false;
-}
-
-bool equip(item *) {
-    notAvailableYet("Equipping items is");
-    return false;
-}
-
-bool unequip(item *) {
-    notAvailableYet("Removing equipment is");
-    return false;
-}
-
-bool drop(item *) {
-    notAvailableYet("Dropping items is");
-    return false;
-}
-
-void call(item *) {
-    notAvailableYet("Naming items is");
-}
-
-bool relabel(item *) {
-    notAvailableYet("Relabeling items is");
     return false;
 }
 
@@ -86,18 +50,8 @@ bool throwCommand(item *, bool) {
     return false;
 }
 
-bool swapLastEquipment() {
-    notAvailableYet("Swapping equipment is");
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creatures, combat and bolts
-
-void freeCaptive(creature *monst) {
-    notAvailableYet("Freeing captives is");
-    (void)monst;
-}
 
 bool attack(creature *attacker, creature *, bool) {
     if (attacker == &player) {

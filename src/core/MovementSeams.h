@@ -17,23 +17,12 @@ void saveGame();
 // ---------------------------------------------------------------------------------------------
 // Items.
 
-// The item's long description into a buffer of 10,000 characters.
-void itemDetails(char *buffer, item *theItem);
-char displayInventory(uint16_t categoryMask, uint32_t requiredFlags, uint32_t forbiddenFlags,
-                      bool waitForAcknowledge, bool includeButtons);
 bool apply(item *theItem, bool recordCommands);
-bool equip(item *theItem);
-bool unequip(item *theItem);
-bool drop(item *theItem);
-void call(item *theItem);
-bool relabel(item *theItem);
 bool throwCommand(item *theItem, bool autoThrow);
-bool swapLastEquipment();
 
 // ---------------------------------------------------------------------------------------------
 // Creatures, combat and bolts.
 
-void freeCaptive(creature *monst);
 // True if the blow landed.
 bool attack(creature *attacker, creature *defender, bool lungeAttack);
 // The examine text of a creature into a buffer of 10,000 characters.

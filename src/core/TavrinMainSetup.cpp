@@ -7,7 +7,7 @@
 #include "Cells.h"
 #include "Grid.h"
 #include "IO.h"
-#include "ItemsEquipQuietly.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Recordings.h"
@@ -114,7 +114,7 @@ static void giveStartingPack() {
     theItem->flags &= ~(ITEM_CURSED | ITEM_RUNIC);
     identify(theItem);
     theItem = addItemToPack(theItem);
-    equipItemQuietly(theItem);
+    equipItem(theItem, true, nullptr);
 
     theItem = packNewItem(WEAPON, WEAPON_DART);
     theItem->enchantment = 0;
@@ -129,7 +129,7 @@ static void giveStartingPack() {
     theItem->flags &= ~(ITEM_CURSED | ITEM_RUNIC);
     identify(theItem);
     theItem = addItemToPack(theItem);
-    equipItemQuietly(theItem);
+    equipItem(theItem, true, nullptr);
 
     player.status[STATUS_DONNING_ARMOR] = 0;
     player.statusMax[STATUS_DONNING_ARMOR] = 0;

@@ -157,6 +157,17 @@ void handleXPXP();
 void addXPXPToAlly(int16_t xpxp, creature *monst);
 
 // ---------------------------------------------------------------------------------------------
+// Item upkeep (TimeItems.cpp): once per environment update.
+
+// One tick of wearing armor and rings until they identify themselves.
+void processIncrementalAutoID();
+// Advances the staffs and charms in the pack by multiplier turns; the staffs' countdowns run at
+// the wisdom rings' rate. Each recharge draws its new countdown.
+void rechargeItemsIncrementally(int16_t multiplier);
+// Tenths of a turn per charge of the staff.
+int16_t staffChargeDuration(const item *theItem);
+
+// ---------------------------------------------------------------------------------------------
 // Searching and discovery (TimeSearch.cpp)
 
 // Gives every visible secret near the player a chance to be found; true if one was.

@@ -64,16 +64,6 @@ void updateIldrimWardenTracking() {}
 // Floor items do not react to their cells yet.
 void updateFloorItems() {}
 
-void updateEncumbrance() {}
-
-void recalculateEquipmentBonuses() {}
-
-void useKeyAt(item *, int16_t, int16_t) {}
-
-void rechargeItemsIncrementally(int16_t) {}
-
-void processIncrementalAutoID() {}
-
 // ---------------------------------------------------------------------------------------------
 // Game flow and the interface
 

@@ -34,13 +34,6 @@ void updateIldrimWardenTracking();
 bool apply(item *theItem, bool recordCommands);
 // One pass over the floor items: fire, water, chasms, swaps and floating away.
 void updateFloorItems();
-void updateEncumbrance();
-void recalculateEquipmentBonuses();
-void useKeyAt(item *theItem, int16_t x, int16_t y);
-// Advances the staffs and charms in the pack by multiplier turns.
-void rechargeItemsIncrementally(int16_t multiplier);
-// One tick of wearing equipment to identify it.
-void processIncrementalAutoID();
 
 // ---------------------------------------------------------------------------------------------
 // Game flow and the interface.

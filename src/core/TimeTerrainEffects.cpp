@@ -10,6 +10,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"
+#include "Movement.h"
 #include "Time.h"
 #include "TimeSeams.h"
 

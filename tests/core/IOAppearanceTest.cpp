@@ -4,8 +4,9 @@
 #include <set>
 
 #include "IO.h"
-#include "IODisplaySeams.h"
+#include "Light.h"
 #include "Math.h"
+#include "Time.h"
 #include "support/CreatureFixture.h"
 #include "support/InterfaceFixture.h"
 #include "support/ItemFixture.h"

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "IO.h"
-#include "IODisplaySeams.h"
 #include "Items.h"
+#include "Light.h"
 #include "Math.h"
+#include "Time.h"
 #include "Utilities.h"
 #include "support/CreatureFixture.h"
 #include "support/InterfaceFixture.h"

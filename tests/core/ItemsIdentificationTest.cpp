@@ -13,6 +13,7 @@
 #include "Utilities.h"
 #include "support/InterfaceFixture.h"
 #include "support/ItemFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
@@ -396,6 +397,100 @@ TEST_F(ItemsIdentificationTest, CallingAKindNamesItAndAnEmptyNameForgetsIt) {
     EXPECT_FALSE(potionTable[POTION_TELEPATHY].called);
     EXPECT_EQ(archivedText(), "you already know what that is.");
     deleteItem(potion);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The call command, from its keys
+
+class CallCommandTest : public ::testing::Test {
+protected:
+    CallCommandTest() {
+        level.smallRoom();
+        startRecordingKeys();
+    }
+
+    // The keys of a typed line and its return.
+    static std::vector<inputEvent> typed(const std::string &text) {
+        std::vector<inputEvent> events;
+        for (char c : text) {
+            events.push_back(keyEvent(c));
+        }
+        events.push_back(keyEvent(KEY_RETURN));
+        return events;
+    }
+    static std::vector<inputEvent> then(std::vector<inputEvent> first,
+                                        const std::vector<inputEvent> &rest) {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    }
+
+    playFixture level;
+    itemFixture items;
+};
+
+TEST_F(CallCommandTest, AnUnknownPotionsKindIsNamedAndTheNameShows) {
+    item *potion = items.pack(POTION, POTION_SPEED);
+    level.script(then({keyEvent(potion->packLetter)}, typed("quick")));
+    call(nullptr);
+    EXPECT_TRUE(potionTable[POTION_SPEED].called);
+    EXPECT_STREQ(potionTable[POTION_SPEED].calledName, "quick");
+    EXPECT_EQ(newestMessage(), "a potion called quick");
+    EXPECT_EQ(recordedKeys(), "caquick\n");
+    EXPECT_TRUE(screenShowedWhileWaiting("Call what?"));
+    EXPECT_TRUE(screenShowedWhileWaiting("Call them: \""));
+    EXPECT_EQ(tavrin.playerTurnCount, 0u);
+
+    // An empty name forgets it; an escape leaves it and records nothing.
+    level.script(typed(""));
+    call(potion);
+    EXPECT_FALSE(potionTable[POTION_SPEED].called);
+    EXPECT_STREQ(potionTable[POTION_SPEED].calledName, "");
+    level.script({keyEvent('x'), keyEvent(KEY_ESCAPE)});
+    call(potion);
+    EXPECT_FALSE(potionTable[POTION_SPEED].called);
+    EXPECT_EQ(recordedKeys(), "caquick\nca\n");
+}
+
+TEST_F(CallCommandTest, AnUnknownStaffAsksWhetherTheItemOrItsKindIsMeant) {
+    item *staff = items.pack(STAFF, STAFF_HASTE);
+    level.script(then({keyEvent('y')}, typed("spare")));
+    call(staff);
+    EXPECT_STREQ(staff->inscription, "spare");
+    EXPECT_FALSE(staffTable[STAFF_HASTE].called);
+    EXPECT_TRUE(screenShowedWhileWaiting("Inscribe this particular"));
+    level.script(then({keyEvent('n')}, typed("fast")));
+    call(staff);
+    EXPECT_STREQ(staffTable[STAFF_HASTE].calledName, "fast");
+    EXPECT_EQ(recordedKeys(), "cayspare\ncanfast\n");
+}
+
+TEST_F(CallCommandTest, KnownThingsAreInscribedOrAlreadyKnown) {
+    item *food = items.pack(FOOD, FOOD_RATION);
+    call(food);
+    EXPECT_EQ(newestMessage(), "you already know what that is.");
+    potionTable[POTION_LIFE].identified = true;
+    call(items.pack(POTION, POTION_LIFE));
+    EXPECT_EQ(newestMessage(), "you already know what that is.");
+    item *axe = items.pack(WEAPON, WEAPON_AXE);
+    level.script(typed("mine"));
+    call(axe);
+    EXPECT_STREQ(axe->inscription, "mine");
+    EXPECT_EQ(newestMessage(), "it's an axe <15> \"mine\".");
+    EXPECT_EQ(recordedKeys(), std::string("c") + axe->packLetter + "mine\n");
+}
+
+TEST_F(CallCommandTest, OnlyWhatCanStillBeNamedIsOfferedAndTheTrueFlagsComeBack) {
+    potionTable[POTION_LIFE].identified = true;
+    item *known = items.pack(POTION, POTION_LIFE);
+    known->flags |= ITEM_IDENTIFIABLE;
+    item *axe = items.pack(WEAPON, WEAPON_AXE);
+    axe->flags = ITEM_IDENTIFIED;
+    // The known potion's letter does nothing; the axe is offered for its inscription.
+    level.script(then({keyEvent(known->packLetter), keyEvent(axe->packLetter)}, typed("x")));
+    call(nullptr);
+    EXPECT_STREQ(axe->inscription, "x");
+    EXPECT_FALSE(axe->flags & ITEM_IDENTIFIABLE) << "nothing is left to learn about it";
+    EXPECT_FALSE(known->flags & ITEM_IDENTIFIABLE);
 }
 
 } // namespace

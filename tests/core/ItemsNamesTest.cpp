@@ -10,6 +10,7 @@
 #include "Utilities.h"
 #include "support/InterfaceFixture.h"
 #include "support/ItemFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
@@ -386,6 +387,21 @@ TEST_F(ItemsNamesTest, InscriptionsArePromptedForAndStored) {
     setItemInscription(axe, "spares");
     EXPECT_EQ(archivedText(), "they're 2 axes <15> \"spares\".");
     deleteItem(axe);
+}
+
+TEST(InscribeTest, TheTypedInscriptionIsStoredAndAnEscapeKeepsTheOld) {
+    playFixture level;
+    itemFixture items;
+    item *axe = items.pack(WEAPON, WEAPON_AXE);
+    copyText(axe->inscription, "old", ITEM_INSCRIPTION_SIZE);
+    level.script({keyEvent('n'), keyEvent('e'), keyEvent('w'), keyEvent(KEY_ESCAPE)});
+    EXPECT_FALSE(inscribeItem(axe));
+    EXPECT_STREQ(axe->inscription, "old");
+    EXPECT_TRUE(screenShowedWhileWaiting("Inscribe: an axe <15> \""));
+    level.script({keyEvent('n'), keyEvent('e'), keyEvent('w'), keyEvent(KEY_RETURN)});
+    EXPECT_TRUE(inscribeItem(axe));
+    EXPECT_STREQ(axe->inscription, "new");
+    EXPECT_EQ(archivedText(1), "it's an axe <15> \"new\".");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/InterfaceFixture.h"
 #include "support/ItemFixture.h"
 #include "support/MapFixture.h"
+#include "support/PlayFixture.h"
 
 namespace {
 
@@ -384,6 +385,109 @@ TEST_F(ItemsPackTest, RelabellingSwapsLettersWithTheEntryThatHadIt) {
 
     EXPECT_FALSE(relabelItemAs(axe, '?'));
     EXPECT_EQ(axe->packLetter, 'x');
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drop and relabel commands, from their keys
+
+class PackCommandsTest : public ::testing::Test {
+protected:
+    PackCommandsTest() {
+        level.smallRoom(); // the player at (11, 12)
+        tavrin.strength = 12;
+        startRecordingKeys();
+    }
+
+    playFixture level;
+    itemFixture items;
+};
+
+TEST_F(PackCommandsTest, DroppingAsksForTheItemAndPutsItDown) {
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
+    level.script({keyEvent(food->packLetter)});
+    EXPECT_TRUE(drop(nullptr));
+    EXPECT_EQ(itemAtLoc(11, 12), food);
+    EXPECT_TRUE(food->flags & ITEM_EXPLORE_IGNORES);
+    EXPECT_EQ(newestMessage(), "You dropped some food.");
+    EXPECT_EQ(recordedKeys(), (std::string{'d', food->packLetter}));
+    EXPECT_EQ(tavrin.playerTurnCount, 1u);
+    EXPECT_TRUE(screenShowedWhileWaiting("Drop what?"));
+
+    level.script({keyEvent(KEY_ESCAPE)});
+    itemFixture::packKnown(FOOD, FOOD_MANGO);
+    EXPECT_FALSE(drop(nullptr));
+    EXPECT_EQ(recordedKeys(), (std::string{'d', food->packLetter})) << "nothing more recorded";
+    EXPECT_EQ(tavrin.playerTurnCount, 1u);
+}
+
+TEST_F(PackCommandsTest, AnEquippedItemIsTakenOffWithoutAWordAndForgottenForSwapping) {
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
+    item *sword = itemFixture::packKnown(WEAPON, WEAPON_SWORD);
+    ASSERT_TRUE(equipItem(dagger, true, nullptr));
+    ASSERT_TRUE(equip(sword));
+    ASSERT_EQ(tavrin.lastUnequipped, dagger);
+    clearMessageArchive();
+    EXPECT_TRUE(drop(sword));
+    EXPECT_EQ(tavrin.equippedWeapon, nullptr);
+    EXPECT_FALSE(sword->flags & ITEM_EQUIPPED);
+    EXPECT_EQ(tavrin.lastEquipped, nullptr);
+    EXPECT_EQ(tavrin.lastUnequipped, nullptr);
+    EXPECT_EQ(archivedText(2), "") << "no word of taking it off";
+    EXPECT_EQ(archivedText(1), "You dropped a +0 sword <14>.");
+}
+
+TEST_F(PackCommandsTest, ACursedItemInUseCannotBeDropped) {
+    item *ring = itemFixture::packKnown(RING, RING_LIGHT);
+    ring->enchantment = -2;
+    ring->flags |= ITEM_CURSED;
+    ringTable[RING_LIGHT].identified = true;
+    ASSERT_TRUE(equipItem(ring, true, nullptr));
+    EXPECT_FALSE(drop(ring));
+    EXPECT_EQ(newestMessage(), "you can't; your ring of light appears to be cursed.");
+    EXPECT_EQ(recordedKeys(), "");
+    EXPECT_TRUE(itemIsCarried(ring));
+}
+
+TEST_F(PackCommandsTest, DroppingOntoAnItemSwapsThem) {
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
+    item *lying = items.floor(POTION, POTION_SPEED, 11, 12);
+    EXPECT_TRUE(drop(food));
+    EXPECT_TRUE(itemIsCarried(lying));
+    EXPECT_EQ(lying->packLetter, 'a') << "it takes the dropped item's letter";
+    EXPECT_EQ(itemAtLoc(11, 12), food);
+    EXPECT_EQ(archivedText(2), "you now have an indigo potion (a).");
+    EXPECT_EQ(archivedText(1), "You dropped some food.");
+}
+
+TEST_F(PackCommandsTest, RelabellingAsksForTheNewLetterAndTakesNoTime) {
+    item *food = itemFixture::packKnown(FOOD, FOOD_RATION);
+    item *dagger = itemFixture::packKnown(WEAPON, WEAPON_DAGGER);
+    level.script({keyEvent('a'), keyEvent('Z')});
+    EXPECT_TRUE(relabel(nullptr));
+    EXPECT_EQ(food->packLetter, 'z');
+    EXPECT_EQ(newestMessage(), "Relabeled some food as (z).");
+    EXPECT_TRUE(screenShowedWhileWaiting("New letter? (a-z)"));
+    EXPECT_EQ(recordedKeys(), "Raz");
+
+    EXPECT_TRUE(screenShowedWhileWaiting("Relabel what?"));
+
+    // Onto the letter of another entry: the two exchange letters.
+    level.script({keyEvent('b')});
+    EXPECT_TRUE(relabel(food));
+    EXPECT_EQ(food->packLetter, 'b');
+    EXPECT_EQ(dagger->packLetter, 'z');
+    EXPECT_EQ(archivedText(2), "Relabeled a +0 dagger <12> as (z);");
+    EXPECT_EQ(archivedText(1), " relabeled some food as (b).");
+    EXPECT_EQ(recordedKeys(), "RazRzb");
+
+    // Anything but a letter, or the letter it has, changes nothing and records nothing.
+    for (int32_t key : {(int32_t)'?', (int32_t)KEY_ESCAPE, (int32_t)'b'}) {
+        level.script({keyEvent(key)});
+        EXPECT_FALSE(relabel(food));
+        EXPECT_EQ(food->packLetter, 'b');
+    }
+    EXPECT_EQ(newestMessage(), "some food is already labeled (b).");
+    EXPECT_EQ(tavrin.playerTurnCount, 0u);
 }
 
 } // namespace

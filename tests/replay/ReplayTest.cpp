@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IO.h"
+#include "Items.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "support/GameFixture.h"
@@ -58,10 +59,7 @@ TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
     const playedGame played = play(scriptedGame());
     EXPECT_GT(played.turns, 10u);
     EXPECT_NE(played.hash, 0u);
-    bool inStep = false;
-    const uint64_t replayed = view(&inStep);
-    EXPECT_TRUE(inStep);
-    EXPECT_EQ(replayed, played.hash);
+    expectReplaysInStep(played);
 }
 
 TEST_F(ReplayTest, ARecordingWithOneKeyChangedNoLongerReplaysInStep) {
@@ -104,6 +102,78 @@ TEST_F(ReplayTest, ADeclinedQuitRecordsNothing) {
     EXPECT_EQ(a.hash, b.hash);
 }
 
+// The pack commands of the starting pack, without a step, so that no creature can get in the
+// way: the inventory and an item's details opened and closed, armor taken off and put back on,
+// a swap with nothing to swap, food dropped and picked up again by dropping the darts onto it,
+// a letter changed, the dagger inscribed, actions chosen from the details of the inventory and
+// of a prompt, darts wielded and the dagger swapped back.
+std::vector<inputEvent> packCommands() {
+    // clang-format off
+    return {
+        key('i'), key('b'), key(KEY_ESCAPE), key(KEY_ESCAPE), // the dagger's details
+        key('r'), key('d'),                                   // the armor off
+        key('e'), key('d'), key('z'), key('z'),               // on again, donned over turns
+        key('w'),                                             // nothing to swap yet
+        key('d'), key('a'),                                   // the food dropped
+        key('d'), key('c'),                                   // the darts for the food
+        key('R'), key('c'), key('z'),                         // the food becomes z
+        key('c'), key('b'), key('m'), key('i'), key('n'), key('e'), key(KEY_RETURN),
+        key('i'), key('d'), key('r'),                         // removed from its details
+        key('i'), key('d'), key('e'),                         // and worn again from them
+        key('d'), key('D'), key('d'),                         // the armor for the darts, from
+                                                              // the details of a prompt
+        key('e'), key('d'),                                   // the darts wielded
+        key('w'),                                             // and the dagger swapped back
+        key('i'), key(ARROW_UP), key(KEY_ESCAPE), key(KEY_ESCAPE),
+    };
+    // clang-format on
+}
+
+TEST_F(ReplayTest, ThePackCommandsReplayInStep) {
+    const playedGame played = play(packCommands(), SEED, [] {
+        const item *food = itemOfPackLetter('z');
+        ASSERT_NE(food, nullptr);
+        EXPECT_EQ(food->category, FOOD);
+        ASSERT_NE(tavrin.equippedWeapon, nullptr);
+        EXPECT_EQ(tavrin.equippedWeapon->kind, WEAPON_DAGGER);
+        EXPECT_STREQ(tavrin.equippedWeapon->inscription, "mine");
+        EXPECT_EQ(tavrin.equippedArmor, nullptr) << "the armor lies on the floor";
+        const item *darts = itemOfPackLetter('d');
+        ASSERT_NE(darts, nullptr);
+        EXPECT_EQ(darts->kind, WEAPON_DART);
+        EXPECT_EQ(tavrin.lastEquipped, itemOfPackLetter('b'));
+        EXPECT_EQ(tavrin.lastUnequipped, darts);
+    });
+    EXPECT_EQ(played.turns, 11u) << "each command that takes time took one turn";
+    expectReplaysInStep(played);
+}
+
+TEST_F(ReplayTest, BrowsingTheInventoryLeavesTheRecordingAlone) {
+    const playedGame plain = play({key('z'), key('z')});
+    const playedGame browsed =
+        play({key('z'), key('i'), key('a'), key('j'), key('k'), key(KEY_ESCAPE), key(ARROW_DOWN),
+              key(KEY_ESCAPE), key(KEY_ESCAPE), key('e'), key(KEY_ESCAPE), key('z')});
+    EXPECT_EQ(plain.recording, browsed.recording);
+    EXPECT_EQ(plain.hash, browsed.hash);
+}
+
+// 600 keys picked from the list by a small generator of its own, seeded with the seed; with
+// sometimesShifted, a quarter of the plain keys are typed with shift.
+template <size_t n>
+std::vector<inputEvent> randomKeys(uint64_t seed, const int32_t (&keys)[n], bool sometimesShifted) {
+    uint64_t state = seed;
+    auto pick = [&state](size_t count) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (size_t)((state >> 33) % count);
+    };
+    std::vector<inputEvent> events;
+    for (int i = 0; i < 600; i++) {
+        const int32_t code = keys[pick(n)];
+        events.push_back(key(code, false, sometimesShifted && code < 128 && pick(4) == 0));
+    }
+    return events;
+}
+
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
 // chasms change depth many times over, and the monsters of each level wake, hunt, follow the
@@ -116,25 +186,29 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
                             ARROW_RIGHT};
     // clang-format on
     for (uint64_t seed : {3, 7, 12}) {
-        uint64_t state = seed;
-        auto pick = [&state](size_t count) {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            return (size_t)((state >> 33) % count);
-        };
-        std::vector<inputEvent> events;
-        for (int i = 0; i < 600; i++) {
-            const int32_t code = keys[pick(std::size(keys))];
-            events.push_back(key(code, false, code < 128 && pick(4) == 0));
-        }
+        std::vector<inputEvent> events = randomKeys(seed, keys, true);
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
-        bool inStep = false;
-        const uint64_t replayed = view(&inStep);
-        EXPECT_TRUE(inStep) << "seed " << seed;
-        EXPECT_EQ(replayed, played.hash) << "seed " << seed;
         EXPECT_GT(played.monsterSteps, 50) << "seed " << seed << ": the monsters moved";
         EXPECT_GT(played.huntingTurns, 20) << "seed " << seed << ": and hunted";
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
+    }
+}
+
+// The same kind of walk with the pack commands and their answers mixed in: the inventory, its
+// details and their actions, equipping, removing, swapping, dropping, relabelling and calling.
+TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
+    // clang-format off
+    const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'z', 'i', 'e', 'r', 'w', 'd',
+                            'R', 'c', 'a', 'b', 'c', 'd', 'e', 'f', 'z', 'x', 'A', 'B', 'C', 'D',
+                            KEY_ESCAPE, KEY_RETURN, ARROW_UP, ARROW_DOWN, '8', '2', ' '};
+    // clang-format on
+    for (uint64_t seed : {1, 5}) {
+        std::vector<inputEvent> events = randomKeys(seed, keys, false);
+        events.insert(events.end(), 4, key(KEY_ESCAPE));
+        const playedGame played = play(events, seed);
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
     }
 }
 
@@ -148,10 +222,7 @@ TEST_F(ReplayTest, RestingSearchingExploringAndTravelReplayInStep) {
                                         key('>'), key('>'), key('Z'), key('s', true)},
                                        seed);
         EXPECT_GT(played.turns, 20u) << "seed " << seed;
-        bool inStep = false;
-        const uint64_t replayed = view(&inStep);
-        EXPECT_TRUE(inStep) << "seed " << seed;
-        EXPECT_EQ(replayed, played.hash) << "seed " << seed;
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
     }
 }
 

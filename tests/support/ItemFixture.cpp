@@ -87,6 +87,14 @@ item *itemFixture::pack(uint16_t category, int16_t kind, int16_t quantity) {
     return addItemToPack(make(category, kind, quantity));
 }
 
+item *itemFixture::packKnown(uint16_t category, int16_t kind, int16_t enchantment,
+                             int16_t quantity) {
+    item *theItem = make(category, kind, quantity);
+    theItem->enchantment = enchantment;
+    theItem->flags |= ITEM_IDENTIFIED;
+    return addItemToPack(theItem);
+}
+
 item *itemFixture::floor(uint16_t category, int16_t kind, int16_t x, int16_t y, int16_t quantity) {
     item *theItem = make(category, kind, quantity);
     theItem->location = {x, y};

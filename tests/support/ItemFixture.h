@@ -21,6 +21,9 @@ public:
     static item *make(uint16_t category, int16_t kind, int16_t quantity = 1);
     // The same item put into the pack with addItemToPack; the pack entry that holds it.
     item *pack(uint16_t category, int16_t kind, int16_t quantity = 1);
+    // The same, identified and with the enchantment given.
+    static item *packKnown(uint16_t category, int16_t kind, int16_t enchantment = 0,
+                           int16_t quantity = 1);
     // The same item lying on the floor at (x, y), first in the floor chain, its cell flagged.
     item *floor(uint16_t category, int16_t kind, int16_t x, int16_t y, int16_t quantity = 1);
 

@@ -2,6 +2,7 @@
 #include "support/PlayFixture.h"
 
 #include "IO.h"
+#include "Recordings.h"
 #include "Time.h"
 #include "support/MapFixture.h"
 
@@ -90,4 +91,26 @@ int requestsShowing(const std::string &text) {
 
 bool screenShowedWhileWaiting(const std::string &text) {
     return requestsShowing(text) > 0;
+}
+
+void startRecordingKeys() {
+    tavrin.recordingActive = true;
+    tavrin.inPlayback = false;
+    locationInRecordingBuffer = 0;
+}
+
+std::string recordedKeys() {
+    std::string keys;
+    for (int i = 0; i < locationInRecordingBuffer;) {
+        const unsigned char kind = inputRecordBuffer[i];
+        if (kind == keyPressEvent) {
+            keys += (char)uncompressKeystroke(inputRecordBuffer[i + 1]);
+            i += 3;
+        } else if (kind == randomCheckEvent) {
+            i += 2;
+        } else {
+            i += 4; // a click
+        }
+    }
+    return keys;
 }

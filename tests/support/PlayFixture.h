@@ -52,3 +52,9 @@ int32_t tileWith(uint32_t terrainFlags, uint32_t mechanismFlags = 0, uint32_t wi
 bool screenShowedWhileWaiting(const std::string &text);
 // How many of the core's requests for input found the text on the screen.
 int requestsShowing(const std::string &text);
+// The commands' recorded keys are kept from now on, in the recording buffer only: nothing
+// reaches a file while fewer than a thousand bytes are recorded.
+void startRecordingKeys();
+// The keys recorded since startRecordingKeys, each as its character; the random checks that
+// turns record are left out.
+std::string recordedKeys();

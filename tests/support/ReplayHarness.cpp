@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "IO.h"
+#include "Items.h"
 #include "Monsters.h"
 #include "Platform.h"
 #include "Recordings.h"
@@ -120,6 +121,25 @@ uint64_t hashOfGame() {
     hash.add(tavrin.playerTurnCount);
     hash.add(tavrin.totalTurnCount);
     hash.add(tavrin.gold);
+    hash.add(player.typeData.defense);
+    hash.add(player.typeData.damage);
+    hash.add(player.moveTicks);
+    for (const item *chain : {packItems, floorItems}) {
+        for (const item *theItem = chain ? chain->next : nullptr; theItem;
+             theItem = theItem->next) {
+            hash.add(theItem->category);
+            hash.add(theItem->kind);
+            hash.add(theItem->quantity);
+            hash.add(theItem->flags);
+            hash.add(theItem->packLetter);
+            hash.add(theItem->location);
+            hash.add(theItem->inscription);
+        }
+    }
+    for (const item *worn : {tavrin.equippedWeapon, tavrin.equippedArmor, tavrin.equippedRing1,
+                             tavrin.equippedRing2}) {
+        hash.add(worn ? worn->packLetter : '-');
+    }
     return hash.value;
 }
 
@@ -135,7 +155,8 @@ inputEvent pointer(eventKind kind, position cell, bool control) {
                       .ctrlHeld = control};
 }
 
-playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAnswers) {
+playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAnswers,
+                          const std::function<void()> &inspect) {
     startTestGame(seed);
     currentConsole = sourcedConsole;
     source = std::move(events);
@@ -155,24 +176,36 @@ playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAn
     game.died = !tavrin.playerQuit && (player.bookkeepingFlags & MARK_DYING);
     source = nullptr;
     pauses = nullptr;
+    if (inspect) {
+        inspect();
+    }
     freeEverything();
     game.recording = readWholeFile(REPLAY_GAME_FILE);
     return game;
 }
 
-playedGame play(std::vector<inputEvent> events, uint64_t seed) {
+playedGame play(std::vector<inputEvent> events, uint64_t seed,
+                const std::function<void()> &inspect) {
     events.push_back(key('Q'));
     events.push_back(key('y'));
     size_t next = 0;
-    playedGame game = playFromSource(seed, [&events, &next](inputEvent *event) {
-        if (next >= events.size()) {
-            return false;
-        }
-        *event = events[next++];
-        return true;
-    });
-    EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
-    EXPECT_EQ(next, events.size()) << "every event was used";
+    playedGame game = playFromSource(
+        seed,
+        [&events, &next](inputEvent *event) {
+            if (next >= events.size()) {
+                return false;
+            }
+            *event = events[next++];
+            return true;
+        },
+        nullptr,
+        [&events, &next, &inspect] {
+            EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
+            EXPECT_EQ(next, events.size()) << "every event was used";
+            if (inspect) {
+                inspect();
+            }
+        });
     return game;
 }
 
@@ -187,4 +220,11 @@ uint64_t view(bool *inStep) {
     mainVarnokJunction();
     *inStep = !tavrin.playbackOutOfSync && messagesContaining("out of sync") == 0;
     return hashAtLastWait;
+}
+
+void expectReplaysInStep(const playedGame &played, const std::string &label) {
+    bool inStep = false;
+    const uint64_t replayed = view(&inStep);
+    EXPECT_TRUE(inStep) << label;
+    EXPECT_EQ(replayed, played.hash) << label;
 }

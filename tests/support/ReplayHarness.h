@@ -12,8 +12,8 @@
 #include "Varnok.h"
 
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and flags
-// (the cursor's route left out, it is only drawn), the player, the monsters of the level in list
-// order, the depth and the turn counters.
+// (the cursor's route left out, it is only drawn), the player, what it carries and wears, the
+// items on the floor, the monsters of the level in list order, the depth and the turn counters.
 uint64_t hashOfGame();
 
 // Gives the next event of a live game; false when it has none left (the console then hands out
@@ -40,10 +40,15 @@ constexpr const char *REPLAY_GAME_FILE = "TestGame.varnoksave";
 
 // Plays a new game of the seed until it ends, with events from the source and pauses answered by
 // pauses (none: never interrupted), and frees it; the recording is read back from its file.
-playedGame playFromSource(uint64_t seed, eventSource source, pauseAnswer pauses = nullptr);
+// inspect, when given, looks at the game once it has ended, before it is freed.
+playedGame playFromSource(uint64_t seed, eventSource source, pauseAnswer pauses = nullptr,
+                          const std::function<void()> &inspect = {});
 // Plays the events on a new game of the seed and quits it; quitting writes the recording out.
-// Every event must be used.
-playedGame play(std::vector<inputEvent> events, uint64_t seed = 1);
+// Every event must be used; inspect, when given, looks at the game before it is freed.
+playedGame play(std::vector<inputEvent> events, uint64_t seed = 1,
+                const std::function<void()> &inspect = {});
 // Views the recording as the top-level loop does when asked to; the state of the game just
 // before its last recorded event, and whether the replay stayed in step.
 uint64_t view(bool *inStep);
+// Views the recording that the game wrote: it stays in step and ends where the game ended.
+void expectReplaysInStep(const playedGame &played, const std::string &label = "");
