@@ -6,5 +6,3 @@
 bool resurrectAlly(int16_t, int16_t) {
     return false;
 }
-
-void aggravateMonsters(int16_t, int16_t, int16_t, const color *) {}

@@ -11,6 +11,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Time.h"
 
 // Posts "<what> is not available yet."
 static void notAvailableYet(const char *what) {
@@ -40,9 +41,38 @@ void saveGame() {
 // ---------------------------------------------------------------------------------------------
 // Items
 
-bool apply(item *, bool) {
-    notAvailableYet("Using items is");
-    return false;
+// Applying an item as far as the items in use stand: staffs and wands are zapped, spend their
+// charge and end the turn; the other kinds say plainly that they are not available yet.
+bool apply(item *theItem, bool recordCommands) {
+    if (!theItem) {
+        theItem =
+            promptForItemOfType(FOOD | POTION | SCROLL | STAFF | WAND | CHARM, 0, 0,
+                                "Apply what? (a-z, shift for more info; or <esc> to cancel)", true);
+        if (!theItem) {
+            return false;
+        }
+    }
+    if (!(theItem->category & (STAFF | WAND))) {
+        notAvailableYet("Using items other than staffs and wands is");
+        return false;
+    }
+    confirmMessages();
+    bool keysRecorded = !recordCommands;
+    if (!useStaffOrWand(theItem, &keysRecorded)) {
+        return false;
+    }
+    for (int i = RECENT_USE_COUNT - 1; i > 0; i--) {
+        theItem->recentUseTurns[i] = theItem->recentUseTurns[i - 1];
+    }
+    theItem->recentUseTurns[0] = tavrin.totalTurnCount;
+    if (theItem->charges > 0) {
+        theItem->charges--;
+        if (theItem->category == WAND) {
+            theItem->auxValue++;
+        }
+    }
+    playerTurnEnded();
+    return true;
 }
 
 bool throwCommand(item *, bool) {
@@ -51,7 +81,7 @@ bool throwCommand(item *, bool) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Creatures, combat and bolts
+// Creatures and combat
 
 bool attack(creature *attacker, creature *, bool) {
     if (attacker == &player) {
@@ -69,10 +99,6 @@ void monsterDetails(char *buffer, creature *monst) {
     const char *flavor =
         kind >= 0 && kind < NUMBER_MONSTER_KINDS ? monsterText[kind].flavorText : "";
     snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
-}
-
-bool zap(position, position, bolt *, bool) {
-    return false;
 }
 
 // Dungeon features are placed once the architect's features land.

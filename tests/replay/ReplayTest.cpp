@@ -3,6 +3,8 @@
 // the same map, player and turn counters without going out of step, and input that only
 // changes what is shown, or that the player takes back, leaves the recording alone.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,65 @@ TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
     EXPECT_GT(played.turns, 10u);
     EXPECT_NE(played.hash, 0u);
     expectReplaysInStep(played);
+}
+
+// The pack letter of the wizard's staff or wand of the kind in a new game of the seed.
+char wizardsLetter(uint16_t category, int16_t kind) {
+    startTestGame(SEED, true, true);
+    char letter = 0;
+    for (const item *theItem = packItems->next; theItem; theItem = theItem->next) {
+        if (theItem->category == category && theItem->kind == kind) {
+            letter = theItem->packLetter;
+        }
+    }
+    freeEverything();
+    return letter;
+}
+
+// A wizard zaps: lightning aimed with the keys, fire at a cell clicked with the mouse, a tunnel
+// dug downward, a wand of negation aimed with Tab, and a zap called off; every bolt flies with
+// its trail and the replay repeats its draws.
+TEST_F(ReplayTest, ZapsReplayInStep) {
+    const char lightning = wizardsLetter(STAFF, STAFF_LIGHTNING);
+    const char fire = wizardsLetter(STAFF, STAFF_FIREBOLT);
+    const char tunneling = wizardsLetter(STAFF, STAFF_TUNNELING);
+    const char negation = wizardsLetter(WAND, WAND_NEGATION);
+    ASSERT_TRUE(lightning && fire && tunneling && negation);
+    startTestGame(SEED, true, true);
+    const position start = player.location;
+    freeEverything();
+    const position clicked = {(int16_t)(start.x - 3), (int16_t)(start.y + 1)};
+    const std::vector<inputEvent> events = {
+        key('a'),
+        key(lightning),
+        key('l'),
+        key('l'),
+        key('l', false, true),
+        key(KEY_RETURN),
+        key('a'),
+        key(fire),
+        pointer(pointerEnteredCellEvent, clicked),
+        pointer(leftButtonUpEvent, clicked),
+        key('a'),
+        key(tunneling),
+        key('j', false, true),
+        key(KEY_RETURN),
+        key('a'),
+        key(negation),
+        key(KEY_TAB),
+        key('k'),
+        key(KEY_RETURN),
+        key('a'),
+        key(fire),
+        key(KEY_ESCAPE),
+        key('z'),
+    };
+    const playedGame played = play(events, SEED, {}, true);
+    EXPECT_GE(played.turns, 5u) << "four zaps and a rest";
+    const size_t clicks = std::count(played.recording.begin() + RECORDING_HEADER_LENGTH,
+                                     played.recording.end(), (char)leftButtonUpEvent);
+    EXPECT_GE(clicks, 4u) << "every zap records its target as a click";
+    expectReplaysInStep(played, "", true);
 }
 
 TEST_F(ReplayTest, ARecordingWithOneKeyChangedNoLongerReplaysInStep) {

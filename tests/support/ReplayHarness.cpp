@@ -156,8 +156,8 @@ inputEvent pointer(eventKind kind, position cell, bool control) {
 }
 
 playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAnswers,
-                          const std::function<void()> &inspect) {
-    startTestGame(seed);
+                          const std::function<void()> &inspect, bool wizardMode) {
+    startTestGame(seed, true, wizardMode);
     currentConsole = sourcedConsole;
     source = std::move(events);
     pauses = std::move(pauseAnswers);
@@ -184,8 +184,8 @@ playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAn
     return game;
 }
 
-playedGame play(std::vector<inputEvent> events, uint64_t seed,
-                const std::function<void()> &inspect) {
+playedGame play(std::vector<inputEvent> events, uint64_t seed, const std::function<void()> &inspect,
+                bool wizardMode) {
     events.push_back(key('Q'));
     events.push_back(key('y'));
     size_t next = 0;
@@ -205,12 +205,14 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed,
             if (inspect) {
                 inspect();
             }
-        });
+        },
+        wizardMode);
     return game;
 }
 
-uint64_t view(bool *inStep) {
+uint64_t view(bool *inStep, bool wizardMode) {
     resetInterface(99); // other streams: the recording alone decides what happens
+    tavrin.wizardMode = wizardMode;
     currentConsole = sourcedConsole;
     source = nullptr;
     pauses = nullptr;
@@ -222,9 +224,9 @@ uint64_t view(bool *inStep) {
     return hashAtLastWait;
 }
 
-void expectReplaysInStep(const playedGame &played, const std::string &label) {
+void expectReplaysInStep(const playedGame &played, const std::string &label, bool wizardMode) {
     bool inStep = false;
-    const uint64_t replayed = view(&inStep);
+    const uint64_t replayed = view(&inStep, wizardMode);
     EXPECT_TRUE(inStep) << label;
     EXPECT_EQ(replayed, played.hash) << label;
 }

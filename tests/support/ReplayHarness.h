@@ -40,15 +40,18 @@ constexpr const char *REPLAY_GAME_FILE = "TestGame.varnoksave";
 
 // Plays a new game of the seed until it ends, with events from the source and pauses answered by
 // pauses (none: never interrupted), and frees it; the recording is read back from its file.
-// inspect, when given, looks at the game once it has ended, before it is freed.
+// inspect, when given, looks at the game once it has ended, before it is freed. With wizardMode
+// the game is a wizard's.
 playedGame playFromSource(uint64_t seed, eventSource source, pauseAnswer pauses = nullptr,
-                          const std::function<void()> &inspect = {});
+                          const std::function<void()> &inspect = {}, bool wizardMode = false);
 // Plays the events on a new game of the seed and quits it; quitting writes the recording out.
 // Every event must be used; inspect, when given, looks at the game before it is freed.
 playedGame play(std::vector<inputEvent> events, uint64_t seed = 1,
-                const std::function<void()> &inspect = {});
-// Views the recording as the top-level loop does when asked to; the state of the game just
-// before its last recorded event, and whether the replay stayed in step.
-uint64_t view(bool *inStep);
+                const std::function<void()> &inspect = {}, bool wizardMode = false);
+// Views the recording as the top-level loop does when asked to (as a wizard, for a wizard's
+// recording); the state of the game just before its last recorded event, and whether the
+// replay stayed in step.
+uint64_t view(bool *inStep, bool wizardMode = false);
 // Views the recording that the game wrote: it stays in step and ends where the game ended.
-void expectReplaysInStep(const playedGame &played, const std::string &label = "");
+void expectReplaysInStep(const playedGame &played, const std::string &label = "",
+                         bool wizardMode = false);
