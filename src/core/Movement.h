@@ -64,7 +64,8 @@ void pickUpItemAt(int16_t x, int16_t y);
 // Travel to a cell: a step when it is orthogonally next to the player, otherwise the route over
 // what the player knows, shown and confirmed unless autoConfirm.
 void travel(int16_t x, int16_t y, bool autoConfirm);
-// Walks down the distance map from the player's cell until something disturbs the player.
+// Walks down the distance map, each step from the cell the player then stands on, until
+// something disturbs the player.
 void travelMap(grid distanceMap);
 // Walks a route whose first cell is next to the player.
 void travelRoute(position path[], int16_t steps);
