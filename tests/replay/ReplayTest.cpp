@@ -274,14 +274,16 @@ TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
 }
 
 // Resting until better, single searches and the long search, exploring (the first press shows
-// the way, the second goes), the stairs keys and travel to the stairs: every turn they spend is
-// recorded as its own key and replays as it was played.
+// the way, the second goes), the stairs keys and travel to the stairs, and the autopilot (which
+// the keys typed after it stop at once): every turn they spend is recorded as its own key and
+// replays as it was played.
 TEST_F(ReplayTest, RestingSearchingExploringAndTravelReplayInStep) {
     for (uint64_t seed : {1, 5}) {
-        const playedGame played = play({key('Z'), key('s'), key('s'), key('s', true), key('x'),
-                                        key('x'), key('x'), key('x'), key('z'), key('x'), key('x'),
-                                        key('>'), key('>'), key('Z'), key('s', true)},
-                                       seed);
+        const playedGame played =
+            play({key('Z'), key('s'), key('s'), key('s', true), key('x'), key('x'), key('x'),
+                  key('x'), key('z'), key('x'), key('x'), key('>'), key('>'), key('Z'),
+                  key('s', true), key('A'), key('y'), key('z')},
+                 seed);
         EXPECT_GT(played.turns, 20u) << "seed " << seed;
         expectReplaysInStep(played, "seed " + std::to_string(seed));
     }

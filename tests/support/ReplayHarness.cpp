@@ -198,7 +198,9 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed, const std::functi
             *event = events[next++];
             return true;
         },
-        nullptr,
+        // The keys still to come are typed ahead, and the autopilot, which only a key ends, finds
+        // them waiting at its first pause; every other pause lets the game go on as if none were.
+        [&events, &next](int16_t) { return tavrin.autopilotActive && next < events.size(); },
         [&events, &next, &inspect] {
             EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
             EXPECT_EQ(next, events.size()) << "every event was used";

@@ -45,7 +45,8 @@ constexpr const char *REPLAY_GAME_FILE = "TestGame.varnoksave";
 playedGame playFromSource(uint64_t seed, eventSource source, pauseAnswer pauses = nullptr,
                           const std::function<void()> &inspect = {}, bool wizardMode = false);
 // Plays the events on a new game of the seed and quits it; quitting writes the recording out.
-// Every event must be used; inspect, when given, looks at the game before it is freed.
+// Every event must be used; inspect, when given, looks at the game before it is freed. The
+// events still to come stop the autopilot at its first pause, as keys typed ahead would.
 playedGame play(std::vector<inputEvent> events, uint64_t seed = 1,
                 const std::function<void()> &inspect = {}, bool wizardMode = false);
 // Views the recording as the top-level loop does when asked to (as a wizard, for a wizard's
