@@ -193,3 +193,15 @@ void manualSearch();
 void searchUntilDone();
 // Whether the player's avoidance of any of the four cardinal neighbours differs from before.
 bool dangerChanged(const bool previous[4]);
+
+// ---------------------------------------------------------------------------------------------
+// Creatures arriving from other depths (TimeArrivals.cpp)
+
+// The arrival countdowns of the creatures stored on the depths above and below, once per
+// environment update; a creature whose countdown ends enters this depth.
+void monstersApproachStairs();
+// Moves the creature from the stored list of levels[levelIndex] onto the current depth: at the
+// stairs it took, or where it fell, taking its fall.
+void monsterEntersLevel(creature *monst, int16_t levelIndex);
+// Moves the amulet's warden to the depth next to the player's, 50 updates from arriving.
+void updateIldrimWardenTracking();

@@ -13,6 +13,7 @@
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "support/GameFixture.h"
+#include "support/GameScripts.h"
 #include "support/ReplayHarness.h"
 #include "support/TempDirectory.h"
 
@@ -61,6 +62,37 @@ TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
     const playedGame played = play(scriptedGame());
     EXPECT_GT(played.turns, 10u);
     EXPECT_NE(played.hash, 0u);
+    expectReplaysInStep(played);
+}
+
+// On this seed two kobolds guard a captive monkey right beside the start: the player steps up
+// to them and fights, and the fight replays in step.
+TEST_F(ReplayTest, AFightReplaysInStep) {
+    std::vector<inputEvent> events = {key('u')};
+    for (int i = 0; i < 12; i++) {
+        events.push_back(key('k'));
+    }
+    // The way on leads to the brink of a chasm: the question it raises is declined.
+    events.insert(events.end(), 2, key(KEY_ESCAPE));
+    const playedGame played = play(events, 1202);
+    EXPECT_GT(
+        messagesContaining("defeated the kobold") + messagesContaining("dispatched the kobold"), 0)
+        << "a kobold was killed";
+    expectReplaysInStep(played);
+}
+
+// On this seed a monster hunts the player down the first stairs: it arrives beside the player
+// two turns later, and the descent and the arrival replay in step.
+TEST_F(ReplayTest, AFollowerDownTheStairsReplaysInStep) {
+    constexpr uint64_t FOLLOWED = 10;
+    std::vector<inputEvent> events;
+    for (char step : keysDownTheStairs(FOLLOWED)) {
+        events.push_back(key(step));
+    }
+    events.insert(events.end(), 3, key('z'));
+    const playedGame played = play(events, FOLLOWED);
+    EXPECT_EQ(played.depth, 2);
+    EXPECT_EQ(played.neighbours, 1) << "the follower came down after the player";
     expectReplaysInStep(played);
 }
 
@@ -238,7 +270,9 @@ std::vector<inputEvent> randomKeys(uint64_t seed, const int32_t (&keys)[n], bool
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
 // chasms change depth many times over, and the monsters of each level wake, hunt, follow the
-// player's scent and walk about, all of which the replay must repeat draw for draw.
+// player's scent, walk about and fight, all of which the replay must repeat draw for draw. A
+// walk that blunders into the monsters may end in the player's death (seed 20 does); the
+// recording then ends there.
 TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
     // clang-format off
     const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'H', 'J', 'K', 'L', 'Y', 'U',
@@ -246,11 +280,11 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
                             KEY_ESCAPE, KEY_RETURN, KEY_TAB, ARROW_UP, ARROW_DOWN, ARROW_LEFT,
                             ARROW_RIGHT};
     // clang-format on
-    for (uint64_t seed : {3, 7, 12}) {
+    for (uint64_t seed : {2, 13, 20}) {
         std::vector<inputEvent> events = randomKeys(seed, keys, true);
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
-        const playedGame played = play(events, seed);
+        const playedGame played = play(events, seed, {}, false, true);
         EXPECT_GT(played.monsterSteps, 50) << "seed " << seed << ": the monsters moved";
         EXPECT_GT(played.huntingTurns, 20) << "seed " << seed << ": and hunted";
         expectReplaysInStep(played, "seed " + std::to_string(seed));
@@ -265,7 +299,7 @@ TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
                             'R', 'c', 'a', 'b', 'c', 'd', 'e', 'f', 'z', 'x', 'A', 'B', 'C', 'D',
                             KEY_ESCAPE, KEY_RETURN, ARROW_UP, ARROW_DOWN, '8', '2', ' '};
     // clang-format on
-    for (uint64_t seed : {1, 5}) {
+    for (uint64_t seed : {4, 5}) {
         std::vector<inputEvent> events = randomKeys(seed, keys, false);
         events.insert(events.end(), 4, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);

@@ -35,3 +35,16 @@ inline int displayDrawsSinceSeeding(uint64_t seed) {
     }
     return -1;
 }
+
+// A seed whose first gameplay draws make the test true; both streams are left freshly seeded
+// with it.
+template <typename condition>
+uint64_t seedWhere(condition test) {
+    for (uint64_t seed = 1;; seed++) {
+        seedRandomGenerator(seed);
+        if (test()) {
+            seedRandomGenerator(seed);
+            return seed;
+        }
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "Cells.h"
 #include "IO.h"
 #include "Items.h"
 #include "Monsters.h"
@@ -98,7 +99,7 @@ uint64_t hashOfGame() {
     hash.add(player.health);
     hash.add(player.status);
     hash.add(player.ticksToNextTurn);
-    hash.add(player.bookkeepingFlags);
+    hash.add(player.bookkeepingFlags & ~MARK_WILL_FLASH);
     if (monsters != nullptr) {
         for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
             const creature *monst = nextCreature(&it);
@@ -111,7 +112,7 @@ uint64_t hashOfGame() {
             hash.add(monst->status);
             // Travel marks the monsters in sight as it sets out; a replay walks the recorded
             // steps without travelling, and the mark only keeps sightings from being announced.
-            hash.add(monst->bookkeepingFlags & ~MARK_SEEN_BEFORE_TRAVEL);
+            hash.add(monst->bookkeepingFlags & ~(MARK_SEEN_BEFORE_TRAVEL | MARK_WILL_FLASH));
             hash.add(monst->waypointTarget);
             hash.add(monst->lastPlayerSighting);
         }
@@ -174,6 +175,14 @@ playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAn
     game.turns = tavrin.playerTurnCount;
     game.deepestDepth = tavrin.deepestDepth;
     game.died = !tavrin.playerQuit && (player.bookkeepingFlags & MARK_DYING);
+    game.depth = tavrin.currentDepth;
+    if (monsters != nullptr) {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            const position at = nextCreature(&it)->location;
+            game.neighbours +=
+                distanceBetween(at.x, at.y, player.location.x, player.location.y) == 1;
+        }
+    }
     source = nullptr;
     pauses = nullptr;
     if (inspect) {
@@ -185,7 +194,7 @@ playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAn
 }
 
 playedGame play(std::vector<inputEvent> events, uint64_t seed, const std::function<void()> &inspect,
-                bool wizardMode) {
+                bool wizardMode, bool mayDie) {
     events.push_back(key('Q'));
     events.push_back(key('y'));
     size_t next = 0;
@@ -201,9 +210,12 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed, const std::functi
         // The keys still to come are typed ahead, and the autopilot, which only a key ends, finds
         // them waiting at its first pause; every other pause lets the game go on as if none were.
         [&events, &next](int16_t) { return tavrin.autopilotActive && next < events.size(); },
-        [&events, &next, &inspect] {
-            EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
-            EXPECT_EQ(next, events.size()) << "every event was used";
+        [&events, &next, &inspect, mayDie] {
+            EXPECT_TRUE(tavrin.gameEnded) << "the game ended";
+            if (!(mayDie && !tavrin.playerQuit)) {
+                EXPECT_TRUE(tavrin.playerQuit) << "the game was quit";
+                EXPECT_EQ(next, events.size()) << "every event was used";
+            }
             if (inspect) {
                 inspect();
             }

@@ -14,6 +14,8 @@
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and flags
 // (the cursor's route left out, it is only drawn), the player, what it carries and wears, the
 // items on the floor, the monsters of the level in list order, the depth and the turn counters.
+// A pending flash is only something to show: a replay shows none and keeps the mark, so it is
+// left out.
 uint64_t hashOfGame();
 
 // Gives the next event of a live game; false when it has none left (the console then hands out
@@ -26,7 +28,9 @@ struct playedGame {
     uint64_t hash = 0; // the state when the game last asked for an event
     uint32_t turns = 0;
     int16_t deepestDepth = 0;
-    bool died = false;
+    bool died = false;    // the game ended by the player's death, not by quitting
+    int16_t depth = 0;    // where the game ended
+    int neighbours = 0;   // monsters next to the player when the game ended
     int monsterSteps = 0; // monster turns that ended on another cell
     int huntingTurns = 0; // monster turns taken while hunting
     std::string recording;
@@ -46,9 +50,12 @@ playedGame playFromSource(uint64_t seed, eventSource source, pauseAnswer pauses 
                           const std::function<void()> &inspect = {}, bool wizardMode = false);
 // Plays the events on a new game of the seed and quits it; quitting writes the recording out.
 // Every event must be used; inspect, when given, looks at the game before it is freed. The
-// events still to come stop the autopilot at its first pause, as keys typed ahead would.
+// events still to come stop the autopilot at its first pause, as keys typed ahead would. With
+// mayDie the player may be killed first, which ends the game and leaves the rest of the events
+// unused.
 playedGame play(std::vector<inputEvent> events, uint64_t seed = 1,
-                const std::function<void()> &inspect = {}, bool wizardMode = false);
+                const std::function<void()> &inspect = {}, bool wizardMode = false,
+                bool mayDie = false);
 // Views the recording as the top-level loop does when asked to (as a wizard, for a wizard's
 // recording); the state of the game just before its last recorded event, and whether the
 // replay stayed in step.
