@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IO.h"
+#include "Recordings.h"
 #include "support/ReplayHarness.h"
 #include "support/TempDirectory.h"
 
@@ -123,12 +124,15 @@ protected:
 
 TEST_F(AutopilotSoak, PlaysWithoutCrashingOrHangingAndReplaysInStep) {
     const char *turnsText = std::getenv("VARNOK_SOAK_TURNS");
-    const uint32_t turns = turnsText && *turnsText ? (uint32_t)std::atol(turnsText) : 500;
-    for (const uint64_t seed : seedsFrom(std::getenv("VARNOK_SOAK_SEEDS"), {1, 2, 3})) {
+    const uint32_t turns = turnsText && *turnsText ? (uint32_t)std::atol(turnsText) : 600;
+    for (const uint64_t seed : seedsFrom(std::getenv("VARNOK_SOAK_SEEDS"), {1, 2, 17})) {
         const soakResult played = soak(seed, turns);
         bool inStep = false;
         const uint64_t replayed = view(&inStep);
-        const bool sameEnd = played.game.died || replayed == played.game.hash;
+        // A game that ended in death is over with its last recorded step: the replay must have
+        // read every event, or it died sooner. A game quit ends where the last wait was.
+        const bool readAll = recordingLocation >= lengthOfPlaybackFile;
+        const bool sameEnd = readAll && (played.game.died || replayed == played.game.hash);
         printf("soak seed %llu: %u turns, depth %d, %s; %s%s%s\n", (unsigned long long)seed,
                played.game.turns, played.game.deepestDepth, played.game.died ? "died" : "quit",
                inStep && sameEnd ? "replayed in step" : "",
