@@ -6,7 +6,6 @@
 
 #include "Architect.h"
 #include "ArchitectMachines_local.h"
-#include "ArchitectSeams.h"
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"

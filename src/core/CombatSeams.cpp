@@ -4,14 +4,6 @@
 #include "CombatSeams.h"
 
 // ---------------------------------------------------------------------------------------------
-// Allies
-
-// No ally absorbs the dead yet.
-bool anyoneWantABite(creature *) {
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Runics
 
 // Armor runics do not answer blows yet.

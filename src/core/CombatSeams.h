@@ -1,15 +1,9 @@
-// What combat calls in modules still to come: allies and the runics. Each is declared here as its
+// What combat calls in modules still to come: the runics. Each is declared here as its
 // module will declare it; CombatSeams.cpp holds a placeholder for it, and a placeholder goes away
 // when the module that owns the routine lands.
 #pragma once
 
 #include "Varnok.h"
-
-// ---------------------------------------------------------------------------------------------
-// Allies.
-
-// An ally may absorb the creature that died; true if one chose to.
-bool anyoneWantABite(creature *decedent);
 
 // ---------------------------------------------------------------------------------------------
 // Runics.

@@ -194,22 +194,34 @@ playedGame playFromSource(uint64_t seed, eventSource events, pauseAnswer pauseAn
 }
 
 playedGame play(std::vector<inputEvent> events, uint64_t seed, const std::function<void()> &inspect,
-                bool wizardMode, bool mayDie) {
-    events.push_back(key('Q'));
-    events.push_back(key('y'));
+                bool wizardMode, bool mayDie, const std::function<bool(inputEvent *)> &improviser) {
+    if (!improviser) {
+        events.push_back(key('Q'));
+        events.push_back(key('y'));
+    }
     size_t next = 0;
+    int quitKeys = 0;
     playedGame game = playFromSource(
         seed,
-        [&events, &next](inputEvent *event) {
-            if (next >= events.size()) {
+        [&](inputEvent *event) {
+            if (next < events.size()) {
+                *event = events[next++];
+                return true;
+            }
+            if (!improviser) {
                 return false;
             }
-            *event = events[next++];
+            if (quitKeys == 0 && improviser(event)) {
+                return true;
+            }
+            *event = key(quitKeys++ == 0 ? 'Q' : 'y');
             return true;
         },
         // The keys still to come are typed ahead, and the autopilot, which only a key ends, finds
         // them waiting at its first pause; every other pause lets the game go on as if none were.
-        [&events, &next](int16_t) { return tavrin.autopilotActive && next < events.size(); },
+        [&](int16_t) {
+            return tavrin.autopilotActive && (next < events.size() || improviser != nullptr);
+        },
         [&events, &next, &inspect, mayDie] {
             EXPECT_TRUE(tavrin.gameEnded) << "the game ended";
             if (!(mayDie && !tavrin.playerQuit)) {

@@ -48,14 +48,15 @@ constexpr const char *REPLAY_GAME_FILE = "TestGame.varnoksave";
 // the game is a wizard's.
 playedGame playFromSource(uint64_t seed, eventSource source, pauseAnswer pauses = nullptr,
                           const std::function<void()> &inspect = {}, bool wizardMode = false);
-// Plays the events on a new game of the seed and quits it; quitting writes the recording out.
+// Plays the events on a new game of the seed, then the keys the improviser chooses one at a time
+// from the game as it stands until it is done, and quits it; quitting writes the recording out.
 // Every event must be used; inspect, when given, looks at the game before it is freed. The
 // events still to come stop the autopilot at its first pause, as keys typed ahead would. With
 // mayDie the player may be killed first, which ends the game and leaves the rest of the events
 // unused.
 playedGame play(std::vector<inputEvent> events, uint64_t seed = 1,
                 const std::function<void()> &inspect = {}, bool wizardMode = false,
-                bool mayDie = false);
+                bool mayDie = false, const std::function<bool(inputEvent *)> &improviser = {});
 // Views the recording as the top-level loop does when asked to (as a wizard, for a wizard's
 // recording); the state of the game just before its last recorded event, and whether the
 // replay stayed in step.
