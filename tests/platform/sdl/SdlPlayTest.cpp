@@ -308,4 +308,38 @@ TEST_F(SdlPlayTest, AZapAimedWithTheMouseRecordsWhatTheKeysRecord) {
     EXPECT_TRUE(windowRecording == terminalRecording);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The autopilot in the window
+
+// 'A' and its confirmation typed in the window let the autopilot play until a key stops it; the
+// game then quits at once, and its recording replays in step through the turns it played.
+TEST_F(SdlPlayTest, TheAutopilotPlaysUntilAKeyStopsItAndItsGameReplaysInStep) {
+    scratchDirectory scratch;
+    virtualDisplay x;
+    ASSERT_FALSE(x.displayName.empty()) << "Xvfb did not start";
+    const char *asanOptions = getenv("ASAN_OPTIONS");
+    childProgram game(
+        {VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "-s", std::to_string(SEED)},
+        {{"DISPLAY", x.displayName},
+         {"SDL_VIDEODRIVER", "x11"},
+         {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0"}});
+    for (int waited = 0; waited < 20000 && !std::filesystem::exists(GAME_FILE); waited += 50) {
+        sleepMilliseconds(50);
+    }
+    sleepMilliseconds(1500);
+    xTyping keyboard(x.displayName);
+    ASSERT_TRUE(keyboard.ready()) << "no XTest on the display";
+    keyboard.pointTo(170, 720);
+    keyboard.typeCharacter('A', 600);
+    keyboard.typeCharacter('y', 3000);
+    keepPicture(x.displayName, "autopilot.png");
+    keyboard.typeCharacter(' ', 600);
+    keyboard.typeCharacter('Q', 600);
+    keyboard.typeCharacter('y', 300);
+    EXPECT_EQ(game.waitForExit(20000), 0);
+    EXPECT_TRUE(viewRecordingInStep(GAME_FILE));
+    EXPECT_GT(tavrin.playerTurnCount, 10u) << "the autopilot played";
+    freeEverything();
+}
+
 } // namespace
