@@ -21,24 +21,6 @@ static void notAvailableYet(const char *what) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The turn engine
-
-void autoRest() {
-    notAvailableYet("Resting until better is");
-}
-
-void manualSearch() {
-    notAvailableYet("Searching is");
-}
-
-void autoPlayLevel(bool) {
-    notAvailableYet("The autopilot is");
-}
-
-// Location descriptions come later: the flavour line stays as it is.
-void printLocationDescription(int16_t, int16_t) {}
-
-// ---------------------------------------------------------------------------------------------
 // Items
 
 // Applying an item as far as the items in use stand: staffs and wands are zapped, spend their
@@ -82,5 +64,3 @@ bool throwCommand(item *, bool) {
 
 // ---------------------------------------------------------------------------------------------
 // Creatures and combat
-
-void displayMachines() {}

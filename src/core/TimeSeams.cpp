@@ -12,14 +12,3 @@
 
 // Floor items do not react to their cells yet.
 void updateFloorItems() {}
-
-// ---------------------------------------------------------------------------------------------
-// Game flow and the interface
-
-// The end of a game as far as it stands without its end screens, scores and the saving of the
-// recording under a name of the player's: the recording so far reaches its file, and every loop
-// returns.
-// Location descriptions come later: there is nothing to say.
-void describeLocation(char *buffer, int16_t, int16_t) {
-    buffer[0] = '\0';
-}

@@ -14,9 +14,3 @@
 bool apply(item *theItem, bool recordCommands);
 // One pass over the floor items: fire, water, chasms, swaps and floating away.
 void updateFloorItems();
-
-// ---------------------------------------------------------------------------------------------
-// Game flow and the interface.
-
-// The sentence that describes what lies at (x, y), possibly empty.
-void describeLocation(char *buffer, int16_t x, int16_t y);

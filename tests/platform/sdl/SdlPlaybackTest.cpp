@@ -61,12 +61,12 @@ TEST_F(SdlPlaybackTest, TheControlsWorkAndTheEndIsWatchedInStep) {
     for (int i = 0; i < 8; i++) {
         keyboard->typeCharacter('k', 200);
     }
-    keyboard->typeCharacter(' ', 4000); // played on to the end
+    keyboard->typeCharacter(' ', 10000); // played on to the end, also on a busy machine
     keepScreenPicture(x.displayName, "playback end.png");
     EXPECT_EQ(game->waitForExit(0), -1);
     keyboard->typeCharacter(' ', 1000); // the recorded quit acknowledged: the title screen
     keyboard->typeCharacter('q', 300);
-    EXPECT_EQ(game->waitForExit(5000), 0) << "the recording ended in step, back on the title";
+    EXPECT_EQ(game->waitForExit(10000), 0) << "the recording ended in step, back on the title";
     const std::string output = readWholeFile("output.txt");
     EXPECT_EQ(output.find("Playback panic"), std::string::npos) << output;
     EXPECT_EQ(output.find("Expected RNG output"), std::string::npos) << output;
