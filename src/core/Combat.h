@@ -18,3 +18,17 @@ fixedPoint monsterDamageAdjustmentAmount(const creature *monst);
 int16_t monsterAccuracyAdjusted(const creature *monst);
 // The player's defence, or a monster's defence less 25 per point of weakness; at least 0.
 int16_t monsterDefenseAdjusted(const creature *monst);
+
+// ---------------------------------------------------------------------------------------------
+// Runics in combat (CombatRunics.cpp). Each decides with its draws whether the runic fires,
+// carries out the effect, says what the player sees and identifies the runic when it showed.
+
+// The weapon's runic after a blow of the player's landed on the defender; sneakAttack when the
+// blow was a sneak attack or struck a sleeping or paralysed defender.
+void magicWeaponHit(creature *defender, item *theItem, bool sneakAttack);
+// The force runic hurls the defender away from the player; true when the player saw it.
+bool forceWeaponHit(creature *defender, item *theItem);
+// The worn armor's runic answers a blow that landed on the player: it may change *damage, and
+// leaves in message (at least 79 characters) the text to show after the hit message, empty for
+// none. melee is false for a thrown weapon.
+void applyArmorRunicEffect(char *message, creature *attacker, int16_t *damage, bool melee);

@@ -52,6 +52,11 @@ item *makeItemInto(item *theItem, uint16_t categoryMask, int16_t kind);
 item *generateItem(uint16_t categoryMask, int16_t kind);
 // The number of kinds of a category: polarity 1 the good ones, -1 the bad ones, else all.
 int16_t itemKindCount(uint16_t category, int16_t polarity);
+// What a new weapon, armor or ring counts down in its charges until it identifies itself: kills
+// with the weapon, turns of wearing the armor or the ring.
+constexpr int16_t WEAPON_KILLS_TO_AUTO_ID = 20;
+constexpr int16_t ARMOR_DELAY_TO_AUTO_ID = 1000;
+constexpr int16_t RING_DELAY_TO_AUTO_ID = 1500;
 // The monster class that a slaying weapon or an immunity armor concerns.
 int16_t chooseVorpalEnemy();
 // An index drawn by the weights; 0 when no weight is positive. A lottery of no entries still
@@ -288,6 +293,41 @@ void heal(creature *monst, int16_t percent, bool panacea);
 // True when a blink from origin toward target is to be called off because it would, or might,
 // land the player in lava; maxDistance below 1 means the range is unknown.
 bool playerCancelsBlinking(position origin, position target, int16_t maxDistance);
+
+// ---------------------------------------------------------------------------------------------
+// Floor items each turn (ItemsFloor.cpp).
+
+// One pass over the floor items, last in the environment update: items fall through holes to the
+// level below (a potion, or anything on the deepest depth but the amulet, is lost), burn in fire
+// and lava, drift in deep water, press on tiles that react to items, are identified by the vault
+// the player stands in, and trade enchantments on commutation altars.
+void updateFloorItems();
+// A weapon, armor, staff, ring or charm that is not part of a throw-stack.
+bool itemIsSwappable(const item *theItem);
+// Exchanges the enchantment levels of the first two swappable items of differing levels on the
+// machine's commutation cells, scanning column by column; true when it did.
+bool swapItemEnchants(uint16_t machineNumber);
+// A floor item takes the new level, with the knowledge of it or with its identification
+// undone; a staff, charm or wand taken below what its kind can hold shatters instead.
+void swapItemToEnchantLevel(item *theItem, int16_t newLevel, bool levelKnown);
+
+// ---------------------------------------------------------------------------------------------
+// Throwing (ItemsThrowing.cpp). A throw draws the numbers of one whole item generation before
+// its flight, whether or not anything is hit: recordings depend on it.
+
+// How far the player throws: twice the strength less weakness, at least 14, less 12.
+int16_t throwingRange();
+// The player's throw command: asks for the item and the target (with autoThrow, the last target
+// creature when it can still be hit) and throws one of the item. True when time passed.
+bool throwCommand(item *theItem, bool autoThrow);
+// Flies the unlinked item from the thrower toward the target, at most maxDistance cells: a
+// weapon hits or misses the first creature in its way, an incendiary dart bursts into flame, a
+// potion shatters (a potion over a hole falls instead), and anything else lands near where it
+// stopped. The flight takes over the item.
+void throwItem(item *theItem, creature *thrower, position target, int16_t maxDistance);
+// A thrown weapon's hit: the roll, the damage, its messages and the runic. True when it hit;
+// false at once for anything that is not a weapon.
+bool hitMonsterWithProjectileWeapon(creature *thrower, creature *monst, item *theItem);
 
 // ---------------------------------------------------------------------------------------------
 // Bolt paths (ItemsBoltPaths.cpp). A path lists the cells a bolt enters, in order and without

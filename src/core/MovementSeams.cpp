@@ -60,11 +60,6 @@ bool apply(item *, bool) {
     return false;
 }
 
-bool throwCommand(item *, bool) {
-    notAvailableYet("Throwing is");
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creatures, combat and bolts
 

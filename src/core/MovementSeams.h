@@ -28,7 +28,6 @@ void printLocationDescription(int16_t x, int16_t y);
 // Items.
 
 bool apply(item *theItem, bool recordCommands);
-bool throwCommand(item *theItem, bool autoThrow);
 
 // ---------------------------------------------------------------------------------------------
 // Creatures, combat and bolts.

@@ -32,8 +32,6 @@ void updateIldrimWardenTracking();
 
 // Uses the item; true when time passed.
 bool apply(item *theItem, bool recordCommands);
-// One pass over the floor items: fire, water, chasms, swaps and floating away.
-void updateFloorItems();
 
 // ---------------------------------------------------------------------------------------------
 // Game flow and the interface.
