@@ -169,6 +169,9 @@ void shuffleFlavors();
 void resetItemTableEntry(itemKind *entry);
 // The item's kind becomes known, and so may the last unknown kind of a polarity.
 void identifyItemKind(item *theItem);
+// The last unknown kind of a polarity in the category becomes known when its polarity was
+// sensed or every kind of the other polarity is known or sensed; good kinds first.
+void identifyKindsByElimination(uint16_t category);
 // Everything about the item becomes known.
 void identify(item *theItem);
 // Identification by use, with its messages.
@@ -310,6 +313,24 @@ bool swapItemEnchants(uint16_t machineNumber);
 // A floor item takes the new level, with the knowledge of it or with its identification
 // undone; a staff, charm or wand taken below what its kind can hold shatters instead.
 void swapItemToEnchantLevel(item *theItem, int16_t newLevel, bool levelKnown);
+
+// ---------------------------------------------------------------------------------------------
+// Using items (ItemsUse.cpp).
+
+// The apply command: eats, drinks, reads, zaps or invokes the item (asked for when none is
+// given), with the confirmations for bad magic and a full stomach, then uses it up and ends the
+// turn. Records 'a' and the item's letter unless recordKeys is false (they count as recorded).
+// True when time passed.
+bool apply(item *theItem, bool recordKeys);
+// The effects of a potion drunk, a scroll read and a charm invoked by the player; the item is
+// not used up by them.
+void drinkPotion(item *theItem);
+void readScroll(item *theItem);
+void useCharm(item *theItem);
+// The guardian charm's ally beside the player; none when no cell of the level can take it.
+creature *summonGuardian(const item *charm);
+// The cell becomes magic-mapped: the player remembers its dungeon and liquid terrain.
+void magicMapCell(int16_t x, int16_t y);
 
 // ---------------------------------------------------------------------------------------------
 // Throwing (ItemsThrowing.cpp). A throw draws the numbers of one whole item generation before

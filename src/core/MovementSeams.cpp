@@ -53,14 +53,6 @@ void autoPlayLevel(bool) {
 void printLocationDescription(int16_t, int16_t) {}
 
 // ---------------------------------------------------------------------------------------------
-// Items
-
-bool apply(item *, bool) {
-    notAvailableYet("Using items is");
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Creatures, combat and bolts
 
 bool attack(creature *attacker, creature *, bool) {

@@ -1,8 +1,7 @@
 // What the player's moves, the main input loop and the key commands call in modules still to
-// come: the end of a game and saving, resting, searching and exploring, items in use,
-// creatures, combat and bolts. Each is declared here as its module declares it; MovementSeams.cpp
-// holds a placeholder for it, and a placeholder goes away when the module that owns the routine
-// lands.
+// come: the end of a game and saving, resting, searching and exploring, creatures, combat and
+// bolts. Each is declared here as its module declares it; MovementSeams.cpp holds a placeholder
+// for it, and a placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Varnok.h"
@@ -23,11 +22,6 @@ void manualSearch();
 void autoPlayLevel(bool fastForward);
 // The description of a map cell on the flavour line.
 void printLocationDescription(int16_t x, int16_t y);
-
-// ---------------------------------------------------------------------------------------------
-// Items.
-
-bool apply(item *theItem, bool recordCommands);
 
 // ---------------------------------------------------------------------------------------------
 // Creatures, combat and bolts.

@@ -28,12 +28,6 @@ void monstersApproachStairs();
 void updateIldrimWardenTracking();
 
 // ---------------------------------------------------------------------------------------------
-// Items.
-
-// Uses the item; true when time passed.
-bool apply(item *theItem, bool recordCommands);
-
-// ---------------------------------------------------------------------------------------------
 // Game flow and the interface.
 
 // Ends the game: killedBy names the killer, or with useCustomPhrasing is the whole cause.
