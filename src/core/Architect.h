@@ -19,6 +19,17 @@ void auditLoop(int16_t x, int16_t y, charGrid auditGrid);
 int16_t floodFillCount(charGrid results, charGrid passMap, int16_t x, int16_t y);
 // The number of separate open arcs among the cell's eight neighbours.
 int16_t passableArcCount(int16_t x, int16_t y);
+// The cells open for connectivity noted once, for asking passableArcCount of many cells of a map
+// that does not change meanwhile: the same counts.
+class connectivitySnapshot {
+public:
+    connectivitySnapshot();
+    int16_t passableArcCount(int x, int y) const;
+
+private:
+    // A byte per cell with a shut border round the level, column by column.
+    uint8_t open[(MAP_WIDTH + 2) * (MAP_HEIGHT + 2)];
+};
 // Without countRegionSize, 1 if making the marked cells impassable would split the level, else
 // 0; with it, the size of the smallest area so cut off, 0 if none.
 int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegionSize);

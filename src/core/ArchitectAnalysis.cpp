@@ -2,6 +2,10 @@
 // a set of cells would split the level.
 #include "Architect.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "Cells.h"
 #include "Dijkstra.h"
 
@@ -145,50 +149,354 @@ struct paddedSteps {
     }
 };
 
+// The eight neighbours of a cell as the bits of a byte, in the order of the steps.
+static unsigned neighbourBits(const uint8_t *map, const paddedSteps &steps, int cell) {
+    unsigned bits = 0;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        bits |= (unsigned)(map[cell + steps.offset[dir]] != 0) << dir;
+    }
+    return bits;
+}
+
+// leavesTheLoop for every set of loop neighbours in cDirs order, as bits.
+static const bool *leavesTheLoopTable() {
+    static const struct table {
+        bool leaves[256];
+        table() {
+            for (unsigned bits = 0; bits < 256; bits++) {
+                bool onLoop[DIRECTION_COUNT];
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    onLoop[dir] = (bits >> dir) & 1;
+                }
+                leaves[bits] = leavesTheLoop(onLoop);
+            }
+        }
+    } loopTable;
+    return loopTable.leaves;
+}
+
 // checkLoopiness over the compact map of loop cells: the same cells leave the loop, in the same
 // order.
-static bool peelLoop(uint8_t *onLoop, const paddedSteps &round, int cell) {
-    if (!onLoop[cell]) {
-        return false;
-    }
-    bool neighbourOnLoop[DIRECTION_COUNT];
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        neighbourOnLoop[dir] = onLoop[cell + round.offset[dir]] != 0;
-    }
-    if (!leavesTheLoop(neighbourOnLoop)) {
+static bool peelLoop(uint8_t *onLoop, const paddedSteps &round, const bool *leaves, int cell) {
+    if (!onLoop[cell] || !leaves[neighbourBits(onLoop, round, cell)]) {
         return false;
     }
     onLoop[cell] = 0;
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        peelLoop(onLoop, round, cell + round.offset[dir]); // the border is off the loop
+        peelLoop(onLoop, round, leaves, cell + round.offset[dir]); // the border is off the loop
     }
     return true;
 }
 
-// Lists in cells (as compact indices) the cells chained to the cell through the four cardinal
-// steps over the open ones, shutting each as it is listed; their count as floodFillCount gives
-// it, from each cell's weight (10000 in an area machine, else 1).
-static int16_t floodArea(uint8_t *open, const int16_t *weight, int start, uint16_t *cells,
-                         int *cellCount) {
-    int32_t count = 0;
-    int listed = 0;
-    int next = 0;
-    open[start] = 0;
-    cells[listed++] = (uint16_t)start;
-    while (next < listed) {
-        const int cell = cells[next++];
-        count += weight[cell];
-        for (const int step : CARDINAL_STEPS) {
-            const int neighbour = cell + step;
-            if (open[neighbour]) {
-                open[neighbour] = 0;
-                cells[listed++] = (uint16_t)neighbour;
+// Whether a passable cell off the loop with these passable neighbours (cDirs order, as bits) is a
+// chokepoint: three or more changes between open and not open going round, and closed on both
+// sides left and right, or above and below.
+static const bool *chokepointShapeTable() {
+    static const struct table {
+        bool chokepoint[256];
+        table() {
+            int left = 0, right = 0, up = 0, down = 0;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const int dx = cDirs[dir][0], dy = cDirs[dir][1];
+                left = dx == -1 && dy == 0 ? dir : left;
+                right = dx == 1 && dy == 0 ? dir : right;
+                up = dx == 0 && dy == -1 ? dir : up;
+                down = dx == 0 && dy == 1 ? dir : down;
+            }
+            for (unsigned bits = 0; bits < 256; bits++) {
+                int changes = 0;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+                    changes += ((bits >> previous) & 1) != ((bits >> dir) & 1);
+                }
+                const auto open = [bits](int dir) { return (bits >> dir) & 1; };
+                chokepoint[bits] =
+                    changes >= 3 && ((!open(left) && !open(right)) || (!open(up) && !open(down)));
+            }
+        }
+    } shapeTable;
+    return shapeTable.chokepoint;
+}
+
+// The number of separate open arcs for every set of open neighbours in cDirs order, as bits.
+static const int8_t *arcCountTable() {
+    static const struct table {
+        int8_t arcs[256];
+        table() {
+            for (unsigned bits = 0; bits < 256; bits++) {
+                int changes = 0;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+                    changes += ((bits >> previous) & 1) != ((bits >> dir) & 1);
+                }
+                arcs[bits] = (int8_t)(changes / 2);
+            }
+        }
+    } arcTable;
+    return arcTable.arcs;
+}
+
+connectivitySnapshot::connectivitySnapshot() {
+    memset(open, 0, sizeof(open));
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            open[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
+        }
+    }
+}
+
+int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
+    static const paddedSteps round(cDirs);
+    return arcCountTable()[neighbourBits(open, round, paddedIndex(x, y))];
+}
+
+// The choke map in one walk of the map. The rule floods, for every chokepoint and each of its
+// open sides that is no chokepoint, the area the side reaches with the chokepoint shut; an area
+// of more than 3 lowers the choke value of its cells to its size and takes their entrance marks
+// away, then lowers the chokepoint's own value and marks it an entrance. The floods are visited
+// chokepoint by chokepoint in scan order and side by side in nbDirs order.
+//
+// The area a side reaches with the chokepoint shut is a piece of the graph of passable cells cut
+// at that cell: a depth-first walk numbers the cells in the order it reaches them, so that every
+// cell's descendants are the numbers from its own to its last descendant's, and the lowest number
+// a descendant reaches by a step back tells which children the cell cuts off. The pieces of a
+// chokepoint h are the descendants of each child it cuts off, and the rest of h's part of the map
+// without h: a few runs of numbers whose sizes come from running sums of the weights. Each cell's
+// value is the smallest size of the floods that reach it, and its mark is set by the first of the
+// floods in the rule's order that gives it that value: painting the floods' runs in order of
+// size, then of their place in that order, gives every cell its first such flood at once.
+struct chokeAreas {
+    enum entranceChange : uint8_t { ENTRANCE_KEPT, ENTRANCE_SET, ENTRANCE_CLEARED };
+    uint8_t passable[PADDED_CELLS] = {};
+    uint8_t chokepoint[PADDED_CELLS] = {};
+    int16_t weight[PADDED_CELLS] = {};
+    int16_t choke[PADDED_CELLS];
+    uint8_t entrance[PADDED_CELLS] = {};
+
+    void measure() {
+        walk();
+        std::vector<flood> floods;
+        for (int cell = 0; cell < PADDED_CELLS; cell++) {
+            ownSize[cell] = UNREACHED;
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int here = paddedIndex(x, y);
+                if (!chokepoint[here] || !passable[here]) {
+                    continue;
+                }
+                for (int side = 0; side < 4; side++) {
+                    const int start = here + CARDINAL_STEPS[side];
+                    if (!passable[start] || chokepoint[start]) {
+                        continue; // a cell off the map is never passable
+                    }
+                    flood area = pieceReached(here, start);
+                    if (area.size <= 3) {
+                        continue; // too small to be a room behind a door
+                    }
+                    area.order = (x * MAP_HEIGHT + y) * 4 + side;
+                    floods.push_back(area);
+                    // The chokepoint's own value: its first smallest flood.
+                    if (area.size < ownSize[here]) {
+                        ownSize[here] = area.size;
+                        ownOrder[here] = area.order;
+                    }
+                }
+            }
+        }
+        paint(floods);
+        // A cell's value is the smaller of its smallest flood and its own value as a
+        // chokepoint; its mark comes from whichever gave that value first. The floods that a
+        // chokepoint's own side makes come before its own value, and never reach it.
+        for (int cell = 0; cell < PADDED_CELLS; cell++) {
+            choke[cell] = areaSize[cell] < ownSize[cell] ? areaSize[cell] : ownSize[cell];
+            if (choke[cell] == UNREACHED) {
+                entrance[cell] = ENTRANCE_KEPT;
+            } else if (areaSize[cell] < ownSize[cell] ||
+                       (areaSize[cell] == ownSize[cell] && areaOrder[cell] < ownOrder[cell])) {
+                entrance[cell] = ENTRANCE_CLEARED;
+            } else {
+                entrance[cell] = ENTRANCE_SET;
             }
         }
     }
-    *cellCount = listed;
-    return (int16_t)(count < 10000 ? count : 10000);
-}
+
+private:
+    // A flood's cells as at most six runs of walk numbers, its size and its place in the rule.
+    struct flood {
+        int16_t size = 0;
+        int order = 0;
+        int runCount = 0;
+        int16_t first[6] = {};
+        int16_t last[6] = {};
+        void addRun(int from, int to) {
+            if (from <= to) {
+                first[runCount] = (int16_t)from;
+                last[runCount] = (int16_t)to;
+                runCount++;
+            }
+        }
+    };
+
+    static constexpr int NO_CELL = -1;
+    // The walk: each cell's number, its last descendant's number, the lowest number it or a
+    // descendant reaches in one step, its parent, and where its part of the map begins and ends.
+    int16_t number[PADDED_CELLS];
+    int16_t lastDescendant[PADDED_CELLS];
+    int16_t lowest[PADDED_CELLS];
+    int parent[PADDED_CELLS];
+    int16_t partFirst[PADDED_CELLS];
+    int16_t partLast[PADDED_CELLS];
+    int cellNumbered[MAP_WIDTH * MAP_HEIGHT];         // the cell of each number
+    int32_t weightBefore[MAP_WIDTH * MAP_HEIGHT + 1]; // running sums of the weights by number
+    // The first smallest flood that reaches each cell, and a chokepoint's own first smallest.
+    int16_t areaSize[PADDED_CELLS];
+    int areaOrder[PADDED_CELLS];
+    int16_t ownSize[PADDED_CELLS];
+    int ownOrder[PADDED_CELLS];
+
+    void walk() {
+        for (int cell = 0; cell < PADDED_CELLS; cell++) {
+            number[cell] = NO_CELL;
+        }
+        int count = 0;
+        struct frame {
+            int cell;
+            int side;
+        };
+        std::vector<frame> stack;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int root = paddedIndex(x, y);
+                if (!passable[root] || number[root] != NO_CELL) {
+                    continue;
+                }
+                const int partStart = count;
+                parent[root] = NO_CELL;
+                number[root] = lowest[root] = (int16_t)count;
+                cellNumbered[count++] = root;
+                stack.push_back({root, 0});
+                while (!stack.empty()) {
+                    frame &top = stack.back();
+                    if (top.side < 4) {
+                        const int next = top.cell + CARDINAL_STEPS[top.side++];
+                        if (!passable[next]) {
+                            continue;
+                        }
+                        if (number[next] == NO_CELL) {
+                            parent[next] = top.cell;
+                            number[next] = lowest[next] = (int16_t)count;
+                            cellNumbered[count++] = next;
+                            stack.push_back({next, 0});
+                        } else if (next != parent[top.cell] && number[next] < lowest[top.cell]) {
+                            lowest[top.cell] = number[next];
+                        }
+                        continue;
+                    }
+                    const int done = top.cell;
+                    lastDescendant[done] = (int16_t)(count - 1);
+                    stack.pop_back();
+                    if (!stack.empty() && lowest[done] < lowest[stack.back().cell]) {
+                        lowest[stack.back().cell] = lowest[done];
+                    }
+                }
+                for (int n = partStart; n < count; n++) {
+                    partFirst[cellNumbered[n]] = (int16_t)partStart;
+                    partLast[cellNumbered[n]] = (int16_t)(count - 1);
+                }
+            }
+        }
+        weightBefore[0] = 0;
+        for (int n = 0; n < count; n++) {
+            weightBefore[n + 1] = weightBefore[n] + weight[cellNumbered[n]];
+        }
+    }
+
+    int32_t weightOf(int from, int to) const {
+        return from <= to ? weightBefore[to + 1] - weightBefore[from] : 0;
+    }
+
+    // The piece that the start reaches with the chokepoint shut: the descendants of the child
+    // whose descendants hold the start, if the chokepoint cuts that child off; otherwise the rest
+    // of its part of the map.
+    flood pieceReached(int chokepointCell, int start) const {
+        const int h = number[chokepointCell];
+        int children[4];
+        int childCount = 0;
+        for (const int step : CARDINAL_STEPS) {
+            const int next = chokepointCell + step;
+            if (passable[next] && parent[next] == chokepointCell) {
+                children[childCount++] = next;
+            }
+        }
+        const int s = number[start];
+        flood area;
+        int32_t sum = 0;
+        if (s > h && s <= lastDescendant[chokepointCell]) {
+            for (int k = 0; k < childCount; k++) {
+                const int child = children[k];
+                if (s >= number[child] && s <= lastDescendant[child] && lowest[child] >= h) {
+                    area.addRun(number[child], lastDescendant[child]);
+                    sum = weightOf(number[child], lastDescendant[child]);
+                    area.size = (int16_t)(sum < 10000 ? sum : 10000);
+                    return area;
+                }
+            }
+        }
+        area.addRun(partFirst[chokepointCell], h - 1);
+        area.addRun(lastDescendant[chokepointCell] + 1, partLast[chokepointCell]);
+        sum = weightOf(partFirst[chokepointCell], h - 1) +
+              weightOf(lastDescendant[chokepointCell] + 1, partLast[chokepointCell]);
+        for (int k = 0; k < childCount; k++) {
+            const int child = children[k];
+            if (lowest[child] < h) {
+                area.addRun(number[child], lastDescendant[child]);
+                sum += weightOf(number[child], lastDescendant[child]);
+            }
+        }
+        area.size = (int16_t)(sum < 10000 ? sum : 10000);
+        return area;
+    }
+
+    // Gives every cell the first smallest flood that reaches it: the floods in order of size,
+    // then of their place in the rule, each painting the numbers of its runs not yet painted.
+    void paint(std::vector<flood> &floods) {
+        for (int cell = 0; cell < PADDED_CELLS; cell++) {
+            areaSize[cell] = UNREACHED;
+        }
+        std::sort(floods.begin(), floods.end(), [](const flood &a, const flood &b) {
+            return a.size != b.size ? a.size < b.size : a.order < b.order;
+        });
+        // The next number not yet painted from each number on, with the paths shortened.
+        static int16_t nextUnpainted[MAP_WIDTH * MAP_HEIGHT + 1];
+        for (int n = 0; n <= MAP_WIDTH * MAP_HEIGHT; n++) {
+            nextUnpainted[n] = (int16_t)n;
+        }
+        const auto unpaintedFrom = [](int n) {
+            int root = n;
+            while (nextUnpainted[root] != root) {
+                root = nextUnpainted[root];
+            }
+            while (nextUnpainted[n] != root) {
+                const int next = nextUnpainted[n];
+                nextUnpainted[n] = (int16_t)root;
+                n = next;
+            }
+            return root;
+        };
+        for (const flood &area : floods) {
+            for (int run = 0; run < area.runCount; run++) {
+                for (int n = unpaintedFrom(area.first[run]); n <= area.last[run];
+                     n = unpaintedFrom(n)) {
+                    const int cell = cellNumbered[n];
+                    areaSize[cell] = area.size;
+                    areaOrder[cell] = area.order;
+                    nextUnpainted[n] = (int16_t)(n + 1);
+                }
+            }
+        }
+    }
+};
 
 void analyzeMap(bool calculateChokeMap) {
     charGrid passMap;
@@ -207,9 +515,10 @@ void analyzeMap(bool calculateChokeMap) {
     }
 
     const paddedSteps round(cDirs);
+    const bool *leaves = leavesTheLoopTable();
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            peelLoop(onLoop, round, paddedIndex(x, y));
+            peelLoop(onLoop, round, leaves, paddedIndex(x, y));
         }
     }
 
@@ -268,24 +577,21 @@ void analyzeMap(bool calculateChokeMap) {
         }
     }
 
+    // The passable cells on the compact map too, for the shapes of the chokepoints.
+    uint8_t passableHere[PADDED_CELLS] = {};
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            passableHere[paddedIndex(x, y)] = passMap[x][y];
+        }
+    }
+    const bool *chokepointShape = chokepointShapeTable();
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
         for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const int cell = paddedIndex(x, y);
             pmap[x][y].cellFlags &= ~CELL_CHOKEPOINT;
-            if (!passMap[x][y] || onLoop[paddedIndex(x, y)]) {
-                continue;
-            }
-            int changes = 0;
-            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
-                if (passMap[x + cDirs[previous][0]][y + cDirs[previous][1]] !=
-                        passMap[x + cDirs[dir][0]][y + cDirs[dir][1]] &&
-                    ++changes == 3) {
-                    if ((!passMap[x - 1][y] && !passMap[x + 1][y]) ||
-                        (!passMap[x][y - 1] && !passMap[x][y + 1])) {
-                        pmap[x][y].cellFlags |= CELL_CHOKEPOINT;
-                    }
-                    break;
-                }
+            if (passMap[x][y] && !onLoop[cell] &&
+                chokepointShape[neighbourBits(passableHere, round, cell)]) {
+                pmap[x][y].cellFlags |= CELL_CHOKEPOINT;
             }
         }
     }
@@ -295,13 +601,8 @@ void analyzeMap(bool calculateChokeMap) {
     }
 
     // The choke map and the entrance marks are worked out on compact maps and written back at
-    // the end: only the last change of a cell's mark counts.
-    enum entranceChange : uint8_t { ENTRANCE_KEPT, ENTRANCE_SET, ENTRANCE_CLEARED };
-    uint8_t passable[PADDED_CELLS] = {};
-    uint8_t chokepoint[PADDED_CELLS] = {};
-    int16_t weight[PADDED_CELLS] = {};
-    int16_t choke[PADDED_CELLS];
-    uint8_t entrance[PADDED_CELLS] = {};
+    // the end.
+    chokeAreas areas;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int cell = paddedIndex(x, y);
@@ -309,56 +610,19 @@ void analyzeMap(bool calculateChokeMap) {
             if (flags & CELL_IN_ROOM_MACHINE) {
                 passMap[x][y] = 0;
             }
-            passable[cell] = passMap[x][y] != 0;
-            chokepoint[cell] = (flags & CELL_CHOKEPOINT) != 0;
-            weight[cell] = (flags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
-            choke[cell] = UNREACHED;
+            areas.passable[cell] = passMap[x][y] != 0;
+            areas.chokepoint[cell] = (flags & CELL_CHOKEPOINT) != 0;
+            areas.weight[cell] = (flags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
         }
     }
-
-    // Each flood lists its cells, so that only they are looked at and opened again.
-    uint16_t areaCells[MAP_WIDTH * MAP_HEIGHT]; // compact indices; left uninitialised
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int here = paddedIndex(x, y);
-            if (!chokepoint[here] || !passable[here]) {
-                continue;
-            }
-            for (const int step : CARDINAL_STEPS) {
-                const int start = here + step;
-                if (!passable[start] || chokepoint[start]) {
-                    continue; // a cell off the map is never passable
-                }
-                passable[here] = 0;
-                int areaSize = 0;
-                const int16_t cellCount = floodArea(passable, weight, start, areaCells, &areaSize);
-                passable[here] = 1;
-                for (int k = 0; k < areaSize; k++) {
-                    const int cell = areaCells[k];
-                    passable[cell] = 1;
-                    if (cellCount > 3 && choke[cell] > cellCount) {
-                        choke[cell] = cellCount;
-                        entrance[cell] = ENTRANCE_CLEARED;
-                    }
-                }
-                if (cellCount <= 3) {
-                    continue; // too small to be a room behind a door
-                }
-                if (choke[here] > cellCount) {
-                    choke[here] = cellCount;
-                    entrance[here] = ENTRANCE_SET;
-                }
-            }
-        }
-    }
-
+    areas.measure();
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int cell = paddedIndex(x, y);
-            chokeMap[x][y] = choke[cell];
-            if (entrance[cell] == ENTRANCE_SET) {
+            chokeMap[x][y] = areas.choke[cell];
+            if (areas.entrance[cell] == chokeAreas::ENTRANCE_SET) {
                 pmap[x][y].cellFlags |= CELL_ENTRANCE_SITE;
-            } else if (entrance[cell] == ENTRANCE_CLEARED) {
+            } else if (areas.entrance[cell] == chokeAreas::ENTRANCE_CLEARED) {
                 pmap[x][y].cellFlags &= ~CELL_ENTRANCE_SITE;
             }
         }

@@ -6,6 +6,7 @@
 #include "ArchitectSeams.h"
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"

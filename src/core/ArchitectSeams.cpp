@@ -30,5 +30,3 @@ void populateGenericCostMap(grid costMap) {
 bool resurrectAlly(int16_t, int16_t) {
     return false;
 }
-
-void aggravateMonsters(int16_t, int16_t, int16_t, const color *) {}

@@ -1,5 +1,5 @@
 // What machines, dungeon features and arrivals call in modules still to come: steps over the
-// level, allies and alarms. ArchitectSeams.cpp holds a placeholder for each; a placeholder goes
+// level and allies. ArchitectSeams.cpp holds a placeholder for each; a placeholder goes
 // away when the module that owns the routine lands.
 #pragma once
 
@@ -14,5 +14,3 @@ void populateGenericCostMap(grid costMap);
 // Creatures.
 // A fallen ally comes back at (x, y); false if none does.
 bool resurrectAlly(int16_t x, int16_t y);
-// Wakes and alerts the monsters within the distance.
-void aggravateMonsters(int16_t distance, int16_t x, int16_t y, const color *flashColor);

@@ -17,6 +17,10 @@ static constexpr uint32_t EXPLORATION_BLOCKING_TERRAIN =
     TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
     TERRAIN_FIRE | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
 
+static constexpr uint32_t SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
+                                                 CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT |
+                                                 CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
+
 static bool cellIsLitEnough(int x, int y) {
     int32_t sum = 0;
     for (int16_t component : tmap[x][y].currentLight) {
@@ -71,6 +75,11 @@ void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = MAP_HEIGHT - 1; y >= 0; y--) {
             uint32_t &flags = pmap[x][y].cellFlags;
+            // A cell out of view and out of every other sense, this turn and the last, changes
+            // in nothing below.
+            if (!(flags & SENSED_NOW_OR_BEFORE) && !tavrin.omniscientView) {
+                continue;
+            }
             const int16_t cx = (int16_t)x;
             const int16_t cy = (int16_t)y;
 

@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "IO.h"
 #include "Items.h"
+#include "ItemsSeams.h"
 #include "ItemsUseSeams.h"
 #include "Light.h"
 #include "Math.h"

@@ -46,89 +46,169 @@ void betweenOctant1andN(int16_t *x, int16_t *y, int16_t xLoc, int16_t yLoc, int1
     *y = (int16_t)newY;
 }
 
+// Each octant's frame is fixed when it is compiled, the constants of a cast are gathered once, and
+// the far row that the radius cuts in a column is worked out once per cast.
+namespace {
+
+// Frame cell (i, j) of an octant lies at (xLoc + xi * i + xj * j, yLoc + yi * i + yj * j).
+struct octantFrame {
+    int xi, xj, yi, yj;
+};
+constexpr octantFrame OCTANT_FRAMES[9] = {
+    {1, 0, 0, 1}, // octant numbers start at 1; 0 is unused
+    {1, 0, 0, 1},   {1, 0, 0, -1}, {0, -1, 1, 0}, {0, 1, 1, 0},
+    {-1, 0, 0, -1}, {-1, 0, 0, 1}, {0, 1, -1, 0}, {0, -1, -1, 0},
+};
+
+struct castFrame {
+    char (*grid)[MAP_HEIGHT];
+    int xLoc, yLoc;
+    fixedPoint maxRadius;
+    int64_t radiusSquared;
+    uint32_t forbiddenTerrain, forbiddenFlags;
+    bool cautiousOnWalls;
+    // The far row of a column cut back to the radius, by column; 1 when not yet worked out.
+    int32_t cutFarRow[MAP_WIDTH + MAP_HEIGHT + 2];
+};
+
 // Off the map, compared unsigned so that negative coordinates count as off too.
-static bool offMap(int16_t x, int16_t y) {
-    return (uint16_t)x >= MAP_WIDTH || (uint16_t)y >= MAP_HEIGHT;
+inline bool cellOffMap(int x, int y) {
+    return (unsigned)x >= (unsigned)MAP_WIDTH || (unsigned)y >= (unsigned)MAP_HEIGHT;
 }
 
-static bool blocksSight(int16_t x, int16_t y, uint32_t forbiddenTerrain, uint32_t forbiddenFlags) {
-    return cellHasTerrainFlag(x, y, forbiddenTerrain) || (pmap[x][y].cellFlags & forbiddenFlags);
+inline bool cellStopsSight(const castFrame &cast, int x, int y) {
+    return (terrainFlagsAtLoc(x, y) & cast.forbiddenTerrain) ||
+           (pmap[x][y].cellFlags & cast.forbiddenFlags);
 }
 
-void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixedPoint maxRadius,
-                   int16_t column, int32_t startSlope, int32_t endSlope, uint32_t forbiddenTerrain,
-                   uint32_t forbiddenFlags, bool cautiousOnWalls) {
-    const int32_t i = column;
-    if ((int64_t)i * FIXED_ONE >= maxRadius) {
+template <int octant>
+void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope) {
+    constexpr octantFrame f = OCTANT_FRAMES[octant];
+    if ((int64_t)i * FIXED_ONE >= cast.maxRadius) {
         return;
     }
-
     const int32_t a = (startSlope * i - 16383) / LOS_SLOPE_GRANULARITY;
     const int32_t b = (endSlope * i - 16383) / LOS_SLOPE_GRANULARITY;
     const int32_t nearRow = a > b ? a : b;
     int32_t farRow = a < b ? a : b;
-
-    const int64_t radiusSquared = maxRadius * maxRadius / ((int64_t)1 << 32);
-    if ((int64_t)nearRow * nearRow + (int64_t)i * i >= radiusSquared) {
+    if ((int64_t)nearRow * nearRow + (int64_t)i * i >= cast.radiusSquared) {
         return;
     }
-    if ((int64_t)farRow * farRow + (int64_t)i * i >= radiusSquared) {
-        const fixedPoint s =
-            fp_sqrt(maxRadius * maxRadius / FIXED_ONE - (int64_t)i * i * FIXED_ONE);
-        farRow = -(int32_t)(s / FIXED_ONE);
+    if ((int64_t)farRow * farRow + (int64_t)i * i >= cast.radiusSquared) {
+        int32_t &cut = cast.cutFarRow[i < MAP_WIDTH + MAP_HEIGHT + 2 ? i : 0];
+        if (i >= MAP_WIDTH + MAP_HEIGHT + 2 || cut == 1) {
+            const fixedPoint root =
+                fp_sqrt(cast.maxRadius * cast.maxRadius / FIXED_ONE - (int64_t)i * i * FIXED_ONE);
+            cut = -(int32_t)(root / FIXED_ONE);
+        }
+        farRow = cut;
     }
-
-    int16_t x = (int16_t)(xLoc + i);
-    int16_t y = (int16_t)(yLoc + farRow);
-    betweenOctant1andN(&x, &y, xLoc, yLoc, octant);
-    bool lit = !offMap(x, y) && !blocksSight(x, y, forbiddenTerrain, forbiddenFlags);
+    const int columnX = cast.xLoc + f.xi * i;
+    const int columnY = cast.yLoc + f.yi * i;
+    int x = columnX + f.xj * farRow;
+    int y = columnY + f.yj * farRow;
+    bool lit = !cellOffMap(x, y) && !cellStopsSight(cast, x, y);
 
     for (int32_t j = farRow; j <= nearRow; j++) {
-        x = (int16_t)(xLoc + i);
-        y = (int16_t)(yLoc + j);
-        betweenOctant1andN(&x, &y, xLoc, yLoc, octant);
-        if (offMap(x, y)) {
+        x = columnX + f.xj * j;
+        y = columnY + f.yj * j;
+        if (cellOffMap(x, y)) {
             continue;
         }
-        if (!blocksSight(x, y, forbiddenTerrain, forbiddenFlags)) {
-            grid[x][y] = 1;
+        if (!cellStopsSight(cast, x, y)) {
+            cast.grid[x][y] = 1;
             if (!lit) {
                 lit = true;
                 startSlope = ((j * LOS_SLOPE_GRANULARITY - 16384) / (2 * i + 1)) * 2;
             }
             continue;
         }
-        if (!cautiousOnWalls) {
-            grid[x][y] = 1;
+        if (!cast.cautiousOnWalls) {
+            cast.grid[x][y] = 1;
         } else {
             // The cell one column nearer the origin and one row nearer the axis.
-            int16_t frontX = (int16_t)(xLoc + i - 1);
-            int16_t frontY = (int16_t)(yLoc + (j < 0 ? j + 1 : 0));
-            betweenOctant1andN(&frontX, &frontY, xLoc, yLoc, octant);
-            if (!offMap(frontX, frontY) && (pmap[frontX][frontY].cellFlags & CELL_IN_VIEW)) {
-                grid[x][y] = 1;
+            const int frontJ = j < 0 ? j + 1 : 0;
+            const int frontX = cast.xLoc + f.xi * (i - 1) + f.xj * frontJ;
+            const int frontY = cast.yLoc + f.yi * (i - 1) + f.yj * frontJ;
+            if (!cellOffMap(frontX, frontY) && (pmap[frontX][frontY].cellFlags & CELL_IN_VIEW)) {
+                cast.grid[x][y] = 1;
             }
         }
         if (lit) {
             lit = false;
             const int32_t newEndSlope = ((j * LOS_SLOPE_GRANULARITY - 16384) / (2 * i - 1)) * 2;
             if (startSlope <= newEndSlope) {
-                scanOctantFOV(grid, xLoc, yLoc, octant, maxRadius, (int16_t)(column + 1),
-                              startSlope, newEndSlope, forbiddenTerrain, forbiddenFlags,
-                              cautiousOnWalls);
+                castColumn<octant>(cast, i + 1, startSlope, newEndSlope);
             }
         }
     }
     if (lit && startSlope <= endSlope) {
-        scanOctantFOV(grid, xLoc, yLoc, octant, maxRadius, (int16_t)(column + 1), startSlope,
-                      endSlope, forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
+        castColumn<octant>(cast, i + 1, startSlope, endSlope);
     }
+}
+
+castFrame castFor(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                  uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
+    castFrame cast;
+    cast.grid = grid;
+    cast.xLoc = xLoc;
+    cast.yLoc = yLoc;
+    cast.maxRadius = maxRadius;
+    cast.radiusSquared = maxRadius * maxRadius / ((int64_t)1 << 32);
+    cast.forbiddenTerrain = forbiddenTerrain;
+    cast.forbiddenFlags = forbiddenFlags;
+    cast.cautiousOnWalls = cautiousOnWalls;
+    for (int32_t &cut : cast.cutFarRow) {
+        cut = 1;
+    }
+    return cast;
+}
+
+// An octant number outside 2 to 8 casts in the frame of octant 1, as betweenOctant1andN maps it.
+void castOctant(castFrame &cast, int octant, int32_t column, int32_t startSlope, int32_t endSlope) {
+    switch (octant) {
+    case 2:
+        castColumn<2>(cast, column, startSlope, endSlope);
+        break;
+    case 3:
+        castColumn<3>(cast, column, startSlope, endSlope);
+        break;
+    case 4:
+        castColumn<4>(cast, column, startSlope, endSlope);
+        break;
+    case 5:
+        castColumn<5>(cast, column, startSlope, endSlope);
+        break;
+    case 6:
+        castColumn<6>(cast, column, startSlope, endSlope);
+        break;
+    case 7:
+        castColumn<7>(cast, column, startSlope, endSlope);
+        break;
+    case 8:
+        castColumn<8>(cast, column, startSlope, endSlope);
+        break;
+    default:
+        castColumn<1>(cast, column, startSlope, endSlope);
+        break;
+    }
+}
+
+} // namespace
+
+void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixedPoint maxRadius,
+                   int16_t column, int32_t startSlope, int32_t endSlope, uint32_t forbiddenTerrain,
+                   uint32_t forbiddenFlags, bool cautiousOnWalls) {
+    castFrame cast =
+        castFor(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
+    castOctant(cast, octant, column, startSlope, endSlope);
 }
 
 void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                 uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
-    for (int16_t octant = 1; octant <= 8; octant++) {
-        scanOctantFOV(grid, xLoc, yLoc, octant, maxRadius, 1, -LOS_SLOPE_GRANULARITY, 0,
-                      forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
+    castFrame cast =
+        castFor(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
+    for (int octant = 1; octant <= 8; octant++) {
+        castOctant(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
     }
 }

@@ -296,19 +296,35 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
 
     for (int attempt = 0; attempt < BLOB_ATTEMPT_LIMIT; attempt++) {
         fillGrid(map, 0);
-        for (int x = 0; x < maxBlobWidth; x++) {
-            for (int y = 0; y < maxBlobHeight; y++) {
-                map[x][y] = rand_percent(percentSeeded) ? 1 : 0;
+        {
+            heldGameplayStream draws; // a draw for every seeded cell, and nothing else
+            for (int x = 0; x < maxBlobWidth; x++) {
+                for (int y = 0; y < maxBlobHeight; y++) {
+                    map[x][y] = draws.percent(percentSeeded) ? 1 : 0;
+                }
             }
         }
         for (int round = 0; round < roundCount; round++) {
             cellularAutomataRound(map, birthRule, survivalRule);
         }
 
+        // The columns that hold a live cell: the blobs lie within them, every other cell is 0.
+        int firstColumn = MAP_WIDTH, lastColumn = -1;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            int16_t anyAlive = 0;
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                anyAlive |= map[x][y];
+            }
+            if (anyAlive) {
+                firstColumn = x < firstColumn ? x : firstColumn;
+                lastColumn = x;
+            }
+        }
+
         int16_t topLabel = 0;
         int topSize = 0;
         int16_t label = 2;
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = firstColumn; x <= lastColumn; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 if (map[x][y] == 1) {
                     const int size = fillContiguousRegion(map, x, y, label);
@@ -325,7 +341,7 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
         }
 
         int minX = maxBlobWidth, maxX = 0, minY = maxBlobHeight, maxY = 0;
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = firstColumn; x <= lastColumn; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 if (map[x][y] == topLabel) {
                     minX = x < minX ? x : minX;
@@ -341,7 +357,7 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
             continue;
         }
 
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = firstColumn; x <= lastColumn; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 map[x][y] = map[x][y] == topLabel ? 1 : 0;
             }

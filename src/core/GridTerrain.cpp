@@ -1,5 +1,7 @@
 // Grids over the current level: masks of terrain and mechanism flags and of open arcs, the
 // nearest reachable qualifying cell, and a grid shown over the map.
+#include <optional>
+
 #include "Architect.h"
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -30,10 +32,11 @@ void getTMGrid(grid map, int16_t value, uint32_t mechanismFlags) {
 }
 
 void getPassableArcGrid(grid map, int16_t minArcs, int16_t maxArcs, int16_t value) {
+    const connectivitySnapshot connectivity;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             if (map[x][y] != value) {
-                const int16_t arcs = passableArcCount(x, y);
+                const int16_t arcs = connectivity.passableArcCount(x, y);
                 if (arcs >= minArcs && arcs <= maxArcs) {
                     map[x][y] = value;
                 }
@@ -68,13 +71,17 @@ bool getQualifyingPathLocNear(int16_t *retX, int16_t *retY, int16_t x, int16_t y
     costs[x][y] = 1;
     dijkstraScan(distances, costs, true);
 
+    std::optional<connectivitySnapshot> connectivity; // only to keep out of hallways
+    if (!hallwaysAllowed) {
+        connectivity.emplace();
+    }
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
             if (distances[i][j] == UNREACHED || cellHasTerrainFlag(i, j, forbiddenTerrainFlags) ||
                 (pmap[i][j].cellFlags & forbiddenCellFlags)) {
                 distances[i][j] = 0;
             } else if (!hallwaysAllowed) {
-                const int16_t arcs = passableArcCount(i, j);
+                const int16_t arcs = connectivity->passableArcCount(i, j);
                 if (arcs >= 2 && arcs <= 10) {
                     distances[i][j] = 0;
                 }

@@ -395,3 +395,83 @@ int16_t hiliteTrajectory(const position *path, int16_t count, bool eraseInstead,
 // right, the bottom row, then the left and the right column between them, top to bottom. Any
 // other n is reported as an error and gives (0, 0).
 position perimeterCoords(int16_t n);
+
+// ---------------------------------------------------------------------------------------------
+// Zapping and bolt flight (ItemsZap.cpp). A flight does not switch random streams: it draws
+// from the gameplay stream, in a fixed order, the reflections, each effect's own draws and the
+// light its trail paints, and draws the same whether its animation is shown, fast-forwarded or
+// cut short by input. Only the drawing of cells uses the display stream.
+
+// Flies the bolt from origin toward target and applies it; true when the player could tell
+// what it did. The row is changed by the flight, so callers pass a copy. With hideDetails (a
+// staff or wand of a kind the player does not know) it flies as a plain bolt in gray light.
+// Nothing happens when origin is target, or for a blink whose first cell is blocked.
+bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
+// The bolt enters (x, y): its effect on a creature there and on the cell. True when the bolt
+// stops there. Either out-flag may be none; lightingChanged is cleared first.
+bool updateBolt(bolt *theBolt, creature *caster, int16_t x, int16_t y, bool boltInView,
+                bool alreadyReflected, bool *autoID, bool *lightingChanged);
+// The bolt's effect where it ended: tunnelling's waypoints, the blinker's landing, crystal,
+// spectral blades and the bolt's target feature.
+void detonateBolt(bolt *theBolt, creature *caster, int16_t x, int16_t y, bool *autoID);
+// How fast an obstruction bolt's crystal thins out ring by ring: max(1, 75 x 0.8^(L + 2)) for
+// L = the level kept within 0 .. 40.
+int16_t obstructionDecrement(int16_t effectLevel);
+// The boltCatalog row a staff or wand fires; 0 for other items.
+int16_t boltForItem(const item *theItem);
+// A blink of the bolt from origin toward target would be refused: its first cell blocks or
+// holds a creature above the surface (or there is no first cell). hideDetails as for zap.
+bool blinkIsRefused(position originLoc, position targetLoc, const bolt *theBolt, bool hideDetails);
+
+// ---------------------------------------------------------------------------------------------
+// Targeting (ItemsTargeting.cpp). The dialogue runs on the display stream.
+
+// Lets the player choose a cell along the bolt's highlighted trajectory with the keys, Tab and
+// the mouse; true and the cell in returnLoc, false when cancelled or when the player chose his
+// own cell. maxDistance 0 or less is no limit; stopAtTarget (a throw) highlights no farther than
+// the target. In playback the recorded click gives the cell and nothing is shown.
+bool chooseTarget(position *returnLoc, int16_t maxDistance, bool stopAtTarget, bool autoTarget,
+                  bool targetAllies, const bolt *theBolt, const color *trajectoryColor);
+// The map cell of the next recorded event during playback: a left click on the map. Anything
+// else read from the file gives NO_POSITION, which ends the targeting as a cancel.
+position pullMouseClickDuringPlayback();
+
+// ---------------------------------------------------------------------------------------------
+// Bolt effects on creatures and terrain (ItemsBoltEffects.cpp). Each reports whether it was
+// evident, so that the caller can identify the item that caused it.
+
+// Strips the creature's magic, or ends a creature animated by magic; true when something was
+// taken away.
+bool negate(creature *monst);
+// Turns a monster into a random other kind that keeps its wounds; true when it did.
+bool polymorph(creature *monst);
+// Opens the cell and any squeeze its opening leaves; the border becomes crystal. True when the
+// cell was opened.
+bool tunnelize(int16_t x, int16_t y);
+// Walls within the radius of the player turn to crystal that dissolves.
+void crystalize(int16_t radius);
+// The emitter (named as the caller names it) sets the monsters in view within the radius
+// against each other.
+void discordBlast(const char *emitterName, int16_t radius);
+// The emitter negates the player, the monsters and the floor items in view within the radius.
+void negationBlast(const char *emitterName, int16_t radius);
+// True when the change was evident to the player.
+bool imbueInvisibility(creature *monst, int16_t duration);
+// The creature blinks toward (x, y), stopping short of whatever stands there.
+void beckonMonster(creature *monst, int16_t x, int16_t y);
+// An alarm at (x, y): the monsters within the walking distance wake and come, following the
+// scent.
+void aggravateMonsters(int16_t distance, int16_t x, int16_t y, const color *flashColor);
+void makePlayerTelepathic(int16_t duration);
+
+// ---------------------------------------------------------------------------------------------
+// Staffs and wands in use (ItemsStaffs.cpp).
+
+// The player zaps the staff or wand: target, recording, flight and identification. True when a
+// bolt was fired (the caller spends the charge and ends the turn); false when the player
+// cancelled or nothing was fired. Records the command's keys unless *keysRecorded says they are
+// and then sets it.
+bool useStaffOrWand(item *theItem, bool *keysRecorded);
+// Recharging magic over the pack for the categories asked (STAFF, WAND, CHARM), with its
+// sentence.
+void rechargeItems(uint16_t categories);

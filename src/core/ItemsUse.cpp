@@ -11,6 +11,7 @@
 #include "IO.h"
 #include "Items.h"
 #include "ItemsRings.h"
+#include "ItemsSeams.h"
 #include "ItemsUseSeams.h"
 #include "Light.h"
 #include "Math.h"

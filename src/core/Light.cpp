@@ -6,6 +6,7 @@
 #include "Cells.h"
 #include "FieldOfView.h"
 #include "IO.h"
+#include "Light_local.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "TimeSeams.h"
@@ -20,27 +21,16 @@ static fixedPoint cellDistance(int squaredDistance) {
     if (squaredDistance > MAX_SQUARED_DISTANCE) {
         return fp_sqrt((fixedPoint)squaredDistance * FIXED_ONE);
     }
-    static fixedPoint table[MAX_SQUARED_DISTANCE + 1];
+    // The longest distance on the map, about 83 cells, fits 32 bits in 16.16.
+    static int32_t table[MAX_SQUARED_DISTANCE + 1];
     static bool filled = false;
     if (!filled) {
         for (int k = 0; k <= MAX_SQUARED_DISTANCE; k++) {
-            table[k] = fp_sqrt((fixedPoint)k * FIXED_ONE);
+            table[k] = (int32_t)fp_sqrt((fixedPoint)k * FIXED_ONE);
         }
         filled = true;
     }
     return table[squaredDistance];
-}
-
-// Light adds up in 32 bits and is kept within 16: several explosions at once would otherwise
-// wrap into darkness.
-static int16_t saturatedLight(int32_t value) {
-    if (value > INT16_MAX) {
-        return INT16_MAX;
-    }
-    if (value < INT16_MIN) {
-        return INT16_MIN;
-    }
-    return (int16_t)value;
 }
 
 // For a radius above one cell and up to two, shadow casting looks at the first column of each
@@ -68,80 +58,89 @@ void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint m
     }
 }
 
-bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
-                bool maintainShadows) {
-    static charGrid mask;
-
-    // Draws the radius, then the shared jitter and the red, green and blue jitters, in this
-    // order: recordings depend on it.
+drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool maintainShadows) {
+    drawnLight light;
     const int16_t radius = randClump(theLight->radiusRange);
-    const fixedPoint radiusFixed = (fixedPoint)radius * FIXED_ONE / 100;
-    const int radiusCells = (int)fp_round(radiusFixed);
+    light.radiusFixed = (fixedPoint)radius * FIXED_ONE / 100;
+    light.radiusCells = (int)fp_round(light.radiusFixed);
 
     const color *tint = theLight->tint ? theLight->tint : &black;
     const int32_t shared = rand_range(0, tint->sharedJitter);
     const int32_t red = tint->red + rand_range(0, tint->redJitter) + shared;
     const int32_t green = tint->green + rand_range(0, tint->greenJitter) + shared;
     const int32_t blue = tint->blue + rand_range(0, tint->blueJitter) + shared;
-    const int16_t components[3] = {saturatedLight(red), saturatedLight(green),
-                                   saturatedLight(blue)};
-    const bool dispelShadows =
-        !maintainShadows && (int32_t)components[0] + components[1] + components[2] > 0;
+    light.components[0] = saturatedLight(red);
+    light.components[1] = saturatedLight(green);
+    light.components[2] = saturatedLight(blue);
+    light.dispelShadows =
+        !maintainShadows &&
+        (int32_t)light.components[0] + light.components[1] + light.components[2] > 0;
 
-    // The square is half-open: radiusCells to the left and up, radiusCells - 1 to the right and
-    // down.
-    const int minX = x - radiusCells < 0 ? 0 : x - radiusCells;
-    const int maxX = x + radiusCells > MAP_WIDTH ? MAP_WIDTH : x + radiusCells;
-    const int minY = y - radiusCells < 0 ? 0 : y - radiusCells;
-    const int maxY = y + radiusCells > MAP_HEIGHT ? MAP_HEIGHT : y + radiusCells;
-    for (int i = minX; i < maxX; i++) {
-        for (int j = minY; j < maxY; j++) {
+    const int reach = light.radiusCells;
+    light.minX = x - reach < 0 ? 0 : x - reach;
+    light.maxX = x + reach > MAP_WIDTH ? MAP_WIDTH : x + reach;
+    light.minY = y - reach < 0 ? 0 : y - reach;
+    light.maxY = y + reach > MAP_HEIGHT ? MAP_HEIGHT : y + reach;
+    return light;
+}
+
+int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squaredDistance) {
+    const fixedPoint distance = cellDistance(squaredDistance);
+    return (int16_t)(100 - (100 - fadePercent) * distance / radiusFixed);
+}
+
+void lightOwnCell(const drawnLight &light, int16_t x, int16_t y) {
+    if (!coordinatesAreInMap(x, y)) {
+        return;
+    }
+    int16_t *cellLight = tmap[x][y].currentLight;
+    for (int k = 0; k < 3; k++) {
+        cellLight[k] = saturatedLight(cellLight[k] + light.components[k]);
+    }
+    if (light.dispelShadows) {
+        pmap[x][y].cellFlags &= ~CELL_DARK;
+    }
+}
+
+void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
+                      bool passesCreatures, bool cautiousOnWalls) {
+    const uint32_t stopFlags = passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
+    if (radiusFixed <= 2 * FIXED_ONE) {
+        getNeighbourFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags,
+                            cautiousOnWalls);
+    } else {
+        getFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags, cautiousOnWalls);
+    }
+}
+
+bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
+                     bool isMinersLight) {
+    static charGrid mask;
+    for (int i = light.minX; i < light.maxX; i++) {
+        for (int j = light.minY; j < light.maxY; j++) {
             mask[i][j] = 0;
         }
     }
-    const uint32_t stopFlags =
-        theLight->passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
-    // The many small lights of a level (crystal, glyphs, embers) need no shadow casting.
-    if (radiusFixed <= 2 * FIXED_ONE) {
-        getNeighbourFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags,
-                            !isMinersLight);
-    } else {
-        getFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags, !isMinersLight);
-    }
+    lightFieldOfView(mask, x, y, light.radiusFixed, theLight->passesCreatures, !isMinersLight);
 
     bool reachedView = false;
-    for (int i = minX; i < maxX; i++) {
-        for (int j = minY; j < maxY; j++) {
-            if (!mask[i][j]) {
-                continue;
-            }
-            const fixedPoint distance = cellDistance((i - x) * (i - x) + (j - y) * (j - y));
-            const int16_t multiplier =
-                (int16_t)(100 - (100 - theLight->fadePercent) * distance / radiusFixed);
-            int16_t *light = tmap[i][j].currentLight;
-            for (int k = 0; k < 3; k++) {
-                light[k] = saturatedLight(light[k] + (int32_t)components[k] * multiplier / 100);
-            }
-            if (dispelShadows) {
-                pmap[i][j].cellFlags &= ~CELL_DARK;
-            }
-            if (pmap[i][j].cellFlags &
-                (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) {
-                reachedView = true;
+    for (int i = light.minX; i < light.maxX; i++) {
+        for (int j = light.minY; j < light.maxY; j++) {
+            if (mask[i][j]) {
+                const int16_t multiplier = lightMultiplier(theLight->fadePercent, light.radiusFixed,
+                                                           (i - x) * (i - x) + (j - y) * (j - y));
+                reachedView |= addLightToCell(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
             }
         }
     }
-
-    if (coordinatesAreInMap(x, y)) {
-        int16_t *light = tmap[x][y].currentLight;
-        for (int k = 0; k < 3; k++) {
-            light[k] = saturatedLight(light[k] + components[k]);
-        }
-        if (dispelShadows) {
-            pmap[x][y].cellFlags &= ~CELL_DARK;
-        }
-    }
+    lightOwnCell(light, x, y);
     return reachedView;
+}
+
+bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+                bool maintainShadows) {
+    return paintDrawnLight(drawLight(theLight, x, y, maintainShadows), theLight, x, y,
+                           isMinersLight);
 }
 
 // The lights a creature carries: its kind's, its mutation's, its fire's, and the mark of a
@@ -150,18 +149,19 @@ static void paintCreatureLights(const creature *monst) {
     const int16_t x = monst->location.x;
     const int16_t y = monst->location.y;
     if (monst->typeData.light) {
-        paintLight(&lightCatalog[monst->typeData.light], x, y, false, false);
+        paintLightFromKeptMask(&lightCatalog[monst->typeData.light], x, y, false, false);
     }
     if (monst->mutationId >= 0 && monst->mutationId < NUMBER_MUTATIONS &&
         mutationCatalog[monst->mutationId].light) {
-        paintLight(&lightCatalog[mutationCatalog[monst->mutationId].light], x, y, false, false);
+        paintLightFromKeptMask(&lightCatalog[mutationCatalog[monst->mutationId].light], x, y, false,
+                               false);
     }
     if (monst->status[STATUS_BURNING] &&
         !(monst->typeData.behaviorFlags & BEHAVIOR_BURNS_UNCEASINGLY)) {
-        paintLight(&lightCatalog[BURNING_CREATURE_LIGHT], x, y, false, false);
+        paintLightFromKeptMask(&lightCatalog[BURNING_CREATURE_LIGHT], x, y, false, false);
     }
     if (monsterRevealed(monst)) {
-        paintLight(&lightCatalog[TELEPATHY_LIGHT], x, y, false, true);
+        paintLightFromKeptMask(&lightCatalog[TELEPATHY_LIGHT], x, y, false, true);
     }
 }
 
@@ -169,28 +169,8 @@ static void paintCreatureLights(const creature *monst) {
 // layer, the player's own lights, every monster in list order, revealed dormant monsters, and
 // last the miner's light. Recordings depend on it.
 void updateLighting() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            lightCell &cell = tmap[x][y];
-            for (int k = 0; k < 3; k++) {
-                cell.previousLight[k] = cell.currentLight[k];
-                cell.currentLight[k] = 0;
-            }
-            pmap[x][y].cellFlags |= CELL_DARK;
-        }
-    }
-
-    const tileTraits *traits = tileTraitsTable();
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                const int16_t glow = traits[pmap[x][y].terrainLayers[layer]].glowLightId;
-                if (glow) {
-                    paintLight(&lightCatalog[glow], (int16_t)x, (int16_t)y, false, false);
-                }
-            }
-        }
-    }
+    startLightingPass();
+    paintGlowingTerrain();
 
     paintCreatureLights(&player);
     if (monsters != nullptr) {
@@ -202,8 +182,8 @@ void updateLighting() {
         for (creatureIterator it = iterateCreatures(dormantMonsters); hasNextCreature(it);) {
             const creature *monst = nextCreature(&it);
             if (monsterRevealed(monst)) {
-                paintLight(&lightCatalog[TELEPATHY_LIGHT], monst->location.x, monst->location.y,
-                           false, true);
+                paintLightFromKeptMask(&lightCatalog[TELEPATHY_LIGHT], monst->location.x,
+                                       monst->location.y, false, true);
             }
         }
     }
@@ -211,7 +191,8 @@ void updateLighting() {
     // The display detail sees every light but the miner's light.
     updateDisplayDetail();
 
-    paintLight(&tavrin.minersLight, player.location.x, player.location.y, true, true);
+    paintLightFromKeptMask(&tavrin.minersLight, player.location.x, player.location.y, true, true);
+    endLightingPass();
 
     const position at = player.location;
     if (player.status[STATUS_INVISIBLE]) {

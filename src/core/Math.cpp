@@ -8,20 +8,6 @@ uint32_t randomNumbersGenerated = 0;
 
 static randomState randomStreamStates[2];
 
-static inline uint32_t rotateLeft(uint32_t word, int bits) {
-    return (word << bits) | (word >> (32 - bits));
-}
-
-// One step of the small noncryptographic generator; the output is the new d.
-uint32_t ranval(randomState *state) {
-    const uint32_t e = state->a - rotateLeft(state->b, 27);
-    state->a = state->b ^ rotateLeft(state->c, 17);
-    state->b = state->c + state->d;
-    state->c = state->d + e;
-    state->d = e + state->a;
-    return state->d;
-}
-
 void raninit(randomState *state, uint64_t seed) {
     const uint32_t low = (uint32_t)seed;
     const uint32_t high = (uint32_t)(seed >> 32);
@@ -124,6 +110,19 @@ void shuffleList(int16_t *list, int16_t listLength) {
 void fillSequentialList(int16_t *list, int16_t listLength) {
     for (int i = 0; i < listLength; i++) {
         list[i] = (int16_t)i;
+    }
+}
+
+heldGameplayStream::heldGameplayStream() : held(tavrin.currentRandomStream == RNG_GAMEPLAY) {
+    if (held) {
+        state = randomStreamStates[RNG_GAMEPLAY];
+    }
+}
+
+heldGameplayStream::~heldGameplayStream() {
+    if (held) {
+        randomStreamStates[RNG_GAMEPLAY] = state;
+        randomNumbersGenerated += draws;
     }
 }
 

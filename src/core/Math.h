@@ -5,7 +5,15 @@
 
 // Random streams. Every draw uses the stream that tavrin.currentRandomStream selects.
 
-uint32_t ranval(randomState *state);
+// One step of the small noncryptographic generator; the output is the new d.
+inline uint32_t ranval(randomState *state) {
+    const uint32_t e = state->a - ((state->b << 27) | (state->b >> 5));
+    state->a = state->b ^ ((state->c << 17) | (state->c >> 15));
+    state->b = state->c + state->d;
+    state->c = state->d + e;
+    state->d = e + state->a;
+    return state->d;
+}
 void raninit(randomState *state, uint64_t seed);
 // Seeds both streams with the same seed (0: from the clock) and returns the seed used.
 uint64_t seedRandomGenerator(uint64_t seed);
@@ -21,6 +29,45 @@ void fillSequentialList(int16_t *list, int16_t listLength);
 
 // The number of draws made from the gameplay stream; reset when a game starts or is loaded.
 extern uint32_t randomNumbersGenerated;
+
+// The gameplay stream held by a loop that draws at nearly every step: the same values, steps and
+// count as rand_range and rand_percent, without fetching the stream's state and putting it back at
+// every draw. While it is held nothing else may draw from the gameplay stream (the display stream
+// is free); it goes back when the holder goes out of scope. When the display stream is selected
+// nothing is held and the draws go to rand_range.
+class heldGameplayStream {
+public:
+    heldGameplayStream();
+    ~heldGameplayStream();
+    heldGameplayStream(const heldGameplayStream &) = delete;
+    heldGameplayStream &operator=(const heldGameplayStream &) = delete;
+
+    int32_t range(int32_t lowerBound, int32_t upperBound) {
+        if (!held) {
+            return rand_range(lowerBound, upperBound);
+        }
+        if (upperBound <= lowerBound) {
+            return lowerBound;
+        }
+        draws++;
+        const uint32_t span = (uint32_t)((int64_t)upperBound - lowerBound + 1);
+        const uint32_t divisor = 0xFFFFFFFFu / span;
+        uint32_t r;
+        do {
+            r = ranval(&state) / divisor;
+        } while (r >= span);
+        return (int32_t)((int64_t)lowerBound + r);
+    }
+    bool percent(int16_t percent) {
+        const int16_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+        return range(0, 99) < clamped;
+    }
+
+private:
+    randomState state;
+    bool held;
+    uint32_t draws = 0;
+};
 
 // Saves the stream selection and selects the display stream; restores it when it goes out of
 // scope. Display code uses it so that every way out restores the selection.

@@ -63,6 +63,9 @@ creature *cloneMonster(creature *monst, bool announce, bool placeNearby);
 void initializeGender(creature *monst);
 // Every status slot and its maximum to 0.
 void clearStatus(creature *monst);
+// The statuses that the creature's kind always has, each 1000 with an equal maximum: burning,
+// levitation, fire immunity and invisibility as the kind's traits say, and nutrition.
+void setPermanentStatusesOfKind(creature *monst);
 // Frees the creature from entangling terrain.
 void disentangle(creature *monst);
 // An ally turns hostile: hunting, no longer following the player.

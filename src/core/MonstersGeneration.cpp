@@ -70,6 +70,23 @@ bool freeCellNear(const creature *monst, int16_t x, int16_t y, int16_t *retX, in
 
 } // namespace
 
+void setPermanentStatusesOfKind(creature *monst) {
+    const uint32_t behavior = monst->typeData.behaviorFlags;
+    if (behavior & BEHAVIOR_BURNS_UNCEASINGLY) {
+        setPermanentStatus(monst, STATUS_BURNING);
+    }
+    if (behavior & BEHAVIOR_FLIES) {
+        setPermanentStatus(monst, STATUS_LEVITATING);
+    }
+    if (behavior & BEHAVIOR_IMMUNE_TO_FIRE) {
+        setPermanentStatus(monst, STATUS_IMMUNE_TO_FIRE);
+    }
+    if (behavior & BEHAVIOR_INVISIBLE) {
+        setPermanentStatus(monst, STATUS_INVISIBLE);
+    }
+    setPermanentStatus(monst, STATUS_NUTRITION);
+}
+
 void clearStatus(creature *monst) {
     for (int i = 0; i < STATUS_COUNT; i++) {
         monst->status[i] = 0;
@@ -134,21 +151,8 @@ creature *generateMonster(int32_t kindId, bool mayCarryItem, bool mayMutate) {
         visited = rand_range(0, 1) != 0;
     }
 
+    setPermanentStatusesOfKind(monst);
     const uint32_t behavior = monst->typeData.behaviorFlags;
-    if (behavior & BEHAVIOR_BURNS_UNCEASINGLY) {
-        setPermanentStatus(monst, STATUS_BURNING);
-    }
-    if (behavior & BEHAVIOR_FLIES) {
-        setPermanentStatus(monst, STATUS_LEVITATING);
-    }
-    if (behavior & BEHAVIOR_IMMUNE_TO_FIRE) {
-        setPermanentStatus(monst, STATUS_IMMUNE_TO_FIRE);
-    }
-    if (behavior & BEHAVIOR_INVISIBLE) {
-        setPermanentStatus(monst, STATUS_INVISIBLE);
-    }
-    monst->status[STATUS_NUTRITION] = 1000;
-    monst->statusMax[STATUS_NUTRITION] = 1000;
 
     // The item roll is drawn even at chance 0, but only when there is an item to take.
     if (mayCarryItem && depth <= AMULET_LEVEL && monsterItemsHopper && monsterItemsHopper->next) {

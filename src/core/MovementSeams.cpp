@@ -11,6 +11,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Time.h"
 
 // Posts "<what> is not available yet."
 static void notAvailableYet(const char *what) {
@@ -53,7 +54,7 @@ void autoPlayLevel(bool) {
 void printLocationDescription(int16_t, int16_t) {}
 
 // ---------------------------------------------------------------------------------------------
-// Creatures, combat and bolts
+// Creatures and combat
 
 bool attack(creature *attacker, creature *, bool) {
     if (attacker == &player) {
@@ -71,10 +72,6 @@ void monsterDetails(char *buffer, creature *monst) {
     const char *flavor =
         kind >= 0 && kind < NUMBER_MONSTER_KINDS ? monsterText[kind].flavorText : "";
     snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
-}
-
-bool zap(position, position, bolt *, bool) {
-    return false;
 }
 
 // Dungeon features are placed once the architect's features land.

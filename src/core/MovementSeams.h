@@ -1,6 +1,6 @@
 // What the player's moves, the main input loop and the key commands call in modules still to
-// come: the end of a game and saving, resting, searching and exploring, creatures, combat and
-// bolts. Each is declared here as its module declares it; MovementSeams.cpp holds a placeholder
+// come: the end of a game and saving, resting, searching and exploring, creatures and
+// combat. Each is declared here as its module declares it; MovementSeams.cpp holds a placeholder
 // for it, and a placeholder goes away when the module that owns the routine lands.
 #pragma once
 
@@ -24,13 +24,12 @@ void autoPlayLevel(bool fastForward);
 void printLocationDescription(int16_t x, int16_t y);
 
 // ---------------------------------------------------------------------------------------------
-// Creatures, combat and bolts.
+// Creatures and combat.
 
 // True if the blow landed.
 bool attack(creature *attacker, creature *defender, bool lungeAttack);
 // The examine text of a creature into a buffer of 10,000 characters.
 void monsterDetails(char *buffer, creature *monst);
-bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
 // Carries out the feature row at (x, y).
 bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
                          bool abortIfBlocking);

@@ -38,6 +38,8 @@ void freeEverything() {
             deleteItemChain(record.storedItems);
             record.storedItems = nullptr;
             freeGlobalDynamicGrid(&record.savedScentMap);
+            delete[] record.savedCells;
+            record.savedCells = nullptr;
         }
     }
     scentMap = nullptr;

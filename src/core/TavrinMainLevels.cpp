@@ -160,16 +160,23 @@ static void markFollowers(int16_t arrivalDirection) {
 }
 
 // Puts the departing level into its record. Cells the player perceives now are remembered first.
+// A level that was never visited keeps no map: nothing reads it before the level is generated
+// (at the start of a game, depth 1 departs before it is made).
 static void storeDepartingLevel(levelRecord &record) {
     record.storedItems = floorItems->next;
     floorItems->next = nullptr;
+    if (record.wasVisited && record.savedCells == nullptr) {
+        record.savedCells = new mapCell[MAP_WIDTH][MAP_HEIGHT];
+    }
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             if (pmap[x][y].cellFlags & CELL_SEEN_MASK) {
                 storeMemories(x, y);
             }
-            record.savedCells[x][y] = pmap[x][y];
-            record.savedCells[x][y].cellFlags &= STORED_CELL_FLAGS;
+            if (record.savedCells != nullptr) {
+                record.savedCells[x][y] = pmap[x][y];
+                record.savedCells[x][y].cellFlags &= STORED_CELL_FLAGS;
+            }
         }
     }
     record.leftAtTurn = tavrin.totalTurnCount;

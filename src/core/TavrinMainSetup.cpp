@@ -248,8 +248,12 @@ void initializeTavrin(uint64_t seed) {
         tavrin.featStatus[k] = featTable[k].initialValue;
     }
     deleteMessages();
+    // Only entries that hold text are written: the pages of the archive that no message has
+    // reached yet stay unallocated.
     for (archivedMessage &entry : messageArchive) {
-        entry.text[0] = '\0';
+        if (entry.text[0] != '\0') {
+            entry.text[0] = '\0';
+        }
     }
     messageArchivePosition = 0;
 

@@ -87,6 +87,9 @@ bool exposeTileToElectricity(int16_t x, int16_t y);
 void burnItem(item *theItem);
 // One diffusion step of every gas on the level.
 void updateVolumetricMedia();
+// Two steps in a row, as the environment update runs them: the second takes what the first noted
+// about the terrain, of which only the gas layer changes.
+void updateVolumetricMediaTwice();
 
 // ---------------------------------------------------------------------------------------------
 // Terrain effects on creatures (TimeTerrainEffects.cpp)

@@ -90,36 +90,41 @@ static int rollPromotions(promotionMark marks[MAP_WIDTH * MAP_HEIGHT], environme
     int markCount = 0;
     survey->closingCount = 0;
     survey->fireOrMarks = false;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            mapCell &cell = pmap[x][y];
-            cell.fireExposureCount = 0;
-            const int32_t *layers = cell.terrainLayers;
-            const uint8_t cellMarks =
-                tileMarks[layers[LAYER_DUNGEON]] | tileMarks[layers[LAYER_LIQUID]] |
-                tileMarks[layers[LAYER_GAS]] | tileMarks[layers[LAYER_SURFACE]];
-            if ((cellMarks & MARK_BURNS) ||
-                (cell.cellFlags & (CELL_CAUGHT_FIRE | CELL_PLATE_DEPRESSED))) {
-                survey->fireOrMarks = true;
+    mapCell *cells = &pmap[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        mapCell &cell = cells[i];
+        cell.fireExposureCount = 0;
+        const int32_t *layers = cell.terrainLayers;
+        const uint8_t cellMarks = tileMarks[layers[LAYER_DUNGEON]] |
+                                  tileMarks[layers[LAYER_LIQUID]] | tileMarks[layers[LAYER_GAS]] |
+                                  tileMarks[layers[LAYER_SURFACE]];
+        // Most cells hold nothing the update acts on.
+        if (!cellMarks && !(cell.cellFlags & (CELL_CAUGHT_FIRE | CELL_PLATE_DEPRESSED))) {
+            continue;
+        }
+        if ((cellMarks & MARK_BURNS) ||
+            (cell.cellFlags & (CELL_CAUGHT_FIRE | CELL_PLATE_DEPRESSED))) {
+            survey->fireOrMarks = true;
+        }
+        if (cellMarks & MARK_CLOSES) {
+            survey->closingCells[survey->closingCount++] = (int16_t)i;
+        }
+        // Most cells hold no tile that ever promotes by itself, and draw nothing.
+        if (!(cellMarks & MARK_PROMOTES)) {
+            continue;
+        }
+        const int x = i / MAP_HEIGHT;
+        const int y = i % MAP_HEIGHT;
+        uint8_t marked = 0;
+        for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+            const int32_t chance = promotionChanceAt(traits, x, y, layer);
+            if (chance != 0 && !(cell.cellFlags & CELL_CAUGHT_FIRE) &&
+                rand_range(0, 10000) < chance) {
+                marked |= (uint8_t)(1 << layer);
             }
-            if (cellMarks & MARK_CLOSES) {
-                survey->closingCells[survey->closingCount++] = (int16_t)(x * MAP_HEIGHT + y);
-            }
-            // Most cells hold no tile that ever promotes by itself, and draw nothing.
-            if (!(cellMarks & MARK_PROMOTES)) {
-                continue;
-            }
-            uint8_t marked = 0;
-            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                const int32_t chance = promotionChanceAt(traits, x, y, layer);
-                if (chance != 0 && !(cell.cellFlags & CELL_CAUGHT_FIRE) &&
-                    rand_range(0, 10000) < chance) {
-                    marked |= (uint8_t)(1 << layer);
-                }
-            }
-            if (marked) {
-                marks[markCount++] = promotionMark{(int16_t)x, (int16_t)y, marked};
-            }
+        }
+        if (marked) {
+            marks[markCount++] = promotionMark{(int16_t)x, (int16_t)y, marked};
         }
     }
     return markCount;
@@ -172,15 +177,13 @@ void updateEnvironment() {
     turnCalls.monstersFall();
 
     bool anyGas = false;
-    for (int x = 0; x < MAP_WIDTH && !anyGas; x++) {
-        for (int y = 0; y < MAP_HEIGHT && !anyGas; y++) {
-            anyGas = pmap[x][y].terrainLayers[LAYER_GAS] != TILE_NOTHING;
-        }
+    const mapCell *cells = &pmap[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT && !anyGas; i++) {
+        anyGas = cells[i].terrainLayers[LAYER_GAS] != TILE_NOTHING;
     }
 
     if (anyGas) {
-        updateVolumetricMedia();
-        updateVolumetricMedia();
+        updateVolumetricMediaTwice();
     }
 
     // Fire exposure is counted afresh from here: the gas touches no fire.

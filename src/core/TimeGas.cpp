@@ -1,6 +1,8 @@
 // Gas diffusion: each open cell's volume becomes the average of its own and its open
 // neighbours', the strongest neighbour sets the gas, walls push gas out, chasms swallow a share
 // and fading gases thin out.
+#include <cstring>
+
 #include "Cells.h"
 #include "IO.h"
 #include "Math.h"
@@ -38,6 +40,23 @@ static uint16_t oldVolume[PADDED_CELLS];
 // Whether a layer other than the gas lets things fall through: only the gas layer changes during
 // the pass.
 static bool fallsBelowGas[PADDED_CELLS];
+// The cells that hold gas or a volume, or touch one that does: every other cell has nothing to
+// share out and no gas to take, and only makes its draw.
+static bool nearGas[PADDED_CELLS];
+// The cells that held gas or a volume after the last pass, in scan order.
+static int16_t gasCells[MAP_WIDTH * MAP_HEIGHT];
+static int gasCellCount = 0;
+
+static void markNearGas() {
+    memset(nearGas, 0, sizeof(nearGas));
+    for (int n = 0; n < gasCellCount; n++) {
+        const int here = paddedIndex(gasCells[n] / MAP_HEIGHT, gasCells[n] % MAP_HEIGHT);
+        nearGas[here] = true;
+        for (const int offset : neighbours.offset) {
+            nearGas[here + offset] = true;
+        }
+    }
+}
 
 static void notePass(const tileTraits *traits) {
     for (int i = 0; i < PADDED_CELLS; i++) {
@@ -45,6 +64,7 @@ static void notePass(const tileTraits *traits) {
         oldVolume[i] = 0;
         fallsBelowGas[i] = false;
     }
+    gasCellCount = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int i = paddedIndex(x, y);
@@ -56,8 +76,12 @@ static void notePass(const tileTraits *traits) {
             gasBlocked[i] = (all & TERRAIN_BLOCKS_GAS) != 0;
             oldVolume[i] = pmap[x][y].gasVolume;
             fallsBelowGas[i] = (belowGas & TERRAIN_FALLS_THROUGH) != 0;
+            if (oldVolume[i] != 0 || layers[LAYER_GAS] != TILE_NOTHING) {
+                gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
+            }
         }
     }
+    markNearGas();
 }
 
 static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
@@ -66,20 +90,17 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
         (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
 }
 
-// Volumes are read as they stood before the call and collected in a scratch map; gas types are
-// changed in the map during the scan, so later cells see the types earlier ones set. Sums and
-// shares are 32-bit and the results are clamped to the 16-bit volume. Draws, cell by cell in
-// scan order: one rand_range where the average has more than one share, then one rand_percent
-// where a fading gas held volume.
-void updateVolumetricMedia() {
+// One step over the noted map. Volumes are read as they stood before the step and collected in a
+// scratch map; gas types are changed in the map during the scan, so later cells see the types
+// earlier ones set. Sums and shares are 32-bit and the results are clamped to the 16-bit volume.
+// Draws, cell by cell in scan order: one rand_range where the average has more than one share,
+// then one rand_percent where a fading gas held volume. Afterwards the noted volumes and the cells
+// near gas are those of the map the step leaves: only the gas layer has changed.
+static void diffuseNotedGas(const tileTraits *traits) {
     static uint32_t newVolume[MAP_WIDTH][MAP_HEIGHT];
-    for (auto &column : newVolume) {
-        for (uint32_t &volume : column) {
-            volume = 0;
-        }
-    }
-    const tileTraits *traits = tileTraitsTable();
-    notePass(traits);
+    memset(newVolume, 0, sizeof(newVolume));
+    // Nearly every cell draws; the scan redraws cells, which draws from the display stream only.
+    heldGameplayStream draws;
 
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -113,6 +134,16 @@ void updateVolumetricMedia() {
                 continue;
             }
 
+            if (!nearGas[here]) {
+                // Nothing to share, no gas here to change or thin: the cell only draws.
+                int32_t count = 1 + fallsBelowGas[here];
+                for (const int offset : neighbours.offset) {
+                    count += !gasBlocked[here + offset];
+                }
+                draws.range(0, count - 1);
+                continue;
+            }
+
             uint32_t sum = ownVolume;
             uint32_t highest = ownVolume;
             int strongest = -1; // the direction of the strongest neighbour, if stronger
@@ -136,8 +167,6 @@ void updateVolumetricMedia() {
                 (traits[cell.terrainLayers[LAYER_GAS]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
                 count++; // the extra share falls into the chasm
             }
-            // Most cells hold no gas and have none around them: nothing to share out, though
-            // the draw is made all the same.
             uint32_t share = 0;
             uint32_t remainder = 0;
             if (sum != 0) {
@@ -145,7 +174,7 @@ void updateVolumetricMedia() {
                 remainder = sum % (uint32_t)count;
             }
             newVolume[x][y] += share;
-            if ((uint32_t)rand_range(0, count - 1) < remainder) {
+            if ((uint32_t)draws.range(0, count - 1) < remainder) {
                 newVolume[x][y]++;
             }
 
@@ -164,9 +193,9 @@ void updateVolumetricMedia() {
                     tileCatalog[cell.terrainLayers[LAYER_GAS]].mechanismFlags;
                 bool thins = false;
                 if (mechanism & MECH_GAS_FADES_FAST) {
-                    thins = rand_percent(50);
+                    thins = draws.percent(50);
                 } else if (mechanism & MECH_GAS_FADES_SLOW) {
-                    thins = rand_percent(20);
+                    thins = draws.percent(20);
                 }
                 if (thins && newVolume[x][y] > 0) {
                     newVolume[x][y]--;
@@ -175,14 +204,38 @@ void updateVolumetricMedia() {
         }
     }
 
+    // Only cells near gas can change their volume or hold gas now.
+    gasCellCount = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int here = paddedIndex(x, y);
+            if (!nearGas[here]) {
+                continue;
+            }
             const uint16_t volume =
                 (uint16_t)(newVolume[x][y] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[x][y]);
             if (pmap[x][y].gasVolume != volume) {
                 pmap[x][y].gasVolume = volume;
                 refreshDungeonCell((int16_t)x, (int16_t)y);
             }
+            oldVolume[here] = volume;
+            if (volume != 0 || pmap[x][y].terrainLayers[LAYER_GAS] != TILE_NOTHING) {
+                gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
+            }
         }
     }
+    markNearGas();
+}
+
+void updateVolumetricMedia() {
+    const tileTraits *traits = tileTraitsTable();
+    notePass(traits);
+    diffuseNotedGas(traits);
+}
+
+void updateVolumetricMediaTwice() {
+    const tileTraits *traits = tileTraitsTable();
+    notePass(traits);
+    diffuseNotedGas(traits);
+    diffuseNotedGas(traits);
 }

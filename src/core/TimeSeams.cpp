@@ -18,11 +18,11 @@ bool inflictDamage(creature *, creature *defender, int16_t damage, const color *
     if (damage == 0 || (defender->typeData.behaviorFlags & BEHAVIOR_INVULNERABLE)) {
         return false;
     }
-    if (defender->health <= damage) {
+    defender->health -= damage;
+    if (defender->health <= 0) {
         killCreature(defender, false);
         return true;
     }
-    defender->health -= damage;
     if (damage < 0 && defender->health > defender->typeData.maxHealth) {
         defender->health = defender->typeData.maxHealth;
     }

@@ -1,6 +1,7 @@
 // The player's perception after every turn: the field of view, clairvoyance and telepathy,
 // discovered cells, being under water, stealth, scent and the flavour line.
 #include <cstdio>
+#include <cstring>
 
 #include "Cells.h"
 #include "FieldOfView.h"
@@ -106,13 +107,12 @@ void updateClairvoyance() {
 
 void updateTelepathy() {
     static charGrid mask;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            demoteCellFlag(pmap[x][y].cellFlags, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC);
-            mask[x][y] = 0;
-        }
+    mapCell *cells = &pmap[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        demoteCellFlag(cells[i].cellFlags, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC);
     }
 
+    bool anyRevealed = false;
     creatureList *lists[] = {monsters, dormantMonsters};
     for (creatureList *list : lists) {
         if (list == nullptr) {
@@ -124,13 +124,18 @@ void updateTelepathy() {
             if (!monsterRevealed(monst) || !coordinatesAreInMap(at.x, at.y)) {
                 continue;
             }
+            if (!anyRevealed) {
+                memset(mask, 0, sizeof(mask));
+                anyRevealed = true;
+            }
             getFOVMask(mask, at.x, at.y, TELEPATHY_RADIUS, TERRAIN_BLOCKS_VISION, 0, false);
             pmap[at.x][at.y].cellFlags |= CELL_TELEPATHIC;
             discoverCell(at.x, at.y);
         }
     }
 
-    for (int x = 0; x < MAP_WIDTH; x++) {
+    // Without a revealed creature the mask holds nothing.
+    for (int x = 0; x < MAP_WIDTH && anyRevealed; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             if (mask[x][y]) {
                 pmap[x][y].cellFlags |= CELL_TELEPATHIC;
@@ -140,28 +145,28 @@ void updateTelepathy() {
     }
 }
 
+// Shadow casting for the player's sight reads only the terrain, so it runs before the flags of
+// the last turn are demoted, and one pass over the map does both.
 void updateVision(bool refreshDisplay) {
     static charGrid mask;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            demoteCellFlag(pmap[x][y].cellFlags, CELL_VISIBLE, CELL_WAS_VISIBLE, CELL_IN_VIEW);
-            mask[x][y] = 0;
-        }
+    memset(mask, 0, sizeof(mask));
+    const bool onMap = playerIsOnMap();
+    if (onMap) {
+        getFOVMask(mask, player.location.x, player.location.y, VISION_RADIUS, TERRAIN_BLOCKS_VISION,
+                   0, false);
+    }
+    mapCell *cells = &pmap[0][0];
+    const char *inView = &mask[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        uint32_t &flags = cells[i].cellFlags;
+        demoteCellFlag(flags, CELL_VISIBLE, CELL_WAS_VISIBLE, CELL_IN_VIEW);
+        flags |= inView[i] ? (uint32_t)CELL_IN_VIEW : 0;
     }
 
-    if (playerIsOnMap()) {
+    if (onMap) {
         const int16_t px = player.location.x;
         const int16_t py = player.location.y;
-        getFOVMask(mask, px, py, VISION_RADIUS, TERRAIN_BLOCKS_VISION, 0, false);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                if (mask[x][y]) {
-                    pmap[x][y].cellFlags |= CELL_IN_VIEW;
-                }
-            }
-        }
         pmap[px][py].cellFlags |= CELL_IN_VIEW | CELL_VISIBLE;
-
         if (tavrin.clairvoyanceRingBonus < 0) {
             discoverCell(px, py);
         }

@@ -69,10 +69,12 @@ struct lightCell {
 // One stored depth; `levels` holds 41 of them, index = depth - 1.
 struct levelRecord {
     bool wasVisited = false;
-    mapCell savedCells[MAP_WIDTH][MAP_HEIGHT]; // the map while the player is elsewhere
-    item *storedItems = nullptr;               // first item of its floor chain while away
-    creatureList storedMonsters;               // `monsters` points here while it is current
-    creatureList storedDormantMonsters;        // `dormantMonsters` likewise
+    // The map while the player is elsewhere, [x][y]: made when the level is first left (a level
+    // never left has none) and freed with the game.
+    mapCell (*savedCells)[MAP_HEIGHT] = nullptr;
+    item *storedItems = nullptr;        // first item of its floor chain while away
+    creatureList storedMonsters;        // `monsters` points here while it is current
+    creatureList storedDormantMonsters; // `dormantMonsters` likewise
     grid savedScentMap = nullptr;
     uint64_t generationSeed = 0; // never 0
     position upStairsLocation;

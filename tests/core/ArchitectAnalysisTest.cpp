@@ -2,9 +2,13 @@
 // whether blocking cells splits the level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Architect.h"
+#include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
+#include "Math.h"
 #include "support/MapFixture.h"
 
 namespace {
@@ -247,6 +251,148 @@ TEST_F(ArchitectAnalysisTest, MoreZonesThanTheTableHoldsIsASplit) {
     }
     EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, false), 1);
     EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, true), 1);
+}
+
+// The choke map and entrance marks as the rule makes them: a flood from every open side of every
+// chokepoint, chokepoints in scan order and sides in nbDirs order, with the chokepoint shut.
+void plainChokeMap(grid choke, uint32_t entranceFlags[MAP_WIDTH][MAP_HEIGHT]) {
+    charGrid passMap;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            passMap[x][y] = (!cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
+                             cellHasTMFlag(x, y, MECH_SECRET)) &&
+                            !(pmap[x][y].cellFlags & CELL_IN_ROOM_MACHINE);
+            choke[x][y] = UNREACHED;
+        }
+    }
+    const auto isChokepoint = [](int x, int y) {
+        return (pmap[x][y].cellFlags & CELL_CHOKEPOINT) != 0;
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!isChokepoint(x, y) || !passMap[x][y]) {
+                continue;
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                const int nx = x + nbDirs[dir][0], ny = y + nbDirs[dir][1];
+                if (!coordinatesAreInMap(nx, ny) || !passMap[nx][ny] || isChokepoint(nx, ny)) {
+                    continue;
+                }
+                charGrid results;
+                zeroOutGrid(results);
+                passMap[x][y] = 0;
+                const int16_t count = floodFillCount(results, passMap, (int16_t)nx, (int16_t)ny);
+                passMap[x][y] = 1;
+                if (count <= 3) {
+                    continue;
+                }
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    for (int j = 0; j < MAP_HEIGHT; j++) {
+                        if (results[i][j] && choke[i][j] > count) {
+                            choke[i][j] = count;
+                            entranceFlags[i][j] &= ~CELL_ENTRANCE_SITE;
+                        }
+                    }
+                }
+                if (count < choke[x][y]) {
+                    choke[x][y] = count;
+                    entranceFlags[x][y] |= CELL_ENTRANCE_SITE;
+                }
+            }
+        }
+    }
+}
+
+// Random rooms and corridors, with area-machine and room-machine cells, secret doors and marks
+// of entrance sites left from before: the choke map of one walk is the choke map of the floods.
+TEST_F(ArchitectAnalysisTest, TheChokeMapIsTheOneTheFloodsMake) {
+    ownedGrid expected;
+    static uint32_t expectedFlags[MAP_WIDTH][MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 300; seed++) {
+        seedRandomGenerator(seed);
+        clearMapToGranite();
+        const int rooms = rand_range(2, 14);
+        position previous = {0, 0};
+        for (int n = 0; n < rooms; n++) {
+            const int w = rand_range(1, 9), h = rand_range(1, 5);
+            const int x = rand_range(1, MAP_WIDTH - 2 - w), y = rand_range(1, MAP_HEIGHT - 2 - h);
+            for (int i = x; i <= x + w; i++) {
+                for (int j = y; j <= y + h; j++) {
+                    setTile(i, j, LAYER_DUNGEON, TILE_FLOOR);
+                }
+            }
+            const position centre = {(int16_t)(x + w / 2), (int16_t)(y + h / 2)};
+            if (n > 0 && rand_range(0, 3) != 0) {
+                for (int i = std::min(previous.x, centre.x); i <= std::max(previous.x, centre.x);
+                     i++) {
+                    setTile(i, previous.y, LAYER_DUNGEON, TILE_FLOOR);
+                }
+                for (int j = std::min(previous.y, centre.y); j <= std::max(previous.y, centre.y);
+                     j++) {
+                    setTile(centre.x, j, LAYER_DUNGEON, TILE_FLOOR);
+                }
+            }
+            previous = centre;
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int32_t roll = rand_range(0, 999);
+                uint32_t &flags = pmap[x][y].cellFlags;
+                if (pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && roll < 8) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_SECRET_DOOR);
+                }
+                if (roll >= 990) {
+                    flags |= CELL_IN_AREA_MACHINE;
+                } else if (roll >= 980) {
+                    flags |= CELL_IN_ROOM_MACHINE;
+                }
+                if (roll % 7 == 0) {
+                    flags |= CELL_ENTRANCE_SITE;
+                }
+            }
+        }
+        analyzeMap(false);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                expectedFlags[x][y] = pmap[x][y].cellFlags;
+            }
+        }
+        plainChokeMap(expected, expectedFlags);
+        analyzeMap(true);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(chokeMap[x][y], expected[x][y])
+                    << "seed " << seed << " at " << x << "," << y;
+                ASSERT_EQ(pmap[x][y].cellFlags & CELL_ENTRANCE_SITE,
+                          expectedFlags[x][y] & CELL_ENTRANCE_SITE)
+                    << "seed " << seed << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// A snapshot of the open cells counts the arcs of every cell as passableArcCount does, at the
+// edges too, with secret and locked doors, traps and deep water about.
+TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
+    const int32_t tiles[] = {TILE_FLOOR,       TILE_FLOOR,       TILE_WALL, TILE_GRANITE,
+                             TILE_SECRET_DOOR, TILE_LOCKED_DOOR, TILE_DOOR, TILE_DEEP_WATER};
+    for (uint64_t seed = 1; seed <= 20; seed++) {
+        seedRandomGenerator(seed);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int32_t tile = tiles[rand_range(0, 7)];
+                setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
+                setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+            }
+        }
+        const connectivitySnapshot snapshot;
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(snapshot.passableArcCount(x, y), passableArcCount(x, y))
+                    << "seed " << seed << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // The field of view: its radius rules, walls, cautious walls and forbidden cells.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "Cells.h"
 #include "FieldOfView.h"
+#include "Math.h"
 #include "support/MapFixture.h"
 
 namespace {
@@ -135,6 +139,101 @@ TEST(FieldOfViewOctantTest, OctantFramesMapAsTheirTable) {
         betweenOctant1andN(&x, &y, 10, 20, c.octant);
         EXPECT_EQ(x, c.x) << "octant " << c.octant;
         EXPECT_EQ(y, c.y) << "octant " << c.octant;
+    }
+}
+
+// One column of one octant as the rule reads, each cell mapped through betweenOctant1andN.
+void plainColumn(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixedPoint maxRadius,
+                 int32_t i, int32_t startSlope, int32_t endSlope, uint32_t terrain, uint32_t flags,
+                 bool cautious) {
+    if ((int64_t)i * FIXED_ONE >= maxRadius) {
+        return;
+    }
+    const int32_t a = (startSlope * i - 16383) / LOS_SLOPE_GRANULARITY;
+    const int32_t b = (endSlope * i - 16383) / LOS_SLOPE_GRANULARITY;
+    const int32_t nearRow = a > b ? a : b;
+    int32_t farRow = a < b ? a : b;
+    const int64_t r2 = maxRadius * maxRadius / ((int64_t)1 << 32);
+    if ((int64_t)nearRow * nearRow + (int64_t)i * i >= r2) {
+        return;
+    }
+    if ((int64_t)farRow * farRow + (int64_t)i * i >= r2) {
+        farRow =
+            -(int32_t)(fp_sqrt(maxRadius * maxRadius / FIXED_ONE - (int64_t)i * i * FIXED_ONE) /
+                       FIXED_ONE);
+    }
+    const auto at = [&](int32_t fi, int32_t fj, int16_t *x, int16_t *y) {
+        *x = (int16_t)(xLoc + fi);
+        *y = (int16_t)(yLoc + fj);
+        betweenOctant1andN(x, y, xLoc, yLoc, octant);
+        return (uint16_t)*x < MAP_WIDTH && (uint16_t)*y < MAP_HEIGHT;
+    };
+    const auto stops = [&](int16_t x, int16_t y) {
+        return cellHasTerrainFlag(x, y, terrain) || (pmap[x][y].cellFlags & flags);
+    };
+    int16_t x, y;
+    bool lit = at(i, farRow, &x, &y) && !stops(x, y);
+    for (int32_t j = farRow; j <= nearRow; j++) {
+        if (!at(i, j, &x, &y)) {
+            continue;
+        }
+        if (!stops(x, y)) {
+            grid[x][y] = 1;
+            if (!lit) {
+                lit = true;
+                startSlope = ((j * LOS_SLOPE_GRANULARITY - 16384) / (2 * i + 1)) * 2;
+            }
+            continue;
+        }
+        int16_t frontX, frontY;
+        if (!cautious || (at(i - 1, j < 0 ? j + 1 : 0, &frontX, &frontY) &&
+                          (pmap[frontX][frontY].cellFlags & CELL_IN_VIEW))) {
+            grid[x][y] = 1;
+        }
+        if (lit) {
+            lit = false;
+            const int32_t newEnd = ((j * LOS_SLOPE_GRANULARITY - 16384) / (2 * i - 1)) * 2;
+            if (startSlope <= newEnd) {
+                plainColumn(grid, xLoc, yLoc, octant, maxRadius, i + 1, startSlope, newEnd, terrain,
+                            flags, cautious);
+            }
+        }
+    }
+    if (lit && startSlope <= endSlope) {
+        plainColumn(grid, xLoc, yLoc, octant, maxRadius, i + 1, startSlope, endSlope, terrain,
+                    flags, cautious);
+    }
+}
+
+// Random walls, monsters and cells in view, origins on and off the map, radii up to beyond the
+// map, with and without caution: the mask is the one the rule casts.
+TEST_F(FieldOfViewTest, TheMaskIsTheOneTheRuleCasts) {
+    charGrid plain;
+    for (uint64_t seed = 1; seed <= 400; seed++) {
+        seedRandomGenerator(seed);
+        const int wallChance = rand_range(0, 60);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                setTile(x, y, LAYER_DUNGEON,
+                        rand_range(0, 99) < wallChance ? TILE_WALL : TILE_FLOOR);
+                pmap[x][y].cellFlags = (rand_range(0, 9) == 0 ? (uint32_t)CELL_HAS_MONSTER : 0) |
+                                       (rand_range(0, 2) == 0 ? (uint32_t)CELL_IN_VIEW : 0);
+            }
+        }
+        const int16_t x = (int16_t)rand_range(-2, MAP_WIDTH + 1);
+        const int16_t y = (int16_t)rand_range(-2, MAP_HEIGHT + 1);
+        const fixedPoint radius = rand_range(0, 120 * 100) * FIXED_ONE / 100;
+        const uint32_t flags = rand_range(0, 1) ? (uint32_t)CELL_HAS_MONSTER : 0;
+        const bool cautious = rand_range(0, 1);
+        clear();
+        memset(plain, 0, sizeof(plain));
+        getFOVMask(mask, x, y, radius, TERRAIN_BLOCKS_VISION, flags, cautious);
+        for (int16_t octant = 1; octant <= 8; octant++) {
+            plainColumn(plain, x, y, octant, radius, 1, -LOS_SLOPE_GRANULARITY, 0,
+                        TERRAIN_BLOCKS_VISION, flags, cautious);
+        }
+        ASSERT_EQ(memcmp(mask, plain, sizeof(mask)), 0)
+            << "seed " << seed << " from " << x << "," << y << " radius " << radius;
     }
 }
 

@@ -1,5 +1,6 @@
 // The random streams and fixed-point arithmetic against their check values.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "Math.h"
 
@@ -154,6 +155,69 @@ TEST_F(RandomTest, RangeIsUniformOnItsSpan) {
     }
     for (int count : counts) {
         EXPECT_NEAR(count, 10000, 500);
+    }
+}
+
+// range as its rule states it: steps divided by 0xFFFFFFFF / n until the quotient is below n. The
+// stream's own range must take the same steps and give the same values, whatever n, in runs of
+// one size and changing at every draw, up to the largest span with its divisor of 1.
+TEST_F(RandomTest, RangeDividesTheStepsAsTheRuleStates) {
+    std::vector<uint32_t> spans = {1, 2, 3, 5, 7, 9, 10, 100, 1000, 2291, 10001, 65536, 65537};
+    for (uint32_t bit = 2; bit <= 31; bit++) {
+        spans.push_back(1u << bit);
+        spans.push_back((1u << bit) - 1);
+        spans.push_back((1u << bit) + 1);
+    }
+    spans.push_back(0x7FFFFFFFu);
+    spans.push_back(0x80000000u);
+    randomState plain;
+    raninit(&plain, 77);
+    seedRandomGenerator(77);
+    for (int round = 0; round < 2000; round++) {
+        for (size_t k = 0; k < spans.size(); k++) {
+            const uint32_t n = spans[(k * 7 + round) % spans.size()];
+            const int repeats = round % 3 + 1;
+            for (int repeat = 0; repeat < repeats; repeat++) {
+                const uint32_t divisor = 0xFFFFFFFFu / n;
+                uint32_t expected;
+                do {
+                    expected = ranval(&plain) / divisor;
+                } while (expected >= n);
+                ASSERT_EQ(range(n, RNG_GAMEPLAY), expected) << "span " << n;
+            }
+        }
+    }
+}
+
+// A held stream draws what rand_range and rand_percent draw, counts the draws when it is let go,
+// and leaves the stream where they would leave it; with the display stream selected it holds
+// nothing and draws from the display stream.
+TEST_F(RandomTest, AHeldStreamDrawsWhatTheStreamDraws) {
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        std::vector<int32_t> plain;
+        seedRandomGenerator(5);
+        tavrin.currentRandomStream = stream;
+        for (int i = 0; i < 3000; i++) {
+            plain.push_back(i % 7 == 0 ? rand_percent((int16_t)(i % 130 - 10))
+                                       : rand_range(-i % 50, i % 23));
+        }
+        const uint32_t plainCount = randomNumbersGenerated;
+        const int32_t plainNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(5);
+        randomNumbersGenerated = 0;
+        {
+            heldGameplayStream held;
+            for (int i = 0; i < 3000; i++) {
+                const int32_t value = i % 7 == 0 ? held.percent((int16_t)(i % 130 - 10))
+                                                 : held.range(-i % 50, i % 23);
+                ASSERT_EQ(value, plain[i]) << "draw " << i << " on stream " << stream;
+            }
+        }
+        EXPECT_EQ(randomNumbersGenerated, plainCount);
+        EXPECT_EQ(rand_range(0, 1 << 30), plainNext);
+        tavrin.currentRandomStream = RNG_GAMEPLAY;
+        randomNumbersGenerated = 0;
     }
 }
 

@@ -195,6 +195,20 @@ TEST_F(TransitionTest, TheFirstArrivalLeavesTheTurnCountAndEndsWithACheck) {
     EXPECT_EQ(scentMap, levels[0].savedScentMap);
 }
 
+// Only a level that has been left holds a saved map: none at the start of a game, one for depth
+// 1 once the player goes down, and none for the depth below until it is left in its turn.
+TEST_F(TransitionTest, ALevelKeepsASavedMapOnlyOnceItHasBeenLeft) {
+    for (int i = 0; i < LEVEL_RECORD_COUNT; i++) {
+        EXPECT_EQ(levels[i].savedCells, nullptr) << "depth " << i + 1;
+    }
+    go(2, 1);
+    EXPECT_NE(levels[0].savedCells, nullptr);
+    EXPECT_EQ(levels[1].savedCells, nullptr);
+    go(1, -1);
+    EXPECT_NE(levels[1].savedCells, nullptr);
+    EXPECT_EQ(levels[2].savedCells, nullptr);
+}
+
 TEST_F(TransitionTest, ALevelIsStoredAndRestoredExactly) {
     buildRoom();
     pmap[31][11].cellFlags |= CELL_DISCOVERED | CELL_MAGIC_MAPPED | CELL_ITEM_DETECTED;

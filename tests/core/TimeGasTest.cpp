@@ -1,6 +1,10 @@
 // Gas diffusion: averaging and its draws, chasms, walls, gases meeting, thinning, and volumes
 // beyond 16 bits.
+#include <cstring>
+
 #include <gtest/gtest.h>
+
+#include "Cells.h"
 
 #include "Math.h"
 #include "Time.h"
@@ -169,6 +173,142 @@ TEST_F(GasTest, VolumesBeyondSixteenBitsAddUpAndAreClamped) {
     }
     updateVolumetricMedia();
     EXPECT_EQ(pmap[41][6].gasVolume, 65535);
+}
+
+// One diffusion step exactly as its rule reads, cell by cell over the whole map, with no notes
+// and nothing passed over.
+void plainDiffusionStep() {
+    static uint32_t newVolume[MAP_WIDTH][MAP_HEIGHT];
+    static uint16_t before[MAP_WIDTH][MAP_HEIGHT];
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            newVolume[x][y] = 0;
+            before[x][y] = pmap[x][y].gasVolume;
+        }
+    }
+    const auto blocksGas = [](int x, int y) {
+        return cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_GAS);
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            int32_t *layers = pmap[x][y].terrainLayers;
+            if (blocksGas(x, y)) {
+                if (before[x][y] == 0) {
+                    continue;
+                }
+                uint32_t open = 0;
+                for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                    const int nx = x + nbDirs[dir][0], ny = y + nbDirs[dir][1];
+                    open += coordinatesAreInMap(nx, ny) && !blocksGas(nx, ny);
+                }
+                for (int dir = 0; dir < DIRECTION_COUNT && open > 0; dir++) {
+                    const int nx = x + nbDirs[dir][0], ny = y + nbDirs[dir][1];
+                    if (coordinatesAreInMap(nx, ny) && !blocksGas(nx, ny)) {
+                        newVolume[nx][ny] += before[x][y] / open;
+                        if (before[x][y] / open != 0) {
+                            pmap[nx][ny].terrainLayers[LAYER_GAS] = layers[LAYER_GAS];
+                        }
+                    }
+                }
+                newVolume[x][y] = 0;
+                layers[LAYER_GAS] = TILE_NOTHING;
+                continue;
+            }
+            uint32_t sum = before[x][y], highest = before[x][y];
+            int32_t gasType = layers[LAYER_GAS];
+            int32_t count = 1;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const int nx = x + nbDirs[dir][0], ny = y + nbDirs[dir][1];
+                if (coordinatesAreInMap(nx, ny) && !blocksGas(nx, ny)) {
+                    sum += before[nx][ny];
+                    count++;
+                    if (before[nx][ny] > highest) {
+                        highest = before[nx][ny];
+                        gasType = pmap[nx][ny].terrainLayers[LAYER_GAS];
+                    }
+                }
+            }
+            count += cellHasTerrainFlag(x, y, TERRAIN_FALLS_THROUGH);
+            newVolume[x][y] += sum / (uint32_t)count;
+            if ((uint32_t)rand_range(0, count - 1) < sum % (uint32_t)count) {
+                newVolume[x][y]++;
+            }
+            if (layers[LAYER_GAS] != gasType && newVolume[x][y] > 3) {
+                if (layers[LAYER_GAS] != TILE_NOTHING) {
+                    newVolume[x][y] = 3;
+                }
+                layers[LAYER_GAS] = gasType;
+            } else if (layers[LAYER_GAS] != TILE_NOTHING && newVolume[x][y] == 0) {
+                layers[LAYER_GAS] = TILE_NOTHING;
+            }
+            const uint32_t mechanism = tileCatalog[layers[LAYER_GAS]].mechanismFlags;
+            if (before[x][y] != 0 && (mechanism & (MECH_GAS_FADES_FAST | MECH_GAS_FADES_SLOW))) {
+                const bool thins = rand_percent(mechanism & MECH_GAS_FADES_FAST ? 50 : 20);
+                if (thins && newVolume[x][y] > 0) {
+                    newVolume[x][y]--;
+                }
+            }
+        }
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y].gasVolume = (uint16_t)(newVolume[x][y] > 65535 ? 65535 : newVolume[x][y]);
+        }
+    }
+}
+
+// Puffs of the three gases on a level of rooms, walls, chasms and gas shut inside walls: the
+// diffusion, alone and twice in a row, leaves the map and the stream as the plain rule does.
+TEST_F(GasTest, DiffusionPassesOverNothingThatTheRuleWouldChange) {
+    const int32_t gases[] = {METHANE, CAUSTIC, CONFUSION};
+    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+        seedRandomGenerator(seed);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int32_t roll = rand_range(0, 99);
+                setTile(x, y, LAYER_DUNGEON, roll < 20 ? TILE_WALL : TILE_FLOOR);
+                setTile(x, y, LAYER_LIQUID, roll >= 95 ? TILE_CHASM : TILE_NOTHING);
+                setTile(x, y, LAYER_GAS, TILE_NOTHING);
+                pmap[x][y].gasVolume = 0;
+            }
+        }
+        const int puffs = rand_range(1, 8);
+        for (int n = 0; n < puffs; n++) {
+            putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
+                   gases[rand_range(0, 2)], (uint16_t)rand_range(1, 3000));
+        }
+        memcpy(start, pmap, sizeof(pmap));
+        const uint64_t streamSeed = seed * 31;
+        for (const int steps : {1, 2}) {
+            memcpy(pmap, start, sizeof(pmap));
+            seedRandomGenerator(streamSeed);
+            for (int step = 0; step < steps; step++) {
+                plainDiffusionStep();
+            }
+            const int32_t plainNext = rand_range(0, 1 << 30);
+            static mapCell plain[MAP_WIDTH][MAP_HEIGHT];
+            memcpy(plain, pmap, sizeof(pmap));
+
+            memcpy(pmap, start, sizeof(pmap));
+            seedRandomGenerator(streamSeed);
+            if (steps == 1) {
+                updateVolumetricMedia();
+            } else {
+                updateVolumetricMediaTwice();
+            }
+            EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "seed " << seed << ", " << steps;
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(pmap[x][y].gasVolume, plain[x][y].gasVolume)
+                        << "seed " << seed << ", " << steps << " steps, " << x << "," << y;
+                    ASSERT_EQ(pmap[x][y].terrainLayers[LAYER_GAS],
+                              plain[x][y].terrainLayers[LAYER_GAS])
+                        << "seed " << seed << ", " << steps << " steps, " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // from the recordings they wrote through the top-level loop's viewing path: the replay reaches
 // the same map, player and turn counters without going out of step, and input that only
 // changes what is shown, or that the player takes back, leaves the recording alone.
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -177,10 +178,10 @@ const char *const GAME_FILE = "TestGame.varnoksave";
 // Plays the events on a new game of the seed and quits it; quitting writes the recording out.
 // inspect, when given, looks at the game once it has ended, before it is freed.
 playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
-                const std::function<void()> &inspect = {}) {
+                const std::function<void()> &inspect = {}, bool wizardMode = false) {
     events.push_back(key('Q'));
     events.push_back(key('y'));
-    startTestGame(seed);
+    startTestGame(seed, true, wizardMode);
     currentConsole = scriptedConsole;
     script = events;
     nextEvent = 0;
@@ -206,8 +207,9 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
 
 // Views the recording as the top-level loop does when asked to; the state of the game just
 // before its last recorded event, and whether the replay stayed in step.
-uint64_t view(bool *inStep) {
+uint64_t view(bool *inStep, bool wizardMode = false) {
     resetInterface(99); // other streams: the recording alone decides what happens
+    tavrin.wizardMode = wizardMode;
     currentConsole = scriptedConsole;
     script.clear();
     nextEvent = 0;
@@ -220,9 +222,10 @@ uint64_t view(bool *inStep) {
 }
 
 // Views the recording that the game wrote: it stays in step and ends where the game ended.
-void expectReplaysInStep(const playedGame &played, const std::string &label = "") {
+void expectReplaysInStep(const playedGame &played, const std::string &label = "",
+                         bool wizardMode = false) {
     bool inStep = false;
-    const uint64_t replayed = view(&inStep);
+    const uint64_t replayed = view(&inStep, wizardMode);
     EXPECT_TRUE(inStep) << label;
     EXPECT_EQ(replayed, played.hash) << label;
 }
@@ -269,6 +272,65 @@ TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
     EXPECT_GT(played.turns, 10u);
     EXPECT_NE(played.hash, 0u);
     expectReplaysInStep(played);
+}
+
+// The pack letter of the wizard's staff or wand of the kind in a new game of the seed.
+char wizardsLetter(uint16_t category, int16_t kind) {
+    startTestGame(SEED, true, true);
+    char letter = 0;
+    for (const item *theItem = packItems->next; theItem; theItem = theItem->next) {
+        if (theItem->category == category && theItem->kind == kind) {
+            letter = theItem->packLetter;
+        }
+    }
+    freeEverything();
+    return letter;
+}
+
+// A wizard zaps: lightning aimed with the keys, fire at a cell clicked with the mouse, a tunnel
+// dug downward, a wand of negation aimed with Tab, and a zap called off; every bolt flies with
+// its trail and the replay repeats its draws.
+TEST_F(ReplayTest, ZapsReplayInStep) {
+    const char lightning = wizardsLetter(STAFF, STAFF_LIGHTNING);
+    const char fire = wizardsLetter(STAFF, STAFF_FIREBOLT);
+    const char tunneling = wizardsLetter(STAFF, STAFF_TUNNELING);
+    const char negation = wizardsLetter(WAND, WAND_NEGATION);
+    ASSERT_TRUE(lightning && fire && tunneling && negation);
+    startTestGame(SEED, true, true);
+    const position start = player.location;
+    freeEverything();
+    const position clicked = {(int16_t)(start.x - 3), (int16_t)(start.y + 1)};
+    const std::vector<inputEvent> events = {
+        key('a'),
+        key(lightning),
+        key('l'),
+        key('l'),
+        key('l', false, true),
+        key(KEY_RETURN),
+        key('a'),
+        key(fire),
+        pointer(pointerEnteredCellEvent, clicked),
+        pointer(leftButtonUpEvent, clicked),
+        key('a'),
+        key(tunneling),
+        key('j', false, true),
+        key(KEY_RETURN),
+        key('a'),
+        key(negation),
+        key(KEY_TAB),
+        key('k'),
+        key(KEY_RETURN),
+        key('a'),
+        key(fire),
+        key(KEY_ESCAPE),
+        key('z'),
+    };
+    const playedGame played = play(events, SEED, {}, true);
+    EXPECT_GE(played.turns, 5u) << "four zaps and a rest";
+    const size_t clicks = std::count(played.recording.begin() + RECORDING_HEADER_LENGTH,
+                                     played.recording.end(), (char)leftButtonUpEvent);
+    EXPECT_GE(clicks, 4u) << "every zap records its target as a click";
+    expectReplaysInStep(played, "", true);
 }
 
 TEST_F(ReplayTest, ARecordingWithOneKeyChangedNoLongerReplaysInStep) {

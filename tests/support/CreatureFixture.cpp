@@ -2,6 +2,8 @@
 // that the fixture owns and frees.
 #include "support/CreatureFixture.h"
 
+#include <algorithm>
+
 #include "Grid.h"
 #include "Monsters.h"
 
@@ -24,8 +26,13 @@ creatureFixture::creatureFixture() : previousMonsters(monsters) {
 }
 
 creatureFixture::~creatureFixture() {
+    // Creatures that the code under test made (clones, blades) are freed as the game frees them.
     while (list.head) {
-        removeCreature(&list, list.head->monst);
+        creature *monst = list.head->monst;
+        removeCreature(&list, monst);
+        if (std::find(made.begin(), made.end(), monst) == made.end()) {
+            freeCreature(monst);
+        }
     }
     for (creature *monst : made) {
         releaseMaps(monst);

@@ -9,7 +9,7 @@
 class creatureFixture {
 public:
     creatureFixture();  // an empty monster list; the player reset and off the map
-    ~creatureFixture(); // frees what it made and puts the previous lists back
+    ~creatureFixture(); // frees every creature of its list and puts the previous lists back
     creatureFixture(const creatureFixture &) = delete;
     creatureFixture &operator=(const creatureFixture &) = delete;
 

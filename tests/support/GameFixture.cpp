@@ -2,12 +2,14 @@
 #include "support/GameFixture.h"
 
 #include "IO.h"
+#include "NullConsole.h"
 #include "TavrinMain.h"
 #include "Utilities.h"
 #include "support/InterfaceFixture.h"
 
-void startTestGame(uint64_t seed, bool enterFirstLevel) {
+void startTestGame(uint64_t seed, bool enterFirstLevel, bool wizardMode) {
     resetInterface(seed);
+    tavrin.wizardMode = wizardMode;
     copyText(currentFilePath, "TestGame.varnoksave", PATH_MAX_LENGTH);
     initializeTavrin(seed);
     if (enterFirstLevel) {
@@ -52,4 +54,15 @@ int messagesContaining(const std::string &text) {
         }
     }
     return count;
+}
+
+bool viewRecordingInStep(const std::string &path, bool wizardMode) {
+    resetInterface(99); // other streams: the recording alone decides what happens
+    tavrin.wizardMode = wizardMode;
+    currentConsole = nullConsole;
+    setNullConsoleScript(nullptr, 0);
+    tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
+    copyText(tavrin.requestedGamePath, path.c_str(), PATH_MAX_LENGTH);
+    mainVarnokJunction();
+    return !tavrin.playbackOutOfSync && messagesContaining("out of sync") == 0;
 }

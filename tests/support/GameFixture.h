@@ -10,8 +10,9 @@
 #include "support/TempDirectory.h"
 
 // A new game with the given seed written to "TestGame.varnoksave" in the current directory:
-// set up, and with enterFirstLevel also arrived on depth 1. Free it with freeEverything.
-void startTestGame(uint64_t seed, bool enterFirstLevel = true);
+// set up, and with enterFirstLevel also arrived on depth 1; with wizardMode a wizard's game with
+// its kit. Free it with freeEverything.
+void startTestGame(uint64_t seed, bool enterFirstLevel = true, bool wizardMode = false);
 
 // The bytes of a recording header.
 struct recordingHeader {
@@ -28,3 +29,6 @@ std::string headerBytes(const recordingHeader &header, size_t eventBytes = 0);
 std::vector<std::string> archivedMessages();
 // How many times a message containing the text was posted, repeats counted.
 int messagesContaining(const std::string &text);
+// Views the recording at path as the top-level loop does when asked to, with no input from a
+// viewer; true when the replay kept in step with it to its end.
+bool viewRecordingInStep(const std::string &path, bool wizardMode = false);

@@ -34,6 +34,9 @@ levelRecordsFixture::levelRecordsFixture(uint64_t seed) : previous(levels) {
 }
 
 levelRecordsFixture::~levelRecordsFixture() {
+    for (int i = 0; i < LEVEL_RECORD_COUNT; i++) {
+        delete[] levels[i].savedCells;
+    }
     delete[] levels;
     levels = previous;
 }

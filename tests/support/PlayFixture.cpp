@@ -2,6 +2,7 @@
 #include "support/PlayFixture.h"
 
 #include "IO.h"
+#include "Light.h"
 #include "Recordings.h"
 #include "Time.h"
 #include "support/MapFixture.h"
@@ -20,6 +21,12 @@ playFixture::playFixture(uint64_t seed) : game(seed) {
 
 void seeCell(int x, int y) {
     pmap[x][y].cellFlags |= CELL_DISCOVERED | CELL_VISIBLE;
+}
+
+void settleVision() {
+    tavrin.minersLightRadius = 10 * FIXED_ONE;
+    updateMinersLightRadius();
+    updateVision(false);
 }
 
 void playFixture::draw(int left, int top, std::initializer_list<const char *> rows) {
@@ -47,6 +54,25 @@ void playFixture::smallRoom() {
     placePlayer(11, 12);
 }
 
+void playFixture::litRoom(int16_t width) {
+    const std::string wall(width + 2, 'W');
+    const std::string floor = "W" + std::string(width, '.') + "W";
+    draw(10, 10, {wall.c_str(), floor.c_str(), floor.c_str(), floor.c_str(), wall.c_str()});
+    placePlayer(11, 12);
+    settleVision();
+    for (position &loc : tavrin.sidebarLocations) {
+        loc = NO_POSITION;
+    }
+}
+
+void playFixture::replaceMap(int left, int top, std::initializer_list<const char *> rows, int16_t x,
+                             int16_t y) {
+    clearMapToGranite();
+    draw(left, top, rows);
+    placePlayer(x, y);
+    settleVision();
+}
+
 creature *playFixture::placePlayer(int16_t x, int16_t y) {
     return game.placePlayer(x, y);
 }
@@ -61,6 +87,16 @@ void playFixture::script(const std::vector<inputEvent> &events) {
 
 std::string newestMessage() {
     return archivedText(1);
+}
+
+bool messageShown(const std::string &text) {
+    displayCombatText();
+    for (const std::string &line : allMessages()) {
+        if (line == text) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t tileWith(uint32_t terrainFlags, uint32_t mechanismFlags, uint32_t withoutTerrain,

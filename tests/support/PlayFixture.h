@@ -31,6 +31,13 @@ public:
     // A walled room of nine by three floor cells from (11, 11) to (19, 13), the player at
     // (11, 12).
     void smallRoom();
+    // A walled room of width by three floor cells from (11, 11), the player at (11, 12), the
+    // player's light and sight as a turn leaves them, and a sidebar that lists nothing yet.
+    void litRoom(int16_t width);
+    // The map becomes granite with only the rows drawn, the player at (x, y), its light and
+    // sight settled.
+    void replaceMap(int left, int top, std::initializer_list<const char *> rows, int16_t x,
+                    int16_t y);
     // The player at (x, y) with the speeds and health of a new game.
     creature *placePlayer(int16_t x, int16_t y);
     creature *addMonster(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN);
@@ -42,8 +49,13 @@ public:
 
 // The flags that make a cell known and seen.
 void seeCell(int x, int y);
+// The player's light at a radius of ten cells, then the player's sight and the light of the
+// level as a turn leaves them.
+void settleVision();
 // The text of the newest message, without colour escapes; "" when there is none.
 std::string newestMessage();
+// Some message, pending combat text included, reads exactly the text (without colour escapes).
+bool messageShown(const std::string &text);
 // The first tile of the catalog that has all the terrain and mechanism flags asked for and none
 // of the others given; 0 when there is none.
 int32_t tileWith(uint32_t terrainFlags, uint32_t mechanismFlags = 0, uint32_t withoutTerrain = 0,

@@ -67,6 +67,12 @@ turnFixture::~turnFixture() {
     packItems = nullptr;
     floorItems = nullptr;
     scentMap = nullptr;
+    for (grid &map : tavrin.waypointDistanceMaps) {
+        if (map) {
+            freeGrid(map);
+            map = nullptr;
+        }
+    }
     if (records != nullptr) {
         for (int i = 0; i < LEVEL_RECORD_COUNT; i++) {
             while (records[i].storedMonsters.head) {
@@ -75,6 +81,7 @@ turnFixture::~turnFixture() {
             if (records[i].savedScentMap != nullptr) {
                 freeGrid(records[i].savedScentMap);
             }
+            delete[] records[i].savedCells;
         }
         delete[] records;
         levels = nullptr;

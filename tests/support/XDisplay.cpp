@@ -1,4 +1,4 @@
-// An X display of a test's own, and keys typed into it.
+// An X display of a test's own, and keys typed and clicks made into it.
 #include "support/XDisplay.h"
 
 #include <csignal>
@@ -21,6 +21,7 @@ struct xFunctions {
     int (*sync)(void *, int) = nullptr;
     int (*fakeKey)(void *, unsigned int, int, unsigned long) = nullptr;
     int (*fakeMotion)(void *, int, int, int, unsigned long) = nullptr;
+    int (*fakeButton)(void *, unsigned int, int, unsigned long) = nullptr;
     bool loaded = false;
 };
 
@@ -42,8 +43,11 @@ const xFunctions &functions() {
             (int (*)(void *, unsigned int, int, unsigned long))dlsym(xtest, "XTestFakeKeyEvent");
         found.fakeMotion =
             (int (*)(void *, int, int, int, unsigned long))dlsym(xtest, "XTestFakeMotionEvent");
+        found.fakeButton =
+            (int (*)(void *, unsigned int, int, unsigned long))dlsym(xtest, "XTestFakeButtonEvent");
         found.loaded = found.openDisplay && found.closeDisplay && found.stringToKeysym &&
-                       found.keysymToKeycode && found.sync && found.fakeKey && found.fakeMotion;
+                       found.keysymToKeycode && found.sync && found.fakeKey && found.fakeMotion &&
+                       found.fakeButton;
         return found;
     }();
     return f;
@@ -121,6 +125,16 @@ void xTyping::pointTo(int x, int y) {
     }
     functions().fakeMotion(display, -1, x, y, 0);
     functions().sync(display, 0);
+}
+
+void xTyping::clickLeft(int pauseMs) {
+    if (!display) {
+        return;
+    }
+    functions().fakeButton(display, 1, 1, 0);
+    functions().fakeButton(display, 1, 0, 0);
+    functions().sync(display, 0);
+    usleep((useconds_t)pauseMs * 1000);
 }
 
 void xTyping::type(const std::string &keysymName, bool shift, int pauseMs) {

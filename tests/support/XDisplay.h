@@ -1,6 +1,6 @@
-// An X display of a test's own, and keys typed into it through its XTest extension as a player
-// at that display would type them. The X libraries are loaded when first needed, so that
-// nothing else of the tests depends on them.
+// An X display of a test's own, and keys typed and clicks made into it through its XTest
+// extension as a player at that display would make them. The X libraries are loaded when first
+// needed, so that nothing else of the tests depends on them.
 #pragma once
 
 #include <string>
@@ -32,6 +32,8 @@ public:
     bool ready() const { return display != nullptr; }
     // Moves the pointer to a point of the screen, where the window to type into lies.
     void pointTo(int x, int y);
+    // Presses and releases the left button where the pointer is; waits pauseMs afterwards.
+    void clickLeft(int pauseMs = 60);
     // Presses and releases the key of a keysym name ("k", "Up", "KP_4", "space"), with shift
     // held when asked; waits pauseMs afterwards.
     void type(const std::string &keysymName, bool shift = false, int pauseMs = 60);

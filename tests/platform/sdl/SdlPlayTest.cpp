@@ -1,8 +1,9 @@
 // varnok-sdl played in a window on an X display of the test's own, in text, tile and hybrid
 // modes, with keys typed as a player types them: the game moves, shows its help, takes the stairs
 // and saves a picture of its window, and the game it records is byte for byte the one that
-// varnok-term records from the same keys. With VARNOK_PICTURES naming a directory, pictures of
-// the screen in each mode are kept there for a person to look at.
+// varnok-term records from the same keys; a staff zapped at a cell clicked with the mouse
+// records what the same zap aimed with keys records in the terminal. With VARNOK_PICTURES naming
+// a directory, pictures of the screen in each mode are kept there for a person to look at.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Items.h"
+#include "TavrinMain.h"
+#include "support/GameFixture.h"
 #include "support/GameScripts.h"
 #include "support/TempDirectory.h"
 #include "support/TmuxSession.h"
@@ -202,6 +206,106 @@ TEST_F(SdlPlayTest, EveryModeRecordsTheGameThatTheTerminalRecords) {
         EXPECT_EQ(run.recording.size(), terminalRecording.size()) << mode.name;
         EXPECT_TRUE(run.recording == terminalRecording) << mode.name;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zapping in both programs
+
+// The wizard's staff of firebolt and where the test aims it: three cells right of the player and
+// two up on a new wizard's game of the seed.
+struct fireAim {
+    char letter = 0;
+    position target = NO_POSITION;
+};
+
+fireAim wizardsFireAim() {
+    scratchDirectory scratch;
+    fireAim aim;
+    startTestGame(SEED, true, true);
+    for (const item *theItem = packItems->next; theItem; theItem = theItem->next) {
+        if (theItem->category == STAFF && theItem->kind == STAFF_FIREBOLT) {
+            aim.letter = theItem->packLetter;
+        }
+    }
+    aim.target = {(int16_t)(player.location.x + 3), (int16_t)(player.location.y - 2)};
+    freeEverything();
+    return aim;
+}
+
+// Zaps the staff in varnok-term with the target moved there by keys; the recording.
+std::string zapInTerminal(const fireAim &aim) {
+    tmuxSession session("env -u COLORTERM TERM=tmux-256color " + std::string(VARNOK_TERM_PROGRAM) +
+                            " --wizard -s " + std::to_string(SEED),
+                        100, 34);
+    EXPECT_TRUE(session.waitForScreen("Hello and welcome", 10000));
+    session.sendKeys({"a", std::string(1, aim.letter)});
+    EXPECT_TRUE(session.waitForScreen("Zapping your staff of firebolt:")) << session.screen();
+    session.sendKeys({"l", "l", "l", "k", "k"});
+    sleepMilliseconds(300);
+    session.sendKeys({"Enter"});
+    sleepMilliseconds(1000); // the flight and its fading trail
+    session.sendKeys({"Q"});
+    EXPECT_TRUE(session.waitForScreen("Quit this game without saving?"));
+    session.sendKeys({"y"});
+    EXPECT_EQ(session.waitForExit(10000), 0);
+    return readWholeFile(GAME_FILE);
+}
+
+// Zaps the staff in varnok-sdl with the target clicked with the mouse; the recording. The window
+// of 1024 by 640 pixels stands centred on the display's 1280 by 1024.
+std::string zapInWindow(const fireAim &aim) {
+    virtualDisplay x;
+    EXPECT_FALSE(x.displayName.empty()) << "Xvfb did not start";
+    const char *asanOptions = getenv("ASAN_OPTIONS");
+    childProgram game(
+        {VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "--wizard", "-s",
+         std::to_string(SEED)},
+        {{"DISPLAY", x.displayName},
+         {"SDL_VIDEODRIVER", "x11"},
+         {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0"}});
+    for (int waited = 0; waited < 20000 && !std::filesystem::exists(GAME_FILE); waited += 50) {
+        sleepMilliseconds(50);
+    }
+    sleepMilliseconds(1500);
+    xTyping input(x.displayName);
+    EXPECT_TRUE(input.ready()) << "no XTest on the display";
+    input.pointTo(170, 720);
+    input.typeCharacter('a', 300);
+    input.typeCharacter(aim.letter, 600);
+    const int column = aim.target.x + 21;
+    const int row = aim.target.y + 3;
+    input.pointTo(128 + column * 1024 / 100 + 5, 192 + row * 640 / 34 + 9);
+    sleepMilliseconds(600);
+    keepPicture(x.displayName, "zap aimed.png");
+    input.clickLeft(1500);
+    keepPicture(x.displayName, "zap fired.png");
+    input.typeCharacter('Q', 600);
+    input.typeCharacter('y', 300);
+    EXPECT_EQ(game.waitForExit(20000), 0);
+    return readWholeFile(GAME_FILE);
+}
+
+// A click on the target in the window records the zap that keys record in the terminal, byte
+// for byte, and the recording replays in step.
+TEST_F(SdlPlayTest, AZapAimedWithTheMouseRecordsWhatTheKeysRecord) {
+    const fireAim aim = wizardsFireAim();
+    ASSERT_NE(aim.letter, 0);
+    std::string terminalRecording;
+    {
+        scratchDirectory scratch;
+        terminalRecording = zapInTerminal(aim);
+    }
+    std::string windowRecording;
+    {
+        scratchDirectory scratch;
+        windowRecording = zapInWindow(aim);
+        ASSERT_GT(windowRecording.size(), 36u);
+        EXPECT_TRUE(viewRecordingInStep(GAME_FILE, true));
+        freeEverything();
+    }
+    const std::string zapKeys = {0, 'a', 0, 0, aim.letter, 0, 1};
+    EXPECT_NE(terminalRecording.find(zapKeys), std::string::npos) << "the zap was recorded";
+    EXPECT_TRUE(windowRecording == terminalRecording);
 }
 
 } // namespace

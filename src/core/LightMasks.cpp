@@ -1,0 +1,694 @@
+// The masks of lights kept from one lighting pass to the next, the list of glowing cells and the
+// summed light of the glowing tiles that never change. Hundreds of glowing tiles are painted
+// every turn, each drawing a radius and a colour that may change from turn to turn, but the cells
+// a light reaches at a given radius change only when a cell in its reach starts or stops stopping
+// light.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Cells.h"
+#include "Light.h"
+#include "Light_local.h"
+
+namespace {
+
+constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+constexpr uint16_t NO_CONDITION = 0xFFFF;
+constexpr int16_t NO_MASK = -1;
+constexpr uint32_t CREATURE_MARKS = CELL_HAS_PLAYER | CELL_HAS_MONSTER;
+constexpr uint32_t VIEW_FLAGS = CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC;
+
+// The map in squares of 8 by 8 cells, one bit each, to pass over the masks far from a change.
+constexpr int REGION_SIZE = 8;
+constexpr int REGION_COLUMNS = (MAP_WIDTH + REGION_SIZE - 1) / REGION_SIZE;
+
+uint64_t regionBit(int x, int y) {
+    return (uint64_t)1 << ((y / REGION_SIZE) * REGION_COLUMNS + x / REGION_SIZE);
+}
+
+// A light that draws nothing when painted: one radius and a colour without jitter.
+bool lightIsSteady(const lightSource *theLight) {
+    const color *tint = theLight->tint;
+    return theLight->radiusRange.high <= theLight->radiusRange.low &&
+           (tint == nullptr || (tint->redJitter <= 0 && tint->greenJitter <= 0 &&
+                                tint->blueJitter <= 0 && tint->sharedJitter <= 0));
+}
+
+int32_t magnitude(int32_t value) {
+    return value < 0 ? -value : value;
+}
+
+// The most a painted light can add to one cell's channel: its multiplier lies between its fade
+// and 100, since the cells it reaches lie within its radius; its own cell takes the full colour.
+int32_t largestAddition(const drawnLight &light, int16_t fadePercent) {
+    int32_t largest = 0;
+    for (const int16_t component : light.components) {
+        largest = magnitude(component) > largest ? magnitude(component) : largest;
+    }
+    const int32_t multiplier = magnitude(fadePercent) > 100 ? magnitude(fadePercent) : 100;
+    return largest * multiplier / 100;
+}
+
+// One cell that a light reaches, with its strength there. A wall seen by a cautious light is lit
+// only while the cell in front of it, one step nearer the light on both axes, is in view.
+struct keptCell {
+    uint16_t cell;           // x * MAP_HEIGHT + y
+    uint16_t condition;      // the cell in front of a wall, or NO_CONDITION
+    int16_t multiplier;      // percent of the light's colour
+    int32_t contribution[3]; // the colour last painted here: components x multiplier / 100
+};
+
+struct keptMask {
+    int16_t x = 0; // the light's origin
+    int16_t y = 0;
+    fixedPoint radiusFixed = 0;
+    int16_t fadePercent = 0;
+    bool passesCreatures = false;
+    bool cautiousOnWalls = false;
+    int16_t reachMinX = 0; // the cells that decide the mask, inclusive
+    int16_t reachMaxX = 0;
+    int16_t reachMinY = 0;
+    int16_t reachMaxY = 0;
+    uint64_t regions = 0;       // the regions of its reach
+    int16_t components[3] = {}; // the colour of the contributions
+    bool live = false;          // in use
+    bool filled = false;        // its cells are kept: from the second pass that paints it on
+    uint32_t madeInPass = 0;    // the pass that first painted it
+    bool painted = false;       // painted in the current pass
+    bool forSum = false;        // kept for the summed steady glow, and for nothing else
+    bool summed = false;        // part of the summed steady glow, for the layer below
+    int8_t summedLayer = 0;
+    int16_t nextAtOrigin = NO_MASK; // the next mask with the same origin
+    std::vector<keptCell> cells;    // the cells lit unconditionally, then the conditional walls
+    size_t firstWall = 0;
+};
+
+// A glowing layer of this pass that draws: its light as drawn, in the order of the scan.
+struct drawnGlow {
+    const lightSource *source;
+    int16_t x;
+    int16_t y;
+    drawnLight light;
+};
+
+class lightMaskKeeper {
+public:
+    lightMaskKeeper() {
+        memset(layers, 0xFF, sizeof(layers)); // no cell holds four tiles of row 255
+        memset(creatureMarks, 0xFF, sizeof(creatureMarks));
+        for (int16_t &head : firstAtOrigin) {
+            head = NO_MASK;
+        }
+        for (auto &cell : summedAt) {
+            for (int16_t &mask : cell) {
+                mask = NO_MASK;
+            }
+        }
+    }
+
+    void startPass() {
+        passNumber++;
+        memset(terrainChangedRows, 0, sizeof(terrainChangedRows));
+        memset(creaturesChangedRows, 0, sizeof(creaturesChangedRows));
+        uint64_t terrainRegions = 0;
+        uint64_t creatureRegions = 0;
+        bool glowChanged = false;
+        const tileTraits *traits = tileTraitsTable();
+        lightCell *lights = &tmap[0][0];
+        mapCell *cells = &pmap[0][0];
+        for (int i = 0; i < CELL_COUNT; i++) {
+            lightCell &light = lights[i];
+            for (int k = 0; k < 3; k++) {
+                light.previousLight[k] = light.currentLight[k];
+                light.currentLight[k] = 0;
+            }
+            mapCell &cell = cells[i];
+            cell.cellFlags |= CELL_DARK;
+
+            const uint8_t marks = (cell.cellFlags & CREATURE_MARKS) != 0;
+            if (marks != creatureMarks[i]) {
+                creatureMarks[i] = marks;
+                noteChange(creaturesChangedRows, i);
+                creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
+            }
+            const int32_t *now = cell.terrainLayers;
+            const uint32_t packed = (uint32_t)now[0] | (uint32_t)now[1] << 8 |
+                                    (uint32_t)now[2] << 16 | (uint32_t)now[3] << 24;
+            if (packed == layers[i]) {
+                continue;
+            }
+            layers[i] = packed;
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                if (summedAt[i][layer] != NO_MASK) {
+                    unsum(summedAt[i][layer]);
+                }
+            }
+            uint32_t terrain = 0;
+            bool glows = false;
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                terrain |= traits[now[layer]].terrainFlags;
+                glows |= traits[now[layer]].glowLightId != 0;
+            }
+            const bool blocks = (terrain & TERRAIN_BLOCKS_VISION) != 0;
+            if (blocks != blocksVision[i]) {
+                blocksVision[i] = blocks;
+                noteChange(terrainChangedRows, i);
+                terrainRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
+            }
+            if (glows) {
+                awaitSum((uint16_t)i);
+            }
+            glowChanged = glowChanged || glows != glowsHere[i];
+            glowsHere[i] = glows;
+        }
+        if (glowChanged) {
+            glowing.clear();
+            for (int i = 0; i < CELL_COUNT; i++) {
+                if (glowsHere[i]) {
+                    glowing.push_back((uint16_t)i);
+                }
+            }
+        }
+        if (terrainRegions == 0 && creatureRegions == 0) {
+            return;
+        }
+        for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
+            keptMask &mask = masks[n];
+            if (!mask.live) {
+                continue;
+            }
+            // A mask not yet filled holds nothing that could be stale.
+            const bool stale =
+                mask.filled &&
+                (((mask.regions & terrainRegions) && reaches(mask, terrainChangedRows) &&
+                  visitsAChangedCell(mask, terrainChangedRows)) ||
+                 (!mask.passesCreatures && (mask.regions & creatureRegions) &&
+                  reaches(mask, creaturesChangedRows) &&
+                  visitsAChangedCell(mask, creaturesChangedRows)));
+            if (stale) {
+                drop(n);
+            }
+        }
+    }
+
+    // Glowing terrain, cell by cell in scan order and layer by layer. The layers that draw make
+    // their draws first, in that order; then, unless some cell could reach the limit of the
+    // light's 16 bits, where the order of the additions would matter, the summed steady glow is
+    // laid down and the other layers are painted over it one by one: those that draw, and the
+    // steady ones that wait to join the sum. Otherwise every layer is painted in order.
+    void paintGlowingTerrain() {
+        drawn.clear();
+        int32_t largest = 0;
+        for (const uint16_t cell : glowing) {
+            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y, int) {
+                if (!lightIsSteady(source)) {
+                    drawn.push_back({source, x, y, drawLight(source, x, y, false)});
+                    largest += largestAddition(drawn.back().light, source->fadePercent);
+                }
+            });
+        }
+        sumAwaitingGlow();
+        for (const uint16_t cell : awaitingSum) {
+            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y,
+                                          int layer) {
+                if (lightIsSteady(source) && summedAt[cell][layer] == NO_MASK) {
+                    largest += largestAddition(drawLight(source, x, y, false), source->fadePercent);
+                }
+            });
+        }
+        if (steadyLargest + largest <= INT16_MAX) {
+            laySteadyGlow();
+            for (const uint16_t cell : awaitingSum) {
+                forEachGlowingLayer(
+                    cell, [&](const lightSource *source, int16_t x, int16_t y, int layer) {
+                        if (lightIsSteady(source) && summedAt[cell][layer] == NO_MASK) {
+                            paintDrawnLight(drawLight(source, x, y, false), source, x, y, false);
+                        }
+                    });
+            }
+            for (const drawnGlow &glow : drawn) {
+                paintDrawn(glow.source, glow.x, glow.y, glow.light, false);
+            }
+            return;
+        }
+        size_t next = 0;
+        for (const uint16_t cell : glowing) {
+            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y, int) {
+                paintDrawn(source, x, y,
+                           lightIsSteady(source) ? drawLight(source, x, y, false)
+                                                 : drawn[next++].light,
+                           false);
+            });
+        }
+    }
+
+    bool paint(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+               bool maintainShadows) {
+        return paintDrawn(theLight, x, y, drawLight(theLight, x, y, maintainShadows),
+                          isMinersLight);
+    }
+
+    void endPass() {
+        for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
+            keptMask &mask = masks[n];
+            if (mask.live && !mask.painted && !mask.summed) {
+                drop(n);
+            }
+            mask.painted = false;
+        }
+    }
+
+    int count() const {
+        int live = 0;
+        for (const keptMask &mask : masks) {
+            live += mask.live;
+        }
+        return live;
+    }
+
+private:
+    // Calls f(light, x, y, layer) for each layer of the cell whose tile glows, in layer order.
+    template <typename F>
+    static void forEachGlowingLayer(uint16_t cell, F f) {
+        const tileTraits *traits = tileTraitsTable();
+        const int16_t x = (int16_t)(cell / MAP_HEIGHT);
+        const int16_t y = (int16_t)(cell % MAP_HEIGHT);
+        for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+            const int16_t glow = traits[pmap[x][y].terrainLayers[layer]].glowLightId;
+            if (glow) {
+                f(&lightCatalog[glow], x, y, layer);
+            }
+        }
+    }
+
+    // The cells of a pass whose power to stop light changed, a bit per column in each row.
+    using changedRows = uint64_t[MAP_HEIGHT][2];
+
+    static void noteChange(changedRows rows, int cell) {
+        const int x = cell / MAP_HEIGHT;
+        rows[cell % MAP_HEIGHT][x / 64] |= (uint64_t)1 << (x % 64);
+    }
+
+    static bool reaches(const keptMask &mask, const changedRows rows) {
+        // The columns of the reach, in the two words of a row.
+        uint64_t columns[2] = {0, 0};
+        for (int word = 0; word < 2; word++) {
+            const int from = mask.reachMinX - word * 64 < 0 ? 0 : mask.reachMinX - word * 64;
+            const int to = mask.reachMaxX - word * 64 > 63 ? 63 : mask.reachMaxX - word * 64;
+            if (from <= to) {
+                columns[word] = (to == 63 ? ~(uint64_t)0 : ((uint64_t)1 << (to + 1)) - 1) &
+                                ~(((uint64_t)1 << from) - 1);
+            }
+        }
+        for (int y = mask.reachMinY; y <= mask.reachMaxY; y++) {
+            if ((rows[y][0] & columns[0]) | (rows[y][1] & columns[1])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
+    // within the square a light paints is a cell of the mask (the cells it visits past the square
+    // lie at its far edge and decide only cells beyond the radius): a mask is stale only when one
+    // of its own cells changed.
+    static bool visitsAChangedCell(const keptMask &mask, const changedRows rows) {
+        for (const keptCell &kept : mask.cells) {
+            const int x = kept.cell / MAP_HEIGHT;
+            if ((rows[kept.cell % MAP_HEIGHT][x / 64] >> (x % 64)) & 1) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Notes a cell whose steady glowing layers are to join the sum, once.
+    void awaitSum(uint16_t cell) {
+        if (!awaiting[cell]) {
+            awaiting[cell] = true;
+            awaitingSum.push_back(cell);
+        }
+    }
+
+    void drop(int16_t n) {
+        keptMask &mask = masks[n];
+        int16_t *link = &firstAtOrigin[mask.x * MAP_HEIGHT + mask.y];
+        while (*link != n) {
+            link = &masks[*link].nextAtOrigin;
+        }
+        *link = mask.nextAtOrigin;
+        if (mask.summed) {
+            unsum(n);
+            awaitSum((uint16_t)(mask.x * MAP_HEIGHT + mask.y));
+        }
+        mask.live = false;
+        mask.filled = false;
+        mask.painted = false;
+        mask.cells.clear();
+        freeMasks.push_back(n);
+    }
+
+    // Adds the drawn light from its kept mask, as paintLight adds it. A light painted for the
+    // first time is painted afresh: its mask is kept only when a later pass paints it again, so
+    // that a light seen once (a creature passing by, a new level looked at once) costs no more
+    // than before.
+    bool paintDrawn(const lightSource *theLight, int16_t x, int16_t y, const drawnLight &light,
+                    bool isMinersLight) {
+        keptMask &mask =
+            maskFor(light, x, y, theLight->fadePercent, theLight->passesCreatures, !isMinersLight);
+        mask.painted = true;
+        if (!ready(mask, light)) {
+            return paintDrawnLight(light, theLight, x, y, isMinersLight);
+        }
+        contributionsFor(mask, light);
+        lightCell *lights = &tmap[0][0];
+        mapCell *cells = &pmap[0][0];
+        const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
+        uint32_t seen = 0;
+        const size_t count = mask.cells.size();
+        for (size_t n = 0; n < count; n++) {
+            const keptCell &kept = mask.cells[n];
+            if (n >= mask.firstWall && !(cells[kept.condition].cellFlags & CELL_IN_VIEW)) {
+                continue;
+            }
+            int16_t *cellLight = lights[kept.cell].currentLight;
+            for (int k = 0; k < 3; k++) {
+                cellLight[k] = saturatedLight(cellLight[k] + kept.contribution[k]);
+            }
+            uint32_t &flags = cells[kept.cell].cellFlags;
+            flags &= keptFlags;
+            seen |= flags;
+        }
+        lightOwnCell(light, x, y);
+        return (seen & VIEW_FLAGS) != 0;
+    }
+
+    // Works out the mask's contributions for the light's colour, unless they are of that colour.
+    static void contributionsFor(keptMask &mask, const drawnLight &light) {
+        if (memcmp(mask.components, light.components, sizeof(mask.components)) != 0) {
+            memcpy(mask.components, light.components, sizeof(mask.components));
+            for (keptCell &kept : mask.cells) {
+                for (int k = 0; k < 3; k++) {
+                    kept.contribution[k] = (int32_t)light.components[k] * kept.multiplier / 100;
+                }
+            }
+        }
+    }
+
+    // The largest addition a kept cell of a mask makes to one channel.
+    static int32_t largestContribution(const keptCell &kept) {
+        int32_t most = 0;
+        for (const int32_t contribution : kept.contribution) {
+            most = magnitude(contribution) > most ? magnitude(contribution) : most;
+        }
+        return most;
+    }
+
+    // Adds the steady light of a layer to the sum, or takes it away again (sign -1).
+    void addToSum(const keptMask &mask, int sign) {
+        for (size_t n = 0; n < mask.firstWall; n++) {
+            const keptCell &kept = mask.cells[n];
+            for (int k = 0; k < 3; k++) {
+                steadySum[kept.cell][k] += sign * kept.contribution[k];
+            }
+            steadyDispels[kept.cell] +=
+                (int16_t)(sign *
+                          (mask.components[0] + mask.components[1] + mask.components[2] > 0));
+            steadyBound[kept.cell] += sign * largestContribution(kept);
+        }
+        for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
+            steadyBound[mask.cells[n].cell] += sign * largestContribution(mask.cells[n]);
+        }
+        const int origin = mask.x * MAP_HEIGHT + mask.y;
+        int32_t most = 0;
+        for (int k = 0; k < 3; k++) {
+            steadySum[origin][k] += sign * mask.components[k];
+            most = magnitude(mask.components[k]) > most ? magnitude(mask.components[k]) : most;
+        }
+        steadyDispels[origin] +=
+            (int16_t)(sign * (mask.components[0] + mask.components[1] + mask.components[2] > 0));
+        steadyBound[origin] += sign * most;
+        steadyBoundStale = true;
+    }
+
+    void unsum(int16_t n) {
+        keptMask &mask = masks[n];
+        addToSum(mask, -1);
+        summedAt[mask.x * MAP_HEIGHT + mask.y][mask.summedLayer] = NO_MASK;
+        mask.summed = false;
+        summedCount--;
+    }
+
+    // Adds to the sum the steady glowing layers that wait for it (those of the cells whose
+    // tiles changed and those whose masks were dropped) once a second pass paints them; until
+    // then they are painted one by one.
+    void sumAwaitingGlow() {
+        size_t kept = 0;
+        for (const uint16_t cell : awaitingSum) {
+            bool waits = false;
+            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y,
+                                          int layer) {
+                if (!lightIsSteady(source) || summedAt[cell][layer] != NO_MASK) {
+                    return;
+                }
+                const drawnLight light = drawLight(source, x, y, false);
+                keptMask &mask =
+                    maskFor(light, x, y, source->fadePercent, source->passesCreatures, true, true);
+                mask.painted = true;
+                if (!ready(mask, light)) {
+                    waits = true;
+                    return;
+                }
+                contributionsFor(mask, light);
+                mask.summed = true;
+                mask.summedLayer = (int8_t)layer;
+                summedAt[cell][layer] = (int16_t)(&mask - masks.data());
+                summedCount++;
+                addToSum(mask, 1);
+            });
+            if (waits) {
+                awaitingSum[kept++] = cell;
+            } else {
+                awaiting[cell] = false;
+            }
+        }
+        awaitingSum.resize(kept);
+        if (steadyBoundStale) {
+            steadyLargest = 0;
+            for (const int32_t bound : steadyBound) {
+                steadyLargest = bound > steadyLargest ? bound : steadyLargest;
+            }
+            steadyBoundStale = false;
+        }
+    }
+
+    // The summed steady glow, laid on cells that hold no light yet, and the walls of its masks
+    // whose cells in front are in view.
+    void laySteadyGlow() {
+        if (summedCount == 0) {
+            return;
+        }
+        lightCell *lights = &tmap[0][0];
+        mapCell *cells = &pmap[0][0];
+        for (int i = 0; i < CELL_COUNT; i++) {
+            for (int k = 0; k < 3; k++) {
+                lights[i].currentLight[k] = (int16_t)steadySum[i][k];
+            }
+            if (steadyDispels[i]) {
+                cells[i].cellFlags &= ~CELL_DARK;
+            }
+        }
+        for (const keptMask &mask : masks) {
+            if (!mask.summed) {
+                continue;
+            }
+            const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
+            for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
+                const keptCell &kept = mask.cells[n];
+                if (!(cells[kept.condition].cellFlags & CELL_IN_VIEW)) {
+                    continue;
+                }
+                int16_t *cellLight = lights[kept.cell].currentLight;
+                for (int k = 0; k < 3; k++) {
+                    cellLight[k] = (int16_t)(cellLight[k] + kept.contribution[k]);
+                }
+                if (dispels) {
+                    cells[kept.cell].cellFlags &= ~CELL_DARK;
+                }
+            }
+        }
+    }
+
+    keptMask &maskFor(const drawnLight &light, int16_t x, int16_t y, int16_t fadePercent,
+                      bool passesCreatures, bool cautiousOnWalls, bool forSum = false) {
+        int16_t &head = firstAtOrigin[x * MAP_HEIGHT + y];
+        for (int16_t n = head; n != NO_MASK; n = masks[n].nextAtOrigin) {
+            keptMask &mask = masks[n];
+            if (mask.radiusFixed == light.radiusFixed && mask.fadePercent == fadePercent &&
+                mask.passesCreatures == passesCreatures &&
+                mask.cautiousOnWalls == cautiousOnWalls && mask.forSum == forSum) {
+                return mask;
+            }
+        }
+        int16_t n;
+        if (freeMasks.empty()) {
+            n = (int16_t)masks.size();
+            masks.emplace_back();
+        } else {
+            n = freeMasks.back();
+            freeMasks.pop_back();
+        }
+        keptMask &mask = masks[n];
+        mask.x = x;
+        mask.y = y;
+        mask.radiusFixed = light.radiusFixed;
+        mask.fadePercent = fadePercent;
+        mask.passesCreatures = passesCreatures;
+        mask.cautiousOnWalls = cautiousOnWalls;
+        mask.forSum = forSum;
+        mask.live = true;
+        mask.filled = false;
+        mask.madeInPass = passNumber;
+        mask.nextAtOrigin = head;
+        head = n;
+        return mask;
+    }
+
+    // Whether the mask's cells are kept, filling them when the light was painted in an earlier
+    // pass.
+    bool ready(keptMask &mask, const drawnLight &light) const {
+        if (!mask.filled && mask.madeInPass != passNumber) {
+            fillMask(mask, light);
+            mask.filled = true;
+        }
+        return mask.filled;
+    }
+
+    // Every cell that the field of view marks without caution, within the square the light
+    // paints: open cells always, cells that stop the light only while the cell in front of them
+    // is in view when the light is cautious. Shadow casting reads nothing but what stops light,
+    // so the cells it visits are the same either way.
+    static void fillMask(keptMask &mask, const drawnLight &light) {
+        static charGrid scratch;
+        const int reach = (int)(light.radiusFixed / FIXED_ONE) + 1;
+        mask.reachMinX = (int16_t)(mask.x - reach < 0 ? 0 : mask.x - reach);
+        mask.reachMaxX = (int16_t)(mask.x + reach > MAP_WIDTH - 1 ? MAP_WIDTH - 1 : mask.x + reach);
+        mask.reachMinY = (int16_t)(mask.y - reach < 0 ? 0 : mask.y - reach);
+        mask.reachMaxY =
+            (int16_t)(mask.y + reach > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : mask.y + reach);
+        mask.regions = 0;
+        for (int rx = mask.reachMinX / REGION_SIZE; rx <= mask.reachMaxX / REGION_SIZE; rx++) {
+            for (int ry = mask.reachMinY / REGION_SIZE; ry <= mask.reachMaxY / REGION_SIZE; ry++) {
+                mask.regions |= regionBit(rx * REGION_SIZE, ry * REGION_SIZE);
+            }
+        }
+
+        for (int i = light.minX; i < light.maxX; i++) {
+            for (int j = light.minY; j < light.maxY; j++) {
+                scratch[i][j] = 0;
+            }
+        }
+        lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
+        const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
+        mask.cells.clear();
+        // No colour yet: the first painting works out the contributions.
+        mask.components[0] = INT16_MIN;
+        mask.components[1] = 0;
+        mask.components[2] = 0;
+        for (int i = light.minX; i < light.maxX; i++) {
+            for (int j = light.minY; j < light.maxY; j++) {
+                if (!scratch[i][j]) {
+                    continue;
+                }
+                const int dx = i - mask.x;
+                const int dy = j - mask.y;
+                keptCell kept = {.cell = (uint16_t)(i * MAP_HEIGHT + j),
+                                 .condition = NO_CONDITION,
+                                 .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
+                                                               dx * dx + dy * dy),
+                                 .contribution = {}};
+                const bool stopsLight = cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_VISION) ||
+                                        (pmap[i][j].cellFlags & stopFlags);
+                if (mask.cautiousOnWalls && stopsLight) {
+                    const int frontX = i - (dx > 0) + (dx < 0);
+                    const int frontY = j - (dy > 0) + (dy < 0);
+                    kept.condition = (uint16_t)(frontX * MAP_HEIGHT + frontY);
+                }
+                mask.cells.push_back(kept);
+            }
+        }
+        std::stable_partition(mask.cells.begin(), mask.cells.end(),
+                              [](const keptCell &kept) { return kept.condition == NO_CONDITION; });
+        mask.firstWall = 0;
+        while (mask.firstWall < mask.cells.size() &&
+               mask.cells[mask.firstWall].condition == NO_CONDITION) {
+            mask.firstWall++;
+        }
+    }
+
+    // What the map held at the last pass, per cell: the four layers' tiles a byte each.
+    static_assert(NUMBER_TILETYPES <= 255, "a tile row takes a byte");
+    uint32_t layers[CELL_COUNT];
+    uint8_t creatureMarks[CELL_COUNT];
+    bool blocksVision[CELL_COUNT] = {};
+    bool glowsHere[CELL_COUNT] = {};
+    std::vector<uint16_t> glowing;
+    changedRows terrainChangedRows;
+    changedRows creaturesChangedRows;
+    uint32_t passNumber = 0;
+
+    std::vector<keptMask> masks;
+    std::vector<int16_t> freeMasks;
+    int16_t firstAtOrigin[CELL_COUNT];
+
+    // The summed light of the steady glowing layers: per channel, the cells it brings out of
+    // shadow (a count), and the sum of the largest additions to one channel, the most any cell
+    // could hold. The mask summed for each layer of each cell.
+    int32_t steadySum[CELL_COUNT][3] = {};
+    int16_t steadyDispels[CELL_COUNT] = {};
+    int32_t steadyBound[CELL_COUNT] = {};
+    bool steadyBoundStale = false;
+    int32_t steadyLargest = 0;
+    int16_t summedAt[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
+    int summedCount = 0;
+    // The cells whose steady glowing layers wait to join the sum, each once.
+    std::vector<uint16_t> awaitingSum;
+    bool awaiting[CELL_COUNT] = {};
+    std::vector<drawnGlow> drawn;
+};
+
+lightMaskKeeper &keeper() {
+    static lightMaskKeeper theKeeper;
+    return theKeeper;
+}
+
+bool passOpen = false;
+
+} // namespace
+
+void startLightingPass() {
+    keeper().startPass();
+    passOpen = true;
+}
+
+void paintGlowingTerrain() {
+    keeper().paintGlowingTerrain();
+}
+
+bool paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+                            bool maintainShadows) {
+    if (!passOpen || !coordinatesAreInMap(x, y)) {
+        return paintLight(theLight, x, y, isMinersLight, maintainShadows);
+    }
+    return keeper().paint(theLight, x, y, isMinersLight, maintainShadows);
+}
+
+void endLightingPass() {
+    keeper().endPass();
+    passOpen = false;
+}
+
+int keptLightMaskCount() {
+    return keeper().count();
+}

@@ -1,0 +1,89 @@
+// Parts of the lighting that its files share: a light as one painting draws it, the square it
+// reaches, how it adds to a cell, and the masks kept from one lighting pass to the next.
+// Included by Light*.cpp and their tests only.
+#pragma once
+
+#include "Varnok.h"
+
+// Light adds up in 32 bits and is kept within 16: several explosions at once would otherwise
+// wrap into darkness.
+inline int16_t saturatedLight(int32_t value) {
+    if (value > INT16_MAX) {
+        return INT16_MAX;
+    }
+    if (value < INT16_MIN) {
+        return INT16_MIN;
+    }
+    return (int16_t)value;
+}
+
+// A light as one painting draws it.
+struct drawnLight {
+    fixedPoint radiusFixed = 0; // the radius in cells, 16.16
+    int radiusCells = 0;        // rounded to whole cells
+    int16_t components[3] = {}; // red, green and blue with their jitters
+    bool dispelShadows = false; // the cells it reaches leave the shadow
+    int minX = 0, maxX = 0;     // the half-open square it paints, clipped to the map
+    int minY = 0, maxY = 0;
+};
+
+// Draws the radius, then the shared jitter and the red, green and blue jitters, in this order:
+// recordings depend on it. The square runs radiusCells to the left and up, radiusCells - 1 to
+// the right and down.
+drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool maintainShadows);
+
+// The strength of a light at a cell of the given squared distance from its origin, in percent
+// of its centre, as a 16-bit value.
+int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squaredDistance);
+
+// Adds the drawn light at the multiplier to the cell; true when the cell is in the player's
+// view (visible, in view, clairvoyant or telepathic).
+inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &flags,
+                           int16_t multiplier) {
+    for (int k = 0; k < 3; k++) {
+        cell.currentLight[k] =
+            saturatedLight(cell.currentLight[k] + (int32_t)light.components[k] * multiplier / 100);
+    }
+    if (light.dispelShadows) {
+        flags &= ~CELL_DARK;
+    }
+    return (flags & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
+}
+
+// Paints a drawn light over its field of view, worked out afresh: paintLight after its draws.
+bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
+                     bool isMinersLight);
+
+// The light's own cell takes its full colour, without fade.
+void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
+
+// Marks the field of view of a light in the mask, as paintLight finds it: the many small lights
+// of a level (crystal, glyphs, embers) need no shadow casting. Creatures stop the light unless it
+// passes them.
+void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
+                      bool passesCreatures, bool cautiousOnWalls);
+
+// The kept masks (LightMasks.cpp). A light's field of view depends only on which of the cells it
+// visits stop light: their terrain, and for a light that creatures stop, where creatures stand.
+// A light's mask is kept from the second pass that paints it at the same place and radius. A pass
+// starts by noting every cell whose terrain layers or creature marks changed since the last one
+// and dropping the masks one of whose cells changed its power to stop light; it ends by dropping
+// the masks it did not paint. A cautious light's walls are kept with the cell in front of them,
+// whose CELL_IN_VIEW is read when the light is painted. The glowing layers whose light draws
+// nothing are kept added up, each with its mask.
+
+// Every cell's light becomes its previous light and every cell starts dark and in shadow; the
+// kept masks and the list of glowing cells are brought up to the map.
+void startLightingPass();
+// Paints every glowing layer of the map, cell by cell in scan order and layer by layer, with the
+// draws and the light of paintLight(light, x, y, false, false).
+void paintGlowingTerrain();
+// paintLight from the kept mask of the light, made first if there is none: the same draws, the
+// same light added and the same result. Between startLightingPass and endLightingPass, and
+// plain paintLight elsewhere.
+bool paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+                            bool maintainShadows);
+// Drops the masks that this pass did not paint.
+void endLightingPass();
+// The number of masks kept.
+int keptLightMaskCount();

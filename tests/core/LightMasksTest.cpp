@@ -1,0 +1,238 @@
+// The masks kept from one lighting pass to the next: on random maps that change between passes,
+// a pass paints exactly what painting every light afresh paints, with the same draws.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "IO.h"
+#include "Light.h"
+#include "Light_local.h"
+#include "Math.h"
+#include "Monsters.h"
+#include "TavrinMain.h"
+#include "support/TurnFixture.h"
+
+namespace {
+
+constexpr int32_t LUMINESCENT_FUNGUS = 120;
+constexpr int32_t BILLOWING_FLAMES = 160;
+
+// The lights a creature carries, painted afresh.
+void paintCreatureLightsAfresh(const creature *monst) {
+    const int16_t x = monst->location.x;
+    const int16_t y = monst->location.y;
+    if (monst->typeData.light) {
+        paintLight(&lightCatalog[monst->typeData.light], x, y, false, false);
+    }
+    if (monst->status[STATUS_BURNING] &&
+        !(monst->typeData.behaviorFlags & BEHAVIOR_BURNS_UNCEASINGLY)) {
+        paintLight(&lightCatalog[BURNING_CREATURE_LIGHT], x, y, false, false);
+    }
+    if (monsterRevealed(monst)) {
+        paintLight(&lightCatalog[TELEPATHY_LIGHT], x, y, false, true);
+    }
+}
+
+// A lighting pass with every light painted afresh by paintLight, in the order of the pass.
+void lightingPassAfresh() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int k = 0; k < 3; k++) {
+                tmap[x][y].previousLight[k] = tmap[x][y].currentLight[k];
+                tmap[x][y].currentLight[k] = 0;
+            }
+            pmap[x][y].cellFlags |= CELL_DARK;
+        }
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (const int32_t tile : pmap[x][y].terrainLayers) {
+                if (tileCatalog[tile].glowLightId) {
+                    paintLight(&lightCatalog[tileCatalog[tile].glowLightId], (int16_t)x, (int16_t)y,
+                               false, false);
+                }
+            }
+        }
+    }
+    paintCreatureLightsAfresh(&player);
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        paintCreatureLightsAfresh(nextCreature(&it));
+    }
+    updateDisplayDetail();
+    paintLight(&tavrin.minersLight, player.location.x, player.location.y, true, true);
+}
+
+// What a lighting pass leaves behind.
+struct passResult {
+    lightCell lights[MAP_WIDTH][MAP_HEIGHT];
+    uint32_t flags[MAP_WIDTH][MAP_HEIGHT];
+    char detail[MAP_WIDTH][MAP_HEIGHT];
+    uint32_t draws;
+    int32_t nextDraw;
+};
+
+passResult resultOf(uint32_t drawsBefore) {
+    passResult result;
+    memcpy(result.lights, tmap, sizeof(tmap));
+    memcpy(result.detail, displayDetail, sizeof(displayDetail));
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            result.flags[x][y] = pmap[x][y].cellFlags;
+        }
+    }
+    result.draws = randomNumbersGenerated - drawsBefore;
+    result.nextDraw = rand_range(0, 1000000);
+    return result;
+}
+
+class LightMasksTest : public ::testing::Test {
+protected:
+    // Draws on the display stream, so that the map drawn never moves the gameplay stream.
+    int32_t pick(int32_t low, int32_t high) {
+        displayStreamScope display;
+        return rand_range(low, high);
+    }
+
+    // A cell of a random kind: mostly floor, with walls, crystal, torches, glowing fungus and
+    // fire, whose light draws its radius and colour.
+    void randomizeCell(int x, int y) {
+        mapCell &cell = pmap[x][y];
+        const int32_t roll = pick(0, 99);
+        cell.terrainLayers[LAYER_DUNGEON] = roll < 55   ? TILE_FLOOR
+                                            : roll < 75 ? TILE_WALL
+                                            : roll < 90 ? TILE_CRYSTAL_WALL
+                                                        : TILE_TORCH_WALL;
+        cell.terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+        if (cell.terrainLayers[LAYER_DUNGEON] == TILE_FLOOR) {
+            const int32_t surface = pick(0, 99);
+            cell.terrainLayers[LAYER_SURFACE] = surface < 15   ? LUMINESCENT_FUNGUS
+                                                : surface < 18 ? BILLOWING_FLAMES
+                                                               : TILE_NOTHING;
+        }
+        cell.cellFlags &= ~(CELL_IN_VIEW | CELL_VISIBLE);
+        if (pick(0, 2) != 0) {
+            cell.cellFlags |= CELL_IN_VIEW;
+        }
+    }
+
+    void randomizeMap() {
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                randomizeCell(x, y);
+            }
+        }
+    }
+
+    void moveCreature(creature *monst) {
+        const uint32_t mark = monst == &player ? CELL_HAS_PLAYER : CELL_HAS_MONSTER;
+        pmap[monst->location.x][monst->location.y].cellFlags &= ~mark;
+        monst->location = {(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
+        pmap[monst->location.x][monst->location.y].cellFlags |= mark;
+    }
+
+    // Changes some cells, moves some creatures and the view between two passes.
+    void changeSome() {
+        const int changes = pick(0, 12);
+        for (int n = 0; n < changes; n++) {
+            randomizeCell(pick(1, MAP_WIDTH - 2), pick(1, MAP_HEIGHT - 2));
+        }
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *monst = nextCreature(&it);
+            if (pick(0, 2) == 0) {
+                moveCreature(monst);
+            }
+        }
+        if (pick(0, 3) == 0) {
+            moveCreature(&player);
+        }
+        const int views = pick(0, 40);
+        for (int n = 0; n < views; n++) {
+            pmap[pick(0, MAP_WIDTH - 1)][pick(0, MAP_HEIGHT - 1)].cellFlags ^= CELL_IN_VIEW;
+        }
+        player.status[STATUS_BURNING] = (int16_t)(pick(0, 4) == 0);
+    }
+
+    // Runs a pass afresh and the real pass from the same state and seed, and compares them.
+    void expectPassesAlike(uint64_t seed) {
+        static mapCell savedMap[MAP_WIDTH][MAP_HEIGHT];
+        static lightCell savedLights[MAP_WIDTH][MAP_HEIGHT];
+        memcpy(savedMap, pmap, sizeof(pmap));
+        memcpy(savedLights, tmap, sizeof(tmap));
+
+        seedRandomGenerator(seed);
+        uint32_t before = randomNumbersGenerated;
+        lightingPassAfresh();
+        const passResult afresh = resultOf(before);
+
+        memcpy(pmap, savedMap, sizeof(pmap));
+        memcpy(tmap, savedLights, sizeof(tmap));
+        seedRandomGenerator(seed);
+        before = randomNumbersGenerated;
+        updateLighting();
+        const passResult kept = resultOf(before);
+
+        ASSERT_EQ(kept.draws, afresh.draws) << "pass " << seed;
+        ASSERT_EQ(kept.nextDraw, afresh.nextDraw) << "pass " << seed;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                for (int k = 0; k < 3; k++) {
+                    ASSERT_EQ(kept.lights[x][y].currentLight[k],
+                              afresh.lights[x][y].currentLight[k])
+                        << "pass " << seed << " cell " << x << ", " << y << " channel " << k;
+                }
+                ASSERT_EQ(kept.flags[x][y], afresh.flags[x][y])
+                    << "pass " << seed << " cell " << x << ", " << y;
+                ASSERT_EQ(kept.detail[x][y], afresh.detail[x][y])
+                    << "pass " << seed << " cell " << x << ", " << y;
+            }
+        }
+    }
+
+    turnFixture game;
+};
+
+// Monsters with lights that draw their radius (wisps) and steady ones (sentinels), the player
+// burning now and then, walls in and out of view for the cautious lights, and the miner's light
+// at the radius of a depth.
+TEST_F(LightMasksTest, KeptMasksPaintWhatFreshMasksPaintOnChangingMaps) {
+    for (uint64_t map = 1; map <= 6; map++) {
+        seedRandomGenerator(map);
+        randomizeMap();
+        player.location = {40, 14};
+        pmap[40][14].cellFlags |= CELL_HAS_PLAYER;
+        for (int n = 0; n < 6; n++) {
+            creature *monst =
+                game.addMonster((int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2),
+                                n % 2 ? MONSTER_WISP : MONSTER_SENTINEL);
+            pmap[monst->location.x][monst->location.y].cellFlags |= CELL_HAS_MONSTER;
+        }
+        tavrin.minersLightRadius = minersLightRadiusAtDepth((int16_t)(map * 7));
+        updateMinersLightRadius();
+        for (uint64_t pass = 1; pass <= 25; pass++) {
+            expectPassesAlike(map * 1000 + pass);
+            if (HasFatalFailure()) {
+                return;
+            }
+            changeSome();
+        }
+        EXPECT_GT(keptLightMaskCount(), 0);
+    }
+}
+
+// A map taken away and replaced by another between two passes leaves nothing stale behind.
+TEST_F(LightMasksTest, AWholeNewMapIsPaintedAfresh) {
+    seedRandomGenerator(7);
+    randomizeMap();
+    player.location = {10, 10};
+    pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
+    expectPassesAlike(1);
+    seedRandomGenerator(8);
+    randomizeMap();
+    pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
+    expectPassesAlike(2);
+    clearMapToGranite();
+    pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
+    expectPassesAlike(3);
+}
+
+} // namespace
