@@ -23,8 +23,7 @@
 
 namespace {
 
-// The text left for the caller to show after its hit message is cut to this many bytes, its
-// terminator included.
+// The text left for the caller to show after its hit message is cut to this many characters.
 constexpr int RUNIC_TEXT_LENGTH = 79;
 // Room for a text that holds an item's name and two creatures' names.
 constexpr size_t TEXT_CAPACITY = ITEM_NAME_SIZE + 2 * MONSTER_NAME_LENGTH + 80;
@@ -60,7 +59,7 @@ const color *weaponRunicFlashColor(int16_t runic) {
 
 // The chance that the weapon's runic fires on this blow: slaying always against its class,
 // nothing against anything else; the others nothing against the inanimate and invulnerable, and
-// doubled (at most to halfway to 100) for a sneak attack.
+// raised for a sneak attack.
 int16_t weaponRunicChance(const creature *defender, const item *weapon, bool sneakAttack) {
     if (weapon->auxValue == WEAPON_RUNIC_SLAYING) {
         return monsterIsInClass(defender, (int16_t)weapon->runicClass) ? 100 : 0;
@@ -68,11 +67,8 @@ int16_t weaponRunicChance(const creature *defender, const item *weapon, bool sne
     if (kindHas(defender, BEHAVIOR_INVULNERABLE | BEHAVIOR_INANIMATE)) {
         return 0;
     }
-    int16_t chance = runicWeaponChance(weapon, false, 0);
-    if (sneakAttack && chance < 100) {
-        chance = (int16_t)std::min(chance * 2, (chance + 100) / 2);
-    }
-    return chance;
+    const int16_t chance = runicWeaponChance(weapon, false, 0);
+    return sneakAttack ? sneakAttackRunicChance(chance) : chance;
 }
 
 // A status that the runic raises to at least its duration, in its slot and the slot's maximum.
@@ -118,9 +114,9 @@ void spectralWeaponName(char *out, size_t capacity, const char *weaponName) {
     copyText(out, name, capacity);
 }
 
-// One spectral image of the weapon beside the defender. An image with nowhere to stand is not
-// made.
-void summonWeaponImage(const creature *defender, const item *weapon, const char *weaponName,
+// One spectral image of the weapon beside the defender; false when it had nowhere to stand and
+// was not made.
+bool summonWeaponImage(const creature *defender, const item *weapon, const char *weaponName,
                        fixedPoint enchant) {
     creature *image = generateMonster(MONSTER_SPECTRAL_IMAGE, true, false);
     const uint32_t avoided = avoidedFlagsForMonster(image);
@@ -133,7 +129,7 @@ void summonWeaponImage(const creature *defender, const item *weapon, const char 
                                   CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_STAIRS, false)) {
         removeCreature(monsters, image);
         freeCreature(image);
-        return;
+        return false;
     }
     image->location = {x, y};
     image->bookkeepingFlags &= ~MARK_JUST_SPAWNED;
@@ -165,8 +161,10 @@ void summonWeaponImage(const creature *defender, const item *weapon, const char 
     spectralWeaponName(image->typeData.name, sizeof(image->typeData.name), weaponName);
     pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
     fadeInMonster(image);
+    return true;
 }
 
+// The images appear and are announced; with no room for any, nothing is said.
 void weaponMultiplicity(const creature *defender, const item *weapon, const char *weaponName,
                         fixedPoint enchant) {
     const int count = weaponImageCount(enchant);
@@ -174,11 +172,14 @@ void weaponMultiplicity(const creature *defender, const item *weapon, const char
     snprintf(text, sizeof(text),
              "Your %s emits a flash of light, and %sspectral duplicate%s appear%s!", weaponName,
              count == 1 ? "a " : "", count == 1 ? "" : "s", count == 1 ? "s" : "");
+    int made = 0;
     for (int i = 0; i < count; i++) {
-        summonWeaponImage(defender, weapon, weaponName, enchant);
+        made += summonWeaponImage(defender, weapon, weaponName, enchant) ? 1 : 0;
     }
     updateVision(true);
-    message(text, 0);
+    if (made > 0) {
+        message(text, 0);
+    }
 }
 
 // The armor's spectral images of the attacker: short-lived allies of one hit point.
@@ -220,6 +221,13 @@ void armorMultiplicity(creature *attacker, fixedPoint enchant) {
 }
 
 } // namespace
+
+int16_t sneakAttackRunicChance(int16_t chance) {
+    if (chance >= 100) {
+        return chance;
+    }
+    return (int16_t)std::min(chance * 2, (chance + 100) / 2);
+}
 
 void magicWeaponHit(creature *defender, item *theItem, bool sneakAttack) {
     const int16_t runic = theItem->auxValue;
@@ -546,7 +554,7 @@ void applyArmorRunicEffect(char *message, creature *attacker, int16_t *damage, b
     default: // reflection, respiration and dampening act elsewhere
         break;
     }
-    copyText(message, text, RUNIC_TEXT_LENGTH);
+    copyText(message, text, RUNIC_TEXT_LENGTH + 1);
     if (identifies && !known) {
         autoIdentify(armor);
     }
