@@ -9,8 +9,6 @@
 #include "Grid.h"
 #include "IO.h"
 #include "Items.h"
-#include "ItemsSeams.h"
-#include "ItemsUseSeams.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"

@@ -5,6 +5,7 @@
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"

@@ -9,8 +9,6 @@
 #include "Combat.h"
 #include "IO.h"
 #include "Items.h"
-#include "ItemsSeams.h"
-#include "ItemsUseSeams.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "MonstersSeams.h"

@@ -11,8 +11,6 @@
 #include "IO.h"
 #include "Items.h"
 #include "ItemsRings.h"
-#include "ItemsSeams.h"
-#include "ItemsUseSeams.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"

@@ -6,6 +6,7 @@
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Items.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Cells.h"
+#include "Combat.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Math.h"

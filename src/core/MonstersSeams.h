@@ -1,15 +1,10 @@
-// What creature making, spawning and monster turns call in modules still to come: death, allies,
-// monster magic and the effects of stepping onto a cell. MonstersSeams.cpp holds a placeholder for
-// each; a placeholder goes away when the module that owns the routine lands.
+// What creature making, spawning and monster turns call in modules still to come: allies, monster
+// magic and the effects of stepping onto a cell. MonstersSeams.cpp holds a placeholder for each; a
+// placeholder goes away when the module that owns the routine lands.
 #pragma once
 
 #include "Items.h"
 #include "Varnok.h"
-
-// Death: marks the creature dead; an administrative death says nothing and leaves nothing.
-void killCreature(creature *monst, bool administrativeDeath);
-// A flash of the colour is pending on the creature unless a stronger one is.
-void flashMonster(creature *monst, const color *theColor, int16_t strength);
 
 // Monster magic: each answers whether the monster acted, and the caller charges the time.
 

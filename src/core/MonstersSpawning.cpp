@@ -2,9 +2,11 @@
 // arrivals and the marks of leadership. Every draw is on the gameplay stream in a fixed order,
 // and creatures are made in a fixed order: seeds and recordings depend on both.
 #include <algorithm>
+#include <initializer_list>
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
@@ -410,6 +412,21 @@ void releaseDormantFollowers(creatureList *list, const creature *oldLeader) {
     }
 }
 
+// Creatures carried inside others stand in no list, so they take no part in choosing the new
+// leader; those that followed the old one are let go, so that none keeps a pointer to a leader
+// who may be freed.
+void releaseCarriedFollowers(creatureList *list, const creature *oldLeader) {
+    for (creatureListNode *node = list->head; node; node = node->next) {
+        for (creature *carried = node->monst->carriedCreature; carried;
+             carried = carried->carriedCreature) {
+            if (carried->leader == oldLeader) {
+                carried->leader = nullptr;
+                carried->bookkeepingFlags &= ~MARK_FOLLOWER;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void demoteMonsterFromLeadership(creature *monst) {
@@ -437,6 +454,17 @@ void demoteMonsterFromLeadership(creature *monst) {
     if (levels) {
         for (int depth = 0; depth < DEEPEST_LEVEL; depth++) {
             releaseDormantFollowers(&levels[depth].storedDormantMonsters, monst);
+        }
+    }
+    for (creatureList *list : {monsters, dormantMonsters}) {
+        if (list) {
+            releaseCarriedFollowers(list, monst);
+        }
+    }
+    if (levels) {
+        for (int depth = 0; depth < DEEPEST_LEVEL; depth++) {
+            releaseCarriedFollowers(&levels[depth].storedMonsters, monst);
+            releaseCarriedFollowers(&levels[depth].storedDormantMonsters, monst);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "IO.h"
 #include "Items.h"
 #include "Light.h"

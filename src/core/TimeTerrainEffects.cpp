@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Cells.h"
+#include "Combat.h"
 #include "IO.h"
 #include "Items.h"
 #include "Light.h"

@@ -191,23 +191,50 @@ TEST_F(ThrowTest, AFlightStopsAtTheRange) {
     EXPECT_EQ(floorItems->next->location.x, 6 + 16);
 }
 
+// A paralysed target is always hit; one of enormous defence is always missed.
+void alwaysHit(creature *monst) {
+    monst->status[STATUS_PARALYZED] = 20;
+}
+void neverHit(creature *monst) {
+    monst->typeData.defense = 30000;
+}
+
 TEST_F(ThrowTest, ADartThatHitsIsGoneAndHurts) {
     creature *goblin = level.addMonster(14, 12);
+    alwaysHit(goblin);
     const int16_t health = goblin->health;
     item *dart = itemFixture::make(WEAPON, WEAPON_DART);
     fly(dart, 20, 12);
     EXPECT_EQ(chainLength(floorItems), 0) << "the dart is used up";
     EXPECT_LT(goblin->health, health);
-    EXPECT_EQ(goblin->state, STATE_HUNTING);
-    EXPECT_EQ(newestMessage(), "the dart hit the goblin.");
+    EXPECT_TRUE(messageShown("the dart hit the goblin."));
     EXPECT_EQ(tavrin.equippedWeapon, nullptr) << "the dart was wielded only for the roll";
+}
+
+TEST_F(ThrowTest, ADartThatMissesLandsByTheTargetAndRejoinsItsStack) {
+    item *darts = items.pack(WEAPON, WEAPON_DART, 5);
+    darts->stackId = 31;
+    creature *goblin = level.addMonster(14, 12);
+    neverHit(goblin);
+    ASSERT_TRUE(throwWithKeys(darts, aimRight(3)));
+    EXPECT_TRUE(messageShown("the dart missed the goblin."));
+    EXPECT_EQ(goblin->health, goblin->typeData.maxHealth);
+    ASSERT_EQ(chainLength(floorItems), 1);
+    item *landed = floorItems->next;
+    EXPECT_LE(distanceBetween(landed->location.x, landed->location.y, 14, 12), 1);
+    EXPECT_FALSE(landed->flags & ITEM_EXPLORE_IGNORES);
+
+    removeItemFromChain(landed, floorItems);
+    pmap[landed->location.x][landed->location.y].cellFlags &= ~CELL_HAS_ITEM;
+    EXPECT_EQ(addItemToPack(landed), darts);
+    EXPECT_EQ(darts->quantity, 5);
 }
 
 TEST_F(ThrowTest, AThrownWeaponIsWieldedOnlyForItsRoll) {
     item *sword = items.pack(WEAPON, WEAPON_SWORD);
     ASSERT_TRUE(equipItem(sword, true, nullptr));
     const clumpedRange wielded = player.typeData.damage;
-    level.addMonster(14, 12);
+    alwaysHit(level.addMonster(14, 12));
     fly(itemFixture::make(WEAPON, WEAPON_JAVELIN), 20, 12);
     EXPECT_EQ(tavrin.equippedWeapon, sword);
     EXPECT_TRUE(sword->flags & ITEM_EQUIPPED);
@@ -217,22 +244,26 @@ TEST_F(ThrowTest, AThrownWeaponIsWieldedOnlyForItsRoll) {
 
 TEST_F(ThrowTest, AKillingThrowSaysSo) {
     creature *rat = level.addMonster(14, 12, MONSTER_RAT);
+    alwaysHit(rat);
     rat->health = 1;
     fly(itemFixture::make(WEAPON, WEAPON_JAVELIN), 20, 12);
     EXPECT_TRUE(rat->bookkeepingFlags & (MARK_DYING | MARK_DIED));
     EXPECT_EQ(newestMessage(), "the javelin killed the rat.");
 }
 
-TEST_F(ThrowTest, AHitMonsterWakesToHuntButAnAllyStaysAnAlly) {
+// What a thrown weapon does to its target before the roll, seen on throws that miss.
+TEST_F(ThrowTest, AThrownWeaponWakesItsTargetToHuntButAnAllyStaysAnAlly) {
+    item *javelin = itemFixture::make(WEAPON, WEAPON_JAVELIN);
     creature *sleeper = level.addMonster(14, 12);
+    neverHit(sleeper);
     sleeper->state = STATE_SLEEPING;
     sleeper->status[STATUS_ENTRANCED] = 5;
-    item *javelin = itemFixture::make(WEAPON, WEAPON_JAVELIN);
-    EXPECT_TRUE(hitMonsterWithProjectileWeapon(&player, sleeper, javelin));
+    EXPECT_FALSE(hitMonsterWithProjectileWeapon(&player, sleeper, javelin));
     EXPECT_EQ(sleeper->state, STATE_HUNTING);
     EXPECT_EQ(sleeper->status[STATUS_ENTRANCED], 0);
 
     creature *ally = level.addMonster(15, 12);
+    neverHit(ally);
     ally->state = STATE_ALLY;
     ally->status[STATUS_FRIGHTENED] = 7;
     hitMonsterWithProjectileWeapon(&player, ally, javelin);
@@ -240,9 +271,13 @@ TEST_F(ThrowTest, AHitMonsterWakesToHuntButAnAllyStaysAnAlly) {
     EXPECT_EQ(ally->status[STATUS_FRIGHTENED], 1);
 
     creature *fleeing = level.addMonster(16, 12);
+    neverHit(fleeing);
     fleeing->state = STATE_FLEEING;
     hitMonsterWithProjectileWeapon(&player, fleeing, javelin);
     EXPECT_EQ(fleeing->state, STATE_FLEEING) << "it was not frightened, only wounded";
+    fleeing->status[STATUS_FRIGHTENED] = 3;
+    hitMonsterWithProjectileWeapon(&player, fleeing, javelin);
+    EXPECT_EQ(fleeing->state, STATE_HUNTING);
 
     item *mango = itemFixture::make(FOOD, FOOD_MANGO);
     EXPECT_FALSE(hitMonsterWithProjectileWeapon(&player, fleeing, mango));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Cells.h"
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
@@ -17,6 +18,7 @@
 #include "TavrinMain.h"
 #include "Time.h"
 #include "support/GameFixture.h"
+#include "support/GameScripts.h"
 #include "support/InterfaceFixture.h"
 #include "support/TempDirectory.h"
 
@@ -25,7 +27,8 @@ namespace {
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
 // flags (the cursor's route left out, it is only drawn), the player, what it carries and wears,
 // the items on the floor, the monsters of the level in list order, the depth and the turn
-// counters.
+// counters. A pending flash is only something to show: a replay shows none and keeps the mark,
+// so it is left out.
 class stateHash {
 public:
     void add(const void *data, size_t size) {
@@ -56,7 +59,7 @@ uint64_t hashOfGame() {
     hash.add(player.health);
     hash.add(player.status);
     hash.add(player.ticksToNextTurn);
-    hash.add(player.bookkeepingFlags);
+    hash.add(player.bookkeepingFlags & ~MARK_WILL_FLASH);
     if (monsters != nullptr) {
         for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
             const creature *monst = nextCreature(&it);
@@ -69,7 +72,7 @@ uint64_t hashOfGame() {
             hash.add(monst->status);
             // Travel marks the monsters in sight as it sets out; a replay walks the recorded
             // steps without travelling, and the mark only keeps sightings from being announced.
-            hash.add(monst->bookkeepingFlags & ~MARK_SEEN_BEFORE_TRAVEL);
+            hash.add(monst->bookkeepingFlags & ~(MARK_SEEN_BEFORE_TRAVEL | MARK_WILL_FLASH));
             hash.add(monst->waypointTarget);
             hash.add(monst->lastPlayerSighting);
         }
@@ -159,6 +162,9 @@ struct playedGame {
     std::string recording;
     int monsterSteps = 0; // monster turns that ended on another cell
     int huntingTurns = 0; // monster turns taken while hunting
+    bool died = false;    // the game ended by the player's death, not by quitting
+    int16_t depth = 0;    // where the game ended
+    int neighbours = 0;   // monsters next to the player when the game ended
 };
 
 // The monster turns of the game being played, counted as they are taken.
@@ -176,9 +182,11 @@ constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "TestGame.varnoksave";
 
 // Plays the events on a new game of the seed and quits it; quitting writes the recording out.
-// inspect, when given, looks at the game once it has ended, before it is freed.
+// inspect, when given, looks at the game once it has ended, before it is freed. With mayDie the
+// player may be killed first, which ends the game and leaves the rest of the events unused.
 playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
-                const std::function<void()> &inspect = {}, bool wizardMode = false) {
+                const std::function<void()> &inspect = {}, bool wizardMode = false,
+                bool mayDie = false) {
     events.push_back(key('Q'));
     events.push_back(key('y'));
     startTestGame(seed, true, wizardMode);
@@ -195,8 +203,17 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
     game.turns = tavrin.playerTurnCount;
     game.monsterSteps = monsterSteps;
     game.huntingTurns = huntingTurns;
-    EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
-    EXPECT_EQ(nextEvent, script.size()) << "every event was used";
+    game.died = !tavrin.playerQuit;
+    game.depth = tavrin.currentDepth;
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        const position at = nextCreature(&it)->location;
+        game.neighbours += distanceBetween(at.x, at.y, player.location.x, player.location.y) == 1;
+    }
+    EXPECT_TRUE(tavrin.gameEnded) << "the game ended";
+    if (!(mayDie && game.died)) {
+        EXPECT_TRUE(tavrin.playerQuit) << "the game was quit";
+        EXPECT_EQ(nextEvent, script.size()) << "every event was used";
+    }
     if (inspect) {
         inspect();
     }
@@ -428,6 +445,37 @@ TEST_F(ReplayTest, BrowsingTheInventoryLeavesTheRecordingAlone) {
     EXPECT_EQ(plain.hash, browsed.hash);
 }
 
+// On this seed two kobolds guard a captive monkey right beside the start: the player steps up
+// to them and fights, and the fight replays in step.
+TEST_F(ReplayTest, AFightReplaysInStep) {
+    std::vector<inputEvent> events = {key('u')};
+    for (int i = 0; i < 12; i++) {
+        events.push_back(key('k'));
+    }
+    // The way on leads to the brink of a chasm: the question it raises is declined.
+    events.insert(events.end(), 2, key(KEY_ESCAPE));
+    const playedGame played = play(events, 1202);
+    EXPECT_GT(
+        messagesContaining("defeated the kobold") + messagesContaining("dispatched the kobold"), 0)
+        << "a kobold was killed";
+    expectReplaysInStep(played);
+}
+
+// On this seed a monster hunts the player down the first stairs: it arrives beside the player
+// two turns later, and the descent and the arrival replay in step.
+TEST_F(ReplayTest, AFollowerDownTheStairsReplaysInStep) {
+    constexpr uint64_t FOLLOWED = 10;
+    std::vector<inputEvent> events;
+    for (char step : keysDownTheStairs(FOLLOWED)) {
+        events.push_back(key(step));
+    }
+    events.insert(events.end(), 3, key('z'));
+    const playedGame played = play(events, FOLLOWED);
+    EXPECT_EQ(played.depth, 2);
+    EXPECT_EQ(played.neighbours, 1) << "the follower came down after the player";
+    expectReplaysInStep(played);
+}
+
 // 600 keys picked from the list by a small generator of its own, seeded with the seed; with
 // sometimesShifted, a quarter of the plain keys are typed with shift.
 template <size_t n>
@@ -448,7 +496,9 @@ std::vector<inputEvent> randomKeys(uint64_t seed, const int32_t (&keys)[n], bool
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
 // chasms change depth many times over, and the monsters of each level wake, hunt, follow the
-// player's scent and walk about, all of which the replay must repeat draw for draw.
+// player's scent, walk about and fight, all of which the replay must repeat draw for draw. A
+// walk that blunders into the monsters may end in the player's death (seed 20 does); the
+// recording then ends there.
 TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
     // clang-format off
     const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'H', 'J', 'K', 'L', 'Y', 'U',
@@ -456,11 +506,11 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
                             KEY_ESCAPE, KEY_RETURN, KEY_TAB, ARROW_UP, ARROW_DOWN, ARROW_LEFT,
                             ARROW_RIGHT};
     // clang-format on
-    for (uint64_t seed : {3, 7, 12}) {
+    for (uint64_t seed : {2, 13, 20}) {
         std::vector<inputEvent> events = randomKeys(seed, keys, true);
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
-        const playedGame played = play(events, seed);
+        const playedGame played = play(events, seed, {}, false, true);
         EXPECT_GT(played.monsterSteps, 50) << "seed " << seed << ": the monsters moved";
         EXPECT_GT(played.huntingTurns, 20) << "seed " << seed << ": and hunted";
         expectReplaysInStep(played, "seed " + std::to_string(seed));
@@ -475,7 +525,7 @@ TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
                             'R', 'c', 'a', 'b', 'c', 'd', 'e', 'f', 'z', 'x', 'A', 'B', 'C', 'D',
                             KEY_ESCAPE, KEY_RETURN, ARROW_UP, ARROW_DOWN, '8', '2', ' '};
     // clang-format on
-    for (uint64_t seed : {1, 5}) {
+    for (uint64_t seed : {4, 5}) {
         std::vector<inputEvent> events = randomKeys(seed, keys, false);
         events.insert(events.end(), 4, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
