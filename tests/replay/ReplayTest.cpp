@@ -533,4 +533,63 @@ TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
     }
 }
 
+// Beside the two kobolds of this seed: the ration eaten though the player is not hungry, a dart
+// thrown at the kobold the cursor starts on, another thrown at the same target without asking,
+// and one thrown at the wall behind the player.
+TEST_F(ReplayTest, EatingAndThrowingReplayInStep) {
+    const std::vector<inputEvent> events = {
+        key('a'), key('a'),        key('y'),        // the ration, after its question
+        key('t'), key('c'),        key(KEY_RETURN), // a dart at the nearest kobold
+        key('T'),                                   // and again at the same one
+        key('t'), key('c'),        key('j'),        key('j'),        key('j'), key('j'),
+        key('j'), key(KEY_RETURN), key(KEY_ESCAPE), key(KEY_ESCAPE), key('z'),
+    };
+    const playedGame played = play(
+        events, 1202,
+        [] {
+            EXPECT_EQ(numberOfMatchingPackItems(FOOD, 0, 0, false), 0) << "the ration was eaten";
+            const item *darts = itemOfPackLetter('c');
+            ASSERT_NE(darts, nullptr);
+            EXPECT_LT(darts->quantity, 15);
+            EXPECT_GT(messagesContaining("the dart hit") + messagesContaining("the dart missed") +
+                          messagesContaining("the dart killed"),
+                      0)
+                << "a dart flew at a kobold";
+        },
+        false, true);
+    expectReplaysInStep(played);
+}
+
+// On the first seed whose player can walk to a potion and a scroll of the first level, the
+// two are picked up, drunk and read; whatever they turn out to be, the game replays in step.
+TEST_F(ReplayTest, DrinkingAndReadingWhatTheFirstLevelHoldsReplaysInStep) {
+    for (uint64_t seed = 1; seed < 40; seed++) {
+        const std::vector<char> walk = keysToPickUp(seed, POTION | SCROLL, 2);
+        if (walk.empty()) {
+            continue;
+        }
+        std::vector<inputEvent> events;
+        for (char c : walk) {
+            events.push_back(key(c));
+        }
+        // The two new letters, each answered with the dagger should it ask for an item, then
+        // every question and screen closed.
+        for (char letter : {'e', 'f'}) {
+            events.push_back(key('a'));
+            events.push_back(key(letter));
+            events.push_back(key(' '));
+            events.push_back(key('b'));
+            events.push_back(key(' '));
+        }
+        events.insert(events.end(), 4, key(KEY_ESCAPE));
+        const playedGame played = play(events, seed, {}, false, true);
+        EXPECT_GT(messagesContaining("It must have been") + messagesContaining("this is a scroll"),
+                  0)
+            << "seed " << seed << ": something was named by its use";
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
+        return;
+    }
+    FAIL() << "no seed puts a potion and a scroll within reach";
+}
+
 } // namespace
