@@ -117,24 +117,10 @@ void spectralWeaponName(char *out, size_t capacity, const char *weaponName) {
 bool summonWeaponImage(const creature *defender, const item *weapon, const char *weaponName,
                        fixedPoint enchant) {
     creature *image = generateMonster(MONSTER_SPECTRAL_IMAGE, true, false);
-    const uint32_t avoided = avoidedFlagsForMonster(image);
-    int16_t x = 0;
-    int16_t y = 0;
-    if (!getQualifyingPathLocNear(&x, &y, defender->location.x, defender->location.y, true,
-                                  avoided & (TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH |
-                                             TERRAIN_LAVA | TERRAIN_DEEP_WATER | TERRAIN_TRAP),
-                                  CELL_HAS_PLAYER, avoided,
-                                  CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_STAIRS, false)) {
-        removeCreature(monsters, image);
-        freeCreature(image);
+    if (!placeBoundAlly(image, defender->location, 0)) {
         return false;
     }
-    image->location = {x, y};
-    image->bookkeepingFlags &= ~MARK_JUST_SPAWNED;
-    image->bookkeepingFlags |=
-        MARK_DOES_NOT_FOLLOW | MARK_BOUND_TO_LEADER | MARK_FOLLOWER | MARK_TELEPATHIC_BOND;
-    image->leader = &player;
-    image->state = STATE_ALLY;
+    image->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
     if (weapon->flags & ITEM_HEAVY_BLOW) {
         image->typeData.attackTicks = (int16_t)(image->typeData.attackTicks * 2);
         image->typeData.abilityFlags |= ABILITY_HIT_KNOCKS_BACK;
@@ -157,7 +143,7 @@ bool summonWeaponImage(const creature *defender, const item *weapon, const char 
     image->status[STATUS_LIFESPAN] = (int16_t)weaponImageDuration(enchant);
     image->statusMax[STATUS_LIFESPAN] = image->status[STATUS_LIFESPAN];
     spectralWeaponName(image->typeData.name, sizeof(image->typeData.name), weaponName);
-    pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
+    pmap[image->location.x][image->location.y].cellFlags |= CELL_HAS_MONSTER;
     fadeInMonster(image);
     return true;
 }

@@ -93,6 +93,23 @@ item *itemAtLoc(int16_t x, int16_t y) {
     return nullptr;
 }
 
+void destroyFloorItem(item *theItem, const char *text) {
+    const int16_t x = theItem->location.x;
+    const int16_t y = theItem->location.y;
+    if (floorItems != nullptr) {
+        removeItemFromChain(theItem, floorItems);
+    }
+    deleteItem(theItem);
+    uint32_t &flags = pmap[x][y].cellFlags;
+    flags &= ~(CELL_HAS_ITEM | CELL_ITEM_DETECTED);
+    if (flags & (CELL_DISCOVERED | CELL_SEEN_MASK)) {
+        refreshDungeonCell(x, y);
+        if (flags & CELL_SEEN_MASK) {
+            messageWithColor(text, &itemMessageColor, 0);
+        }
+    }
+}
+
 void removeItemFrom(int16_t x, int16_t y) {
     pmap[x][y].cellFlags &= ~CELL_HAS_ITEM;
     if (!cellHasTMFlag(x, y, MECH_PROMOTES_ON_PICKUP)) {

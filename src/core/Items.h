@@ -22,6 +22,9 @@ const itemKind *tableForItemCategory(uint16_t category);
 // The floor item at the cell, none when the cell's flags say there is none. A flagged cell with
 // no item is repaired: the flag is cleared and the error is shown.
 item *itemAtLoc(int16_t x, int16_t y);
+// A floor item destroyed where it lies: unlinked and freed, its cell without its item marks and
+// redrawn when known, and the text shown in the item colour when the cell is in sight.
+void destroyFloorItem(item *theItem, const char *text);
 // Clears the cell's item flag and promotes the layers that react to an item being taken.
 void removeItemFrom(int16_t x, int16_t y);
 // The item is a key of the current depth and one of its key locations names the cell or the
@@ -327,6 +330,11 @@ bool apply(item *theItem, bool recordKeys);
 void drinkPotion(item *theItem);
 void readScroll(item *theItem);
 void useCharm(item *theItem);
+// A newly generated ally of the player goes to the nearest cell near the one given that it can
+// walk to, without the terrain it avoids (but the tolerated) and without a player, monster or
+// stairs; it becomes a follower bound to the player that does not follow. The caller marks its
+// cell. An ally that no cell takes is unlinked and freed: false then.
+bool placeBoundAlly(creature *ally, position near, uint32_t toleratedTerrain);
 // The guardian charm's ally beside the player; none when no cell of the level can take it.
 creature *summonGuardian(const item *charm);
 // The cell becomes magic-mapped: the player remembers its dungeon and liquid terrain.

@@ -197,23 +197,12 @@ void swapItemToEnchantLevel(item *theItem, int16_t newLevel, bool levelKnown) {
                          ((theItem->category & CHARM) && newLevel < 1) ||
                          ((theItem->category & WAND) && newLevel < 0);
     if (tooWeak) {
-        const int16_t x = theItem->location.x;
-        const int16_t y = theItem->location.y;
         char name[ITEM_NAME_SIZE];
         char text[ITEM_NAME_SIZE + 40];
         itemName(theItem, name, false, true, nullptr);
         snprintf(text, sizeof(text), "%s shatter%s from the strain!", name,
                  theItem->quantity == 1 ? "s" : "");
-        removeItemFromChain(theItem, floorItems);
-        deleteItem(theItem);
-        uint32_t &flags = pmap[x][y].cellFlags;
-        flags &= ~(CELL_HAS_ITEM | CELL_ITEM_DETECTED);
-        if (flags & (CELL_DISCOVERED | CELL_SEEN_MASK)) {
-            refreshDungeonCell(x, y);
-        }
-        if (flags & CELL_SEEN_MASK) {
-            messageWithColor(text, &itemMessageColor, 0);
-        }
+        destroyFloorItem(theItem, text);
         return;
     }
 

@@ -763,29 +763,35 @@ void useCharm(item *theItem) {
     }
 }
 
-creature *summonGuardian(const item *charm) {
-    creature *guardian = generateMonster(MONSTER_GUARDIAN_SPIRIT, false, false);
-    const uint32_t avoided = avoidedFlagsForMonster(guardian);
+bool placeBoundAlly(creature *ally, position near, uint32_t toleratedTerrain) {
+    const uint32_t avoided = avoidedFlagsForMonster(ally);
     int16_t x = 0;
     int16_t y = 0;
-    if (!getQualifyingPathLocNear(&x, &y, player.location.x, player.location.y, true,
+    if (!getQualifyingPathLocNear(&x, &y, near.x, near.y, true,
                                   avoided & (TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH |
                                              TERRAIN_LAVA | TERRAIN_DEEP_WATER | TERRAIN_TRAP),
-                                  CELL_HAS_PLAYER, avoided & ~TERRAIN_FIRE_HAZARD,
+                                  CELL_HAS_PLAYER, avoided & ~toleratedTerrain,
                                   CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_STAIRS, false)) {
-        // Nowhere on the level to stand: the guardian does not come.
-        removeCreature(monsters, guardian);
-        freeCreature(guardian);
+        removeCreature(monsters, ally);
+        freeCreature(ally);
+        return false;
+    }
+    ally->location = {x, y};
+    ally->bookkeepingFlags &= ~MARK_JUST_SPAWNED;
+    ally->bookkeepingFlags |= MARK_FOLLOWER | MARK_BOUND_TO_LEADER | MARK_DOES_NOT_FOLLOW;
+    ally->leader = &player;
+    ally->state = STATE_ALLY;
+    return true;
+}
+
+creature *summonGuardian(const item *charm) {
+    creature *guardian = generateMonster(MONSTER_GUARDIAN_SPIRIT, false, false);
+    if (!placeBoundAlly(guardian, player.location, TERRAIN_FIRE_HAZARD)) {
         return nullptr;
     }
-    guardian->location = {x, y};
-    guardian->bookkeepingFlags &= ~MARK_JUST_SPAWNED;
-    guardian->bookkeepingFlags |= MARK_FOLLOWER | MARK_BOUND_TO_LEADER | MARK_DOES_NOT_FOLLOW;
-    guardian->leader = &player;
-    guardian->state = STATE_ALLY;
     guardian->ticksToNextTurn = (int16_t)(guardian->typeData.attackTicks + 1);
     setStatus(guardian, STATUS_LIFESPAN, charmGuardianLifespan(netEnchant(charm)));
-    pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
+    pmap[guardian->location.x][guardian->location.y].cellFlags |= CELL_HAS_MONSTER;
     fadeInMonster(guardian);
     return guardian;
 }

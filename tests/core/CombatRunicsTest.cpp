@@ -70,14 +70,18 @@ protected:
         magicWeaponHit(defender, weapon, sneakAttack);
     }
 
-    int livingMonsters() const {
-        int count = 0;
+    // The living monsters of the level other than the goblin.
+    std::vector<creature *> others() const {
+        std::vector<creature *> found;
         for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            nextCreature(&it);
-            count++;
+            creature *monst = nextCreature(&it);
+            if (monst != goblin) {
+                found.push_back(monst);
+            }
         }
-        return count;
+        return found;
     }
+    int livingMonsters() const { return (int)others().size() + 1; }
 
     playFixture level;
     itemFixture items;
@@ -227,13 +231,8 @@ TEST_F(RunicTest, MultiplicityBringsSpectralAlliesShapedByTheWeapon) {
     ASSERT_EQ(count, 2);
     fires(dagger, goblin);
 
-    int images = 0;
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        creature *image = nextCreature(&it);
-        if (image == goblin) {
-            continue;
-        }
-        images++;
+    const std::vector<creature *> images = others();
+    for (const creature *image : images) {
         EXPECT_EQ(image->typeData.id, MONSTER_SPECTRAL_IMAGE);
         EXPECT_STREQ(image->typeData.name, "spectral dagger");
         EXPECT_EQ(image->state, STATE_ALLY);
@@ -245,7 +244,7 @@ TEST_F(RunicTest, MultiplicityBringsSpectralAlliesShapedByTheWeapon) {
         EXPECT_TRUE(pmap[image->location.x][image->location.y].cellFlags & CELL_HAS_MONSTER);
         EXPECT_NE(image->location.x, -1);
     }
-    EXPECT_EQ(images, count);
+    EXPECT_EQ((int)images.size(), count);
     EXPECT_TRUE(
         messageShown("Your dagger emits a flash of light, and spectral duplicates appear!"));
 }
@@ -257,18 +256,14 @@ TEST_F(RunicTest, ALongWeaponNameGivesImagesNamedAfterTheWieldedKind) {
     tavrin.strength = hammer->requiredStrength;
     ASSERT_TRUE(equipItem(hammer, true, nullptr));
     fires(hammer, goblin);
-    bool sawImage = false;
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        creature *image = nextCreature(&it);
-        if (image != goblin) {
-            sawImage = true;
-            EXPECT_STREQ(image->typeData.name, "spectral hammer");
-            EXPECT_TRUE(image->typeData.abilityFlags & ABILITY_HIT_KNOCKS_BACK);
-            EXPECT_EQ(image->typeData.attackTicks,
-                      monsterCatalog[MONSTER_SPECTRAL_IMAGE].attackTicks * 2);
-        }
+    const std::vector<creature *> hammers = others();
+    EXPECT_FALSE(hammers.empty());
+    for (const creature *image : hammers) {
+        EXPECT_STREQ(image->typeData.name, "spectral hammer");
+        EXPECT_TRUE(image->typeData.abilityFlags & ABILITY_HIT_KNOCKS_BACK);
+        EXPECT_EQ(image->typeData.attackTicks,
+                  monsterCatalog[MONSTER_SPECTRAL_IMAGE].attackTicks * 2);
     }
-    EXPECT_TRUE(sawImage);
 
     // A long name and a wielded kind without a name of its own.
     item *dagger = items.pack(WEAPON, WEAPON_INCENDIARY_DART);
@@ -279,19 +274,13 @@ TEST_F(RunicTest, ALongWeaponNameGivesImagesNamedAfterTheWieldedKind) {
     char name[ITEM_NAME_SIZE];
     itemName(dagger, name, false, false, nullptr);
     ASSERT_GT(strLenWithoutEscapes(name), 8) << name;
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        creature *image = nextCreature(&it);
-        if (image != goblin) {
-            killCreature(image, true);
-        }
+    for (creature *image : hammers) {
+        killCreature(image, true);
     }
     fires(dagger, goblin);
-    bool sawWeapon = false;
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        const creature *image = nextCreature(&it);
-        sawWeapon |= image != goblin && std::string(image->typeData.name) == "spectral weapon";
-    }
-    EXPECT_TRUE(sawWeapon);
+    const std::vector<creature *> weapons = others();
+    ASSERT_FALSE(weapons.empty());
+    EXPECT_STREQ(weapons[0]->typeData.name, "spectral weapon");
 }
 
 TEST_F(RunicTest, AnImageWithNowhereToStandIsNotMade) {
@@ -461,13 +450,8 @@ TEST_F(RunicTest, ArmorMultiplicityMakesFrailSpectralClones) {
     int16_t damage = 3;
     seedNextRoll(33, true);
     applyArmorRunicEffect(text, goblin, &damage, true);
-    int images = 0;
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        creature *image = nextCreature(&it);
-        if (image == goblin) {
-            continue;
-        }
-        images++;
+    const std::vector<creature *> images = others();
+    for (const creature *image : images) {
         EXPECT_STREQ(image->typeData.name, "spectral goblin");
         EXPECT_EQ(image->state, STATE_ALLY);
         EXPECT_EQ(image->health, 1);
@@ -475,7 +459,7 @@ TEST_F(RunicTest, ArmorMultiplicityMakesFrailSpectralClones) {
         EXPECT_EQ(image->typeData.id, MONSTER_SPECTRAL_IMAGE);
         EXPECT_TRUE(image->typeData.behaviorFlags & BEHAVIOR_ANIMATED_BY_MAGIC);
     }
-    EXPECT_EQ(images, armorImageCount(netEnchant(armor)));
+    EXPECT_EQ((int)images.size(), armorImageCount(netEnchant(armor)));
     EXPECT_STREQ(text, "Your leather armor flashes, and spectral images of the goblin appear!");
 }
 
