@@ -7,13 +7,11 @@
 #include "Architect.h"
 #include "Cells.h"
 #include "Combat.h"
-#include "CombatSeams.h"
 #include "Combat_local.h"
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Time.h"
 #include "TimeSeams.h"
 

@@ -12,8 +12,6 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
-#include "MovementSeams.h"
 #include "PowerTables.h"
 #include "Time.h"
 #include "TimeSeams.h"

@@ -11,8 +11,6 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
-#include "MovementSeams.h"
 #include "PowerTables.h"
 #include "Recordings.h"
 #include "Time.h"

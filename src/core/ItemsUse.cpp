@@ -14,7 +14,6 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "PowerTables.h"
 #include "Recordings.h"
 #include "Time.h"

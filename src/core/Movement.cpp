@@ -12,7 +12,6 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "MovementSeams.h"
 #include "Recordings.h"
 #include "TavrinMain.h"

@@ -13,7 +13,6 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "TimeSeams.h"
 
 constexpr turnCallees realTurnCallees = {

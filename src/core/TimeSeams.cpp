@@ -5,7 +5,6 @@
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Recordings.h"
 
 // ---------------------------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Movement.h"
 #include "Time.h"
 #include "TimeSeams.h"

@@ -10,7 +10,6 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "PowerTables.h"
 #include "support/PlayFixture.h"
 

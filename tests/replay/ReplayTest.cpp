@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "Cells.h"
+#include "Dijkstra.h"
+#include "Grid.h"
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Movement.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
@@ -110,6 +113,8 @@ uint64_t hashOfGame() {
 std::vector<inputEvent> script;
 size_t nextEvent = 0;
 uint64_t hashAtLastWait = 0;
+// After the script, keys chosen one at a time from the game as it stands; false when it is done.
+std::function<bool(inputEvent *)> improvise;
 
 bool pauseAndLook(int16_t) {
     if (tavrin.inPlayback) {
@@ -122,6 +127,10 @@ void nextScriptedEvent(inputEvent *event, bool, bool) {
     if (nextEvent >= script.size()) {
         *event = inputEvent{};
         event->type = invalidEvent;
+        if (improvise) {
+            hashAtLastWait = hashOfGame();
+            improvise(event);
+        }
         return;
     }
     hashAtLastWait = hashOfGame();
@@ -181,14 +190,26 @@ void countedMonstersTurn(creature *monst) {
 constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "TestGame.varnoksave";
 
-// Plays the events on a new game of the seed and quits it; quitting writes the recording out.
-// inspect, when given, looks at the game once it has ended, before it is freed. With mayDie the
-// player may be killed first, which ends the game and leaves the rest of the events unused.
+// Plays the events on a new game of the seed, then the keys the improviser chooses until it is
+// done, and quits it; quitting writes the recording out. inspect, when given, looks at the game
+// once it has ended, before it is freed. With mayDie the player may be killed first, which ends
+// the game and leaves the rest of the events unused.
 playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
                 const std::function<void()> &inspect = {}, bool wizardMode = false,
-                bool mayDie = false) {
-    events.push_back(key('Q'));
-    events.push_back(key('y'));
+                bool mayDie = false, const std::function<bool(inputEvent *)> &improviser = {}) {
+    int quitKeys = 0;
+    if (improviser) {
+        improvise = [&](inputEvent *event) {
+            if (quitKeys == 0 && improviser(event)) {
+                return true;
+            }
+            *event = key(quitKeys++ == 0 ? 'Q' : 'y');
+            return true;
+        };
+    } else {
+        events.push_back(key('Q'));
+        events.push_back(key('y'));
+    }
     startTestGame(seed, true, wizardMode);
     currentConsole = scriptedConsole;
     script = events;
@@ -197,6 +218,7 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
     huntingTurns = 0;
     turnCalls.monstersTurn = countedMonstersTurn;
     mainInputLoop();
+    improvise = nullptr;
     turnCalls.monstersTurn = realTurnCallees.monstersTurn;
     playedGame game;
     game.hash = hashAtLastWait;
@@ -590,6 +612,187 @@ TEST_F(ReplayTest, DrinkingAndReadingWhatTheFirstLevelHoldsReplaysInStep) {
         return;
     }
     FAIL() << "no seed puts a potion and a scroll within reach";
+}
+
+// The key of a step toward the goal over the ground the player can walk safely: to the
+// neighbour nearest the goal, one that nobody stands in when there is one as near.
+int32_t stepToward(position goal) {
+    grid distances = allocGrid();
+    calculateDistances(distances, goal.x, goal.y, TERRAIN_PATH_BLOCKING, nullptr, false, true);
+    const position at = player.location;
+    int best = -1;
+    int bestDistance = distances[at.x][at.y];
+    bool bestOccupied = true;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int16_t x = (int16_t)(at.x + nbDirs[dir][0]);
+        const int16_t y = (int16_t)(at.y + nbDirs[dir][1]);
+        if (!coordinatesAreInMap(x, y) || diagonalBlocked(at.x, at.y, x, y, false) ||
+            distances[x][y] >= distances[at.x][at.y]) {
+            continue;
+        }
+        const bool occupied = (x != goal.x || y != goal.y) && monsterAtLoc(x, y) != nullptr;
+        if (best < 0 || (bestOccupied && !occupied) ||
+            (occupied == bestOccupied && distances[x][y] < bestDistance)) {
+            best = dir;
+            bestDistance = distances[x][y];
+            bestOccupied = occupied;
+        }
+    }
+    freeGrid(distances);
+    return best < 0 ? 'z' : directionKeys[best];
+}
+
+// The player walks to the level's shackled captive, striking the enemies that come at it, frees
+// the captive and takes it down the stairs, waiting for it whenever it falls behind; below, it
+// waits for the ally to arrive and walks on with it until the ally has fought.
+class captiveErrand {
+public:
+    bool next(inputEvent *event) {
+        if (++keys > KEY_LIMIT) {
+            return false;
+        }
+        if (answerNext) {
+            answerNext = false;
+            *event = key('y');
+            return true;
+        }
+        if (!captive) {
+            captive = findCaptive();
+            if (!captive) {
+                return false;
+            }
+            kind = captive->typeData.id;
+        }
+        if (const int32_t strike = strikeAdjacentEnemy()) {
+            *event = key(strike);
+            return true;
+        }
+        if (tavrin.currentDepth > 1) {
+            // Below, the player walks on toward the next stairs with the ally until it has fought.
+            const creature *ally = arrivedAlly();
+            if (!ally) {
+                if (restsBelow++ >= 40) {
+                    return false;
+                }
+                *event = key('z');
+                return true;
+            }
+            if (allyFought() ||
+                distanceBetween(player.location.x, player.location.y, tavrin.downStairsLocation.x,
+                                tavrin.downStairsLocation.y) <= 2) {
+                return false;
+            }
+            return escort(ally, event);
+        }
+        if (captive->bookkeepingFlags & MARK_CAPTIVE) {
+            const int32_t code = stepToward(captive->location);
+            answerNext = distanceBetween(player.location.x, player.location.y, captive->location.x,
+                                         captive->location.y) == 1;
+            *event = key(code);
+            return true;
+        }
+        freed = true;
+        return escort(captive, event);
+    }
+
+    // A message of the game tells of the ally's blow: "your monkey" and one of its kind's
+    // attack verbs, or its miss.
+    bool allyFought() const {
+        char name[MONSTER_NAME_LENGTH];
+        snprintf(name, sizeof(name), "your %s ", monsterCatalog[kind].name);
+        for (const char *verb : monsterText[kind].attackVerbs) {
+            if (verb[0] && messagesContaining(std::string(name) + verb) > 0) {
+                return true;
+            }
+        }
+        return messagesContaining(std::string(name) + "missed") > 0;
+    }
+
+    // The ally of the captive's kind among the creatures of the level.
+    creature *arrivedAlly() const {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *monst = nextCreature(&it);
+            if (monst->typeData.id == kind && monst->state == STATE_ALLY) {
+                return monst;
+            }
+        }
+        return nullptr;
+    }
+
+    bool freed = false;
+
+private:
+    static constexpr int KEY_LIMIT = 1500;
+
+    // The key that attacks a hostile creature beside the player, or 0 for none.
+    static int32_t strikeAdjacentEnemy() {
+        const position at = player.location;
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            const int16_t x = (int16_t)(at.x + nbDirs[dir][0]);
+            const int16_t y = (int16_t)(at.y + nbDirs[dir][1]);
+            const creature *monst = coordinatesAreInMap(x, y) ? monsterAtLoc(x, y) : nullptr;
+            if (monst && monst != &player && monstersAreEnemies(&player, monst) &&
+                !(monst->bookkeepingFlags & MARK_CAPTIVE) && canSeeMonster(monst) &&
+                !diagonalBlocked(at.x, at.y, x, y, false)) {
+                return directionKeys[dir];
+            }
+        }
+        return 0;
+    }
+
+    // A step toward the level's down stairs, or a rest while the ally is more than three cells
+    // behind, thirty rests at most in a row.
+    bool escort(const creature *ally, inputEvent *event) {
+        const bool allyNear = distanceBetween(player.location.x, player.location.y,
+                                              ally->location.x, ally->location.y) <= 3;
+        if (!allyNear && waitsForAlly++ < 30) {
+            *event = key('z');
+            return true;
+        }
+        waitsForAlly = 0;
+        *event = key(stepToward(tavrin.downStairsLocation));
+        return true;
+    }
+
+    static creature *findCaptive() {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *monst = nextCreature(&it);
+            if (monst->bookkeepingFlags & MARK_CAPTIVE) {
+                return monst;
+            }
+        }
+        return nullptr;
+    }
+
+    int keys = 0;
+    bool answerNext = false;
+    creature *captive = nullptr;
+    int32_t kind = -1;
+    int waitsForAlly = 0;
+    int restsBelow = 0;
+};
+
+// A shackled monkey waits on the first depth of seed 15 among its kobold guards. Freed, it follows
+// the player down the stairs, arrives on the second depth as the player's ally and fights beside
+// the player there; the recording replays to the same state.
+TEST_F(ReplayTest, AFreedCaptiveFollowsThePlayerDownTheStairsAndFightsAndTheGameReplaysInStep) {
+    captiveErrand errand;
+    bool allyBelow = false;
+    bool fought = false;
+    int16_t depth = 0;
+    const playedGame played = play(
+        {}, 15,
+        [&] {
+            depth = tavrin.currentDepth;
+            allyBelow = errand.arrivedAlly() != nullptr;
+            fought = errand.allyFought();
+        },
+        false, false, [&](inputEvent *event) { return errand.next(event); });
+    EXPECT_TRUE(errand.freed);
+    EXPECT_EQ(depth, 2);
+    EXPECT_TRUE(allyBelow) << "the monkey came down as an ally";
+    EXPECT_TRUE(fought) << "and fought";
+    expectReplaysInStep(played);
 }
 
 } // namespace
