@@ -614,6 +614,50 @@ TEST_F(ReplayTest, DrinkingAndReadingWhatTheFirstLevelHoldsReplaysInStep) {
     FAIL() << "no seed puts a potion and a scroll within reach";
 }
 
+// Seed 16 puts a scroll of magic mapping, one of enchanting, a potion of life and one of
+// incineration within reach. The map is read, the armor enchanted after an escape the question
+// refuses (only the accepted letter is recorded), the life drunk, the incineration thrown at the
+// wall of the room and the ration eaten; the game replays in step.
+TEST_F(ReplayTest, ReadingEnchantingDrinkingThrowingAndEatingReplayInStep) {
+    constexpr uint64_t seed = 16;
+    const std::vector<char> walk = keysToPickUp(seed, POTION | SCROLL | CHARM, 5);
+    ASSERT_FALSE(walk.empty()) << "the player can walk to the items";
+    std::vector<inputEvent> events;
+    for (char c : walk) {
+        events.push_back(key(c));
+    }
+    const std::vector<inputEvent> uses = {
+        key('a'),        key('e'),           // magic mapping
+        key('a'),        key('h'), key(' '), // enchanting names itself
+        key(KEY_ESCAPE), key(' '), key('d'), // refused, then the armor
+        key('a'),        key('i'),           // life
+        key('t'),        key('g'),           // incineration, nine cells west
+        key('h'),        key('h'), key('h'),        key('h'), key('h'), key('h'), key('h'),
+        key('h'),        key('h'), key(KEY_RETURN), key('a'), key('a'), key('y'), // the ration, not
+                                                                                  // hungry yet
+        key(KEY_ESCAPE),
+    };
+    events.insert(events.end(), uses.begin(), uses.end());
+    const playedGame played = play(
+        events, seed,
+        [] {
+            EXPECT_EQ(messagesContaining("this scroll has a map on it!"), 1);
+            EXPECT_EQ(messagesContaining("Can't enchant that."), 1);
+            EXPECT_EQ(messagesContaining("your leather armor gleams briefly"), 1);
+            EXPECT_EQ(messagesContaining("your maximum health increases"), 1);
+            EXPECT_EQ(messagesContaining("burst violently into flame"), 1);
+            EXPECT_EQ(messagesContaining("That food tasted delicious!"), 1);
+            const item *armor = itemOfPackLetter('d');
+            ASSERT_NE(armor, nullptr);
+            EXPECT_EQ(armor->enchantment, 1);
+            EXPECT_EQ(numberOfMatchingPackItems(POTION | SCROLL | FOOD, 0, 0, false), 1)
+                << "only the scroll of summoning is left";
+        },
+        false, true);
+    EXPECT_FALSE(played.died);
+    expectReplaysInStep(played);
+}
+
 // The key of a step toward the goal over the ground the player can walk safely: to the
 // neighbour nearest the goal, one that nobody stands in when there is one as near.
 int32_t stepToward(position goal) {
