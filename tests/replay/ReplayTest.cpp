@@ -626,18 +626,19 @@ TEST_F(ReplayTest, ReadingEnchantingDrinkingThrowingAndEatingReplayInStep) {
     for (char c : walk) {
         events.push_back(key(c));
     }
-    const std::vector<inputEvent> uses = {
-        key('a'),        key('e'),           // magic mapping
-        key('a'),        key('h'), key(' '), // enchanting names itself
-        key(KEY_ESCAPE), key(' '), key('d'), // refused, then the armor
-        key('a'),        key('i'),           // life
-        key('t'),        key('g'),           // incineration, nine cells west
-        key('h'),        key('h'), key('h'),        key('h'), key('h'), key('h'), key('h'),
-        key('h'),        key('h'), key(KEY_RETURN), key('a'), key('a'), key('y'), // the ration, not
-                                                                                  // hungry yet
-        key(KEY_ESCAPE),
+    const auto press = [&events](std::initializer_list<int32_t> codes) {
+        for (int32_t code : codes) {
+            events.push_back(key(code));
+        }
     };
-    events.insert(events.end(), uses.begin(), uses.end());
+    press({'a', 'e'});             // magic mapping
+    press({'a', 'h', ' '});        // enchanting names itself
+    press({KEY_ESCAPE, ' ', 'd'}); // refused, then the armor
+    press({'a', 'i'});             // life
+    press({'t', 'g'});             // incineration, at the wall nine cells west
+    events.insert(events.end(), 9, key('h'));
+    press({KEY_RETURN, 'a', 'a', 'y'}); // the ration, though not hungry yet
+    press({KEY_ESCAPE});
     const playedGame played = play(
         events, seed,
         [] {
