@@ -180,6 +180,17 @@ TEST_F(ThrowTest, AThrowAtAnAdjacentWallLandsOnTheThrowersCell) {
     EXPECT_EQ(distanceBetween(second.x, second.y, 11, 12), 1);
 }
 
+TEST_F(ThrowTest, WithNoFreeCellLeftTheItemLandsWhereItsFlightEnded) {
+    level.replaceMap(10, 11, {"WWW", "W.W", "WWW"}, 11, 12);
+    placeItem(itemFixture::make(FOOD, FOOD_RATION), 11, 12);
+    fly(itemFixture::make(FOOD, FOOD_MANGO), 12, 12);
+    ASSERT_EQ(chainLength(floorItems), 2);
+    for (const item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+        EXPECT_EQ(theItem->location.x, 11);
+        EXPECT_EQ(theItem->location.y, 12);
+    }
+}
+
 TEST_F(ThrowTest, AFlightStopsAtTheRange) {
     level.replaceMap(5, 12,
                      {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
