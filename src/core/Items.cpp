@@ -75,6 +75,11 @@ const itemKind *tableForItemCategory(uint16_t category) {
     }
 }
 
+bool isThrowingWeapon(const item *theItem) {
+    return (theItem->category & WEAPON) && theItem->kind >= WEAPON_DART &&
+           theItem->kind <= WEAPON_JAVELIN;
+}
+
 item *itemAtLoc(int16_t x, int16_t y) {
     if (!(pmap[x][y].cellFlags & CELL_HAS_ITEM)) {
         return nullptr;

@@ -19,6 +19,9 @@ bool itemIsCarried(const item *theItem);
 // The kind table of a category that has one; none for gold, the amulet, gems, keys and anything
 // else (keys read keyTable directly).
 const itemKind *tableForItemCategory(uint16_t category);
+// A dart, an incendiary dart or a javelin: the weapons made to be thrown, which stack by their
+// stackId.
+bool isThrowingWeapon(const item *theItem);
 // The floor item at the cell, none when the cell's flags say there is none. A flagged cell with
 // no item is repaired: the flag is cleared and the error is shown.
 item *itemAtLoc(int16_t x, int16_t y);

@@ -196,7 +196,7 @@ bool lastTargetStillThere() {
 // malevolent.
 bool throwAutoTargets(const item *theItem) {
     if (theItem->category & WEAPON) {
-        return theItem->kind >= WEAPON_DART && theItem->kind <= WEAPON_JAVELIN;
+        return isThrowingWeapon(theItem);
     }
     if (theItem->category & POTION) {
         const bool known =

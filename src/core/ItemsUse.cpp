@@ -205,7 +205,7 @@ void enchantItem(item *theItem) {
     case ARMOR:
         theItem->requiredStrength = std::max<int16_t>(0, (int16_t)(theItem->requiredStrength - 1));
         theItem->enchantment++;
-        if ((theItem->category & WEAPON) && theItem->stackId != 0) {
+        if (isThrowingWeapon(theItem)) {
             theItem->stackId = (uint16_t)rand_range(1, 60000);
         }
         break;
@@ -326,7 +326,7 @@ void readProtectArmor() {
 void readProtectWeapon() {
     if (item *weapon = tavrin.equippedWeapon) {
         protectItem(weapon);
-        if (weapon->stackId != 0) {
+        if (isThrowingWeapon(weapon)) {
             weapon->stackId = (uint16_t)rand_range(1, 60000);
         }
     } else {

@@ -574,6 +574,10 @@ INSTANTIATE_TEST_SUITE_P(
                                darts->requiredStrength == 0 &&
                                messageShown("your darts gleam briefly in the darkness.");
                     }},
+        enchantCase{
+            "JavelinWithoutAStack", WEAPON, WEAPON_JAVELIN,
+            [](item *javelin) { javelin->stackId = 0; },
+            [](const item *javelin) { return javelin->enchantment == 1 && javelin->stackId != 0; }},
         enchantCase{"Specialist", RING, RING_STEALTH, [](item *ring) { ring->enchantment = 15; },
                     [](const item *ring) {
                         return ring->enchantment == 16 && tavrin.featStatus[5] &&
