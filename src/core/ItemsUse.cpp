@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "Architect.h"
-#include "ArchitectSeams.h"
 #include "Cells.h"
 #include "Combat.h"
 #include "Grid.h"

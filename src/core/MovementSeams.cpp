@@ -34,26 +34,3 @@ void enableEasyMode() {
 void saveGame() {
     notAvailableYet("Saving is");
 }
-
-// ---------------------------------------------------------------------------------------------
-// The turn engine
-
-void autoRest() {
-    notAvailableYet("Resting until better is");
-}
-
-void manualSearch() {
-    notAvailableYet("Searching is");
-}
-
-void autoPlayLevel(bool) {
-    notAvailableYet("The autopilot is");
-}
-
-// Location descriptions come later: the flavour line stays as it is.
-void printLocationDescription(int16_t, int16_t) {}
-
-// ---------------------------------------------------------------------------------------------
-// Creatures and combat
-
-void displayMachines() {}
