@@ -1,11 +1,13 @@
 // Bolt paths: the straight lines that bolts, throws and lines of fire follow, where they stop,
 // how a reflected bolt turns, and the trajectory drawn while the player aims.
+#include <algorithm>
 #include <cstdlib>
 
 #include "Cells.h"
 #include "Combat.h"
 #include "IO.h"
 #include "Items.h"
+#include "Items_local.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "PowerTables.h"
@@ -156,24 +158,51 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
     return score;
 }
 
+// The most a line can score for a bolt that neither pierces creatures nor tunnels, reached only
+// by a line that meets its target and earns the full 5000 on the way there with nothing taken
+// off. Every line that reaches the target walks the same cells to it, one a step along the
+// larger axis, whichever aim point it takes: the step along that axis is exactly one cell, so
+// the target's row or column comes only after as many steps as the target lies away on it, and
+// when the offsets differ every aim point keeps the same larger axis (the aim points lie within
+// half a cell of the target's centre). On the way such a line earns nothing more: a creature it
+// can make out stops it (the line then misses the target), one over ground the player has not
+// seen counts for nothing, and the ground only takes off. A line that misses the target walks at
+// most MAX_LINE_CELLS cells and meets at most one creature it can make out, so it scores under
+// 2 * MAX_LINE_CELLS + 100, less than any line that reaches the target with the 5000.
+static int32_t unbeatableScore(position origin, position target, const bolt *theBolt) {
+    if ((theBolt->flags & BOLT_PIERCES_CREATURES) || theBolt->effect == BOLT_EFFECT_TUNNELING) {
+        return -1; // such a line can earn more on its way than the target is worth
+    }
+    const int steps = std::max(std::abs(target.x - origin.x), std::abs(target.y - origin.y));
+    return 2 * steps + 5000;
+}
+
+int bestAimPoint(position origin, position target, const bolt *theBolt, bool tryEveryAim) {
+    const creature *caster = casterAt(origin);
+    int bestAim = 0;
+    int32_t bestScore = 0;
+    // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
+    const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        const int32_t score = scoreLine(origin, target, aim, theBolt, caster);
+        if (score > bestScore) {
+            bestScore = score;
+            bestAim = aim;
+        }
+        if (score == unbeatable) {
+            break;
+        }
+    }
+    return bestAim;
+}
+
 int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
                            const bolt *theBolt) {
     if (originLoc == targetLoc) {
         path[0] = NO_POSITION;
         return 0;
     }
-    int bestAim = 0;
-    if (theBolt) {
-        const creature *caster = casterAt(originLoc);
-        int32_t bestScore = 0;
-        for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-            const int32_t score = scoreLine(originLoc, targetLoc, aim, theBolt, caster);
-            if (score > bestScore) {
-                bestScore = score;
-                bestAim = aim;
-            }
-        }
-    }
+    const int bestAim = theBolt ? bestAimPoint(originLoc, targetLoc, theBolt, false) : 0;
     return drawLine(path, originLoc, targetLoc, bestAim);
 }
 
