@@ -177,8 +177,9 @@ static int32_t unbeatableScore(position origin, position target, const bolt *the
     return 2 * steps + 5000;
 }
 
-int bestAimPoint(position origin, position target, const bolt *theBolt, bool tryEveryAim) {
-    const creature *caster = casterAt(origin);
+// The aim point of bestAimPoint for the caster standing at the origin.
+static int bestAimPointOf(const creature *caster, position origin, position target,
+                          const bolt *theBolt, bool tryEveryAim) {
     int bestAim = 0;
     int32_t bestScore = 0;
     // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
@@ -196,14 +197,25 @@ int bestAimPoint(position origin, position target, const bolt *theBolt, bool try
     return bestAim;
 }
 
-int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
-                           const bolt *theBolt) {
+int bestAimPoint(position origin, position target, const bolt *theBolt, bool tryEveryAim) {
+    return bestAimPointOf(casterAt(origin), origin, target, theBolt, tryEveryAim);
+}
+
+// The line of getLineCoordinates for the caster standing at the origin.
+static int16_t lineCoordinatesOf(const creature *caster, position *path, position originLoc,
+                                 position targetLoc, const bolt *theBolt) {
     if (originLoc == targetLoc) {
         path[0] = NO_POSITION;
         return 0;
     }
-    const int bestAim = theBolt ? bestAimPoint(originLoc, targetLoc, theBolt, false) : 0;
+    const int bestAim = theBolt ? bestAimPointOf(caster, originLoc, targetLoc, theBolt, false) : 0;
     return drawLine(path, originLoc, targetLoc, bestAim);
+}
+
+int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
+                           const bolt *theBolt) {
+    return lineCoordinatesOf(theBolt ? casterAt(originLoc) : nullptr, path, originLoc, targetLoc,
+                             theBolt);
 }
 
 void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
@@ -213,9 +225,9 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
         return;
     }
     position path[MAP_WIDTH];
-    const int16_t count = getLineCoordinates(path, originLoc, targetLoc, theBolt);
-    const int16_t reach = count < maxDistance ? count : maxDistance;
     const creature *caster = casterAt(originLoc);
+    const int16_t count = lineCoordinatesOf(caster, path, originLoc, targetLoc, theBolt);
+    const int16_t reach = count < maxDistance ? count : maxDistance;
     int16_t i = 0;
     for (; i < reach; i++) {
         if (visibleCreatureAt(path[i], caster) ||
