@@ -221,6 +221,12 @@ void BM_playerTurnEnded(benchmark::State &state) {
         state.SkipWithError("the game ended during the run");
     }
     state.counters["glowing tiles"] = lights;
+    int count = 0;
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        nextCreature(&it);
+        count++;
+    }
+    state.counters["monsters at end"] = count;
     state.counters["turns/s"] =
         benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
