@@ -39,11 +39,16 @@ public:
             (int64_t)target.y * FIXED_ONE + (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100;
         const int64_t deltaX = targetX - pointX;
         const int64_t deltaY = targetY - pointY;
-        const int64_t largest =
-            std::llabs(deltaX) > std::llabs(deltaY) ? std::llabs(deltaX) : std::llabs(deltaY);
-        // The origin is never the target, so largest is at least 0.01 of a cell.
-        stepX = deltaX * FIXED_ONE / largest;
-        stepY = deltaY * FIXED_ONE / largest;
+        // One step is a whole cell along the larger axis (delta * FIXED_ONE / |delta| exactly)
+        // and the matching part of one along the other. The origin is never the target, so the
+        // larger offset is at least 0.01 of a cell.
+        if (std::llabs(deltaX) > std::llabs(deltaY)) {
+            stepX = deltaX < 0 ? -FIXED_ONE : FIXED_ONE;
+            stepY = deltaY * FIXED_ONE / std::llabs(deltaX);
+        } else {
+            stepX = deltaX * FIXED_ONE / std::llabs(deltaY);
+            stepY = deltaY < 0 ? -FIXED_ONE : FIXED_ONE;
+        }
     }
 
     // The next cell; false, and the line is over, when it lies off the map or the line is full.
