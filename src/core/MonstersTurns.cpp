@@ -155,7 +155,8 @@ void wakeUp(creature *monst) {
 }
 
 bool monsterFleesFrom(const creature *monst, const creature *other) {
-    if (!monsterWillAttackTarget(other, monst) || distanceBetweenCreatures(monst, other) > 3) {
+    // The distance is asked first: it is the cheaper test, and neither changes anything.
+    if (distanceBetweenCreatures(monst, other) > 3 || !monsterWillAttackTarget(other, monst)) {
         return false;
     }
     const uint32_t otherBehavior = other->typeData.behaviorFlags;
