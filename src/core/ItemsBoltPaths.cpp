@@ -104,11 +104,47 @@ static const creature *casterAt(position origin) {
     return coordinatesAreInMap(origin.x, origin.y) ? monsterAtLoc(origin.x, origin.y) : nullptr;
 }
 
+// The creatures that the caster can make out on the cells its lines cross, each looked up once
+// while the aim points are weighed: nothing moves meanwhile. Cells past the first few are looked
+// up every time.
+namespace {
+class creaturesOnLines {
+public:
+    explicit creaturesOnLines(const creature *caster) : caster(caster) {}
+
+    const creature *at(position cell) {
+        if (!(pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+            return nullptr; // no one there, as visibleCreatureAt would find
+        }
+        for (int i = 0; i < count; i++) {
+            if (cells[i] == cell) {
+                return found[i];
+            }
+        }
+        const creature *monst = visibleCreatureAt(cell, caster);
+        if (count < CAPACITY) {
+            cells[count] = cell;
+            found[count++] = monst;
+        }
+        return monst;
+    }
+
+    const creature *const caster;
+
+private:
+    static constexpr int CAPACITY = 16;
+    position cells[CAPACITY];
+    const creature *found[CAPACITY];
+    int count = 0;
+};
+} // namespace
+
 // How well the line through one aim point serves the bolt: 2 a cell, 5000 for reaching a
 // target it is meant for (2500 over ground the player has not seen), +50 for a creature it is
 // meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line.
 static int32_t scoreLine(position origin, position target, int aimIndex, const bolt *theBolt,
-                         const creature *caster) {
+                         creaturesOnLines &creatures) {
+    const creature *caster = creatures.caster;
     const uint32_t flags = theBolt->flags;
     const bool atEnemies = flags & BOLT_AT_ENEMIES;
     const bool benefits = flags & BOLT_BENEFITS_TARGET;
@@ -122,9 +158,10 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
     position cell;
     while (walker.next(&cell)) {
         score += 2;
-        const creature *monst = visibleCreatureAt(cell, caster);
-        const bool isEnemy = monst && caster && monstersAreEnemies(caster, monst);
-        const bool isTeammate = monst && caster && monstersAreTeammates(caster, monst);
+        const creature *monst = creatures.at(cell);
+        // Asked only of bolts that care which side a creature is on.
+        const bool isEnemy = atEnemies && monst && caster && monstersAreEnemies(caster, monst);
+        const bool isTeammate = benefits && monst && caster && monstersAreTeammates(caster, monst);
         if (cell == target) {
             if ((!atEnemies && !benefits) || (atEnemies && isEnemy) || (benefits && isTeammate)) {
                 score += passedUndiscovered ? 2500 : 5000;
@@ -185,12 +222,13 @@ static int32_t unbeatableScore(position origin, position target, const bolt *the
 // The aim point of bestAimPoint for the caster standing at the origin.
 static int bestAimPointOf(const creature *caster, position origin, position target,
                           const bolt *theBolt, bool tryEveryAim) {
+    creaturesOnLines creatures(caster);
     int bestAim = 0;
     int32_t bestScore = 0;
     // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
     const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-        const int32_t score = scoreLine(origin, target, aim, theBolt, caster);
+        const int32_t score = scoreLine(origin, target, aim, theBolt, creatures);
         if (score > bestScore) {
             bestScore = score;
             bestAim = aim;
