@@ -7,7 +7,6 @@
 #include "Items.h"
 #include "Math.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 // A cell in view is seen when its light, negative channels counted as 0, sums to more than this.
 static constexpr int32_t VISIBILITY_THRESHOLD = 50;

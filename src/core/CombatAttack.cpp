@@ -5,7 +5,6 @@
 
 #include "Cells.h"
 #include "Combat.h"
-#include "CombatSeams.h"
 #include "Combat_local.h"
 #include "IO.h"
 #include "Items.h"
@@ -13,8 +12,8 @@
 #include "Monsters.h"
 #include "Movement.h"
 #include "PowerTables.h"
+#include "TavrinMain.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 namespace {
 

@@ -7,14 +7,13 @@
 #include "Architect.h"
 #include "Cells.h"
 #include "Combat.h"
-#include "CombatSeams.h"
 #include "Combat_local.h"
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TavrinMain.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 namespace {
 

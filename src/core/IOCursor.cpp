@@ -6,7 +6,6 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
-#include "MovementSeams.h"
 
 static bool onMap(position p) {
     return coordinatesAreInMap(p.x, p.y);

@@ -10,12 +10,10 @@
 #include "MainMenu.h"
 #include "Math.h"
 #include "Movement.h"
-#include "MovementSeams.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 void requestChosenFile(const char *suffix, const char *prompt, int32_t request) {
     char path[PATH_MAX_LENGTH] = "";

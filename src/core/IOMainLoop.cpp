@@ -14,12 +14,10 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
-#include "MovementSeams.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 static constexpr int DETAILS_TEXT_LENGTH = 10000;
 static constexpr int MENU_BUTTON_MENU = 3; // the button that opens the action menu

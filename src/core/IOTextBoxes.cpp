@@ -10,7 +10,6 @@
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
-#include "MovementSeams.h"
 #include "Platform.h"
 #include "Recordings.h"
 

@@ -14,10 +14,8 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
-#include "MovementSeams.h"
 #include "PowerTables.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 // The only abilities negation leaves: the shapes of an attack.
 constexpr uint32_t ATTACK_SHAPE_ABILITIES =

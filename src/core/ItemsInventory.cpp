@@ -9,7 +9,6 @@
 #include "Buttons.h"
 #include "IO.h"
 #include "Math.h"
-#include "MovementSeams.h"
 
 namespace {
 

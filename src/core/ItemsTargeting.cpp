@@ -5,7 +5,6 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MovementSeams.h"
 
 static bool onMap(position p) {
     return coordinatesAreInMap(p.x, p.y);

@@ -14,10 +14,9 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
-#include "MovementSeams.h"
 #include "PowerTables.h"
+#include "TavrinMain.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 // A flight turns no more bolts past this index, so that a turned path stays within
 // MAX_BOLT_LENGTH.

@@ -9,7 +9,6 @@
 #include "Light_local.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "TimeSeams.h"
 
 // The largest squared distance between two cells of the map.
 static constexpr int MAX_SQUARED_DISTANCE =

@@ -11,7 +11,6 @@
 #include "Monsters.h"
 #include "Monsters_local.h"
 #include "Movement.h"
-#include "MovementSeams.h"
 
 // Where a creature may not be set down by teleporting, whatever its terrain.
 static constexpr uint32_t TELEPORT_FORBIDDEN_CELLS = CELL_HAS_PLAYER | CELL_HAS_MONSTER |

@@ -12,11 +12,9 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MovementSeams.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 int32_t directionKeys[DIRECTION_COUNT] = {'k', 'j', 'h', 'l', 'y', 'b', 'u', 'n'};
 

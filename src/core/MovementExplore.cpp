@@ -10,7 +10,6 @@
 #include "Items.h"
 #include "Monsters.h"
 #include "Movement.h"
-#include "MovementSeams.h"
 #include "Recordings.h"
 
 // Under the autopilot no key may come to end a fight that neither side can win (a monster that

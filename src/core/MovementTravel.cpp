@@ -10,10 +10,8 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
-#include "MovementSeams.h"
 #include "Recordings.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 // The pause after every step of a walk, in milliseconds.
 constexpr int16_t TRAVEL_STEP_DELAY = 25;

@@ -14,7 +14,6 @@
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 // Terrain a path to the stairs avoids.
 static constexpr uint32_t PATHING_BLOCKERS = TERRAIN_PATH_BLOCKING;

@@ -13,7 +13,8 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "TimeSeams.h"
+#include "Recordings.h"
+#include "TavrinMain.h"
 
 constexpr turnCallees realTurnCallees = {
     .handleXPXP = handleXPXP,

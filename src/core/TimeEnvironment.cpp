@@ -9,7 +9,6 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 // Fire reaching a cell more often than this in one update no longer counts.
 static constexpr int16_t FIRE_EXPOSURE_LIMIT = 12;
@@ -409,19 +408,6 @@ void burnItem(item *theItem) {
     char text[320];
     itemName(theItem, name, false, true, nullptr);
     snprintf(text, sizeof(text), "%s burn%s up!", name, theItem->quantity == 1 ? "s" : "");
-
-    if (floorItems != nullptr) {
-        removeItemFromChain(theItem, floorItems);
-    }
-    deleteItem(theItem);
-
-    uint32_t &flags = pmap[x][y].cellFlags;
-    flags &= ~(CELL_HAS_ITEM | CELL_ITEM_DETECTED);
-    if (flags & (CELL_DISCOVERED | CELL_SEEN_MASK)) {
-        refreshDungeonCell(x, y);
-        if (flags & CELL_SEEN_MASK) {
-            messageWithColor(text, &itemMessageColor, 0);
-        }
-    }
+    destroyFloorItem(theItem, text);
     turnCalls.spawnDungeonFeature(x, y, &dungeonFeatureCatalog[DF_ITEM_BURNS], true, false);
 }

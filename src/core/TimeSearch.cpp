@@ -3,7 +3,6 @@
 #include "IO.h"
 #include "Math.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 // One draw for each visible secret cell in range, in the order x then y: recordings depend on
 // it. Other cells draw nothing.

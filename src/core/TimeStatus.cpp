@@ -10,7 +10,6 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 static constexpr int16_t HUNGER_THRESHOLD = 350;
 static constexpr int16_t WEAK_THRESHOLD = 150;

@@ -11,8 +11,8 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
+#include "TavrinMain.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 static constexpr int ITEM_NAME_CAPACITY = 300;
 static constexpr int MESSAGE_CAPACITY = TEXT_ROW_LENGTH + ITEM_NAME_CAPACITY;

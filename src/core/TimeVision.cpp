@@ -9,7 +9,6 @@
 #include "Light.h"
 #include "Monsters.h"
 #include "Time.h"
-#include "TimeSeams.h"
 
 static constexpr fixedPoint VISION_RADIUS = 108 * FIXED_ONE;
 static constexpr fixedPoint SCENT_RADIUS = 79 * FIXED_ONE;

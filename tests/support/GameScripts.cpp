@@ -7,12 +7,69 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
+#include "Items.h"
 #include "Movement.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "support/FakeConsole.h"
 #include "support/GameFixture.h"
 #include "support/InterfaceFixture.h"
+
+namespace {
+
+// The walking distances to (x, y) over the real map, around what the player would not step into.
+void distancesTo(grid distances, position target) {
+    calculateDistances(distances, target.x, target.y,
+                       TERRAIN_PATH_BLOCKING & ~TERRAIN_BLOCKS_MOVEMENT, nullptr, true, true);
+}
+
+// Plays one step down the distances and notes its key; false when no neighbour is nearer.
+bool stepDown(grid distances, std::vector<char> &keys) {
+    const position here = player.location;
+    int16_t best = NO_DIRECTION;
+    int16_t bestDistance = UNREACHED;
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int16_t x = (int16_t)(here.x + nbDirs[dir][0]);
+        const int16_t y = (int16_t)(here.y + nbDirs[dir][1]);
+        if (coordinatesAreInMap(x, y) && !diagonalBlocked(here.x, here.y, x, y, false) &&
+            distances[x][y] < bestDistance) {
+            best = dir;
+            bestDistance = distances[x][y];
+        }
+    }
+    if (best == NO_DIRECTION) {
+        return false;
+    }
+    keys.push_back((char)directionKeys[best]);
+    executeKeystroke(directionKeys[best], false, false);
+    return true;
+}
+
+int carried(uint16_t categories) {
+    int count = 0;
+    for (const item *theItem = packItems->next; theItem; theItem = theItem->next) {
+        count += (theItem->category & categories) ? 1 : 0;
+    }
+    return count;
+}
+
+// The floor item of the categories that the player reaches in the fewest steps; NO_POSITION
+// when none can be reached.
+position nearestItemOf(uint16_t categories, grid distances) {
+    distancesTo(distances, player.location);
+    position best = NO_POSITION;
+    int16_t bestDistance = UNREACHED;
+    for (const item *theItem = floorItems->next; theItem; theItem = theItem->next) {
+        const position at = theItem->location;
+        if ((theItem->category & categories) && distances[at.x][at.y] < bestDistance) {
+            best = at;
+            bestDistance = distances[at.x][at.y];
+        }
+    }
+    return best;
+}
+
+} // namespace
 
 gameStanding gameStanding::now() {
     gameStanding s;
@@ -88,66 +145,53 @@ std::string recordWalkDownAndQuit(uint64_t seed, int restsBelow, const char *pat
     return died ? "You die..." : "(The player quit at this point.)";
 }
 
-// The keys that walk a new game of the seed from its first cell toward the goal, each the
-// step toward it over the real map, until arrived says so. The game is played here and freed.
-static std::vector<char> keysWalkingTo(uint64_t seed, position (*goal)(),
-                                       bool (*arrived)(int16_t startDepth)) {
+std::vector<char> keysDownTheStairs(uint64_t seed) {
     startTestGame(seed);
     std::vector<char> keys;
-    const position target = goal();
-    if (target == NO_POSITION) {
-        freeEverything();
-        return keys;
-    }
     grid distances = allocGrid();
-    calculateDistances(distances, target.x, target.y,
-                       TERRAIN_PATH_BLOCKING & ~TERRAIN_BLOCKS_MOVEMENT, nullptr, true, true);
+    distancesTo(distances, tavrin.downStairsLocation);
     const int16_t startDepth = tavrin.currentDepth;
-    while (!arrived(startDepth) && !tavrin.gameEnded && keys.size() < 500) {
-        const position here = player.location;
-        int16_t best = NO_DIRECTION;
-        int16_t bestDistance = UNREACHED;
-        for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
-            const int16_t x = (int16_t)(here.x + nbDirs[dir][0]);
-            const int16_t y = (int16_t)(here.y + nbDirs[dir][1]);
-            if (coordinatesAreInMap(x, y) && !diagonalBlocked(here.x, here.y, x, y, false) &&
-                distances[x][y] < bestDistance) {
-                best = dir;
-                bestDistance = distances[x][y];
-            }
-        }
-        if (best == NO_DIRECTION) {
-            break;
-        }
-        keys.push_back((char)directionKeys[best]);
-        executeKeystroke(directionKeys[best], false, false);
+    while (tavrin.currentDepth == startDepth && !tavrin.gameEnded && keys.size() < 500 &&
+           stepDown(distances, keys)) {
     }
     freeGrid(distances);
     freeEverything();
     return keys;
 }
 
-std::vector<char> keysDownTheStairs(uint64_t seed) {
-    return keysWalkingTo(
-        seed, [] { return tavrin.downStairsLocation; },
-        [](int16_t startDepth) { return tavrin.currentDepth != startDepth; });
+std::vector<char> keysToPickUp(uint64_t seed, uint16_t categories, int count) {
+    startTestGame(seed);
+    std::vector<char> keys;
+    grid distances = allocGrid();
+    const int wanted = carried(categories) + count;
+    while (carried(categories) < wanted && !tavrin.gameEnded && keys.size() < 500) {
+        const position target = nearestItemOf(categories, distances);
+        if (!coordinatesAreInMap(target.x, target.y)) {
+            break;
+        }
+        distancesTo(distances, target);
+        if (!stepDown(distances, keys)) {
+            break;
+        }
+    }
+    const bool done = carried(categories) >= wanted && !tavrin.gameEnded;
+    freeGrid(distances);
+    freeEverything();
+    return done ? keys : std::vector<char>{};
 }
 
 std::vector<char> keysToTheNearestGold(uint64_t seed) {
-    return keysWalkingTo(
-        seed,
-        [] {
-            position nearest = NO_POSITION;
-            int16_t nearestDistance = 30000;
-            for (const item *theItem = floorItems->next; theItem; theItem = theItem->next) {
-                const int16_t d = distanceBetween(player.location.x, player.location.y,
-                                                  theItem->location.x, theItem->location.y);
-                if (theItem->category == GOLD && d < nearestDistance) {
-                    nearest = theItem->location;
-                    nearestDistance = d;
-                }
-            }
-            return nearest;
-        },
-        [](int16_t) { return tavrin.gold > 0; });
+    startTestGame(seed);
+    std::vector<char> keys;
+    grid distances = allocGrid();
+    const position target = nearestItemOf(GOLD, distances);
+    if (coordinatesAreInMap(target.x, target.y)) {
+        distancesTo(distances, target);
+        while (tavrin.gold == 0 && !tavrin.gameEnded && keys.size() < 500 &&
+               stepDown(distances, keys)) {
+        }
+    }
+    freeGrid(distances);
+    freeEverything();
+    return keys;
 }

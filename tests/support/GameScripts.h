@@ -12,8 +12,13 @@
 // stairs, each the step toward the stairs over the real map, around what the player would not
 // step into. The game is played here and freed again; the last key takes the stairs.
 std::vector<char> keysDownTheStairs(uint64_t seed);
-// The same toward the nearest gold lying on the first level, until it is picked up; no keys
-// when there is none. Whether it was picked up is for the caller to check.
+// The keys that walk the player of a new game of the seed to count items of the categories, one
+// after the other, each the nearest on the floor, and pick them up. None when the player cannot
+// get them.
+std::vector<char> keysToPickUp(uint64_t seed, uint16_t categories, int count);
+// The keys that walk the player of a new game of the seed toward the gold nearest to walk to on
+// the first level, until it is picked up; no keys when there is none. Whether it was picked up
+// is for the caller to check.
 std::vector<char> keysToTheNearestGold(uint64_t seed);
 // Where a game stands: what a loaded game must bring back.
 struct gameStanding {
