@@ -20,6 +20,8 @@ namespace {
 
 constexpr int MAX_GATE_SITES = 50;
 
+constexpr int DISTANCE_BUCKETS = 100;
+
 // A feature's candidate cells as bits in scan order (x * MAP_HEIGHT + y), beside the grid of them,
 // so that the cell a draw picks is found by counting the bits of words.
 class candidateCells {
@@ -54,16 +56,17 @@ private:
     static constexpr int WORD_COUNT = (MAP_WIDTH * MAP_HEIGHT + 63) / 64;
     uint64_t words[WORD_COUNT] = {};
 };
-constexpr int DISTANCE_BUCKETS = 100;
 
-// What one buildAMachine call works with; allocated zeroed by each call and freed on every way
-// out.
+// What one buildAMachine call works with; allocated zeroed by each call (but the copy of the
+// level) and freed on every way out.
 struct machineWorkspace {
     charGrid interior;
     charGrid occupied;
     charGrid candidates;
     charGrid viewMap;
-    mapCell levelBackup[MAP_WIDTH][MAP_HEIGHT];
+    // The level as it stood when the machine began to change it: allocated without being
+    // zeroed when it is copied, as nothing reads it before.
+    mapCell (*levelBackup)[MAP_HEIGHT];
     item *spawnedItems[MACHINE_SLOT_COUNT];
     item *childItems[MACHINE_SLOT_COUNT];
     creature *spawnedMonsters[MACHINE_SLOT_COUNT];
@@ -181,7 +184,10 @@ public:
           bpRow(bpRow), originX(originX), originY(originY), requiredFlags(requiredFlags),
           adoptedItem(adoptedItem), parentSpawnedItems(parentSpawnedItems),
           parentSpawnedMonsters(parentSpawnedMonsters) {}
-    ~machineBuilder() { freeGrid(distanceMap); }
+    ~machineBuilder() {
+        freeGrid(distanceMap);
+        ::operator delete(ws->levelBackup);
+    }
     machineBuilder(const machineBuilder &) = delete;
     machineBuilder &operator=(const machineBuilder &) = delete;
 
@@ -329,6 +335,10 @@ bool machineBuilder::build() {
         return false;
     }
 
+    if (!ws->levelBackup) {
+        ws->levelBackup = static_cast<mapCell(*)[MAP_HEIGHT]>(
+            ::operator new(sizeof(mapCell[MAP_WIDTH][MAP_HEIGHT])));
+    }
     copyMap(pmap, ws->levelBackup);
     prepareInteriorWithMachineFlags(ws->interior, originX, originY, bp->blueprintFlags,
                                     bp->interiorProfile);
