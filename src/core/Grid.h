@@ -2,6 +2,8 @@
 // picks, the nearest reachable qualifying cell and cellular-automaton blobs.
 #pragma once
 
+#include <cstring>
+
 #include "Varnok.h"
 
 // A new grid; its contents are undefined.
@@ -57,6 +59,27 @@ constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
 struct cellColumns {
     uint32_t column[MAP_WIDTH] = {};
 };
+// The cells of a grid's column (MAP_HEIGHT values) that are not 0, as a column's word. Four
+// cells are read as one 64-bit word: a 16-bit lane is not 0 when its top bit or the carry into it
+// from adding 0x7fff to the rest is set, and a multiply gathers the four top bits.
+inline uint32_t nonZeroCells(const int16_t *column) {
+    uint32_t bits = 0;
+    int y = 0;
+    for (; y + 4 <= MAP_HEIGHT; y += 4) {
+        uint64_t word;
+        std::memcpy(&word, column + y, sizeof word);
+        if (word != 0) {
+            const uint64_t tops =
+                (word | ((word & 0x7fff7fff7fff7fffull) + 0x7fff7fff7fff7fffull)) &
+                0x8000800080008000ull;
+            bits |= (uint32_t)((((tops >> 15) * 0x0001000200040008ull) >> 48) & 0xF) << y;
+        }
+    }
+    for (; y < MAP_HEIGHT; y++) {
+        bits |= (uint32_t)(column[y] != 0) << y;
+    }
+    return bits;
+}
 // The number of cells in a column's word.
 inline int cellCount(uint32_t bits) {
     bits = bits - ((bits >> 1) & 0x55555555u);

@@ -33,6 +33,23 @@ TEST_F(GridTest, FillCopyAndFindReplace) {
     EXPECT_EQ(countEqual(a, 7), MAP_WIDTH * MAP_HEIGHT - 3);
 }
 
+// The word of a column's cells that are not 0, against the cells one by one: columns of random
+// values (the signs' and a lane's top and bottom bits included), sparse and dense.
+TEST_F(GridTest, NonZeroCellsOfAColumnAsAWord) {
+    static const int16_t values[] = {0, 0, 0, 1, -1, INT16_MIN, INT16_MAX, 0x100, 0x4000, 2};
+    int16_t column[MAP_HEIGHT];
+    for (int round = 0; round < 2000; round++) {
+        const int zeros = round % 4; // more zeros in some rounds than others
+        uint32_t expected = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int pick = rand_range(0, 9 + zeros * 6);
+            column[y] = pick < 10 ? values[pick] : 0;
+            expected |= (uint32_t)(column[y] != 0) << y;
+        }
+        ASSERT_EQ(nonZeroCells(column), expected) << "round " << round;
+    }
+}
+
 TEST_F(GridTest, FloodFillTakesTheFourConnectedRegionOnly) {
     ownedGrid map(0);
     drawRectangleOnGrid(map, 10, 10, 3, 2, 1); // six cells
