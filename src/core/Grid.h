@@ -80,6 +80,26 @@ inline uint32_t nonZeroCells(const int16_t *column) {
     }
     return bits;
 }
+// The first cell numbered from `from` on (x * MAP_HEIGHT + y, the scan order of the grid's
+// bytes) that is not 0, or MAP_WIDTH * MAP_HEIGHT when there is none; unmarked stretches are
+// passed over eight cells at a time.
+inline int nextMarkedCell(const charGrid grid, int from) {
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    const char *cells = &grid[0][0];
+    int cell = from;
+    while (cell + 8 <= CELLS) {
+        uint64_t word;
+        std::memcpy(&word, cells + cell, sizeof word);
+        if (word != 0) {
+            break;
+        }
+        cell += 8;
+    }
+    while (cell < CELLS && cells[cell] == 0) {
+        cell++;
+    }
+    return cell;
+}
 // The number of cells in a column's word.
 inline int cellCount(uint32_t bits) {
     bits = bits - ((bits >> 1) & 0x55555555u);
