@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "ArchitectSeams.h"
 #include "Cells.h"
 #include "Grid.h"
 #include "IO.h"

@@ -38,21 +38,6 @@ void saveGame() {
 // ---------------------------------------------------------------------------------------------
 // The turn engine
 
-void autoRest() {
-    notAvailableYet("Resting until better is");
-}
-
-void manualSearch() {
-    notAvailableYet("Searching is");
-}
-
-void autoPlayLevel(bool) {
-    notAvailableYet("The autopilot is");
-}
-
-// Location descriptions come later: the flavour line stays as it is.
-void printLocationDescription(int16_t, int16_t) {}
-
 // ---------------------------------------------------------------------------------------------
 // Items
 
@@ -97,5 +82,3 @@ bool throwCommand(item *, bool) {
 
 // ---------------------------------------------------------------------------------------------
 // Creatures and combat
-
-void displayMachines() {}

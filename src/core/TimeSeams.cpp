@@ -29,8 +29,3 @@ void gameOver(const char *, bool) {
     flushBufferToFile();
     tavrin.gameEnded = true;
 }
-
-// Location descriptions come later: there is nothing to say.
-void describeLocation(char *buffer, int16_t, int16_t) {
-    buffer[0] = '\0';
-}

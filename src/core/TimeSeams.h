@@ -22,5 +22,3 @@ void updateFloorItems();
 void gameOver(const char *killedBy, bool useCustomPhrasing);
 // Shows the annotation due at this turn of a playback.
 void displayAnnotation();
-// The sentence that describes what lies at (x, y), possibly empty.
-void describeLocation(char *buffer, int16_t x, int16_t y);
