@@ -7,6 +7,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Math.h"
+#include "Movement.h"
 #include "support/ArchitectFixture.h"
 #include "support/MapFixture.h"
 
