@@ -8,12 +8,6 @@
 #include "Recordings.h"
 
 // ---------------------------------------------------------------------------------------------
-// Items
-
-// Floor items do not react to their cells yet.
-void updateFloorItems() {}
-
-// ---------------------------------------------------------------------------------------------
 // Game flow and the interface
 
 // The end of a game as far as it stands without its end screens, scores and the saving of the

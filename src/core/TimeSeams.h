@@ -8,14 +8,6 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Items.
-
-// Uses the item; true when time passed.
-bool apply(item *theItem, bool recordCommands);
-// One pass over the floor items: fire, water, chasms, swaps and floating away.
-void updateFloorItems();
-
-// ---------------------------------------------------------------------------------------------
 // Game flow and the interface.
 
 // Ends the game: killedBy names the killer, or with useCustomPhrasing is the whole cause.

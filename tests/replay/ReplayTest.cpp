@@ -312,6 +312,110 @@ TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
     }
 }
 
+// Beside the two kobolds of this seed: the ration eaten though the player is not hungry, a dart
+// thrown at the kobold the cursor starts on, another thrown at the same target without asking,
+// and one thrown at the wall behind the player.
+TEST_F(ReplayTest, EatingAndThrowingReplayInStep) {
+    const std::vector<inputEvent> events = {
+        key('a'), key('a'),        key('y'),        // the ration, after its question
+        key('t'), key('c'),        key(KEY_RETURN), // a dart at the nearest kobold
+        key('T'),                                   // and again at the same one
+        key('t'), key('c'),        key('j'),        key('j'),        key('j'), key('j'),
+        key('j'), key(KEY_RETURN), key(KEY_ESCAPE), key(KEY_ESCAPE), key('z'),
+    };
+    const playedGame played = play(
+        events, 1202,
+        [] {
+            EXPECT_EQ(numberOfMatchingPackItems(FOOD, 0, 0, false), 0) << "the ration was eaten";
+            const item *darts = itemOfPackLetter('c');
+            ASSERT_NE(darts, nullptr);
+            EXPECT_LT(darts->quantity, 15);
+            EXPECT_GT(messagesContaining("the dart hit") + messagesContaining("the dart missed") +
+                          messagesContaining("the dart killed"),
+                      0)
+                << "a dart flew at a kobold";
+        },
+        false, true);
+    expectReplaysInStep(played);
+}
+
+// On the first seed whose player can walk to a potion and a scroll of the first level, the
+// two are picked up, drunk and read; whatever they turn out to be, the game replays in step.
+TEST_F(ReplayTest, DrinkingAndReadingWhatTheFirstLevelHoldsReplaysInStep) {
+    for (uint64_t seed = 1; seed < 40; seed++) {
+        const std::vector<char> walk = keysToPickUp(seed, POTION | SCROLL, 2);
+        if (walk.empty()) {
+            continue;
+        }
+        std::vector<inputEvent> events;
+        for (char c : walk) {
+            events.push_back(key(c));
+        }
+        // The two new letters, each answered with the dagger should it ask for an item, then
+        // every question and screen closed.
+        for (char letter : {'e', 'f'}) {
+            events.push_back(key('a'));
+            events.push_back(key(letter));
+            events.push_back(key(' '));
+            events.push_back(key('b'));
+            events.push_back(key(' '));
+        }
+        events.insert(events.end(), 4, key(KEY_ESCAPE));
+        const playedGame played = play(events, seed, {}, false, true);
+        EXPECT_GT(messagesContaining("It must have been") + messagesContaining("this is a scroll"),
+                  0)
+            << "seed " << seed << ": something was named by its use";
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
+        return;
+    }
+    FAIL() << "no seed puts a potion and a scroll within reach";
+}
+
+// Seed 16 puts a scroll of magic mapping, one of enchanting, a potion of life and one of
+// incineration within reach. The map is read, the armor enchanted after an escape the question
+// refuses (only the accepted letter is recorded), the life drunk, the incineration thrown at the
+// wall of the room and the ration eaten; the game replays in step.
+TEST_F(ReplayTest, ReadingEnchantingDrinkingThrowingAndEatingReplayInStep) {
+    constexpr uint64_t seed = 16;
+    const std::vector<char> walk = keysToPickUp(seed, POTION | SCROLL | CHARM, 5);
+    ASSERT_FALSE(walk.empty()) << "the player can walk to the items";
+    std::vector<inputEvent> events;
+    for (char c : walk) {
+        events.push_back(key(c));
+    }
+    const auto press = [&events](std::initializer_list<int32_t> codes) {
+        for (int32_t code : codes) {
+            events.push_back(key(code));
+        }
+    };
+    press({'a', 'e'});             // magic mapping
+    press({'a', 'h', ' '});        // enchanting names itself
+    press({KEY_ESCAPE, ' ', 'd'}); // refused, then the armor
+    press({'a', 'i'});             // life
+    press({'t', 'g'});             // incineration, at the wall nine cells west
+    events.insert(events.end(), 9, key('h'));
+    press({KEY_RETURN, 'a', 'a', 'y'}); // the ration, though not hungry yet
+    press({KEY_ESCAPE});
+    const playedGame played = play(
+        events, seed,
+        [] {
+            EXPECT_EQ(messagesContaining("this scroll has a map on it!"), 1);
+            EXPECT_EQ(messagesContaining("Can't enchant that."), 1);
+            EXPECT_EQ(messagesContaining("your leather armor gleams briefly"), 1);
+            EXPECT_EQ(messagesContaining("your maximum health increases"), 1);
+            EXPECT_EQ(messagesContaining("burst violently into flame"), 1);
+            EXPECT_EQ(messagesContaining("That food tasted delicious!"), 1);
+            const item *armor = itemOfPackLetter('d');
+            ASSERT_NE(armor, nullptr);
+            EXPECT_EQ(armor->enchantment, 1);
+            EXPECT_EQ(numberOfMatchingPackItems(POTION | SCROLL | FOOD, 0, 0, false), 1)
+                << "only the scroll of summoning is left";
+        },
+        false, true);
+    EXPECT_FALSE(played.died);
+    expectReplaysInStep(played);
+}
+
 // Resting until better, single searches and the long search, exploring (the first press shows
 // the way, the second goes), the stairs keys and travel to the stairs, and the autopilot (which
 // the keys typed after it stop at once): every turn they spend is recorded as its own key and
