@@ -60,6 +60,10 @@ extern int termInitialized;
 // The terminal's picture was lost (started, resized, or the minimum-size screen shown): the next
 // flush sends every cell, and assumes nothing of the cursor or the colours in force.
 extern int termResized;
+// The terminal repeats the character before ESC [ n b n times.
+extern int termRepeats;
+// Erasing (ESC [ J) leaves the cells in the background in force.
+extern int termClearsInBackground;
 extern int bufferColumns;
 extern int bufferRows;
 // What the game drew, as the terminal is to show it, bufferColumns x bufferRows, row after row.
@@ -69,6 +73,12 @@ extern termCell *shown_buffer;
 
 // Whether the terminal database describes the terminal type.
 bool termTypeIsKnown(const char *term);
+// Whether the started terminal's database entry says that ESC [ n b repeats the character
+// before it n times.
+bool termDatabaseRepeats();
+// Whether its entry says that ESC [ J erases to the end of the screen, leaving the erased cells in
+// the background in force.
+bool termDatabaseClearsInBackground();
 // Replaces the cell buffers by ones of columns x rows blank cells.
 void termAllocateCells(int columns, int rows);
 // Frees the cell buffers.
