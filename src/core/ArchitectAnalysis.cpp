@@ -8,6 +8,7 @@
 
 #include "Cells.h"
 #include "Dijkstra.h"
+#include "Grid.h"
 
 // Open for connectivity: no path-blocking terrain, or a movement-blocking cell that opens later
 // (secret doors, locked doors, movable obstacles). A path-blocking cell with such a mechanism
@@ -663,86 +664,134 @@ int16_t connectCell(int16_t x, int16_t y, int16_t zone, charGrid blockingMap, ch
     return floodZone(x, y, zone, blockingMap, zoneMap, cellIsOpenForConnectivity);
 }
 
-// Zone numbers run up to 200: read them as unsigned bytes.
-static int zoneNumber(charGrid zoneMap, int x, int y) {
-    return (unsigned char)zoneMap[x][y];
-}
+namespace {
 
+// The zones of levelIsDisconnectedWithBlockingMap as sets of cells, numbered from 1.
+struct levelZones {
+    cellColumns cells[MAX_ZONE_COUNT];
+    int16_t sizes[MAX_ZONE_COUNT]; // the cells each took in its first flood
+    int16_t count = 0;
+    cellColumns zoned; // the cells of every zone
+
+    int zoneAt(int x, int y) const {
+        if (!((zoned.column[x] >> y) & 1)) {
+            return 0;
+        }
+        int zone = 1;
+        while (!((cells[zone - 1].column[x] >> y) & 1)) {
+            zone++;
+        }
+        return zone;
+    }
+    // The cells of within joined to (x, y) join the zone.
+    void flood(int zone, const cellColumns &within, int x, int y, cellColumns *joined) {
+        *joined = cellColumns{};
+        joined->column[x] = 1u << y;
+        floodCellColumns(within, joined);
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            cells[zone - 1].column[i] |= joined->column[i];
+            zoned.column[i] |= joined->column[i];
+        }
+    }
+};
+
+// Rows 1 to MAP_HEIGHT - 2: the cells the zones are looked for in, with columns 1 to
+// MAP_WIDTH - 2.
+constexpr uint32_t INNER_ROWS = COLUMN_BITS & ~1u & ~(1u << (MAP_HEIGHT - 1));
+
+} // namespace
+
+// The zones are the areas of open cells that the blocking map leaves joined, each found from its
+// first cell in scan order beside a blocked one. The blocked open cells then join, in scan order,
+// the zone of their first neighbour with one, with every open cell without a zone joined to
+// them. The level is split where two zones touch: as the first zones are whole areas, one of the
+// two cells lies in a zone that blocked cells joined.
 int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegionSize) {
-    charGrid zoneMap;
-    int16_t zoneSizes[MAX_ZONE_COUNT];
-    int16_t zoneCount = 0;
-    int16_t smallestSplitSize = 10000;
-
-    // Which cells are open is read once: the walks below ask again and again.
-    charGrid open;
+    static levelZones zones; // scratch, too large for the stack
+    zones.count = 0;
+    zones.zoned = cellColumns{};
+    cellColumns open, blocked, openUnblocked, joined;
     for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t openBits = 0, blockedBits = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            open[x][y] = cellIsOpenForConnectivity(x, y);
+            openBits |= (uint32_t)cellIsOpenForConnectivity(x, y) << y;
+            blockedBits |= (uint32_t)(blockingMap[x][y] != 0) << y;
         }
-    }
-    const auto isOpen = [&open](int x, int y) { return open[x][y] != 0; };
-
-    zeroOutGrid(zoneMap);
-    for (int x = 1; x < MAP_WIDTH - 1; x++) {
-        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            if (!open[x][y] || zoneMap[x][y] || blockingMap[x][y]) {
-                continue;
-            }
-            for (int dir = 0; dir < 4; dir++) {
-                if (!blockingMap[x + nbDirs[dir][0]][y + nbDirs[dir][1]]) {
-                    continue;
-                }
-                if (zoneCount == MAX_ZONE_COUNT) {
-                    // More zones than the table holds: so many separate areas touch the
-                    // blocking map that it splits the level.
-                    if (!countRegionSize) {
-                        return 1;
-                    }
-                    int16_t smallest = zoneSizes[0];
-                    for (int zone = 1; zone < zoneCount; zone++) {
-                        smallest = zoneSizes[zone] < smallest ? zoneSizes[zone] : smallest;
-                    }
-                    return smallest;
-                }
-                zoneCount++;
-                zoneSizes[zoneCount - 1] =
-                    floodZone((int16_t)x, (int16_t)y, zoneCount, blockingMap, zoneMap, isOpen);
-                break;
-            }
-        }
+        open.column[x] = openBits;
+        blocked.column[x] = blockedBits;
+        openUnblocked.column[x] = openBits & ~blockedBits;
     }
 
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
-        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            if (!open[x][y] || !blockingMap[x][y] || zoneMap[x][y]) {
-                continue;
+        const uint32_t besideBlocked = (blocked.column[x] >> 1) | (blocked.column[x] << 1) |
+                                       blocked.column[x - 1] | blocked.column[x + 1];
+        const uint32_t starts = INNER_ROWS & openUnblocked.column[x] & besideBlocked;
+        for (uint32_t left = starts & ~zones.zoned.column[x]; left;
+             left = starts & ~zones.zoned.column[x]) {
+            if (zones.count == MAX_ZONE_COUNT) {
+                // More zones than the table holds: so many separate areas touch the blocking
+                // map that it splits the level.
+                if (!countRegionSize) {
+                    return 1;
+                }
+                int16_t smallest = zones.sizes[0];
+                for (int zone = 1; zone < zones.count; zone++) {
+                    smallest = zones.sizes[zone] < smallest ? zones.sizes[zone] : smallest;
+                }
+                return smallest;
             }
-            for (int dir = 0; dir < 4; dir++) {
-                const int zone = zoneNumber(zoneMap, x + nbDirs[dir][0], y + nbDirs[dir][1]);
-                if (zone) {
-                    floodZone((int16_t)x, (int16_t)y, (int16_t)zone, nullptr, zoneMap, isOpen);
-                    break;
+            zones.cells[zones.count++] = cellColumns{};
+            zones.flood(zones.count, openUnblocked, x, __builtin_ctz(left), &joined);
+            int size = 0;
+            for (int i = 0; i < MAP_WIDTH; i++) {
+                size += cellCount(joined.column[i]);
+            }
+            zones.sizes[zones.count - 1] = (int16_t)size;
+        }
+    }
+
+    cellColumns joinedByBlocked, unzonedOpen;
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        const uint32_t blockedOpen = INNER_ROWS & open.column[x] & blocked.column[x];
+        uint32_t after = COLUMN_BITS; // the rows not yet passed in this column
+        for (uint32_t left = blockedOpen & ~zones.zoned.column[x]; left;
+             left = blockedOpen & ~zones.zoned.column[x] & after) {
+            const int y = __builtin_ctz(left);
+            after = COLUMN_BITS & ~((2u << y) - 1);
+            int zone = 0;
+            for (int dir = 0; dir < 4 && !zone; dir++) {
+                zone = zones.zoneAt(x + nbDirs[dir][0], y + nbDirs[dir][1]);
+            }
+            if (zone) {
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    unzonedOpen.column[i] = open.column[i] & ~zones.zoned.column[i];
+                }
+                zones.flood(zone, unzonedOpen, x, y, &joined);
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    joinedByBlocked.column[i] |= joined.column[i];
                 }
             }
         }
     }
 
+    int16_t smallestSplitSize = 10000;
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
-        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            const int zone = zoneNumber(zoneMap, x, y);
-            if (!zone) {
-                continue;
-            }
+        const uint32_t near = joinedByBlocked.column[x] | (joinedByBlocked.column[x] >> 1) |
+                              (joinedByBlocked.column[x] << 1) | joinedByBlocked.column[x - 1] |
+                              joinedByBlocked.column[x + 1];
+        for (uint32_t cells = near & INNER_ROWS & zones.zoned.column[x]; cells;
+             cells &= cells - 1) {
+            const int y = __builtin_ctz(cells);
+            const int zone = zones.zoneAt(x, y);
             for (int dir = 0; dir < 4; dir++) {
-                const int otherZone = zoneNumber(zoneMap, x + nbDirs[dir][0], y + nbDirs[dir][1]);
+                const int otherZone = zones.zoneAt(x + nbDirs[dir][0], y + nbDirs[dir][1]);
                 if (otherZone && otherZone != zone) {
                     if (!countRegionSize) {
                         return 1;
                     }
-                    const int16_t smaller = zoneSizes[zone - 1] < zoneSizes[otherZone - 1]
-                                                ? zoneSizes[zone - 1]
-                                                : zoneSizes[otherZone - 1];
+                    const int16_t smaller = zones.sizes[zone - 1] < zones.sizes[otherZone - 1]
+                                                ? zones.sizes[zone - 1]
+                                                : zones.sizes[otherZone - 1];
                     smallestSplitSize = smaller < smallestSplitSize ? smaller : smallestSplitSize;
                     break;
                 }

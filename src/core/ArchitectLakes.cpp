@@ -258,78 +258,65 @@ bool lakeDisrupts(const drynessGrid byTerrain, grid blob, grid lakeMap, int dung
     return disrupts;
 }
 
-// The kinds of designLakes's tries, with a border of shut cells round the level, stored column by
-// column: a neighbour lies at a fixed offset and no flood leaves the map.
-constexpr int PADDED_HEIGHT = MAP_HEIGHT + 2;
-constexpr int PADDED_CELLS = (MAP_WIDTH + 2) * PADDED_HEIGHT;
-
-constexpr int paddedIndex(int x, int y) {
-    return (x + 1) * PADDED_HEIGHT + (y + 1);
-}
-
-struct paddedDryness {
-    int8_t kind[PADDED_CELLS];
-    int openCount; // cells of kind CELL_OPEN
+// The kinds of designLakes's tries as columns of bits: the cells a flood may pass and the open
+// ones among them.
+struct drynessColumns {
+    cellColumns passable;
+    cellColumns open;
 };
 
-// The kinds by terrain with a shut border.
-void paddedTerrainDryness(paddedDryness *dryness) {
+// The kinds by terrain.
+void terrainDrynessColumns(drynessColumns *dryness) {
     drynessGrid byTerrain;
     terrainDryness(byTerrain);
-    memset(dryness->kind, CELL_SHUT, sizeof(dryness->kind));
-    dryness->openCount = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t passable = 0, open = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            dryness->kind[paddedIndex(x, y)] = byTerrain[x][y];
-            dryness->openCount += byTerrain[x][y] == CELL_OPEN;
+            passable |= (uint32_t)(byTerrain[x][y] != CELL_SHUT) << y;
+            open |= (uint32_t)(byTerrain[x][y] == CELL_OPEN) << y;
         }
+        dryness->passable.column[x] = passable;
+        dryness->open.column[x] = open;
     }
+}
+
+// The cells of the blob's column `column` (its grid's columns as bits) on map column x, with the
+// blob shifted by (locX, locY); none off the map.
+uint32_t shiftedBlobColumn(const cellColumns &blob, int x, int locX, int locY) {
+    const int column = x - locX;
+    if (column < 0 || column >= MAP_WIDTH) {
+        return 0;
+    }
+    const uint32_t bits = blob.column[column];
+    return (locY >= 0 ? bits << locY : bits >> -locY) & COLUMN_BITS;
 }
 
 // lakeDisrupts for one try of designLakes, from the kinds with the lakes so far already shut
-// and the blob's cells (as x * MAP_HEIGHT + y on its grid) shifted by (locX, locY): the same
-// answer, with only the blob's cells changed and the open cells counted as they are shut. Whether
+// and the blob shifted by (locX, locY): the same answer, with only the blob's cells shut. Whether
 // the open cells all lie in one region does not depend on the open cell the flood starts from.
-bool lakeTryDisrupts(const paddedDryness &withLakes, const uint16_t *blobCells, int blobCellCount,
-                     int locX, int locY) {
-    int8_t kind[PADDED_CELLS];
-    memcpy(kind, withLakes.kind, sizeof(kind));
-    int openCount = withLakes.openCount;
-    for (int k = 0; k < blobCellCount; k++) {
-        const int x = blobCells[k] / MAP_HEIGHT + locX;
-        const int y = blobCells[k] % MAP_HEIGHT + locY;
-        if (coordinatesAreInMap(x, y)) {
-            int8_t &cell = kind[paddedIndex(x, y)];
-            openCount -= cell == CELL_OPEN;
-            cell = CELL_SHUT;
+bool lakeTryDisrupts(const drynessColumns &withLakes, const cellColumns &blob, int locX, int locY) {
+    drynessColumns kind;
+    int start = -1;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const uint32_t shut = shiftedBlobColumn(blob, x, locX, locY);
+        kind.passable.column[x] = withLakes.passable.column[x] & ~shut;
+        kind.open.column[x] = withLakes.open.column[x] & ~shut;
+        if (start < 0 && kind.open.column[x]) {
+            start = x;
         }
     }
-    if (openCount == 0) {
+    if (start < 0) {
         return false; // with nothing open there is nothing to cut off
     }
-    int start = 0;
-    while (kind[start] != CELL_OPEN) {
-        start++;
-    }
-    // The flood marks the cells it reaches as shut, counting the open ones among them.
-    static constexpr int offsets[4] = {-1, 1, -PADDED_HEIGHT, PADDED_HEIGHT};
-    uint16_t stack[CELL_COUNT]; // left uninitialised, as the walk fills what it reads
-    int top = 0;
-    int reachedOpen = 1;
-    kind[start] = CELL_SHUT;
-    stack[top++] = (uint16_t)start;
-    while (top > 0) {
-        const int cell = stack[--top];
-        for (const int offset : offsets) {
-            const int next = cell + offset;
-            if (kind[next] != CELL_SHUT) {
-                reachedOpen += kind[next] == CELL_OPEN;
-                kind[next] = CELL_SHUT;
-                stack[top++] = (uint16_t)next;
-            }
+    cellColumns reached;
+    reached.column[start] = kind.open.column[start] & -kind.open.column[start];
+    floodCellColumns(kind.passable, &reached);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        if (kind.open.column[x] & ~reached.column[x]) {
+            return true;
         }
     }
-    return reachedOpen < openCount;
+    return false;
 }
 
 } // namespace
@@ -352,28 +339,25 @@ bool lakeDisruptsPassability(grid blob, grid lakeMap, int16_t dungeonToGridX,
 void designLakes(grid lakeMap) {
     fillGrid(lakeMap, 0);
     // The kinds by terrain, with the lake cells placed so far shut.
-    paddedDryness withLakes;
-    paddedTerrainDryness(&withLakes);
+    drynessColumns withLakes;
+    terrainDrynessColumns(&withLakes);
     grid blob = allocGrid();
-    uint16_t blobCells[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int16_t maxHeight = 15; maxHeight >= 10; maxHeight--) {
         fillGrid(blob, 0);
         int16_t blobX, blobY, blobWide, blobHigh;
         createBlobOnGrid(blob, &blobX, &blobY, &blobWide, &blobHigh, 5, 4, 4,
                          (int16_t)(maxHeight * 2), maxHeight, 55, "ffffftttt", "ffffttttt");
-        int blobCellCount = 0;
+        cellColumns blobCells;
         for (int i = 0; i < MAP_WIDTH; i++) {
             for (int j = 0; j < MAP_HEIGHT; j++) {
-                if (blob[i][j]) {
-                    blobCells[blobCellCount++] = (uint16_t)(i * MAP_HEIGHT + j);
-                }
+                blobCells.column[i] |= (uint32_t)(blob[i][j] != 0) << j;
             }
         }
 
         for (int tries = 0; tries < 20; tries++) {
             const int16_t locX = (int16_t)rand_range(1 - blobX, MAP_WIDTH - 2 - blobX - blobWide);
             const int16_t locY = (int16_t)rand_range(1 - blobY, MAP_HEIGHT - 2 - blobY - blobHigh);
-            if (lakeTryDisrupts(withLakes, blobCells, blobCellCount, locX, locY)) {
+            if (lakeTryDisrupts(withLakes, blobCells, locX, locY)) {
                 continue;
             }
             for (int i = 0; i < blobWide; i++) {
@@ -385,12 +369,14 @@ void designLakes(grid lakeMap) {
                     const int y = j + blobY + locY;
                     if (coordinatesAreInMap(x, y)) {
                         lakeMap[x][y] = 1;
-                        int8_t &kind = withLakes.kind[paddedIndex(x, y)];
-                        withLakes.openCount -= kind == CELL_OPEN;
-                        kind = CELL_SHUT;
                         pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
                     }
                 }
+            }
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                const uint32_t shut = shiftedBlobColumn(blobCells, x, locX, locY);
+                withLakes.passable.column[x] &= ~shut;
+                withLakes.open.column[x] &= ~shut;
             }
             break;
         }

@@ -8,6 +8,7 @@
 #include "ArchitectMachines_local.h"
 #include "ArchitectSeams.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
 #include "FieldOfView.h"
 #include "Grid.h"

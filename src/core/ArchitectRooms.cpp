@@ -447,83 +447,95 @@ void insertRoomAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offs
 
 namespace {
 
-// One doorway of the dungeon grid that a room may be attached at, and the way it faces.
-struct doorway {
-    int16_t x = 0;
-    int16_t y = 0;
-    int16_t direction = NO_DIRECTION;
-};
-
 // The state of attachRooms that changes only when a room goes in, kept so that each attempt is
-// quick: the doorways of the dungeon grid in the order of the shuffled cell list, and the cells
-// that a room cell may cover (inside the map's border, with no positive cell among their nine).
-// A designed room's cells are listed once. fitsAt answers exactly as roomFitsAt does.
+// quick: the doorways of the dungeon grid facing each way, as bits in the order of the shuffled
+// cell list, and the cells that a room cell may cover (inside the map's border, with no positive
+// cell among their nine) as columns of bits. A designed room is kept as columns of bits too.
+// fitsAt answers exactly as roomFitsAt does.
 class roomAttacher {
 public:
     roomAttacher(grid dungeonGrid, const int16_t *shuffledCells)
         : dungeon(dungeonGrid), candidates(shuffledCells) {
+        for (int i = 0; i < CELL_COUNT; i++) {
+            rankOf[candidates[i]] = (int16_t)i;
+        }
         surveyBox(0, MAP_WIDTH - 1, 0, MAP_HEIGHT - 1);
-        listDoorways();
     }
 
     // After the listed room has gone in with the offset: only cells within two of the room's
     // box can have changed, since the room's cells and its doorway lie within one of it.
     void roomInserted(int offsetX, int offsetY) {
-        if (cellCount == 0) {
+        if (empty) {
             surveyBox(0, MAP_WIDTH - 1, 0, MAP_HEIGHT - 1);
-            listDoorways();
             return;
         }
         surveyBox(minX + offsetX - 2, maxX + offsetX + 2, minY + offsetY - 2, maxY + offsetY + 2);
-        listDoorways();
     }
 
     void listRoom(grid roomGrid) {
-        cellCount = 0;
+        empty = true;
         minX = MAP_WIDTH;
         minY = MAP_HEIGHT;
         maxX = maxY = -1;
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
             const int16_t *column = roomGrid[x];
-            int16_t anyCell = 0; // a whole column at once: most hold none of the room
+            uint32_t bits = 0;
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                anyCell |= column[y];
+                bits |= (uint32_t)(column[y] != 0) << y;
             }
-            if (!anyCell) {
-                continue;
-            }
-            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                if (column[y]) {
-                    cells[cellCount++] = {x, y};
-                    minX = x < minX ? x : minX;
-                    maxX = x > maxX ? x : maxX;
-                    minY = y < minY ? y : minY;
-                    maxY = y > maxY ? y : maxY;
-                }
+            room.column[x] = bits;
+            if (bits) {
+                empty = false;
+                minX = x < minX ? x : minX;
+                maxX = x;
+                minY = __builtin_ctz(bits) < minY ? __builtin_ctz(bits) : minY;
+                maxY = 31 - __builtin_clz(bits) > maxY ? 31 - __builtin_clz(bits) : maxY;
             }
         }
     }
 
     bool fitsAt(int offsetX, int offsetY) const {
-        if (cellCount == 0) {
+        if (empty) {
             return true;
         }
         if (minX + offsetX < 1 || maxX + offsetX > MAP_WIDTH - 2 || minY + offsetY < 1 ||
             maxY + offsetY > MAP_HEIGHT - 2) {
             return false;
         }
-        for (int i = 0; i < cellCount; i++) {
-            if (!freeCell[cells[i].x + offsetX][cells[i].y + offsetY]) {
+        // Within these bounds no cell of the room is shifted off its column's word.
+        for (int x = minX; x <= maxX; x++) {
+            const uint32_t bits = room.column[x];
+            const uint32_t shifted = offsetY >= 0 ? bits << offsetY : bits >> -offsetY;
+            if (shifted & ~freeCells.column[x + offsetX]) {
                 return false;
             }
         }
         return true;
     }
 
-    int doorwayCount = 0;
-    doorway doorways[CELL_COUNT];
+    // Calls take(x, y, direction) for the doorways in the order of the shuffled cells, among
+    // those facing one of the ways given as bits, until it returns true.
+    template <typename taker>
+    void offerDoorways(unsigned directions, const taker &take) const {
+        for (int word = 0; word < RANK_WORDS; word++) {
+            uint64_t bits = 0;
+            for (int dir = 0; dir < 4; dir++) {
+                bits |= (directions >> dir & 1) ? doorways[dir][word] : 0;
+            }
+            for (; bits; bits &= bits - 1) {
+                const int cell = candidates[word * 64 + __builtin_ctzll(bits)];
+                const int x = cell / MAP_HEIGHT;
+                const int y = cell % MAP_HEIGHT;
+                if (take(x, y, (int)doorDirection[x][y])) {
+                    return;
+                }
+            }
+        }
+    }
 
 private:
+    static constexpr int RANK_WORDS = (CELL_COUNT + 63) / 64;
+
     // Works out, for the cells of the box, whether a room cell may cover each and which way a
     // doorway there would face.
     void surveyBox(int left, int right, int top, int bottom) {
@@ -539,32 +551,27 @@ private:
                         isFree = dungeon[x + i][y + j] <= 0;
                     }
                 }
-                freeCell[x][y] = isFree;
-                doorDirection[x][y] = (int8_t)doorSiteDirection(dungeon, x, y);
-            }
-        }
-    }
-
-    // The doorways in the order of the shuffled cells.
-    void listDoorways() {
-        // The cell numbers are x * MAP_HEIGHT + y, as the directions are stored.
-        const int8_t *directions = &doorDirection[0][0];
-        doorwayCount = 0;
-        for (int i = 0; i < CELL_COUNT; i++) {
-            const int cell = candidates[i];
-            if (directions[cell] != NO_DIRECTION) {
-                doorways[doorwayCount++] = {(int16_t)(cell / MAP_HEIGHT),
-                                            (int16_t)(cell % MAP_HEIGHT), directions[cell]};
+                freeCells.column[x] = (freeCells.column[x] & ~(1u << y)) | ((uint32_t)isFree << y);
+                const int16_t direction = doorSiteDirection(dungeon, x, y);
+                doorDirection[x][y] = (int8_t)direction;
+                const int rank = rankOf[x * MAP_HEIGHT + y];
+                for (int dir = 0; dir < 4; dir++) {
+                    uint64_t &word = doorways[dir][rank / 64];
+                    const uint64_t bit = (uint64_t)1 << (rank % 64);
+                    word = direction == dir ? word | bit : word & ~bit;
+                }
             }
         }
     }
 
     grid dungeon;
     const int16_t *candidates;
-    bool freeCell[MAP_WIDTH][MAP_HEIGHT] = {};
+    int16_t rankOf[CELL_COUNT] = {};       // each cell's place in the shuffled list
+    uint64_t doorways[4][RANK_WORDS] = {}; // by facing, bit k for the k-th shuffled cell
     int8_t doorDirection[MAP_WIDTH][MAP_HEIGHT] = {};
-    position cells[CELL_COUNT];
-    int cellCount = 0;
+    cellColumns freeCells;
+    cellColumns room;
+    bool empty = true;
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
@@ -591,24 +598,25 @@ void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int1
         designRandomRoom(roomGrid, attachHallway, doorSites, profile->roomWeights);
         attacher->listRoom(roomGrid);
 
-        // The doorways in the order of the shuffled list: the first at which the room fits
-        // takes it.
-        for (int i = 0; i < attacher->doorwayCount; i++) {
-            const doorway door = attacher->doorways[i];
-            const position site = doorSites[oppositeDirection[door.direction]];
-            if (site.x == -1) {
-                continue;
-            }
-            const int16_t offsetX = (int16_t)(door.x - site.x);
-            const int16_t offsetY = (int16_t)(door.y - site.y);
-            if (attacher->fitsAt(offsetX, offsetY)) {
-                insertRoomAt(map, roomGrid, offsetX, offsetY, site.x, site.y);
-                map[door.x][door.y] = 2;
-                roomsBuilt++;
-                attacher->roomInserted(offsetX, offsetY);
-                break;
-            }
+        // The doorways in the order of the shuffled list, among those the room has a door site
+        // for: the first at which the room fits takes it.
+        unsigned facings = 0;
+        for (int dir = 0; dir < 4; dir++) {
+            facings |= (doorSites[oppositeDirection[dir]].x != -1 ? 1u : 0u) << dir;
         }
+        attacher->offerDoorways(facings, [&](int x, int y, int direction) {
+            const position site = doorSites[oppositeDirection[direction]];
+            const int16_t offsetX = (int16_t)(x - site.x);
+            const int16_t offsetY = (int16_t)(y - site.y);
+            if (!attacher->fitsAt(offsetX, offsetY)) {
+                return false;
+            }
+            insertRoomAt(map, roomGrid, offsetX, offsetY, site.x, site.y);
+            map[x][y] = 2;
+            roomsBuilt++;
+            attacher->roomInserted(offsetX, offsetY);
+            return true;
+        });
     }
     delete attacher;
     freeGrid(roomGrid);

@@ -26,7 +26,3 @@ void populateGenericCostMap(grid costMap) {
         }
     }
 }
-
-bool resurrectAlly(int16_t, int16_t) {
-    return false;
-}

@@ -1,16 +1,11 @@
 // What machines, dungeon features and arrivals call in modules still to come: steps over the
-// level and allies. ArchitectSeams.cpp holds a placeholder for each; a placeholder goes
+// level. ArchitectSeams.cpp holds a placeholder for each; a placeholder goes
 // away when the module that owns the routine lands.
 #pragma once
 
 #include "Items.h"
-#include "MonstersSeams.h"
 #include "Varnok.h"
 
 // Distances and steps over the current level.
 // 1 for open ground, -1 for hazards and walls, -2 for walls that also block diagonal steps.
 void populateGenericCostMap(grid costMap);
-
-// Creatures.
-// A fallen ally comes back at (x, y); false if none does.
-bool resurrectAlly(int16_t x, int16_t y);

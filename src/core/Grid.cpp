@@ -2,6 +2,8 @@
 // cellular-automaton blobs. The grids read from the level's terrain are in GridTerrain.cpp.
 #include "Grid.h"
 
+#include <cstring>
+
 #include "Cells.h"
 #include "Math.h"
 
@@ -196,83 +198,173 @@ void randomLeastPositiveLocationInGrid(grid map, int16_t *x, int16_t *y, bool de
     nthLocationWithValue(map, x, y, target, index);
 }
 
-void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {
-    // When a dead cell with no live neighbour stays dead, only the box of live cells grown by
-    // one can change: the round looks at that box alone. Blobs for caves and lakes grow in a
-    // corner of the map, so this saves most of the work without changing a cell.
-    int minX = 0, maxX = MAP_WIDTH - 1, minY = 0, maxY = MAP_HEIGHT - 1;
-    if (birthRule[0] != 't') {
-        minX = MAP_WIDTH, maxX = -1, minY = MAP_HEIGHT, maxY = -1;
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            const int16_t *column = map[x];
-            int16_t anyAlive = 0; // a whole column at once: most are empty
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                anyAlive |= column[y];
+// The automaton works on the live cells as one word per column, bit y for row y, with a dead
+// column on each side of the map: a round works out every cell at once from its column and the
+// two beside it, with no branch on what a cell holds.
+
+namespace {
+
+struct liveColumns {
+    uint32_t column[MAP_WIDTH + 2] = {}; // column[x + 1] holds map column x
+};
+
+// A rule text as one word per live-neighbour count, all ones where the rule says 't' (a rule
+// shorter than nine letters says 'f' for the rest).
+struct automatonRule {
+    uint32_t byCount[9] = {};
+    explicit automatonRule(const char *rule) {
+        for (int n = 0; n < 9 && rule[n]; n++) {
+            byCount[n] = rule[n] == 't' ? ~0u : 0u;
+        }
+    }
+};
+
+// One round from live into next.
+void automatonRound(const liveColumns &live, liveColumns *next, const automatonRule &born,
+                    const automatonRule &survives) {
+    for (int x = 1; x <= MAP_WIDTH; x++) {
+        const uint32_t left = live.column[x - 1];
+        const uint32_t middle = live.column[x];
+        const uint32_t right = live.column[x + 1];
+        // The eight neighbours' bits, added in columns of full adders into a count of four bits.
+        const uint32_t a = left >> 1, b = left, c = (left << 1) & COLUMN_BITS;
+        const uint32_t d = middle >> 1, e = (middle << 1) & COLUMN_BITS;
+        const uint32_t f = right >> 1, g = right, h = (right << 1) & COLUMN_BITS;
+        const uint32_t s1 = a ^ b ^ c, c1 = (a & b) | (c & (a ^ b));
+        const uint32_t s2 = d ^ e ^ f, c2 = (d & e) | (f & (d ^ e));
+        const uint32_t s3 = g ^ h, c3 = g & h;
+        const uint32_t one = s1 ^ s2 ^ s3, c4 = (s1 & s2) | (s3 & (s1 ^ s2));
+        const uint32_t t = c1 ^ c2 ^ c3, c5 = (c1 & c2) | (c3 & (c1 ^ c2));
+        const uint32_t two = t ^ c4, c6 = t & c4;
+        const uint32_t four = c5 ^ c6, eight = c5 & c6;
+        uint32_t bornCells = 0, survivingCells = 0;
+        for (int n = 0; n < 9; n++) {
+            const uint32_t withCount = ((n & 1) ? one : ~one) & ((n & 2) ? two : ~two) &
+                                       ((n & 4) ? four : ~four) & ((n & 8) ? eight : ~eight);
+            bornCells |= withCount & born.byCount[n];
+            survivingCells |= withCount & survives.byCount[n];
+        }
+        next->column[x] = ((~middle & bornCells) | (middle & survivingCells)) & COLUMN_BITS;
+    }
+}
+
+// The rows from which the region walk of fillContiguousRegion goes on down and sideways: it
+// gives up at its first neighbour off the map, above row 0 and below the last row.
+constexpr uint32_t MIDDLE_ROWS = COLUMN_BITS & ~1u & ~(1u << (MAP_HEIGHT - 1));
+
+// The cells fillContiguousRegion would label from (x, y) among the cells given, as columns of
+// bits, and their number. A cell of row 0 reaches nothing; one of the last row reaches up only;
+// one of column 0 reaches up and down only; the others every way on the map. The walk reaches
+// every cell it has a way to, in whatever order it goes.
+int walkRegion(const uint32_t cells[MAP_WIDTH], int x, int y, uint32_t region[MAP_WIDTH]) {
+    memset(region, 0, sizeof(uint32_t) * MAP_WIDTH);
+    region[x] = 1u << y;
+    // The columns with cells whose ways are not yet followed, each once.
+    int8_t pending[MAP_WIDTH];
+    bool isPending[MAP_WIDTH] = {};
+    int pendingCount = 0;
+    pending[pendingCount++] = (int8_t)x;
+    isPending[x] = true;
+    while (pendingCount > 0) {
+        const int column = pending[--pendingCount];
+        isPending[column] = false;
+        uint32_t reached = region[column];
+        for (;;) {
+            const uint32_t grown =
+                reached | (((reached >> 1) | ((reached & MIDDLE_ROWS) << 1)) & cells[column]);
+            if (grown == reached) {
+                break;
             }
-            if (!anyAlive) {
+            reached = grown;
+        }
+        region[column] = reached;
+        if (column == 0) {
+            continue;
+        }
+        for (const int side : {column - 1, column + 1}) {
+            if (side < MAP_WIDTH) {
+                const uint32_t entered = reached & MIDDLE_ROWS & cells[side] & ~region[side];
+                if (entered) {
+                    region[side] |= entered;
+                    if (!isPending[side]) {
+                        isPending[side] = true;
+                        pending[pendingCount++] = (int8_t)side;
+                    }
+                }
+            }
+        }
+    }
+    int size = 0;
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        size += cellCount(region[i]);
+    }
+    return size;
+}
+
+} // namespace
+
+// The cells of the runs of `within` in a column that hold a seed: up the column by carrying the
+// seeds through each run, down it by doubling steps.
+static uint32_t fillRuns(uint32_t within, uint32_t seeds) {
+    const uint32_t up = (within ^ (within + seeds)) & within;
+    uint32_t down = seeds;
+    uint32_t through = within;
+    for (int step = 1; step < 32; step *= 2) {
+        down |= through & (down >> step);
+        through &= through >> step;
+    }
+    return up | down;
+}
+
+void floodCellColumns(const cellColumns &within, cellColumns *reached) {
+    // The columns with cells whose ways sideways are not yet followed, each once.
+    int8_t pending[MAP_WIDTH];
+    bool isPending[MAP_WIDTH] = {};
+    int pendingCount = 0;
+    for (int x = MAP_WIDTH - 1; x >= 0; x--) {
+        if (reached->column[x]) {
+            pending[pendingCount++] = (int8_t)x;
+            isPending[x] = true;
+        }
+    }
+    while (pendingCount > 0) {
+        const int x = pending[--pendingCount];
+        isPending[x] = false;
+        const uint32_t cells = fillRuns(within.column[x], reached->column[x]);
+        reached->column[x] = cells;
+        for (const int side : {x - 1, x + 1}) {
+            if (side < 0 || side >= MAP_WIDTH) {
                 continue;
             }
-            int top = 0;
-            while (!column[top]) {
-                top++;
+            const uint32_t entered = cells & within.column[side] & ~reached->column[side];
+            if (entered) {
+                reached->column[side] |= entered;
+                if (!isPending[side]) {
+                    isPending[side] = true;
+                    pending[pendingCount++] = (int8_t)side;
+                }
             }
-            int bottom = MAP_HEIGHT - 1;
-            while (!column[bottom]) {
-                bottom--;
-            }
-            minX = x < minX ? x : minX;
-            maxX = x;
-            minY = top < minY ? top : minY;
-            maxY = bottom > maxY ? bottom : maxY;
         }
-        if (maxX < 0) {
-            return; // nothing alive, and nothing is born
-        }
-        minX = minX > 0 ? minX - 1 : 0;
-        minY = minY > 0 ? minY - 1 : 0;
-        maxX = maxX < MAP_WIDTH - 1 ? maxX + 1 : MAP_WIDTH - 1;
-        maxY = maxY < MAP_HEIGHT - 1 ? maxY + 1 : MAP_HEIGHT - 1;
     }
+}
 
-    // The cells with a border of dead cells round the map, so that no count leaves it.
-    int8_t live[MAP_WIDTH + 2][MAP_HEIGHT + 2];
-    for (int x = minX; x <= maxX + 2; x++) {
-        live[x][minY] = live[x][maxY + 2] = 0;
-    }
-    for (int y = minY; y <= maxY + 2; y++) {
-        live[minX][y] = live[maxX + 2][y] = 0;
-    }
-    for (int x = minX; x <= maxX; x++) {
-        for (int y = minY; y <= maxY; y++) {
-            live[x + 1][y + 1] = map[x][y] != 0;
+void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {
+    liveColumns live, next;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t bits = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            bits |= (map[x][y] != 0 ? 1u : 0u) << y;
         }
+        live.column[x + 1] = bits;
     }
-    // The rules as tables (a rule shorter than nine letters says 'f' for the rest), and the live
-    // neighbours of a column's cells counted together before the rules are applied.
-    bool born[9] = {};
-    bool survives[9] = {};
-    for (int n = 0; n < 9 && birthRule[n]; n++) {
-        born[n] = birthRule[n] == 't';
-    }
-    for (int n = 0; n < 9 && survivalRule[n]; n++) {
-        survives[n] = survivalRule[n] == 't';
-    }
-    for (int x = minX; x <= maxX; x++) {
-        const int8_t *left = live[x];
-        const int8_t *middle = live[x + 1];
-        const int8_t *right = live[x + 2];
-        int8_t neighbours[MAP_HEIGHT];
-        for (int y = minY; y <= maxY; y++) {
-            neighbours[y] = (int8_t)(left[y] + left[y + 1] + left[y + 2] + middle[y] +
-                                     middle[y + 2] + right[y] + right[y + 1] + right[y + 2]);
-        }
-        int16_t *column = map[x];
-        for (int y = minY; y <= maxY; y++) {
-            if (!middle[y + 1]) {
-                column[y] = born[neighbours[y]];
-            } else if (!survives[neighbours[y]]) {
-                column[y] = 0;
-            }
+    automatonRound(live, &next, automatonRule(birthRule), automatonRule(survivalRule));
+    // A cell that survives keeps its value; one that dies becomes 0, one that is born 1.
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const uint32_t before = live.column[x + 1];
+        const uint32_t after = next.column[x + 1];
+        for (uint32_t changed = before ^ after; changed; changed &= changed - 1) {
+            const int y = __builtin_ctz(changed);
+            map[x][y] = (int16_t)((after >> y) & 1);
         }
     }
 }
@@ -294,61 +386,50 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
         return false; // no blob fits: every attempt would fail
     }
 
+    const automatonRule born(birthRule), survives(survivalRule);
     for (int attempt = 0; attempt < BLOB_ATTEMPT_LIMIT; attempt++) {
-        fillGrid(map, 0);
+        liveColumns live, next;
         {
             heldGameplayStream draws; // a draw for every seeded cell, and nothing else
             for (int x = 0; x < maxBlobWidth; x++) {
-                for (int y = 0; y < maxBlobHeight; y++) {
-                    map[x][y] = draws.percent(percentSeeded) ? 1 : 0;
-                }
+                live.column[x + 1] = draws.percentBits(percentSeeded, maxBlobHeight);
             }
         }
         for (int round = 0; round < roundCount; round++) {
-            cellularAutomataRound(map, birthRule, survivalRule);
+            automatonRound(live, &next, born, survives);
+            live = next;
         }
 
-        // The columns that hold a live cell: the blobs lie within them, every other cell is 0.
-        int firstColumn = MAP_WIDTH, lastColumn = -1;
+        // The regions in the order a scan meets their first cells; the first of the largest wins.
+        uint32_t unlabeled[MAP_WIDTH];
         for (int x = 0; x < MAP_WIDTH; x++) {
-            int16_t anyAlive = 0;
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                anyAlive |= map[x][y];
-            }
-            if (anyAlive) {
-                firstColumn = x < firstColumn ? x : firstColumn;
-                lastColumn = x;
-            }
+            unlabeled[x] = live.column[x + 1];
         }
-
-        int16_t topLabel = 0;
+        uint32_t region[MAP_WIDTH], top[MAP_WIDTH];
         int topSize = 0;
-        int16_t label = 2;
-        for (int x = firstColumn; x <= lastColumn; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                if (map[x][y] == 1) {
-                    const int size = fillContiguousRegion(map, x, y, label);
-                    if (size > topSize) {
-                        topSize = size;
-                        topLabel = label;
-                    }
-                    label++;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            while (unlabeled[x]) {
+                const int size = walkRegion(unlabeled, x, __builtin_ctz(unlabeled[x]), region);
+                if (size > topSize) {
+                    topSize = size;
+                    memcpy(top, region, sizeof(top));
+                }
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    unlabeled[i] &= ~region[i];
                 }
             }
         }
-        if (topLabel == 0) {
+        if (topSize == 0) {
             continue;
         }
 
         int minX = maxBlobWidth, maxX = 0, minY = maxBlobHeight, maxY = 0;
-        for (int x = firstColumn; x <= lastColumn; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                if (map[x][y] == topLabel) {
-                    minX = x < minX ? x : minX;
-                    maxX = x > maxX ? x : maxX;
-                    minY = y < minY ? y : minY;
-                    maxY = y > maxY ? y : maxY;
-                }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            if (top[x]) {
+                minX = x < minX ? x : minX;
+                maxX = x > maxX ? x : maxX;
+                minY = __builtin_ctz(top[x]) < minY ? __builtin_ctz(top[x]) : minY;
+                maxY = 31 - __builtin_clz(top[x]) > maxY ? 31 - __builtin_clz(top[x]) : maxY;
             }
         }
         const int width = maxX - minX + 1;
@@ -357,9 +438,9 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
             continue;
         }
 
-        for (int x = firstColumn; x <= lastColumn; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                map[x][y] = map[x][y] == topLabel ? 1 : 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (uint32_t bits = top[x]; bits; bits &= bits - 1) {
+                map[x][__builtin_ctz(bits)] = 1;
             }
         }
         *retMinX = (int16_t)minX;

@@ -50,6 +50,23 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
 // Attempts createBlobOnGrid makes before it gives up.
 constexpr int BLOB_ATTEMPT_LIMIT = 10000;
 
+// A set of cells as one word of bits per column, bit y for row y: the floods and region walks of
+// level generation work a whole column at a time.
+static_assert(MAP_HEIGHT <= 31, "a column of the map fits one word");
+constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
+struct cellColumns {
+    uint32_t column[MAP_WIDTH] = {};
+};
+// The number of cells in a column's word.
+inline int cellCount(uint32_t bits) {
+    bits = bits - ((bits >> 1) & 0x55555555u);
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    return (int)((((bits + (bits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+// Grows reached, whose cells lie within `within`, by every cell of `within` joined to it through
+// steps to the four cardinal neighbours that stay within; off the map nothing is within.
+void floodCellColumns(const cellColumns &within, cellColumns *reached);
+
 // Grids read from the current level (GridTerrain.cpp).
 
 // Each cell not already equal to value whose terrain has any of terrainFlags, or whose cell

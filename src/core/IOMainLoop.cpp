@@ -6,6 +6,7 @@
 
 #include "Buttons.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"

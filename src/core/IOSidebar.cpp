@@ -14,13 +14,12 @@
 #include "Monsters.h"
 #include "Utilities.h"
 
-static constexpr int16_t LAST_ENTRY_ROW = 32;   // rows 0 to 32 hold entries; 33 the depth
-static constexpr int MAX_SIDEBAR_ENTRIES = 34;  // the player and what fits below
-static constexpr int MAX_LISTED_ENTITIES = 17;  // creatures and items together
-static constexpr int MAX_LISTED_TERRAIN = 33;   // with the terrain added
-static constexpr int NAME_CAPACITY = 300;       // an item's or a creature's name
-static constexpr int16_t STOMACH_SIZE = 2150;   // the largest nutrition
-static constexpr int16_t ABSORPTION_TURNS = 20; // the length of absorbing a corpse
+static constexpr int16_t LAST_ENTRY_ROW = 32;  // rows 0 to 32 hold entries; 33 the depth
+static constexpr int MAX_SIDEBAR_ENTRIES = 34; // the player and what fits below
+static constexpr int MAX_LISTED_ENTITIES = 17; // creatures and items together
+static constexpr int MAX_LISTED_TERRAIN = 33;  // with the terrain added
+static constexpr int NAME_CAPACITY = 300;      // an item's or a creature's name
+static constexpr int16_t STOMACH_SIZE = 2150;  // the largest nutrition
 
 // ---------------------------------------------------------------------------------------------
 // Text within the strip

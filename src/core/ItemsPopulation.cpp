@@ -10,7 +10,6 @@
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Time.h"
 
 namespace {

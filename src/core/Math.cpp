@@ -55,6 +55,15 @@ int32_t rand_range(int32_t lowerBound, int32_t upperBound) {
     return (int32_t)((int64_t)lowerBound + range(span, tavrin.currentRandomStream));
 }
 
+void skipDraws(const uint32_t *limits, int count) {
+    if (tavrin.currentRandomStream == RNG_GAMEPLAY) {
+        randomNumbersGenerated += (uint32_t)count;
+    }
+    skipDrawsOn(
+        &randomStreamStates[tavrin.currentRandomStream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY],
+        limits, count);
+}
+
 bool rand_percent(int16_t percent) {
     const int16_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
     return rand_range(0, 99) < clamped;

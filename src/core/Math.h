@@ -30,6 +30,25 @@ void fillSequentialList(int16_t *list, int16_t listLength);
 // The number of draws made from the gameplay stream; reset when a game starts or is loaded.
 extern uint32_t randomNumbersGenerated;
 
+// The step below which a draw of range(0, span - 1) is accepted: a step's quotient by the span's
+// divisor, 0xFFFFFFFF / span, reaches the span exactly when the step reaches this multiple of it.
+constexpr uint32_t acceptedStepLimit(uint32_t span) {
+    return (0xFFFFFFFFu / span) * span;
+}
+
+// Makes, one after another on the stream's state, the draws of spans whose values are not
+// wanted, given the accepted step limits of their spans: the same steps as range would take.
+inline void skipDrawsOn(randomState *stream, const uint32_t *limits, int count) {
+    randomState state = *stream;
+    for (int k = 0; k < count; k++) {
+        while (ranval(&state) >= limits[k]) {
+        }
+    }
+    *stream = state;
+}
+// The same for the selected stream, counted as rand_range counts them.
+void skipDraws(const uint32_t *limits, int count);
+
 // The gameplay stream held by a loop that draws at nearly every step: the same values, steps and
 // count as rand_range and rand_percent, without fetching the stream's state and putting it back at
 // every draw. While it is held nothing else may draw from the gameplay stream (the display stream
@@ -61,6 +80,41 @@ public:
     bool percent(int16_t percent) {
         const int16_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
         return range(0, 99) < clamped;
+    }
+    // The results of count percent(percent) draws, in order, as bits 0 to count - 1 (count at
+    // most 32). A result is the step's quotient below the percent, which is the step below the
+    // percent's multiple of the divisor: no division is needed.
+    uint32_t percentBits(int16_t percent, int count) {
+        if (!held) {
+            uint32_t bits = 0;
+            for (int k = 0; k < count; k++) {
+                bits |= (rand_percent(percent) ? 1u : 0u) << k;
+            }
+            return bits;
+        }
+        const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+        const uint32_t below = clamped * (0xFFFFFFFFu / 100);
+        randomState local = state;
+        uint32_t bits = 0;
+        for (int k = 0; k < count; k++) {
+            uint32_t step;
+            do {
+                step = ranval(&local);
+            } while (step >= acceptedStepLimit(100));
+            bits |= (step < below ? 1u : 0u) << k;
+        }
+        state = local;
+        draws += (uint32_t)count;
+        return bits;
+    }
+    // skipDraws on the held stream.
+    void skip(const uint32_t *limits, int count) {
+        if (!held) {
+            skipDraws(limits, count);
+            return;
+        }
+        skipDrawsOn(&state, limits, count);
+        draws += (uint32_t)count;
     }
 
 private:

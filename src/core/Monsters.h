@@ -195,6 +195,57 @@ void buildHitList(creature **hitList, const creature *attacker, creature *defend
 // sight and at least 40 steps away where it can.
 void teleport(creature *monst, int16_t x, int16_t y, bool respectTerrainAvoidancePreferences);
 
+// Monster magic (MonstersMagic.cpp). Each routine that acts answers whether the monster acted;
+// the caller charges the time, except for a blink, which charges its own.
+
+// Summons or casts a bolt; true if it did.
+bool monstUseMagic(creature *monst);
+// Decides whether to summon, with a draw unless alwaysUse (the caller's choice, not the kind's
+// BEHAVIOR_ALWAYS_USES_ABILITY), and does; true if it summoned.
+bool monsterSummons(creature *monst, bool alwaysUse);
+// Summons the summoner's horde around it (or, for HORDE_SUMMONED_AFAR, out of the player's
+// sight); a possessing summoner hides inside its earliest minion. True if a minion appeared.
+bool summonMinions(creature *summoner);
+// Chooses a target and a bolt and casts it; true if it did.
+bool monstUseBolt(creature *monst);
+// Announces and fires the bolt row at the target; the player's death ends the game.
+void monsterCastSpell(creature *caster, creature *target, int16_t boltIndex);
+// A target the caster may aim any bolt at.
+bool generallyValidBoltTarget(const creature *caster, const creature *target);
+// The bolt row is worth casting at the target.
+bool specificallyValidBoltTarget(const creature *caster, const creature *target, int16_t boltIndex);
+// A haste or shield spell on the target would help a fight.
+bool targetEligibleForCombatBuff(const creature *caster, const creature *target);
+// The first row of the monster's bolt list with the effect; 0 if none.
+int16_t monsterHasBoltEffect(const creature *monst, int16_t effect);
+// Blinks to the best cell of the map, toward higher values when blinkUphill, else lower, if
+// that beats a plain step; true if it blinked.
+bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blinkUphill);
+// Blinks down the ally safety map (for an ally) or the monster's flee map.
+bool monsterBlinkToSafety(creature *monst);
+
+// Allies and learning (MonstersAllies.cpp).
+
+// Turns an ally spends absorbing a corpse, and the turns it has to get there.
+constexpr int16_t ABSORPTION_TURNS = 20;
+
+// One turn of an ally that is not discordant.
+void moveAlly(creature *monst);
+// The ally runs from the closest enemy (none: it does not).
+bool allyFlees(const creature *ally, const creature *closestEnemy);
+// A creature just died: an ally that can learn from it may be chosen to absorb its corpse;
+// true if one was.
+bool anyoneWantABite(creature *decedent);
+// The ally can absorb the decedent; distanceGrid holds the walking distances from the corpse,
+// and ownBolts (NUMBER_BOLT_KINDS flags) is filled with the ally's bolts when its bolts decide.
+bool canAbsorb(const creature *ally, bool *ownBolts, const creature *decedent, grid distanceGrid);
+// One turn of a corpse absorption's countdown; true when the turn was spent absorbing.
+bool updateMonsterCorpseAbsorption(creature *monst);
+// The monster grows stronger and gains a power to learn.
+void empowerMonster(creature *monst);
+// The fallen ally with the most empowerments comes back near (x, y); false if none does.
+bool resurrectAlly(int16_t x, int16_t y);
+
 // Names and texts of creatures (MonstersText.cpp).
 
 // Room for a creature's name with its article: "your " and a kind name of 99 characters.
@@ -216,6 +267,12 @@ enum terrainSuccessor : int16_t {
     SUCCESSOR_BURN = 1,     // what it burns into, or what a trap sets off
     SUCCESSOR_DISCOVER = 2, // what a secret tile is found to be
 };
+
+// Terrain that blocks paths or harms whoever stands in it.
+constexpr uint32_t PATH_BLOCKING_OR_HARMFUL_TERRAIN = TERRAIN_PATH_BLOCKING | TERRAIN_POISONS |
+                                                      TERRAIN_HARMS | TERRAIN_PARALYZES |
+                                                      TERRAIN_CONFUSES | TERRAIN_EXPLOSIVE;
+static_assert(PATH_BLOCKING_OR_HARMFUL_TERRAIN == 0x1B6BC1);
 
 // The terrain a creature can never enter.
 uint32_t forbiddenFlagsForMonster(const creature *monst);

@@ -4,11 +4,12 @@
 #include <cstdio>
 
 #include "Cells.h"
+#include "Combat.h"
 #include "Grid.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Movement.h"
 #include "Time.h"
 #include "Utilities.h"

@@ -2,6 +2,7 @@
 // step toward a goal, swapping places with friends, stepping aside so that a teammate can reach
 // the enemy, the creatures one blow strikes, and teleporting.
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
 #include "FieldOfView.h"
 #include "Grid.h"

@@ -2,15 +2,16 @@
 // arrivals and the marks of leadership. Every draw is on the gameplay stream in a fixed order,
 // and creatures are made in a fixed order: seeds and recordings depend on both.
 #include <algorithm>
+#include <initializer_list>
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Movement.h"
 
 namespace {
@@ -18,9 +19,6 @@ namespace {
 // What a horde's members walk around when they look for a cell near their leader.
 constexpr uint32_t MINION_BLOCKING_TERRAIN = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH |
                                              TERRAIN_LAVA | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
-// Where a periodic horde may not arrive: path-blocking or harmful terrain.
-constexpr uint32_t SPAWN_AVOIDED_TERRAIN = TERRAIN_PATH_BLOCKING | TERRAIN_POISONS | TERRAIN_HARMS |
-                                           TERRAIN_PARALYZES | TERRAIN_CONFUSES | TERRAIN_EXPLOSIVE;
 // A periodic horde arrives at least this many steps from the player when it can.
 constexpr int16_t PERIODIC_SPAWN_MIN_DISTANCE = 39;
 // The player perceives a cell in any of these ways.
@@ -319,7 +317,7 @@ bool getRandomMonsterSpawnLocation(int16_t *x, int16_t *y) {
     grid map = allocGrid();
     calculateDistances(map, player.location.x, player.location.y, MINION_BLOCKING_TERRAIN, nullptr,
                        true, true);
-    getTerrainGrid(map, 0, SPAWN_AVOIDED_TERRAIN, refusedCells);
+    getTerrainGrid(map, 0, PATH_BLOCKING_OR_HARMFUL_TERRAIN, refusedCells);
     findReplaceGrid(map, -30000, PERIODIC_SPAWN_MIN_DISTANCE - 1, 0);
     findReplaceGrid(map, UNREACHED, UNREACHED, 0);
     findReplaceGrid(map, PERIODIC_SPAWN_MIN_DISTANCE, UNREACHED - 1, 1);
@@ -327,7 +325,7 @@ bool getRandomMonsterSpawnLocation(int16_t *x, int16_t *y) {
     if (*x < 0 || *y < 0) {
         // Nothing far enough away: anywhere out of view and outside machines.
         fillGrid(map, 1);
-        getTerrainGrid(map, 0, SPAWN_AVOIDED_TERRAIN, refusedCells | CELL_MACHINE_MASK);
+        getTerrainGrid(map, 0, PATH_BLOCKING_OR_HARMFUL_TERRAIN, refusedCells | CELL_MACHINE_MASK);
         randomLocationInGrid(map, x, y, 1);
     }
     freeGrid(map);
@@ -410,6 +408,21 @@ void releaseDormantFollowers(creatureList *list, const creature *oldLeader) {
     }
 }
 
+// Creatures carried inside others stand in no list, so they take no part in choosing the new
+// leader; those that followed the old one are let go, so that none keeps a pointer to a leader
+// who may be freed.
+void releaseCarriedFollowers(creatureList *list, const creature *oldLeader) {
+    for (creatureListNode *node = list->head; node; node = node->next) {
+        for (creature *carried = node->monst->carriedCreature; carried;
+             carried = carried->carriedCreature) {
+            if (carried->leader == oldLeader) {
+                carried->leader = nullptr;
+                carried->bookkeepingFlags &= ~MARK_FOLLOWER;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void demoteMonsterFromLeadership(creature *monst) {
@@ -437,6 +450,17 @@ void demoteMonsterFromLeadership(creature *monst) {
     if (levels) {
         for (int depth = 0; depth < DEEPEST_LEVEL; depth++) {
             releaseDormantFollowers(&levels[depth].storedDormantMonsters, monst);
+        }
+    }
+    for (creatureList *list : {monsters, dormantMonsters}) {
+        if (list) {
+            releaseCarriedFollowers(list, monst);
+        }
+    }
+    if (levels) {
+        for (int depth = 0; depth < DEEPEST_LEVEL; depth++) {
+            releaseCarriedFollowers(&levels[depth].storedMonsters, monst);
+            releaseCarriedFollowers(&levels[depth].storedDormantMonsters, monst);
         }
     }
 }

@@ -10,7 +10,6 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Monsters_local.h"
 #include "Movement.h"
 #include "MovementSeams.h"
@@ -36,48 +35,6 @@ static constexpr int16_t WAYPOINT_REACH = 39;
 // Terrain a wanderer steps out of.
 static constexpr uint32_t HARMFUL_GROUND =
     TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS | TERRAIN_POISONS;
-
-static bool isAlly(const creature *monst) {
-    return monst->state == STATE_ALLY;
-}
-
-static bool isInvisible(const creature *monst) {
-    return monst->status[STATUS_INVISIBLE] > 0;
-}
-
-static bool cellInView(position cell) {
-    return coordinatesAreInMap(cell.x, cell.y) && (pmap[cell.x][cell.y].cellFlags & CELL_IN_VIEW);
-}
-
-static int16_t distanceBetweenCreatures(const creature *a, const creature *b) {
-    return distanceBetween(a->location.x, a->location.y, b->location.x, b->location.y);
-}
-
-static position neighbourOf(position cell, int16_t dir) {
-    return {(int16_t)(cell.x + nbDirs[dir][0]), (int16_t)(cell.y + nbDirs[dir][1])};
-}
-
-// A spell or a blink takes the attack time, twice that for a slow caster.
-static void spendCastingTime(creature *monst) {
-    monst->ticksToNextTurn =
-        (int16_t)(monst->attackTicks *
-                  ((monst->typeData.behaviorFlags & BEHAVIOR_SLOW_CASTER) ? 2 : 1));
-}
-
-// The first blinking bolt decides: with the always-use flag, or one 30% draw, it is used.
-static bool hasBlinkingBolt(const creature *monst) {
-    for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
-        if (boltCatalog[monst->typeData.bolts[i]].effect == BOLT_EFFECT_BLINKING) {
-            return true;
-        }
-    }
-    return false;
-}
-
-static bool choosesToBlink(const creature *monst) {
-    return hasBlinkingBolt(monst) &&
-           ((monst->typeData.behaviorFlags & BEHAVIOR_ALWAYS_USES_ABILITY) || rand_percent(30));
-}
 
 // An invisible creature is noticed with one 33% draw; a visible one without a draw.
 static bool noticed(const creature *monst) {

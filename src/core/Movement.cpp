@@ -4,13 +4,14 @@
 
 #include <cstdio>
 
+#include "Architect.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "MovementSeams.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
@@ -196,7 +197,8 @@ void moveEntrancedMonsters(int16_t direction) {
 }
 
 void vomit(creature *monst) {
-    spawnDungeonFeature(monst->location.x, monst->location.y, DF_VOMIT, true, false);
+    spawnDungeonFeature(monst->location.x, monst->location.y, &dungeonFeatureCatalog[DF_VOMIT],
+                        true, false);
     if (canDirectlySeeMonster(monst) && !tavrin.automatedActionRunning) {
         char name[MONSTER_NAME_LENGTH];
         char text[TEXT_ROW_LENGTH];
@@ -493,8 +495,8 @@ static bool handleDefender(creature *defender, bool confusedStep, int16_t direct
     if (player.status[STATUS_NAUSEOUS] && rand_percent(25)) {
         vomit(&player);
         playerTurnEnded();
-        // Vomiting took the player's turn.
-        *acted = true;
+        // The turn is spent, yet the attack the player asked for did not happen.
+        *acted = false;
         return true;
     }
     bool anyHit = false;

@@ -98,27 +98,4 @@ bool throwCommand(item *, bool) {
 // ---------------------------------------------------------------------------------------------
 // Creatures and combat
 
-bool attack(creature *attacker, creature *, bool) {
-    if (attacker == &player) {
-        notAvailableYet("Fighting is");
-    }
-    return false;
-}
-
-// Until the examine text exists: the creature's name and its kind's description.
-void monsterDetails(char *buffer, creature *monst) {
-    char name[MONSTER_NAME_LENGTH];
-    monsterName(name, monst, true);
-    name[0] = upperCase(name[0]);
-    const int32_t kind = monst->typeData.id;
-    const char *flavor =
-        kind >= 0 && kind < NUMBER_MONSTER_KINDS ? monsterText[kind].flavorText : "";
-    snprintf(buffer, 10000, "%s.\n\n%s", name, flavor);
-}
-
-// Dungeon features are placed once the architect's features land.
-bool spawnDungeonFeature(int16_t, int16_t, int32_t, bool, bool) {
-    return true;
-}
-
 void displayMachines() {}

@@ -33,12 +33,5 @@ bool throwCommand(item *theItem, bool autoThrow);
 // ---------------------------------------------------------------------------------------------
 // Creatures and combat.
 
-// True if the blow landed.
-bool attack(creature *attacker, creature *defender, bool lungeAttack);
-// The examine text of a creature into a buffer of 10,000 characters.
-void monsterDetails(char *buffer, creature *monst);
-// Carries out the feature row at (x, y).
-bool spawnDungeonFeature(int16_t x, int16_t y, int32_t featureRow, bool refreshCell,
-                         bool abortIfBlocking);
 // The machines of the level drawn over the map (wizard mode).
 void displayMachines();

@@ -9,7 +9,6 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Movement.h"
 #include "MovementSeams.h"
 #include "Recordings.h"

@@ -8,7 +8,6 @@
 #include "Cells.h"
 #include "Items.h"
 #include "Light.h"
-#include "MonstersSeams.h"
 #include "Time.h"
 #include "TimeSeams.h"
 #include "Varnok.h"

@@ -7,12 +7,12 @@
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Combat.h"
 #include "IO.h"
 #include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "TimeSeams.h"
 
 constexpr turnCallees realTurnCallees = {

@@ -177,3 +177,15 @@ int16_t staffChargeDuration(const item *theItem);
 bool search(int16_t searchStrength);
 // Turns a secret cell into its revealed form.
 void discover(int16_t x, int16_t y);
+
+// ---------------------------------------------------------------------------------------------
+// Creatures arriving from other depths (TimeArrivals.cpp)
+
+// The arrival countdowns of the creatures stored on the depths above and below, once per
+// environment update; a creature whose countdown ends enters this depth.
+void monstersApproachStairs();
+// Moves the creature from the stored list of levels[levelIndex] onto the current depth: at the
+// stairs it took, or where it fell, taking its fall.
+void monsterEntersLevel(creature *monst, int16_t levelIndex);
+// Moves the amulet's warden to the depth next to the player's, 50 updates from arriving.
+void updateIldrimWardenTracking();

@@ -8,7 +8,6 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Time.h"
 #include "TimeSeams.h"
 

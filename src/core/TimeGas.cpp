@@ -40,13 +40,22 @@ static uint16_t oldVolume[PADDED_CELLS];
 // Whether a layer other than the gas lets things fall through: only the gas layer changes during
 // the pass.
 static bool fallsBelowGas[PADDED_CELLS];
+// The gas layer of each cell, kept in step with the map's during the pass; TILE_NOTHING on the
+// border.
+static int32_t gasLayer[PADDED_CELLS];
 // The cells that hold gas or a volume, or touch one that does: every other cell has nothing to
 // share out and no gas to take, and only makes its draw.
 static bool nearGas[PADDED_CELLS];
 // The cells that held gas or a volume after the last pass, in scan order.
 static int16_t gasCells[MAP_WIDTH * MAP_HEIGHT];
 static int gasCellCount = 0;
+// The cells that draw when no gas is near them, the open ones with an open neighbour or a chasm
+// below, in scan order: the step below which each one's draw is accepted, and how many of them
+// come before each cell. Noted again whenever the scan changes whether a cell keeps gas out.
+static uint32_t drawLimits[MAP_WIDTH * MAP_HEIGHT + 1]; // one more, written and not counted
+static uint16_t drawsBefore[PADDED_CELLS + 1];
 
+// Only the map's cells are marked, not its border.
 static void markNearGas() {
     memset(nearGas, 0, sizeof(nearGas));
     for (int n = 0; n < gasCellCount; n++) {
@@ -56,6 +65,56 @@ static void markNearGas() {
             nearGas[here + offset] = true;
         }
     }
+    memset(nearGas, 0, PADDED_HEIGHT);
+    memset(nearGas + PADDED_CELLS - PADDED_HEIGHT, 0, PADDED_HEIGHT);
+    for (int x = 1; x <= MAP_WIDTH; x++) {
+        nearGas[x * PADDED_HEIGHT] = nearGas[x * PADDED_HEIGHT + PADDED_HEIGHT - 1] = false;
+    }
+}
+
+// The padded index runs in scan order: the first cell near gas from here on, or END_OF_MAP.
+static constexpr int END_OF_MAP = paddedIndex(MAP_WIDTH - 1, MAP_HEIGHT - 1) + 1;
+
+static int nextNearGas(int here) {
+    const void *found = memchr(nearGas + here, true, (size_t)(END_OF_MAP - here));
+    return found ? (int)((const bool *)found - nearGas) : END_OF_MAP;
+}
+
+// The span of a cell's draw is itself, its open neighbours and the share that falls below.
+static void noteDraws() {
+    // The open cells in each column of three, then in each square of nine, counted over the
+    // whole padded map at once.
+    static uint8_t open[PADDED_CELLS];
+    static uint8_t openInColumn[PADDED_CELLS];
+    for (int i = 0; i < PADDED_CELLS; i++) {
+        open[i] = (uint8_t)(1 - (uint8_t)gasBlocked[i]);
+    }
+    for (int i = 1; i < PADDED_CELLS - 1; i++) {
+        openInColumn[i] = (uint8_t)(open[i - 1] + open[i] + open[i + 1]);
+    }
+    static constexpr struct limitTable {
+        uint32_t limit[DIRECTION_COUNT + 3] = {};
+        constexpr limitTable() {
+            for (uint32_t span = 2; span < DIRECTION_COUNT + 3; span++) {
+                limit[span] = acceptedStepLimit(span);
+            }
+        }
+    } limits;
+    // The span of each open cell, 1 (no draw) for the others and the border columns.
+    static uint8_t span[PADDED_CELLS];
+    memset(span, 1, sizeof(span));
+    for (int i = PADDED_HEIGHT; i < PADDED_CELLS - PADDED_HEIGHT; i++) {
+        const uint8_t around = (uint8_t)(openInColumn[i - PADDED_HEIGHT] + openInColumn[i] +
+                                         openInColumn[i + PADDED_HEIGHT] - open[i]);
+        span[i] = (uint8_t)(1 + open[i] * ((uint8_t)fallsBelowGas[i] + around));
+    }
+    int count = 0;
+    for (int i = 0; i < PADDED_CELLS; i++) {
+        drawsBefore[i] = (uint16_t)count;
+        drawLimits[count] = limits.limit[span[i]];
+        count += span[i] > 1;
+    }
+    drawsBefore[PADDED_CELLS] = (uint16_t)count;
 }
 
 static void notePass(const tileTraits *traits) {
@@ -63,6 +122,7 @@ static void notePass(const tileTraits *traits) {
         gasBlocked[i] = true;
         oldVolume[i] = 0;
         fallsBelowGas[i] = false;
+        gasLayer[i] = TILE_NOTHING;
     }
     gasCellCount = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -75,19 +135,26 @@ static void notePass(const tileTraits *traits) {
             const uint32_t all = belowGas | traits[layers[LAYER_GAS]].terrainFlags;
             gasBlocked[i] = (all & TERRAIN_BLOCKS_GAS) != 0;
             oldVolume[i] = pmap[x][y].gasVolume;
+            gasLayer[i] = layers[LAYER_GAS];
             fallsBelowGas[i] = (belowGas & TERRAIN_FALLS_THROUGH) != 0;
             if (oldVolume[i] != 0 || layers[LAYER_GAS] != TILE_NOTHING) {
                 gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
             }
         }
     }
+    noteDraws();
     markNearGas();
 }
 
 static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     pmap[x][y].terrainLayers[LAYER_GAS] = tile;
-    gasBlocked[paddedIndex(x, y)] =
-        (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
+    gasLayer[paddedIndex(x, y)] = tile;
+    bool &blocked = gasBlocked[paddedIndex(x, y)];
+    const bool blocks = (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
+    if (blocks != blocked) {
+        blocked = blocks; // only a gas that keeps gas out itself does this
+        noteDraws();
+    }
 }
 
 // One step over the noted map. Volumes are read as they stood before the step and collected in a
@@ -96,132 +163,133 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
 // Draws, cell by cell in scan order: one rand_range where the average has more than one share,
 // then one rand_percent where a fading gas held volume. Afterwards the noted volumes and the cells
 // near gas are those of the map the step leaves: only the gas layer has changed.
+// The cell (x, y), near gas, in one step.
+static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplayStream &draws,
+                            uint32_t (*newVolume)[MAP_HEIGHT]) {
+    const int here = paddedIndex(x, y);
+    const uint32_t ownVolume = oldVolume[here];
+
+    if (gasBlocked[here]) {
+        if (ownVolume == 0) {
+            return;
+        }
+        uint32_t open = 0;
+        for (const int offset : neighbours.offset) {
+            open += !gasBlocked[here + offset];
+        }
+        if (open > 0) {
+            const uint32_t share = ownVolume / open;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                if (!gasBlocked[here + neighbours.offset[dir]]) {
+                    const int nx = x + nbDirs[dir][0];
+                    const int ny = y + nbDirs[dir][1];
+                    newVolume[nx][ny] += share;
+                    if (share != 0) {
+                        setGasTile(traits, nx, ny, gasLayer[here]);
+                    }
+                }
+            }
+        }
+        newVolume[x][y] = 0;
+        setGasTile(traits, x, y, TILE_NOTHING);
+        return;
+    }
+
+    uint32_t sum = ownVolume;
+    uint32_t highest = ownVolume;
+    int strongest = -1; // the direction of the strongest neighbour, if stronger
+    int32_t count = 1;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int there = here + neighbours.offset[dir];
+        const uint32_t open = !gasBlocked[there];
+        const uint32_t volume = oldVolume[there] * open;
+        sum += volume;
+        count += (int32_t)open;
+        if (volume > highest) {
+            highest = volume;
+            strongest = dir;
+        }
+    }
+    const int32_t gasType = gasLayer[strongest < 0 ? here : here + neighbours.offset[strongest]];
+    if (fallsBelowGas[here] || (traits[gasLayer[here]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
+        count++; // the extra share falls into the chasm
+    }
+    uint32_t share = 0;
+    uint32_t remainder = 0;
+    if (sum != 0) {
+        share = sum / (uint32_t)count;
+        remainder = sum % (uint32_t)count;
+    }
+    newVolume[x][y] += share;
+    if ((uint32_t)draws.range(0, count - 1) < remainder) {
+        newVolume[x][y]++;
+    }
+
+    if (gasLayer[here] != gasType && newVolume[x][y] > 3) {
+        if (gasLayer[here] != TILE_NOTHING) {
+            newVolume[x][y] = 3;
+        }
+        setGasTile(traits, x, y, gasType);
+    } else if (gasLayer[here] != TILE_NOTHING && newVolume[x][y] == 0) {
+        setGasTile(traits, x, y, TILE_NOTHING);
+        refreshDungeonCell((int16_t)x, (int16_t)y);
+    }
+
+    if (ownVolume != 0) {
+        const uint32_t mechanism = tileCatalog[gasLayer[here]].mechanismFlags;
+        bool thins = false;
+        if (mechanism & MECH_GAS_FADES_FAST) {
+            thins = draws.percent(50);
+        } else if (mechanism & MECH_GAS_FADES_SLOW) {
+            thins = draws.percent(20);
+        }
+        if (thins && newVolume[x][y] > 0) {
+            newVolume[x][y]--;
+        }
+    }
+}
+
+// One step over the noted map. Volumes are read as they stood before the step and collected in a
+// scratch map; gas types are changed in the map during the scan, so later cells see the types
+// earlier ones set. Sums and shares are 32-bit and the results are clamped to the 16-bit volume.
+// Draws, cell by cell in scan order: one rand_range where the average has more than one share,
+// then one rand_percent where a fading gas held volume; a cell with no gas in or around it only
+// makes the first. Afterwards the noted volumes and the cells near gas are those of the map the
+// step leaves: only the gas layer has changed.
 static void diffuseNotedGas(const tileTraits *traits) {
     static uint32_t newVolume[MAP_WIDTH][MAP_HEIGHT];
     memset(newVolume, 0, sizeof(newVolume));
     // Nearly every cell draws; the scan redraws cells, which draws from the display stream only.
     heldGameplayStream draws;
 
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            mapCell &cell = pmap[x][y];
-            const int here = paddedIndex(x, y);
-            const uint32_t ownVolume = oldVolume[here];
-
-            if (gasBlocked[here]) {
-                if (ownVolume == 0) {
-                    continue;
-                }
-                uint32_t open = 0;
-                for (const int offset : neighbours.offset) {
-                    open += !gasBlocked[here + offset];
-                }
-                if (open > 0) {
-                    const uint32_t share = ownVolume / open;
-                    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                        if (!gasBlocked[here + neighbours.offset[dir]]) {
-                            const int nx = x + nbDirs[dir][0];
-                            const int ny = y + nbDirs[dir][1];
-                            newVolume[nx][ny] += share;
-                            if (share != 0) {
-                                setGasTile(traits, nx, ny, cell.terrainLayers[LAYER_GAS]);
-                            }
-                        }
-                    }
-                }
-                newVolume[x][y] = 0;
-                setGasTile(traits, x, y, TILE_NOTHING);
-                continue;
-            }
-
-            if (!nearGas[here]) {
-                // Nothing to share, no gas here to change or thin: the cell only draws.
-                int32_t count = 1 + fallsBelowGas[here];
-                for (const int offset : neighbours.offset) {
-                    count += !gasBlocked[here + offset];
-                }
-                draws.range(0, count - 1);
-                continue;
-            }
-
-            uint32_t sum = ownVolume;
-            uint32_t highest = ownVolume;
-            int strongest = -1; // the direction of the strongest neighbour, if stronger
-            int32_t count = 1;
-            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                const int there = here + neighbours.offset[dir];
-                const uint32_t open = !gasBlocked[there];
-                const uint32_t volume = oldVolume[there] * open;
-                sum += volume;
-                count += (int32_t)open;
-                if (volume > highest) {
-                    highest = volume;
-                    strongest = dir;
-                }
-            }
-            const int32_t gasType = strongest < 0
-                                        ? cell.terrainLayers[LAYER_GAS]
-                                        : pmap[x + nbDirs[strongest][0]][y + nbDirs[strongest][1]]
-                                              .terrainLayers[LAYER_GAS];
-            if (fallsBelowGas[here] ||
-                (traits[cell.terrainLayers[LAYER_GAS]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
-                count++; // the extra share falls into the chasm
-            }
-            uint32_t share = 0;
-            uint32_t remainder = 0;
-            if (sum != 0) {
-                share = sum / (uint32_t)count;
-                remainder = sum % (uint32_t)count;
-            }
-            newVolume[x][y] += share;
-            if ((uint32_t)draws.range(0, count - 1) < remainder) {
-                newVolume[x][y]++;
-            }
-
-            if (cell.terrainLayers[LAYER_GAS] != gasType && newVolume[x][y] > 3) {
-                if (cell.terrainLayers[LAYER_GAS] != TILE_NOTHING) {
-                    newVolume[x][y] = 3;
-                }
-                setGasTile(traits, x, y, gasType);
-            } else if (cell.terrainLayers[LAYER_GAS] != TILE_NOTHING && newVolume[x][y] == 0) {
-                setGasTile(traits, x, y, TILE_NOTHING);
-                refreshDungeonCell((int16_t)x, (int16_t)y);
-            }
-
-            if (ownVolume != 0) {
-                const uint32_t mechanism =
-                    tileCatalog[cell.terrainLayers[LAYER_GAS]].mechanismFlags;
-                bool thins = false;
-                if (mechanism & MECH_GAS_FADES_FAST) {
-                    thins = draws.percent(50);
-                } else if (mechanism & MECH_GAS_FADES_SLOW) {
-                    thins = draws.percent(20);
-                }
-                if (thins && newVolume[x][y] > 0) {
-                    newVolume[x][y]--;
-                }
-            }
+    // The cells between two near gas only draw: their draws are made together. The border
+    // between columns makes no draw.
+    for (int here = paddedIndex(0, 0);; here++) {
+        const int next = nextNearGas(here);
+        draws.skip(drawLimits + drawsBefore[here], drawsBefore[next] - drawsBefore[here]);
+        if (next == END_OF_MAP) {
+            break;
         }
+        here = next;
+        diffuseNearCell(traits, here / PADDED_HEIGHT - 1, here % PADDED_HEIGHT - 1, draws,
+                        newVolume);
     }
 
     // Only cells near gas can change their volume or hold gas now.
     gasCellCount = 0;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int here = paddedIndex(x, y);
-            if (!nearGas[here]) {
-                continue;
-            }
-            const uint16_t volume =
-                (uint16_t)(newVolume[x][y] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[x][y]);
-            if (pmap[x][y].gasVolume != volume) {
-                pmap[x][y].gasVolume = volume;
-                refreshDungeonCell((int16_t)x, (int16_t)y);
-            }
-            oldVolume[here] = volume;
-            if (volume != 0 || pmap[x][y].terrainLayers[LAYER_GAS] != TILE_NOTHING) {
-                gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
-            }
+    for (int here = nextNearGas(paddedIndex(0, 0)); here < END_OF_MAP;
+         here = nextNearGas(here + 1)) {
+        const int x = here / PADDED_HEIGHT - 1;
+        const int y = here % PADDED_HEIGHT - 1;
+        const uint16_t volume =
+            (uint16_t)(newVolume[x][y] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[x][y]);
+        if (oldVolume[here] != volume) { // the map's volume, as noted
+            pmap[x][y].gasVolume = volume;
+            refreshDungeonCell((int16_t)x, (int16_t)y);
+        }
+        oldVolume[here] = volume;
+        if (volume != 0 || gasLayer[here] != TILE_NOTHING) {
+            gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
         }
     }
     markNearGas();

@@ -5,58 +5,7 @@
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Recordings.h"
-
-// ---------------------------------------------------------------------------------------------
-// Damage and death
-
-// A monster's statuses do not count down yet.
-void decrementMonsterStatus(creature *) {}
-
-bool inflictDamage(creature *, creature *defender, int16_t damage, const color *, bool) {
-    if (damage == 0 || (defender->typeData.behaviorFlags & BEHAVIOR_INVULNERABLE)) {
-        return false;
-    }
-    defender->health -= damage;
-    if (defender->health <= 0) {
-        killCreature(defender, false);
-        return true;
-    }
-    if (damage < 0 && defender->health > defender->typeData.maxHealth) {
-        defender->health = defender->typeData.maxHealth;
-    }
-    return false;
-}
-
-// Poison: the total spread over turns of one point each, as the simplest dose.
-void addPoison(creature *monst, int16_t totalDamage, int16_t) {
-    if (totalDamage > 0) {
-        monst->status[STATUS_POISONED] += totalDamage;
-        monst->statusMax[STATUS_POISONED] = monst->status[STATUS_POISONED];
-        if (monst->poisonPerTurn < 1) {
-            monst->poisonPerTurn = 1;
-        }
-    }
-}
-
-const color *messageColorFromVictim(const creature *monst) {
-    if (monst == &player) {
-        return &badMessageColor;
-    }
-    if (monst->state == STATE_ALLY) {
-        return &badMessageColor;
-    }
-    return monstersAreEnemies(&player, monst) ? &goodMessageColor : &white;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Arrivals
-
-// Nothing travels between depths yet.
-void monstersApproachStairs() {}
-
-void updateIldrimWardenTracking() {}
 
 // ---------------------------------------------------------------------------------------------
 // Items

@@ -8,26 +8,6 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Damage and death.
-
-// One status tick of a monster.
-void decrementMonsterStatus(creature *monst);
-// True if the defender died. A negative damage heals.
-bool inflictDamage(creature *attacker, creature *defender, int16_t damage, const color *flashColor,
-                   bool ignoresProtectionShield);
-void addPoison(creature *monst, int16_t totalDamage, int16_t concentrationDamage);
-// The colour of a message about something that befell the creature.
-const color *messageColorFromVictim(const creature *monst);
-
-// ---------------------------------------------------------------------------------------------
-// Arrivals from other depths.
-
-// The arrival countdowns of creatures on their way to this depth; once per environment update.
-void monstersApproachStairs();
-// Moves the amulet's guardian one depth toward the player.
-void updateIldrimWardenTracking();
-
-// ---------------------------------------------------------------------------------------------
 // Items.
 
 // Uses the item; true when time passed.

@@ -255,14 +255,27 @@ void handleXPXP() {
     tavrin.xpxpGainedThisTurn = 0;
 }
 
+static int16_t saturatingSum(int16_t a, int16_t b) {
+    const int32_t total = (int32_t)a + b;
+    return (int16_t)(total > INT16_MAX ? INT16_MAX : total < INT16_MIN ? INT16_MIN : total);
+}
+
+// The bond stops `xpxp` at 1400, far short of the feat's 30000: the feat reads a counter of its
+// own that keeps growing after the bond.
 void addXPXPToAlly(int16_t xpxp, creature *monst) {
     if ((monst->typeData.behaviorFlags & (BEHAVIOR_INANIMATE | BEHAVIOR_CANNOT_MOVE)) ||
-        (monst->bookkeepingFlags & MARK_TELEPATHIC_BOND) || monst->state != STATE_ALLY ||
-        monst->spawnDepth > tavrin.currentDepth || tavrin.currentDepth > AMULET_LEVEL) {
+        monst->state != STATE_ALLY || monst->spawnDepth > tavrin.currentDepth ||
+        tavrin.currentDepth > AMULET_LEVEL) {
         return;
     }
-    const int32_t total = monst->xpxp + xpxp;
-    monst->xpxp = (int16_t)(total > INT16_MAX ? INT16_MAX : total);
+    monst->companionXpxp = saturatingSum(monst->companionXpxp, xpxp);
+    if (monst->companionXpxp > COMPANION_XPXP) {
+        tavrin.featStatus[FEAT_COMPANION] = true;
+    }
+    if (monst->bookkeepingFlags & MARK_TELEPATHIC_BOND) {
+        return;
+    }
+    monst->xpxp = saturatingSum(monst->xpxp, xpxp);
     if (monst->xpxp >= TELEPATHIC_BOND_XPXP) {
         monst->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
         updateVision(true);
@@ -271,8 +284,5 @@ void addXPXPToAlly(int16_t xpxp, creature *monst) {
         monsterName(name, monst, false);
         snprintf(text, sizeof(text), "you have developed a telepathic bond with your %s.", name);
         messageWithColor(text, &advancementMessageColor, 0);
-        if (monst->xpxp > COMPANION_XPXP) {
-            tavrin.featStatus[FEAT_COMPANION] = true;
-        }
     }
 }

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "Cells.h"
+#include "Combat.h"
 #include "IO.h"
 #include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "Movement.h"
 #include "Time.h"
 #include "TimeSeams.h"

@@ -492,11 +492,12 @@ struct creature {
     int16_t spawnDepth = 0;               // depth where it was generated
     int16_t machine = 0;                  // machine it belongs to, 0 none
     int16_t xpxp = 0;                     // an ally's share of exploration experience
-    int16_t unspentPowers = 0;            // powers it may still learn
-    int16_t powersGained = 0;             // number of empowerments
-    creature *leader = nullptr;           // the creature it follows (the player for allies)
-    creature *carriedCreature = nullptr;  // a creature hidden inside it
-    item *carriedItem = nullptr;          // the item it carries
+    int16_t companionXpxp = 0;  // the same share, not stopped by the bond: the Companion feat
+    int16_t unspentPowers = 0;  // powers it may still learn
+    int16_t powersGained = 0;   // number of empowerments
+    creature *leader = nullptr; // the creature it follows (the player for allies)
+    creature *carriedCreature = nullptr; // a creature hidden inside it
+    item *carriedItem = nullptr;         // the item it carries
 };
 
 // One node of a creature list. Nodes are allocated one at a time and freed when unlinked.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
@@ -251,6 +253,156 @@ TEST_F(ArchitectAnalysisTest, MoreZonesThanTheTableHoldsIsASplit) {
     }
     EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, false), 1);
     EXPECT_EQ(levelIsDisconnectedWithBlockingMap(blocking, true), 1);
+}
+
+// Whether blocking splits the level as the rule reads, on a grid of zone numbers: zones flooded
+// from the open unblocked cells beside blocked ones in scan order, the blocked open cells joining
+// the zone of their first neighbour with one, and a split where two zones meet.
+int16_t plainLevelIsDisconnected(charGrid blockingMap, bool countRegionSize) {
+    const auto open = [](int x, int y) {
+        if (!coordinatesAreInMap(x, y)) {
+            return false;
+        }
+        const uint32_t terrain = terrainFlagsAtLoc(x, y);
+        return !(terrain & TERRAIN_PATH_BLOCKING) ||
+               ((terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK));
+    };
+    static int zone[MAP_WIDTH][MAP_HEIGHT];
+    memset(zone, 0, sizeof(zone));
+    const auto flood = [&](int x, int y, int number, bool useBlocking) {
+        std::vector<std::pair<int, int>> stack = {{x, y}};
+        zone[x][y] = number;
+        int size = 0;
+        while (!stack.empty()) {
+            const auto [cx, cy] = stack.back();
+            stack.pop_back();
+            size++;
+            for (int dir = 0; dir < 4; dir++) {
+                const int nx = cx + nbDirs[dir][0], ny = cy + nbDirs[dir][1];
+                if (open(nx, ny) && !zone[nx][ny] && (!useBlocking || !blockingMap[nx][ny])) {
+                    zone[nx][ny] = number;
+                    stack.push_back({nx, ny});
+                }
+            }
+        }
+        return size;
+    };
+    std::vector<int> sizes;
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            if (!open(x, y) || zone[x][y] || blockingMap[x][y]) {
+                continue;
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                if (blockingMap[x + nbDirs[dir][0]][y + nbDirs[dir][1]]) {
+                    if ((int)sizes.size() == MAX_ZONE_COUNT) {
+                        return countRegionSize
+                                   ? (int16_t)*std::min_element(sizes.begin(), sizes.end())
+                                   : 1;
+                    }
+                    sizes.push_back(0);
+                    sizes.back() = flood(x, y, (int)sizes.size(), true);
+                    break;
+                }
+            }
+        }
+    }
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            if (!open(x, y) || !blockingMap[x][y] || zone[x][y]) {
+                continue;
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                if (const int number = zone[x + nbDirs[dir][0]][y + nbDirs[dir][1]]) {
+                    flood(x, y, number, false);
+                    break;
+                }
+            }
+        }
+    }
+    int smallest = 10000;
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            for (int dir = 0; zone[x][y] && dir < 4; dir++) {
+                const int other = zone[x + nbDirs[dir][0]][y + nbDirs[dir][1]];
+                if (other && other != zone[x][y]) {
+                    if (!countRegionSize) {
+                        return 1;
+                    }
+                    smallest = std::min({smallest, sizes[zone[x][y] - 1], sizes[other - 1]});
+                    break;
+                }
+            }
+        }
+    }
+    return (int16_t)(countRegionSize && smallest < 10000 ? smallest : 0);
+}
+
+// Rough maps of floor, walls, water and doors of every kind, blocked by rectangles, lines and
+// scattered cells: the zones worked out a column at a time give the plain rule's answers.
+TEST_F(ArchitectAnalysisTest, SplitsAreFoundAsThePlainRuleFindsThem) {
+    const int32_t tiles[] = {TILE_FLOOR, TILE_FLOOR,      TILE_FLOOR,       TILE_FLOOR,
+                             TILE_WALL,  TILE_DEEP_WATER, TILE_SECRET_DOOR, TILE_LOCKED_DOOR};
+    int splits = 0;
+    for (uint64_t seed = 1; seed <= 60; seed++) {
+        seedRandomGenerator(seed);
+        clearMapToGranite();
+        const int wallShare = rand_range(0, 7);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const bool edge = x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
+                const int32_t tile =
+                    rand_range(0, 7) < wallShare ? TILE_WALL : tiles[rand_range(0, 7)];
+                if (edge && seed % 3) {
+                    continue; // granite all round on most maps
+                }
+                if (tile == TILE_DEEP_WATER) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+                    setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);
+                } else {
+                    setTile(x, y, LAYER_DUNGEON, tile);
+                }
+            }
+        }
+        for (int shape = 0; shape < 6; shape++) {
+            zeroOutGrid(blocking);
+            const int x = rand_range(0, MAP_WIDTH - 1), y = rand_range(0, MAP_HEIGHT - 1);
+            switch (shape) {
+            case 0:
+            case 1:
+                for (int i = x; i < std::min(MAP_WIDTH, x + rand_range(1, 12)); i++) {
+                    for (int j = y; j < std::min(MAP_HEIGHT, y + rand_range(1, 8)); j++) {
+                        blocking[i][j] = 1;
+                    }
+                }
+                break;
+            case 2:
+                for (int j = 0; j < MAP_HEIGHT; j++) {
+                    blocking[x][j] = (char)(j != y);
+                }
+                break;
+            case 3:
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    blocking[i][y] = (char)(rand_range(0, 9) != 0);
+                }
+                break;
+            default:
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    for (int j = 0; j < MAP_HEIGHT; j++) {
+                        blocking[i][j] = (char)(rand_range(0, 99) < (shape == 4 ? 3 : 30));
+                    }
+                }
+                break;
+            }
+            for (const bool countRegionSize : {false, true}) {
+                const int16_t expected = plainLevelIsDisconnected(blocking, countRegionSize);
+                ASSERT_EQ(levelIsDisconnectedWithBlockingMap(blocking, countRegionSize), expected)
+                    << "seed " << seed << " shape " << shape << " sizes " << countRegionSize;
+                splits += expected != 0;
+            }
+        }
+    }
+    EXPECT_GT(splits, 100); // the maps are split often and left whole often
 }
 
 // The choke map and entrance marks as the rule makes them: a flood from every open side of every

@@ -1,5 +1,7 @@
 // Lakes, bridges, walls and doors: loops, walls, lake shapes and liquids, wreaths, diagonal
 // openings, lake shores, bridges and the final doors.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -329,6 +331,66 @@ bool openCellsAreConnected() {
         floodFillGrid(open, (int16_t)firstX, (int16_t)firstY, 1, 1, 2);
     }
     return countEqual(open, 1) == 0;
+}
+
+// The lakes as their rule reads: every try tested by lakeDisruptsPassability on the whole map.
+void plainDesignLakes(grid lakeMap) {
+    fillGrid(lakeMap, 0);
+    ownedGrid blob;
+    for (int16_t maxHeight = 15; maxHeight >= 10; maxHeight--) {
+        fillGrid(blob, 0);
+        int16_t blobX, blobY, blobWide, blobHigh;
+        createBlobOnGrid(blob, &blobX, &blobY, &blobWide, &blobHigh, 5, 4, 4,
+                         (int16_t)(maxHeight * 2), maxHeight, 55, "ffffftttt", "ffffttttt");
+        for (int tries = 0; tries < 20; tries++) {
+            const int16_t locX = (int16_t)rand_range(1 - blobX, MAP_WIDTH - 2 - blobX - blobWide);
+            const int16_t locY = (int16_t)rand_range(1 - blobY, MAP_HEIGHT - 2 - blobY - blobHigh);
+            if (lakeDisruptsPassability(blob, lakeMap, (int16_t)-locX, (int16_t)-locY)) {
+                continue;
+            }
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (coordinatesAreInMap(x - locX, y - locY) && blob[x - locX][y - locY]) {
+                        lakeMap[x][y] = 1;
+                        pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+                    }
+                }
+            }
+            break;
+        }
+    }
+}
+
+// The tries tested on columns of bits, with the lakes so far kept shut, place the lakes the
+// plain rule places, with the same draws, on levels of every depth.
+TEST_F(ArchitectLakesTest, LakesArePlacedAsThePlainRulePlacesThem) {
+    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 30; seed++) {
+        const int16_t depth = (int16_t)(1 + (seed * 7) % DEEPEST_LEVEL);
+        seedLevel(seed * 7919, depth);
+        clearLevel();
+        ownedGrid map(0);
+        carveDungeon(map);
+        addLoops(map, 20);
+        copyDungeonGridToMap(map);
+        finishWalls(false);
+        memcpy(start, pmap, sizeof(pmap));
+        const uint64_t streamSeed = seed * 31;
+
+        seedRandomGenerator(streamSeed);
+        ownedGrid lakes;
+        designLakes(lakes);
+        const uint64_t digest = terrainDigest();
+        const int32_t next = rand_range(0, 1 << 30);
+
+        memcpy(pmap, start, sizeof(pmap));
+        seedRandomGenerator(streamSeed);
+        ownedGrid plainLakes;
+        plainDesignLakes(plainLakes);
+        EXPECT_EQ(next, rand_range(0, 1 << 30)) << "seed " << seed;
+        EXPECT_EQ(digest, terrainDigest()) << "seed " << seed;
+        EXPECT_EQ(gridDigest(lakes), gridDigest(plainLakes)) << "seed " << seed;
+    }
 }
 
 TEST_F(ArchitectLakesTest, LakesKeepTheLevelInOnePieceAndFitTheDepth) {

@@ -1,5 +1,7 @@
 // Grid operations: fills, set operations, random picks, region labels, automaton rounds and
 // blobs, and the nearest reachable qualifying cell.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Grid.h"
@@ -323,6 +325,103 @@ TEST_F(GridTest, CaveBlobMeetsItsBoundsAndMatchesItsBox) {
         EXPECT_EQ(width, boxMaxX - boxMinX + 1);
         EXPECT_EQ(height, boxMaxY - boxMinY + 1);
         EXPECT_LT(boxMaxX, 12) << "the blob stays within the seeded rectangle";
+    }
+}
+
+// A blob as its steps read, on the grid: the rectangle seeded cell by cell, the rounds, the
+// regions labelled by fillContiguousRegion in scan order, the first largest one kept.
+bool plainBlob(grid map, int16_t box[4], int rounds, int minWidth, int minHeight, int maxWidth,
+               int maxHeight, int percent, const char *birth, const char *survival) {
+    for (int attempt = 0; attempt < BLOB_ATTEMPT_LIMIT; attempt++) {
+        fillGrid(map, 0);
+        for (int x = 0; x < maxWidth; x++) {
+            for (int y = 0; y < maxHeight; y++) {
+                map[x][y] = rand_percent((int16_t)percent) ? 1 : 0;
+            }
+        }
+        for (int round = 0; round < rounds; round++) {
+            cellularAutomataRound(map, birth, survival);
+        }
+        int16_t topLabel = 0, label = 2;
+        int topSize = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (map[x][y] == 1) {
+                    const int size = fillContiguousRegion(map, (int16_t)x, (int16_t)y, label);
+                    if (size > topSize) {
+                        topSize = size, topLabel = label;
+                    }
+                    label++;
+                }
+            }
+        }
+        int minX = maxWidth, maxX = 0, minY = maxHeight, maxY = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (topLabel != 0 && map[x][y] == topLabel) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+            }
+        }
+        if (topLabel == 0 || maxX - minX + 1 < minWidth || maxY - minY + 1 < minHeight) {
+            continue;
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                map[x][y] = map[x][y] == topLabel ? 1 : 0;
+            }
+        }
+        box[0] = (int16_t)minX, box[1] = (int16_t)minY;
+        box[2] = (int16_t)(maxX - minX + 1), box[3] = (int16_t)(maxY - minY + 1);
+        return true;
+    }
+    return false;
+}
+
+// Blobs of caves, lakes and odd shapes, up to the whole map, so that regions reach row 0, the
+// last row and column 0 where the region walk gives up on its remaining neighbours: the same
+// cells, box, result and draws as the plain steps.
+TEST_F(GridTest, BlobMatchesItsPlainSteps) {
+    const struct {
+        int rounds, minWidth, minHeight, maxWidth, maxHeight, percent;
+        const char *birth, *survival;
+    } shapes[] = {{5, 3, 15, 12, 27, 55, "ffffffttt", "ffffttttt"},
+                  {5, 4, 4, 30, 15, 55, "ffffftttt", "ffffttttt"},
+                  {5, 10, 10, 79, 29, 55, "ffffftttt", "ffffttttt"},
+                  {0, 1, 1, 79, 29, 50, "ffffffttt", "ffffttttt"},
+                  {1, 2, 2, 20, 29, 45, "fffftttt", "fffttttt"},
+                  {2, 1, 1, 79, 6, 60, "tffffffff", "ffttfffff"}};
+    for (const auto &shape : shapes) {
+        for (uint64_t seed = 1; seed <= 25; seed++) {
+            ownedGrid fast, plain;
+            int16_t box[4] = {}, plainBox[4] = {};
+            seedRandomGenerator(seed);
+            randomNumbersGenerated = 0;
+            const bool made = createBlobOnGrid(
+                fast, &box[0], &box[1], &box[2], &box[3], (int16_t)shape.rounds,
+                (int16_t)shape.minWidth, (int16_t)shape.minHeight, (int16_t)shape.maxWidth,
+                (int16_t)shape.maxHeight, (int16_t)shape.percent, shape.birth, shape.survival);
+            const uint32_t draws = randomNumbersGenerated;
+            const int32_t next = rand_range(0, 1 << 30);
+            seedRandomGenerator(seed);
+            randomNumbersGenerated = 0;
+            const bool plainMade = plainBlob(plain, plainBox, shape.rounds, shape.minWidth,
+                                             shape.minHeight, shape.maxWidth, shape.maxHeight,
+                                             shape.percent, shape.birth, shape.survival);
+            ASSERT_EQ(made, plainMade) << shape.maxWidth << " seed " << seed;
+            EXPECT_EQ(draws, randomNumbersGenerated) << shape.maxWidth << " seed " << seed;
+            EXPECT_EQ(next, rand_range(0, 1 << 30)) << shape.maxWidth << " seed " << seed;
+            for (int k = 0; made && k < 4; k++) {
+                EXPECT_EQ(box[k], plainBox[k]) << shape.maxWidth << " seed " << seed;
+            }
+            for (int x = 0; made && x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(fast[x][y], plain[x][y])
+                        << shape.maxWidth << " seed " << seed << " cell " << x << "," << y;
+                }
+            }
+        }
     }
 }
 

@@ -221,6 +221,73 @@ TEST_F(RandomTest, AHeldStreamDrawsWhatTheStreamDraws) {
     }
 }
 
+// Percent draws gathered as bits give what rand_percent gives draw by draw, clamped the same,
+// with the same count and the stream left where it would be, held or not.
+TEST_F(RandomTest, PercentBitsAreThePercentDraws) {
+    const int16_t percents[] = {-5, 0, 1, 37, 55, 99, 100, 130};
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        seedRandomGenerator(21);
+        randomNumbersGenerated = 0;
+        std::vector<uint32_t> plain;
+        for (int k = 0; k < 200; k++) {
+            uint32_t bits = 0;
+            for (int bit = 0; bit < k % 33; bit++) {
+                bits |= (rand_percent(percents[k % 8]) ? 1u : 0u) << bit;
+            }
+            plain.push_back(bits);
+        }
+        const uint32_t plainCount = randomNumbersGenerated;
+        const int32_t plainNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(21);
+        randomNumbersGenerated = 0;
+        {
+            heldGameplayStream held;
+            for (int k = 0; k < 200; k++) {
+                ASSERT_EQ(held.percentBits(percents[k % 8], k % 33), plain[k]) << "word " << k;
+            }
+        }
+        EXPECT_EQ(randomNumbersGenerated, plainCount) << "stream " << stream;
+        EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "stream " << stream;
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
+// Draws whose values are not wanted take the steps and the count of range's draws of the same
+// spans, held or not and on either stream, with spans that reject nearly every other step.
+TEST_F(RandomTest, SkippedDrawsTakeTheStepsOfTheirRanges) {
+    std::vector<uint32_t> spans;
+    std::vector<uint32_t> limits;
+    for (uint32_t k = 0; k < 500; k++) {
+        const uint32_t large = k % 10 == 9 ? 0x80000000u : 0x40000001u + k;
+        const uint32_t span = k % 5 == 4 ? large : 2 + (k * 7) % 14;
+        spans.push_back(span);
+        limits.push_back(acceptedStepLimit(span));
+    }
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        seedRandomGenerator(9);
+        randomNumbersGenerated = 0;
+        for (const uint32_t span : spans) {
+            rand_range(0, (int32_t)(span - 1));
+        }
+        const uint32_t plainCount = randomNumbersGenerated;
+        const int32_t plainNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(9);
+        randomNumbersGenerated = 0;
+        skipDraws(limits.data(), 200);
+        {
+            heldGameplayStream held;
+            held.skip(limits.data() + 200, 300);
+        }
+        EXPECT_EQ(randomNumbersGenerated, plainCount) << "stream " << stream;
+        EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "stream " << stream;
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
 TEST(FixedPointTest, RoundsHalvesAwayFromZero) {
     const struct {
         fixedPoint x;

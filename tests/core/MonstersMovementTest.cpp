@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "Architect.h"
 #include "Cells.h"
 #include "FieldOfView.h"
 #include "Math.h"
@@ -85,9 +86,21 @@ TEST_F(MoveMonsterTest, AStepOntoOpenGroundMovesTheFlagAndTakesTheStepTime) {
 TEST_F(MoveMonsterTest, ANauseousMonsterVomitsOnOneInFourAndSpendsTheTurn) {
     drawMap(9, 4, {"#"});
     monst->status[STATUS_NAUSEOUS] = 5;
+    const uint64_t vomits = seedWhereFirstPercent(25, true);
+    // The roll, then the draws of the puddle spreading from the monster's cell.
+    seedRandomGenerator(vomits);
+    rand_percent(25);
+    const uint32_t puddle =
+        drawsOf([] { spawnDungeonFeature(9, 5, &dungeonFeatureCatalog[DF_VOMIT], true, false); });
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+        }
+    }
     uint32_t draws = 0;
-    EXPECT_TRUE(moveFrom(seedWhereFirstPercent(25, true), 0, -1, &draws));
-    EXPECT_EQ(draws, 1u);
+    EXPECT_TRUE(moveFrom(vomits, 0, -1, &draws));
+    EXPECT_EQ(draws, 1u + puddle);
+    EXPECT_EQ(pmap[9][5].terrainLayers[LAYER_SURFACE], dungeonFeatureCatalog[DF_VOMIT].tileId);
     EXPECT_EQ(monst->location, (position{9, 5}));
     EXPECT_EQ(monst->ticksToNextTurn, monst->moveTicks);
 
@@ -368,9 +381,12 @@ TEST_F(SwarmTest, AMonsterStepsAsideForATeammateThatCannotReachTheEnemy) {
 }
 
 TEST_F(SwarmTest, WithNoTeammateInNeedItAttacks) {
+    // A bloodless player and a blow of fixed damage: the blow draws only its hit roll.
+    player.typeData.bloodFeature = 0;
+    leader->typeData.damage = {2, 2, 1};
     seedRandomGenerator(4);
     const uint32_t draws = drawsOf([&] { EXPECT_TRUE(moveMonster(leader, 1, 0)); });
-    EXPECT_EQ(draws, 6u);
+    EXPECT_EQ(draws, 7u) << "two shuffles of four, then the hit roll";
     EXPECT_EQ(leader->location, (position{11, 5}));
     EXPECT_EQ(leader->ticksToNextTurn, ATTACK_TICKS);
 }

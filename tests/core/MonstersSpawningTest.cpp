@@ -8,7 +8,6 @@
 #include "Grid.h"
 #include "Math.h"
 #include "Monsters.h"
-#include "MonstersSeams.h"
 #include "support/DrawTrace.h"
 #include "support/LevelFixture.h"
 #include "support/MapFixture.h"

@@ -2,11 +2,16 @@
 // stairs, nausea, trading places with allies, running and the small rules around them.
 #include <gtest/gtest.h>
 
+#include "Architect.h"
 #include "Cells.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Movement.h"
 #include "Time.h"
+#include "support/DrawTrace.h"
+#include "support/GameFixture.h"
+#include "support/ItemFixture.h"
 #include "support/MapFixture.h"
 #include "support/PlayFixture.h"
 
@@ -292,22 +297,56 @@ TEST_F(MovementTest, AscendingGoesUpOneDepth) {
 
 // A seed whose first gameplay draw makes a 25 percent roll succeed.
 uint64_t seedThatVomits() {
-    for (uint64_t seed = 1;; seed++) {
-        seedRandomGenerator(seed);
-        if (rand_percent(25)) {
-            seedRandomGenerator(seed);
-            return seed;
-        }
-    }
+    return seedWhere([] { return rand_percent(25); });
 }
 
 TEST_F(MovementTest, VomitingInsteadOfAttackingSpendsTheTurnAndSaysSo) {
     level.addMonster(13, 12);
     player.status[STATUS_NAUSEOUS] = 10;
     seedThatVomits();
-    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_FALSE(playerMoves(RIGHT)) << "no attack was made";
     EXPECT_EQ(tavrin.playerTurnCount, 1u);
     EXPECT_TRUE(player.location == (position{12, 12}));
+}
+
+TEST_F(MovementTest, VomitingLeavesAPuddleSaysSoAndDrawsAsTheFeatureDoes) {
+    player.status[STATUS_NAUSEOUS] = 10;
+    const uint64_t seed = seedThatVomits();
+    EXPECT_TRUE(playerMoves(RIGHT)) << "vomiting instead of a step spends the turn";
+    EXPECT_TRUE(player.location == (position{12, 12}));
+    EXPECT_EQ(pmap[12][12].terrainLayers[LAYER_SURFACE], dungeonFeatureCatalog[DF_VOMIT].tileId);
+    EXPECT_EQ(messagesContaining("you vomit profusely"), 1);
+
+    // The roll, then exactly the draws of the vomit feature spread from the cell.
+    auto clearSurface = [] {
+        for (int x = 10; x < 19; x++) {
+            for (int y = 10; y < 16; y++) {
+                pmap[x][y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+            }
+        }
+    };
+    clearSurface();
+    const drawTrace vomiting = traceDraws(seed, [] {
+        rand_percent(25);
+        vomit(&player);
+    });
+    clearSurface();
+    const drawTrace feature = traceDraws(seed, [] {
+        rand_percent(25);
+        spawnDungeonFeature(12, 12, &dungeonFeatureCatalog[DF_VOMIT], true, false);
+    });
+    EXPECT_EQ(vomiting, feature);
+
+    creature *goblin = level.addMonster(14, 12);
+    seeCell(14, 12); // the turn above saw the unlit room go dark
+    vomit(goblin);
+    displayCombatText();
+    EXPECT_EQ(messagesContaining("the goblin vomits profusely"), 1);
+    pmap[14][12].cellFlags &= ~CELL_VISIBLE;
+    vomit(goblin);
+    displayCombatText();
+    EXPECT_EQ(messagesContaining("the goblin vomits profusely"), 1) << "unseen, unsaid";
+    EXPECT_EQ(pmap[14][12].terrainLayers[LAYER_SURFACE], dungeonFeatureCatalog[DF_VOMIT].tileId);
 }
 
 TEST_F(MovementTest, AnAllyTradesPlacesWithThePlayer) {
@@ -430,6 +469,124 @@ TEST_F(RunningTest, AConfusedPlayerDoesNotRun) {
     player.status[STATUS_CONFUSED] = 3;
     playerRuns(RIGHT);
     EXPECT_TRUE(player.location == (position{11, 11}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps that attack
+
+class SteppingAttackTest : public MovementTest {
+protected:
+    ~SteppingAttackTest() override {
+        if (tavrin.equippedWeapon) {
+            deleteItem(tavrin.equippedWeapon);
+            tavrin.equippedWeapon = nullptr;
+        }
+    }
+    // A wielded weapon of the kind with the item flags of its special attack.
+    item *wield(int16_t kind, uint32_t flags) {
+        item *weapon = itemFixture::make(WEAPON, kind);
+        weapon->flags |= ITEM_EQUIPPED | flags;
+        tavrin.equippedWeapon = weapon;
+        tavrin.strength = weapon->requiredStrength; // strong enough for it
+        return weapon;
+    }
+    // A hostile monster that no blow can miss and that survives it.
+    creature *victim(int16_t x, int16_t y, int32_t kind = MONSTER_GOBLIN) {
+        creature *monst = bloodlessWithHealth(level.addMonster(x, y, kind), 100);
+        monst->typeData.defense = 0;
+        monst->typeData.regenTurns = 0; // a wound stays to be seen after the turn
+        return monst;
+    }
+};
+
+TEST_F(SteppingAttackTest, TheSpearStrikesTheFartherTargetFirst) {
+    wield(WEAPON_SPEAR, ITEM_HITS_BEHIND);
+    creature *rat = victim(14, 12, MONSTER_RAT);
+    creature *goblin = victim(13, 12);
+    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_TRUE(player.location == (position{12, 12}));
+    EXPECT_LT(rat->health, 100);
+    EXPECT_LT(goblin->health, 100);
+    const std::vector<std::string> messages = allMessages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_NE(messages[messages.size() - 2].find("the rat"), std::string::npos);
+    EXPECT_NE(messages.back().find("the goblin"), std::string::npos);
+    EXPECT_EQ(tavrin.playerTurnCount, 1u);
+}
+
+TEST_F(SteppingAttackTest, ALungeAcrossAnEmptyCellNeverMisses) {
+    wield(WEAPON_RAPIER, ITEM_LUNGE);
+    creature *goblin = victim(14, 12);
+    goblin->typeData.defense = 10000;
+    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_TRUE(player.location == (position{13, 12}));
+    EXPECT_LT(goblin->health, 100);
+    EXPECT_EQ(messagesContaining("with a vicious lunge attack"), 1);
+}
+
+TEST_F(SteppingAttackTest, TheFlailStrikesEveryEnemyBesideBothCells) {
+    wield(WEAPON_FLAIL, ITEM_PASSING_ATTACKS);
+    creature *above = victim(13, 11);
+    creature *below = victim(13, 13, MONSTER_RAT);
+    creature *behind = victim(11, 13, MONSTER_JACKAL);
+    for (creature *monst : {above, below, behind}) {
+        monst->status[STATUS_STUCK] = 5; // held fast, so every blow lands
+    }
+    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_TRUE(player.location == (position{13, 12}));
+    EXPECT_LT(above->health, 100);
+    EXPECT_LT(below->health, 100);
+    EXPECT_EQ(behind->health, 100) << "next to the old cell only";
+}
+
+TEST_F(SteppingAttackTest, DecliningToDegradeTheWeaponTakesTheStepBack) {
+    item *sword = wield(WEAPON_SWORD, 0);
+    creature *mound = victim(13, 12, MONSTER_ACID_MOUND);
+    char name[ITEM_NAME_SIZE];
+    itemName(sword, name, false, false, nullptr);
+    answer({'n'});
+    EXPECT_FALSE(playerMoves(RIGHT));
+    // The question wraps in its box after "attacking".
+    EXPECT_TRUE(screenShowedWhileWaiting(std::string("Degrade your ") + name + " by attacking"));
+    EXPECT_TRUE(screenShowedWhileWaiting("the acid mound?"));
+    EXPECT_EQ(tavrin.playerTurnCount, 0u);
+    EXPECT_TRUE(tavrin.disturbed);
+    EXPECT_EQ(mound->health, 100);
+
+    answer({'y'});
+    mound->status[STATUS_STUCK] = 5;
+    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_LT(mound->health, 100);
+    EXPECT_EQ(sword->enchantment, -1);
+}
+
+TEST_F(SteppingAttackTest, EntrancedMonstersMirrorTheStepOfAnAttack) {
+    creature *struck = victim(13, 12);
+    struck->status[STATUS_STUCK] = 5;
+    creature *entranced = victim(16, 13, MONSTER_RAT);
+    creature *held = victim(16, 11, MONSTER_JACKAL);
+    for (creature *monst : {entranced, held}) {
+        monst->status[STATUS_ENTRANCED] = 10;
+    }
+    held->status[STATUS_STUCK] = 3;
+    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_LT(struck->health, 100);
+    EXPECT_TRUE(entranced->location == (position{15, 13})) << "the opposite way";
+    EXPECT_TRUE(held->location == (position{16, 11})) << "a stuck one stays";
+}
+
+TEST_F(SteppingAttackTest, ACaptiveIsOfferedItsFreedom) {
+    creature *captive = victim(13, 12);
+    captive->bookkeepingFlags |= MARK_CAPTIVE;
+    answer({'n'});
+    EXPECT_FALSE(playerMoves(RIGHT));
+    EXPECT_TRUE(screenShowedWhileWaiting("Free the captive goblin?"));
+    EXPECT_EQ(tavrin.playerTurnCount, 0u);
+    EXPECT_EQ(captive->health, 100) << "a captive is never attacked";
+    answer({'y'});
+    EXPECT_TRUE(playerMoves(RIGHT));
+    EXPECT_EQ(tavrin.playerTurnCount, 1u);
+    EXPECT_EQ(captive->health, 100);
 }
 
 } // namespace

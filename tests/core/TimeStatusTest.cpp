@@ -302,6 +302,37 @@ TEST_F(StatusTest, AlliesLearnFromExplorationUntilTheyBond) {
     EXPECT_EQ(enemy->xpxp, 0);
 }
 
+// The bond stops `xpxp` at 1400; the Companion feat counts every share an ally gets, before the
+// bond and after it, up to the largest value the counter holds.
+TEST_F(StatusTest, TheCompanionFeatCountsExplorationPastTheBond) {
+    constexpr int FEAT_COMPANION = 4;
+    ASSERT_STREQ(featTable[FEAT_COMPANION].name, "Companion");
+    creature *ally = game.addMonster(14, 7, MONSTER_MONKEY);
+    ally->state = STATE_ALLY;
+    ally->spawnDepth = 1;
+    tavrin.currentDepth = 3;
+    tavrin.featStatus[FEAT_COMPANION] = false;
+    addXPXPToAlly(1400, ally);
+    ASSERT_TRUE(ally->bookkeepingFlags & MARK_TELEPATHIC_BOND);
+    for (int share = 0; share < 28; share++) {
+        addXPXPToAlly(1000, ally);
+    }
+    EXPECT_EQ(ally->xpxp, 1400);
+    EXPECT_EQ(ally->companionXpxp, 29400);
+    EXPECT_FALSE(tavrin.featStatus[FEAT_COMPANION]);
+    addXPXPToAlly(600, ally);
+    EXPECT_FALSE(tavrin.featStatus[FEAT_COMPANION]) << "30000 is not above 30000";
+    addXPXPToAlly(1, ally);
+    EXPECT_TRUE(tavrin.featStatus[FEAT_COMPANION]);
+    addXPXPToAlly(INT16_MAX, ally);
+    EXPECT_EQ(ally->companionXpxp, INT16_MAX) << "it saturates";
+
+    creature *enemy = game.addMonster(15, 7, MONSTER_MONKEY);
+    addXPXPToAlly(100, enemy);
+    EXPECT_EQ(enemy->companionXpxp, 0);
+    tavrin.featStatus[FEAT_COMPANION] = false;
+}
+
 TEST_F(StatusTest, TheTurnsExplorationIsSharedWithAlliesHereAndOnTheirWay) {
     levelRecord *records = game.levelRecords();
     tavrin.currentDepth = 5;

@@ -158,6 +158,7 @@ TEST_F(TerrainEffectsTest, AnExplosionDealsAtLeastHalfTheVictimsHealthOncePerCoo
     for (const auto &c : cases) {
         setTile(x, 6, LAYER_SURFACE, EXPLOSION);
         creature *monst = game.addMonster(x, 6, c.kind);
+        monst->typeData.bloodFeature = 0; // bloodless: the explosion's draw alone is counted
         monst->typeData.maxHealth = 55;
         monst->health = 55;
         if (c.kind == MONSTER_GOBLIN) {
@@ -335,6 +336,7 @@ TEST_F(FallingTest, AFallingMonsterGoesToTheDepthBelow) {
     creature *goblin = game.addMonster(12, 6, MONSTER_GOBLIN);
     goblin->typeData.maxHealth = 100;
     goblin->health = 100;
+    goblin->typeData.bloodFeature = 0; // bloodless: the fall's draws alone are counted
     creature *stayer = game.addMonster(14, 6, MONSTER_GOBLIN);
     EXPECT_EQ(drawsOf([] { monstersFall(); }), 2u) << "the fall's damage, two dice";
     EXPECT_EQ(firstCreature(monsters), stayer);
@@ -370,6 +372,7 @@ TEST_F(FallingTest, ThePlayerFallsToTheNextDepth) {
         turnLog.clear();
         turnCalls.animateFlares = loggingTurnCallees().animateFlares;
         game.placePlayer(12, 6);
+        player.typeData.bloodFeature = 0; // bloodless: the fall's draws alone are counted
         setTile(12, 6, LAYER_LIQUID, TILE_CHASM);
         tavrin.currentDepth = c.depth;
         tavrin.deepestDepth = c.depth;

@@ -8,6 +8,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Time.h"
+#include "support/MonsterFixture.h"
 #include "support/TurnFixture.h"
 #include "support/TurnLog.h"
 
@@ -575,7 +576,8 @@ struct turnOutcome {
 };
 
 turnOutcome playForty(uint64_t seed, bool fastForwarding, bool colorEffectsDisabled) {
-    turnFixture game(seed);
+    // With the level-wide maps of a new game: the monsters hurt by the fire and the gas flee.
+    monsterFixture game(seed);
     drawMap(5, 3,
             {"WWWWWWWWWWWWWWWWWWWWWWWWW", "W.......................W", "W...~~~~.......::.......W",
              "W...~~~~...............W", "W.......................W", "W.......................W",

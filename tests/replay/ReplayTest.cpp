@@ -8,15 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "Cells.h"
+#include "Dijkstra.h"
+#include "Grid.h"
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Movement.h"
 #include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
 #include "Time.h"
 #include "support/GameFixture.h"
+#include "support/GameScripts.h"
 #include "support/InterfaceFixture.h"
 #include "support/TempDirectory.h"
 
@@ -25,7 +30,8 @@ namespace {
 // FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
 // flags (the cursor's route left out, it is only drawn), the player, what it carries and wears,
 // the items on the floor, the monsters of the level in list order, the depth and the turn
-// counters.
+// counters. A pending flash is only something to show: a replay shows none and keeps the mark,
+// so it is left out.
 class stateHash {
 public:
     void add(const void *data, size_t size) {
@@ -56,7 +62,7 @@ uint64_t hashOfGame() {
     hash.add(player.health);
     hash.add(player.status);
     hash.add(player.ticksToNextTurn);
-    hash.add(player.bookkeepingFlags);
+    hash.add(player.bookkeepingFlags & ~MARK_WILL_FLASH);
     if (monsters != nullptr) {
         for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
             const creature *monst = nextCreature(&it);
@@ -69,7 +75,7 @@ uint64_t hashOfGame() {
             hash.add(monst->status);
             // Travel marks the monsters in sight as it sets out; a replay walks the recorded
             // steps without travelling, and the mark only keeps sightings from being announced.
-            hash.add(monst->bookkeepingFlags & ~MARK_SEEN_BEFORE_TRAVEL);
+            hash.add(monst->bookkeepingFlags & ~(MARK_SEEN_BEFORE_TRAVEL | MARK_WILL_FLASH));
             hash.add(monst->waypointTarget);
             hash.add(monst->lastPlayerSighting);
         }
@@ -107,6 +113,8 @@ uint64_t hashOfGame() {
 std::vector<inputEvent> script;
 size_t nextEvent = 0;
 uint64_t hashAtLastWait = 0;
+// After the script, keys chosen one at a time from the game as it stands; false when it is done.
+std::function<bool(inputEvent *)> improvise;
 
 bool pauseAndLook(int16_t) {
     if (tavrin.inPlayback) {
@@ -119,6 +127,10 @@ void nextScriptedEvent(inputEvent *event, bool, bool) {
     if (nextEvent >= script.size()) {
         *event = inputEvent{};
         event->type = invalidEvent;
+        if (improvise) {
+            hashAtLastWait = hashOfGame();
+            improvise(event);
+        }
         return;
     }
     hashAtLastWait = hashOfGame();
@@ -159,6 +171,9 @@ struct playedGame {
     std::string recording;
     int monsterSteps = 0; // monster turns that ended on another cell
     int huntingTurns = 0; // monster turns taken while hunting
+    bool died = false;    // the game ended by the player's death, not by quitting
+    int16_t depth = 0;    // where the game ended
+    int neighbours = 0;   // monsters next to the player when the game ended
 };
 
 // The monster turns of the game being played, counted as they are taken.
@@ -175,12 +190,26 @@ void countedMonstersTurn(creature *monst) {
 constexpr uint64_t SEED = 1;
 const char *const GAME_FILE = "TestGame.varnoksave";
 
-// Plays the events on a new game of the seed and quits it; quitting writes the recording out.
-// inspect, when given, looks at the game once it has ended, before it is freed.
+// Plays the events on a new game of the seed, then the keys the improviser chooses until it is
+// done, and quits it; quitting writes the recording out. inspect, when given, looks at the game
+// once it has ended, before it is freed. With mayDie the player may be killed first, which ends
+// the game and leaves the rest of the events unused.
 playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
-                const std::function<void()> &inspect = {}, bool wizardMode = false) {
-    events.push_back(key('Q'));
-    events.push_back(key('y'));
+                const std::function<void()> &inspect = {}, bool wizardMode = false,
+                bool mayDie = false, const std::function<bool(inputEvent *)> &improviser = {}) {
+    int quitKeys = 0;
+    if (improviser) {
+        improvise = [&](inputEvent *event) {
+            if (quitKeys == 0 && improviser(event)) {
+                return true;
+            }
+            *event = key(quitKeys++ == 0 ? 'Q' : 'y');
+            return true;
+        };
+    } else {
+        events.push_back(key('Q'));
+        events.push_back(key('y'));
+    }
     startTestGame(seed, true, wizardMode);
     currentConsole = scriptedConsole;
     script = events;
@@ -189,14 +218,24 @@ playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
     huntingTurns = 0;
     turnCalls.monstersTurn = countedMonstersTurn;
     mainInputLoop();
+    improvise = nullptr;
     turnCalls.monstersTurn = realTurnCallees.monstersTurn;
     playedGame game;
     game.hash = hashAtLastWait;
     game.turns = tavrin.playerTurnCount;
     game.monsterSteps = monsterSteps;
     game.huntingTurns = huntingTurns;
-    EXPECT_TRUE(tavrin.gameEnded) << "the game was quit";
-    EXPECT_EQ(nextEvent, script.size()) << "every event was used";
+    game.died = !tavrin.playerQuit;
+    game.depth = tavrin.currentDepth;
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        const position at = nextCreature(&it)->location;
+        game.neighbours += distanceBetween(at.x, at.y, player.location.x, player.location.y) == 1;
+    }
+    EXPECT_TRUE(tavrin.gameEnded) << "the game ended";
+    if (!(mayDie && game.died)) {
+        EXPECT_TRUE(tavrin.playerQuit) << "the game was quit";
+        EXPECT_EQ(nextEvent, script.size()) << "every event was used";
+    }
     if (inspect) {
         inspect();
     }
@@ -428,6 +467,37 @@ TEST_F(ReplayTest, BrowsingTheInventoryLeavesTheRecordingAlone) {
     EXPECT_EQ(plain.hash, browsed.hash);
 }
 
+// On this seed two kobolds guard a captive monkey right beside the start: the player steps up
+// to them and fights, and the fight replays in step.
+TEST_F(ReplayTest, AFightReplaysInStep) {
+    std::vector<inputEvent> events = {key('u')};
+    for (int i = 0; i < 12; i++) {
+        events.push_back(key('k'));
+    }
+    // The way on leads to the brink of a chasm: the question it raises is declined.
+    events.insert(events.end(), 2, key(KEY_ESCAPE));
+    const playedGame played = play(events, 1202);
+    EXPECT_GT(
+        messagesContaining("defeated the kobold") + messagesContaining("dispatched the kobold"), 0)
+        << "a kobold was killed";
+    expectReplaysInStep(played);
+}
+
+// On this seed a monster hunts the player down the first stairs: it arrives beside the player
+// two turns later, and the descent and the arrival replay in step.
+TEST_F(ReplayTest, AFollowerDownTheStairsReplaysInStep) {
+    constexpr uint64_t FOLLOWED = 10;
+    std::vector<inputEvent> events;
+    for (char step : keysDownTheStairs(FOLLOWED)) {
+        events.push_back(key(step));
+    }
+    events.insert(events.end(), 3, key('z'));
+    const playedGame played = play(events, FOLLOWED);
+    EXPECT_EQ(played.depth, 2);
+    EXPECT_EQ(played.neighbours, 1) << "the follower came down after the player";
+    expectReplaysInStep(played);
+}
+
 // 600 keys picked from the list by a small generator of its own, seeded with the seed; with
 // sometimesShifted, a quarter of the plain keys are typed with shift.
 template <size_t n>
@@ -448,7 +518,9 @@ std::vector<inputEvent> randomKeys(uint64_t seed, const int32_t (&keys)[n], bool
 // A long walk of keys picked at random from the movement, stairs, rest and display commands,
 // with answers to the questions they raise, on a few seeds: the stairs and the falls through
 // chasms change depth many times over, and the monsters of each level wake, hunt, follow the
-// player's scent and walk about, all of which the replay must repeat draw for draw.
+// player's scent, walk about and fight, all of which the replay must repeat draw for draw. A
+// walk that blunders into the monsters may end in the player's death (seed 20 does); the
+// recording then ends there.
 TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
     // clang-format off
     const int32_t keys[] = {'h', 'j', 'k', 'l', 'y', 'u', 'b', 'n', 'H', 'J', 'K', 'L', 'Y', 'U',
@@ -456,11 +528,11 @@ TEST_F(ReplayTest, ALongRandomWalkReplaysInStep) {
                             KEY_ESCAPE, KEY_RETURN, KEY_TAB, ARROW_UP, ARROW_DOWN, ARROW_LEFT,
                             ARROW_RIGHT};
     // clang-format on
-    for (uint64_t seed : {3, 7, 12}) {
+    for (uint64_t seed : {2, 13, 20}) {
         std::vector<inputEvent> events = randomKeys(seed, keys, true);
         // Whatever screen is open at the end is closed before the game is quit.
         events.insert(events.end(), 3, key(KEY_ESCAPE));
-        const playedGame played = play(events, seed);
+        const playedGame played = play(events, seed, {}, false, true);
         EXPECT_GT(played.monsterSteps, 50) << "seed " << seed << ": the monsters moved";
         EXPECT_GT(played.huntingTurns, 20) << "seed " << seed << ": and hunted";
         expectReplaysInStep(played, "seed " + std::to_string(seed));
@@ -475,12 +547,193 @@ TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
                             'R', 'c', 'a', 'b', 'c', 'd', 'e', 'f', 'z', 'x', 'A', 'B', 'C', 'D',
                             KEY_ESCAPE, KEY_RETURN, ARROW_UP, ARROW_DOWN, '8', '2', ' '};
     // clang-format on
-    for (uint64_t seed : {1, 5}) {
+    for (uint64_t seed : {4, 5}) {
         std::vector<inputEvent> events = randomKeys(seed, keys, false);
         events.insert(events.end(), 4, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
         expectReplaysInStep(played, "seed " + std::to_string(seed));
     }
+}
+
+// The key of a step toward the goal over the ground the player can walk safely: to the
+// neighbour nearest the goal, one that nobody stands in when there is one as near.
+int32_t stepToward(position goal) {
+    grid distances = allocGrid();
+    calculateDistances(distances, goal.x, goal.y, TERRAIN_PATH_BLOCKING, nullptr, false, true);
+    const position at = player.location;
+    int best = -1;
+    int bestDistance = distances[at.x][at.y];
+    bool bestOccupied = true;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int16_t x = (int16_t)(at.x + nbDirs[dir][0]);
+        const int16_t y = (int16_t)(at.y + nbDirs[dir][1]);
+        if (!coordinatesAreInMap(x, y) || diagonalBlocked(at.x, at.y, x, y, false) ||
+            distances[x][y] >= distances[at.x][at.y]) {
+            continue;
+        }
+        const bool occupied = (x != goal.x || y != goal.y) && monsterAtLoc(x, y) != nullptr;
+        if (best < 0 || (bestOccupied && !occupied) ||
+            (occupied == bestOccupied && distances[x][y] < bestDistance)) {
+            best = dir;
+            bestDistance = distances[x][y];
+            bestOccupied = occupied;
+        }
+    }
+    freeGrid(distances);
+    return best < 0 ? 'z' : directionKeys[best];
+}
+
+// The player walks to the level's shackled captive, striking the enemies that come at it, frees
+// the captive and takes it down the stairs, waiting for it whenever it falls behind; below, it
+// waits for the ally to arrive and walks on with it until the ally has fought.
+class captiveErrand {
+public:
+    bool next(inputEvent *event) {
+        if (++keys > KEY_LIMIT) {
+            return false;
+        }
+        if (answerNext) {
+            answerNext = false;
+            *event = key('y');
+            return true;
+        }
+        if (!captive) {
+            captive = findCaptive();
+            if (!captive) {
+                return false;
+            }
+            kind = captive->typeData.id;
+        }
+        if (const int32_t strike = strikeAdjacentEnemy()) {
+            *event = key(strike);
+            return true;
+        }
+        if (tavrin.currentDepth > 1) {
+            // Below, the player walks on toward the next stairs with the ally until it has fought.
+            const creature *ally = arrivedAlly();
+            if (!ally) {
+                if (restsBelow++ >= 40) {
+                    return false;
+                }
+                *event = key('z');
+                return true;
+            }
+            if (allyFought() ||
+                distanceBetween(player.location.x, player.location.y, tavrin.downStairsLocation.x,
+                                tavrin.downStairsLocation.y) <= 2) {
+                return false;
+            }
+            return escort(ally, event);
+        }
+        if (captive->bookkeepingFlags & MARK_CAPTIVE) {
+            const int32_t code = stepToward(captive->location);
+            answerNext = distanceBetween(player.location.x, player.location.y, captive->location.x,
+                                         captive->location.y) == 1;
+            *event = key(code);
+            return true;
+        }
+        freed = true;
+        return escort(captive, event);
+    }
+
+    // A message of the game tells of the ally's blow: "your monkey" and one of its kind's
+    // attack verbs, or its miss.
+    bool allyFought() const {
+        char name[MONSTER_NAME_LENGTH];
+        snprintf(name, sizeof(name), "your %s ", monsterCatalog[kind].name);
+        for (const char *verb : monsterText[kind].attackVerbs) {
+            if (verb[0] && messagesContaining(std::string(name) + verb) > 0) {
+                return true;
+            }
+        }
+        return messagesContaining(std::string(name) + "missed") > 0;
+    }
+
+    // The ally of the captive's kind among the creatures of the level.
+    creature *arrivedAlly() const {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *monst = nextCreature(&it);
+            if (monst->typeData.id == kind && monst->state == STATE_ALLY) {
+                return monst;
+            }
+        }
+        return nullptr;
+    }
+
+    bool freed = false;
+
+private:
+    static constexpr int KEY_LIMIT = 1500;
+
+    // The key that attacks a hostile creature beside the player, or 0 for none.
+    static int32_t strikeAdjacentEnemy() {
+        const position at = player.location;
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            const int16_t x = (int16_t)(at.x + nbDirs[dir][0]);
+            const int16_t y = (int16_t)(at.y + nbDirs[dir][1]);
+            const creature *monst = coordinatesAreInMap(x, y) ? monsterAtLoc(x, y) : nullptr;
+            if (monst && monst != &player && monstersAreEnemies(&player, monst) &&
+                !(monst->bookkeepingFlags & MARK_CAPTIVE) && canSeeMonster(monst) &&
+                !diagonalBlocked(at.x, at.y, x, y, false)) {
+                return directionKeys[dir];
+            }
+        }
+        return 0;
+    }
+
+    // A step toward the level's down stairs, or a rest while the ally is more than three cells
+    // behind, thirty rests at most in a row.
+    bool escort(const creature *ally, inputEvent *event) {
+        const bool allyNear = distanceBetween(player.location.x, player.location.y,
+                                              ally->location.x, ally->location.y) <= 3;
+        if (!allyNear && waitsForAlly++ < 30) {
+            *event = key('z');
+            return true;
+        }
+        waitsForAlly = 0;
+        *event = key(stepToward(tavrin.downStairsLocation));
+        return true;
+    }
+
+    static creature *findCaptive() {
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *monst = nextCreature(&it);
+            if (monst->bookkeepingFlags & MARK_CAPTIVE) {
+                return monst;
+            }
+        }
+        return nullptr;
+    }
+
+    int keys = 0;
+    bool answerNext = false;
+    creature *captive = nullptr;
+    int32_t kind = -1;
+    int waitsForAlly = 0;
+    int restsBelow = 0;
+};
+
+// A shackled monkey waits on the first depth of seed 15 among its kobold guards. Freed, it follows
+// the player down the stairs, arrives on the second depth as the player's ally and fights beside
+// the player there; the recording replays to the same state.
+TEST_F(ReplayTest, AFreedCaptiveFollowsThePlayerDownTheStairsAndFightsAndTheGameReplaysInStep) {
+    captiveErrand errand;
+    bool allyBelow = false;
+    bool fought = false;
+    int16_t depth = 0;
+    const playedGame played = play(
+        {}, 15,
+        [&] {
+            depth = tavrin.currentDepth;
+            allyBelow = errand.arrivedAlly() != nullptr;
+            fought = errand.allyFought();
+        },
+        false, false, [&](inputEvent *event) { return errand.next(event); });
+    EXPECT_TRUE(errand.freed);
+    EXPECT_EQ(depth, 2);
+    EXPECT_TRUE(allyBelow) << "the monkey came down as an ally";
+    EXPECT_TRUE(fought) << "and fought";
+    expectReplaysInStep(played);
 }
 
 } // namespace

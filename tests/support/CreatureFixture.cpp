@@ -61,3 +61,10 @@ creature *creatureFixture::addMonster(int16_t x, int16_t y, int32_t kind) {
     prependCreature(&list, monst);
     return monst;
 }
+
+creature *bloodlessWithHealth(creature *monst, int16_t health) {
+    monst->typeData.bloodFeature = 0;
+    monst->typeData.maxHealth = health;
+    monst->health = health;
+    return monst;
+}

@@ -23,3 +23,7 @@ private:
     creatureList *previousMonsters;
     std::vector<creature *> made;
 };
+
+// The creature without blood, so that a blow on it draws only the blow's own numbers, and with
+// health as its maximum and current health. Returns the creature.
+creature *bloodlessWithHealth(creature *monst, int16_t health);

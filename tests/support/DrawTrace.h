@@ -22,3 +22,16 @@ drawTrace traceDraws(uint64_t seed, work run) {
     trace.next = rand_range(0, 1 << 30);
     return trace;
 }
+
+// A seed whose first gameplay draws make the test true; both streams are left freshly seeded
+// with it.
+template <typename condition>
+uint64_t seedWhere(condition test) {
+    for (uint64_t seed = 1;; seed++) {
+        seedRandomGenerator(seed);
+        if (test()) {
+            seedRandomGenerator(seed);
+            return seed;
+        }
+    }
+}
