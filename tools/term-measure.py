@@ -248,10 +248,24 @@ def answer(pane, sent):
             (burst[-1][0] - sent) * 1000)
 
 
+def creature_beside(lines):
+    """The key that attacks a creature beside the player, or None."""
+    player = find_player(lines)
+    if player is None:
+        return None
+    for key, (dx, dy) in STEP_OF_KEY.items():
+        c = cell(lines, player[0] + dx, player[1] + dy)
+        if c is not None and c.isalpha():
+            return key
+    return None
+
+
 def take_steps(pane, keys, steps, game):
     """Steps back and forth with the two keys. In a game a step is one the player takes: where
     a creature (or anything) stands in the way, the walk turns to another floor cell beside the
-    player, and a key the player does not move on is not counted (nor taken again)."""
+    player, and a key the player does not move on is not counted (nor taken again). A creature
+    beside the player is fought first (so that the walk does not end in the player's death);
+    the blows are not steps."""
     results = []
     lines = pane.screen() if game else None
     tries = 0
@@ -259,6 +273,12 @@ def take_steps(pane, keys, steps, game):
         tries += 1
         key = keys[len(results) % 2] if not game else keys[0]
         if game:
+            enemy = creature_beside(lines)
+            if enemy is not None:
+                sent = pane.send_key(enemy)
+                pane.wait_quiet(sent, quiet=0.15, limit=0.4)
+                lines = pane.screen()
+                continue
             turn = walking_keys(lines, key)
             if turn is None:
                 break

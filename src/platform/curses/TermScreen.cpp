@@ -314,7 +314,7 @@ bool looksTheSame(termShade shade, labColor shownLab, termShade wanted, labColor
                   float miss) {
     return shade == wanted ||
            (colormode != TERM_COLORS_16 && shade != TERM_ANY_SHADE && wanted != TERM_ANY_SHADE &&
-            labDistance(shownLab, wantedLab) <= miss + TERM_UNSEEN_CHANGE);
+            termShadeDistance(wantedLab, shownLab) <= miss + TERM_UNSEEN_CHANGE);
 }
 
 // Whether the terminal already shows the drawn cell as well as the eye can tell.
@@ -459,21 +459,22 @@ termCell cellToShow(int i, int end, bool labsNeeded = true) {
     return cell;
 }
 
-// The ways of moving the cursor, in the order they are tried; the first of the shortest wins.
-enum cursorMoveKind {
-    MOVE_NONE,
-    MOVE_ABSOLUTE,         // ESC [ row ; column H
-    MOVE_FORWARD,          // ESC [ n C
-    MOVE_BACKSPACES,       // n backspaces
-    MOVE_BACK,             // ESC [ n D
-    MOVE_COLUMN,           // ESC [ column G
-    MOVE_FROM_THE_LEFT,    // carriage return, then ESC [ n C
-    MOVE_VERTICAL,         // ESC [ n A or B
-    MOVE_VERTICAL_AT_LEFT, // carriage return, then ESC [ n A or B
+// The ways of moving the cursor along its row, in the order they are tried; the first of the
+// shortest wins.
+enum rowMoveKind {
+    ROW_STAY,
+    ROW_FORWARD,       // ESC [ n C
+    ROW_BACKSPACES,    // n backspaces
+    ROW_BACK,          // ESC [ n D
+    ROW_COLUMN,        // ESC [ column G
+    ROW_FROM_THE_LEFT, // carriage return, then ESC [ n C
 };
 
+// A move of the cursor: ESC [ row ; column H, or from where it is, up or down (ESC [ n A or B)
+// and then along the row.
 struct cursorMove {
-    cursorMoveKind kind = MOVE_NONE;
+    bool absolute = false;
+    rowMoveKind along = ROW_STAY;
     int length = 0;
 };
 
@@ -495,42 +496,35 @@ cursorMove shortestMove(int x, int y) {
     if (out.cursorX == x && out.cursorY == y) {
         return {};
     }
-    cursorMove best = {MOVE_ABSOLUTE, x == 0 ? (y == 0 ? 3 : 3 + digits(y + 1))
-                                             : 4 + digits(y + 1) + digits(x + 1)};
+    cursorMove best = {true, ROW_STAY,
+                       x == 0 ? (y == 0 ? 3 : 3 + digits(y + 1))
+                              : 4 + digits(y + 1) + digits(x + 1)};
     if (out.cursorX < 0 || out.cursorY < 0) {
         return best;
     }
-    auto consider = [&best](cursorMoveKind kind, int length) {
-        if (length < best.length) {
-            best = {kind, length};
-        }
-    };
     const int dx = x - out.cursorX;
     const int dy = y - out.cursorY;
-    if (dy == 0) {
-        if (dx > 0) {
-            consider(MOVE_FORWARD, relativeLength(dx));
-        } else {
-            consider(MOVE_BACKSPACES, -dx);
-            consider(MOVE_BACK, relativeLength(-dx));
+    const int vertical = dy == 0 ? 0 : relativeLength(dy > 0 ? dy : -dy);
+    auto consider = [&](rowMoveKind along, int length) {
+        if (vertical + length < best.length) {
+            best = {false, along, vertical + length};
         }
-        consider(MOVE_COLUMN, 3 + digits(x + 1));
-        consider(MOVE_FROM_THE_LEFT, x == 0 ? 1 : 1 + relativeLength(x));
-    } else if (dx == 0) {
-        consider(MOVE_VERTICAL, relativeLength(dy > 0 ? dy : -dy));
-    } else if (x == 0) {
-        consider(MOVE_VERTICAL_AT_LEFT, 1 + relativeLength(dy > 0 ? dy : -dy));
+    };
+    if (dx == 0) {
+        consider(ROW_STAY, 0);
+    } else if (dx > 0) {
+        consider(ROW_FORWARD, relativeLength(dx));
+    } else {
+        consider(ROW_BACKSPACES, -dx);
+        consider(ROW_BACK, relativeLength(-dx));
     }
+    consider(ROW_COLUMN, 3 + digits(x + 1));
+    consider(ROW_FROM_THE_LEFT, x == 0 ? 1 : 1 + relativeLength(x));
     return best;
 }
 
 void appendMove(std::string &text, cursorMove move, int x, int y) {
-    const int dx = x - out.cursorX;
-    const int dy = y - out.cursorY;
-    switch (move.kind) {
-    case MOVE_NONE:
-        break;
-    case MOVE_ABSOLUTE:
+    if (move.absolute) {
         text += "\033[";
         if (x != 0 || y != 0) {
             appendNumber(text, y + 1);
@@ -540,33 +534,38 @@ void appendMove(std::string &text, cursorMove move, int x, int y) {
             }
         }
         text += 'H';
+        return;
+    }
+    if (move.length == 0) {
+        return;
+    }
+    const int dx = x - out.cursorX;
+    const int dy = y - out.cursorY;
+    if (dy != 0) {
+        appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
+    }
+    switch (move.along) {
+    case ROW_STAY:
         break;
-    case MOVE_FORWARD:
+    case ROW_FORWARD:
         appendRelative(text, dx, 'C');
         break;
-    case MOVE_BACKSPACES:
+    case ROW_BACKSPACES:
         text.append((size_t)-dx, '\b');
         break;
-    case MOVE_BACK:
+    case ROW_BACK:
         appendRelative(text, -dx, 'D');
         break;
-    case MOVE_COLUMN:
+    case ROW_COLUMN:
         text += "\033[";
         appendNumber(text, x + 1);
         text += 'G';
         break;
-    case MOVE_FROM_THE_LEFT:
+    case ROW_FROM_THE_LEFT:
         text += '\r';
         if (x != 0) {
             appendRelative(text, x, 'C');
         }
-        break;
-    case MOVE_VERTICAL:
-    case MOVE_VERTICAL_AT_LEFT:
-        if (move.kind == MOVE_VERTICAL_AT_LEFT) {
-            text += '\r';
-        }
-        appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
         break;
     }
 }
@@ -825,6 +824,11 @@ void clearScreen(std::string &text) {
 
 } // namespace
 
+float termShadeDistance(labColor wanted, labColor shown) {
+    return colormode == TERM_COLORS_256 ? paletteDistance(wanted, shown)
+                                        : labDistance(wanted, shown);
+}
+
 void termAllocateCells(int columns, int rows) {
     termReleaseCells();
     if (columns <= 0 || rows <= 0) {
@@ -879,10 +883,10 @@ termCell termShownCell(int ch, termColor fore, termColor back) {
     }
     case TERM_COLORS_256:
         cell.back = rgbTo256Color(back);
-        cell.backMiss = labDistance(cell.backLab, labOf256(cell.back));
+        cell.backMiss = paletteDistance(cell.backLab, labOf256(cell.back));
         if (cell.ch != ' ') {
             cell.fore = rgbTo256Color(fore);
-            cell.foreMiss = labDistance(cell.foreLab, labOf256(cell.fore));
+            cell.foreMiss = paletteDistance(cell.foreLab, labOf256(cell.fore));
             // As the palette shows them the two may come closer still.
             if (!visibleAgainst(labOf256(cell.fore), labOf256(cell.back))) {
                 cell.ch = ' ';

@@ -106,15 +106,19 @@ struct moveCase {
 
 TEST_F(TermBufferTest, CursorMovesTakeTheShortestForm) {
     const moveCase cases[] = {
-        {10, 5, 40, 5, "\033[29C"}, // forward on the row
-        {10, 5, 12, 5, "\033[C"},   // one cell over a different-coloured blank
-        {10, 5, 9, 5, "\b\b"},      // back two
-        {10, 5, 5, 5, "\033[6D"},   // back six: shorter than six backspaces
-        {10, 5, 0, 5, "\r"},        // the start of the row
-        {10, 5, 2, 5, "\033[9D"},   // back nine
-        {10, 5, 11, 6, "\033[B"},   // straight down
-        {10, 5, 11, 2, "\033[3A"},  // straight up
-        {10, 5, 0, 7, "\033[8H"},   // the start of another row
+        {10, 5, 40, 5, "\033[29C"},   // forward on the row
+        {10, 5, 12, 5, "\033[C"},     // one cell over a different-coloured blank
+        {10, 5, 9, 5, "\b\b"},        // back two
+        {10, 5, 5, 5, "\033[6D"},     // back six: shorter than six backspaces
+        {10, 5, 0, 5, "\r"},          // the start of the row
+        {10, 5, 2, 5, "\033[9D"},     // back nine
+        {10, 5, 11, 6, "\033[B"},     // straight down
+        {10, 5, 11, 2, "\033[3A"},    // straight up
+        {10, 15, 10, 16, "\033[B\b"}, // down, and back one
+        {10, 15, 20, 14, "\033[A\033[9C"},
+        {30, 15, 25, 16, "\033[B\033[6D"},
+        {60, 15, 0, 16, "\033[B\r"},
+        {10, 5, 0, 7, "\033[8H"}, // the start of another row
         {10, 5, 60, 20, "\033[21;61H"},
         {99, 5, 0, 6, "\033[7H"}, // from the last column, whose cursor is not assumed
         {50, 33, 0, 0, "\033[H"},
@@ -203,10 +207,10 @@ TEST_F(TermBufferTest, RunsOfOneCellAreRepeatedWhereTheTerminalCan) {
         drawText(10, 7, "aaaaaab", red, black);
         EXPECT_EQ(termFlushText(), repeats ? "\033[6;11H\033[38;5;196m#\033[9b"
                                              "\033[7;11H###"
-                                             "\033[8;11Ha\033[5bb"
+                                             "\033[B\b\b\ba\033[5bb"
                                            : "\033[6;11H\033[38;5;196m##########"
                                              "\033[7;11H###"
-                                             "\033[8;11Haaaaaab");
+                                             "\033[B\b\b\baaaaaab");
         termReleaseCells();
     }
 }
@@ -328,7 +332,7 @@ namespace {
         const labColor lab =
             labOf({(float)((shown >> 16) & 0xFF) / 255, (float)((shown >> 8) & 0xFF) / 255,
                    (float)(shown & 0xFF) / 255});
-        return labDistance(lab, wantedLab) <= miss + TERM_UNSEEN_CHANGE + 0.01f;
+        return termShadeDistance(wantedLab, lab) <= miss + TERM_UNSEEN_CHANGE + 0.01f;
     };
     if (!looksRight(cell.back, drawn.back, drawn.backLab, drawn.backMiss)) {
         return ::testing::AssertionFailure() << "background " << std::hex << cell.back;
