@@ -623,11 +623,20 @@ void writeCell(std::string &text, int i, int end, int terminalColumns) {
     pending[(size_t)i] = 0;
     setColors(text, shown);
     text += (char)shown.ch;
+    // The repeat may pass over cells that already show the very same, up to the last cell to
+    // send that it shows.
     int repeats = 0;
     if (termRepeats) {
-        while (i + 1 + repeats < end && pending[(size_t)(i + 1 + repeats)] &&
-               showsAlready(shown, cell_buffer[i + 1 + repeats])) {
-            repeats++;
+        const int rowEnd =
+            y * bufferColumns + (terminalColumns < bufferColumns ? terminalColumns : bufferColumns);
+        for (int k = i + 1; k < rowEnd; k++) {
+            if (pending[(size_t)k] ? !showsAlready(shown, cell_buffer[k])
+                                   : !(shown_buffer[k] == shown)) {
+                break;
+            }
+            if (pending[(size_t)k]) {
+                repeats = k - i;
+            }
         }
         if (repeats > 0 && relativeLength(repeats) >= repeats) {
             repeats = 0;

@@ -211,6 +211,12 @@ TEST_F(TermBufferTest, RunsOfOneCellAreRepeatedWhereTheTerminalCan) {
                                            : "\033[6;11H\033[38;5;196m##########"
                                              "\033[7;11H###"
                                              "\033[B\b\b\baaaaaab");
+        // A message wiped out: the repeat passes over the blanks between that show the same.
+        drawText(10, 9, "x x x x x x", white, blue);
+        termFlushText();
+        drawText(10, 9, std::string(11, ' '), white, blue);
+        EXPECT_EQ(termFlushText(),
+                  repeats ? "\033[11D \033[10b" : "\033[11D" + std::string(11, ' '));
         termReleaseCells();
     }
 }
