@@ -26,10 +26,10 @@ the program wrote), which also types the keys, so both ends of a latency are see
 
 With --compare-colors it compares, cell by cell, the screens of the 256-colour and 16-colour
 games with the 24-bit one (same seed, same keys, captured with tmux capture-pane -e as the game
-started, colours taken as xterm shows them): the CIE 1976 colour difference of every background
-and of every visible character's foreground, over the cells that show more than a black blank,
-and how much lighter the screen is on average (mean L* difference). --captures keeps the
-captures.
+started and again on the still screen after the walk, colours taken as xterm shows them): the
+CIE 1976 colour difference of every background and of every visible character's foreground,
+over the cells that show more than a black blank, and how much lighter the screen is on average
+(mean L* difference). --captures keeps the captures.
 
     tools/term-measure.py --program build/varnok-term --floor build/varnok-term-floor
 """
@@ -369,6 +369,8 @@ def measure(label, command, name, directory, args, ready_text=None, keys=None, g
             sent = pane.send_key("'\\'")
             pane.wait_quiet(sent, quiet=0.5, limit=2)
         result["still"] = summary(take_steps(pane, keys, args.steps, game))
+        if game:
+            result["still screen"] = pane.screen(escapes=True)
         result["still idle"] = idle(pane, pid, args.idle_seconds)
         if game:
             result["escape ms"] = escape_latency(pane)
@@ -543,10 +545,11 @@ def main():
     if args.captures:
         os.makedirs(args.captures, exist_ok=True)
         for r in results:
-            if r.get("screen"):
-                name = r["label"].replace(" ", "-") + ".txt"
-                with open(os.path.join(args.captures, name), "w") as capture:
-                    capture.write("\n".join(r["screen"]) + "\n")
+            for screen, suffix in (("screen", ""), ("still screen", "-still")):
+                if r.get(screen):
+                    name = r["label"].replace(" ", "-") + suffix + ".txt"
+                    with open(os.path.join(args.captures, name), "w") as capture:
+                        capture.write("\n".join(r[screen]) + "\n")
     print("Bytes are medians over %d steps; latencies are medians from the key handed to tmux to"
           " the first and the last byte of its answer." % args.steps)
     print("Still: colour effects switched off (nothing moves); moving: as the game starts, with "
@@ -573,11 +576,14 @@ def main():
         reference = by_label.get("varnok-term 24")
         if reference is None:
             sys.exit("--compare-colors needs mode 24")
-        for label in ("varnok-term 256", "varnok-term 16"):
+        for label, screen in ((l, s) for l in ("varnok-term 256", "varnok-term 16")
+                              for s in ("screen", "still screen")):
             if label in by_label:
-                comparison = compare_colors(parse_capture(reference["screen"]),
-                                            parse_capture(by_label[label]["screen"]))
-                print("\n%s against 24-bit, cell by cell (CIE 1976 dE):" % label)
+                comparison = compare_colors(parse_capture(reference[screen]),
+                                            parse_capture(by_label[label][screen]))
+                print("\n%s against 24-bit, cell by cell (CIE 1976 dE), %s:" % (
+                    label, "as the game starts" if screen == "screen"
+                    else "after the walk, colour effects off"))
                 for key, value in comparison.items():
                     if isinstance(value, tuple):
                         value = " / ".join("%.1f" % v for v in value)

@@ -570,22 +570,61 @@ void appendMove(std::string &text, cursorMove move, int x, int y) {
     }
 }
 
-// Whether the unchanged cells from the cursor up to column x can be written again with the
-// colours in force, and that takes fewer bytes than moving over them.
+// The drawn cell at index i written with the colours in force, where that shows it as well as the
+// eye can tell.
+bool rewrittenInForce(int i, termCell *rewritten) {
+    const termCell &drawn = cell_buffer[i];
+    termCell cell;
+    cell.ch = drawn.ch;
+    cell.back = out.back;
+    cell.backLab = out.backLab;
+    if (drawn.ch != ' ') {
+        cell.fore = out.fore;
+        cell.foreLab = out.foreLab;
+    }
+    if (!showsAlready(cell, drawn)) {
+        return false;
+    }
+    *rewritten = cell;
+    return true;
+}
+
+// Whether the terminal shows the cell at index i (perhaps one still to be sent) in the colours in
+// force, so that it can be written again as it is.
+bool shownInForce(int i) {
+    const termCell &cell = shown_buffer[i];
+    return cell.ch >= 0 && cell.back == out.back &&
+           (cell.fore == TERM_ANY_SHADE || cell.fore == out.fore);
+}
+
+// Whether the cells from the cursor up to column x can be written with the colours in force (as
+// drawn, or as the terminal shows them), and that takes fewer bytes than moving over them.
 bool rewriteIsShorter(int x, int y, int moveBytes) {
     if (!out.known || out.cursorY != y || out.cursorX >= x || x - out.cursorX > moveBytes) {
         return false;
     }
     for (int column = out.cursorX; column < x; column++) {
-        // What the terminal shows there must be known (and may be a cell still to be sent: it is
-        // written again as it is).
-        const termCell &cell = shown_buffer[y * bufferColumns + column];
-        if (cell.ch < 0 || cell.back != out.back ||
-            (cell.fore != TERM_ANY_SHADE && cell.fore != out.fore)) {
+        const int i = y * bufferColumns + column;
+        termCell rewritten;
+        if (!rewrittenInForce(i, &rewritten) && !shownInForce(i)) {
             return false;
         }
     }
     return true;
+}
+
+// Writes the cells from the cursor up to column x with the colours in force: those that then
+// show as drawn are sent with that.
+void rewriteUpTo(std::string &text, int x, int y) {
+    for (int column = out.cursorX; column < x; column++) {
+        const int i = y * bufferColumns + column;
+        termCell rewritten;
+        if (rewrittenInForce(i, &rewritten)) {
+            shown_buffer[i] = rewritten;
+            pending[(size_t)i] = 0;
+        }
+        text += (char)shown_buffer[i].ch;
+    }
 }
 
 // The bytes it takes from here to take the cursor to the cell at index i: the move, or the cells
@@ -612,9 +651,7 @@ void writeCell(std::string &text, int i, int end, int terminalColumns) {
     const int y = i / bufferColumns;
     const cursorMove move = shortestMove(x, y);
     if (rewriteIsShorter(x, y, move.length)) {
-        for (int column = out.cursorX; column < x; column++) {
-            text += (char)shown_buffer[y * bufferColumns + column].ch;
-        }
+        rewriteUpTo(text, x, y);
     } else {
         appendMove(text, move, x, y);
     }
@@ -768,11 +805,12 @@ std::string writeCheapestFirst(const std::vector<cellRun> &runs, int terminalCol
 // Writes the runs of a band of rows, in reading order or in the cheapest order, whichever is
 // shorter from where the terminal is.
 void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminalColumns) {
+    // Whole rows: the cells between the runs may be written again on the way.
     std::vector<int> cells;
-    for (const cellRun &run : runs) {
-        for (int i = run.first; i < run.end; i++) {
-            cells.push_back(i);
-        }
+    const int first = runs.front().first / bufferColumns * bufferColumns;
+    const int end = (runs.back().first / bufferColumns + 1) * bufferColumns;
+    for (int i = first; i < end; i++) {
+        cells.push_back(i);
     }
     const keptTerminal before(cells);
     const std::string cheapest = writeCheapestFirst(colorSegments(runs), terminalColumns);

@@ -198,6 +198,23 @@ TEST_F(TermBufferTest, NeighboursShareAColourThatShowsThemAll) {
     EXPECT_EQ(termFlushText(), "\033[H\033[38;2;157;80;55mxxx");
 }
 
+TEST_F(TermBufferTest, CellsBetweenAreWrittenAgainWhereTheyLookTheSameInTheColorsInForce) {
+    useMode(TERM_COLORS_24);
+    const termColor brown = {0.4f, 0.3f, 0.2f};
+    const termColor brownish = {0.405f, 0.3f, 0.2f};
+    const termColor redderBrown = {0.41f, 0.3f, 0.2f};
+    drawText(10, 5, "   ", white, brown);
+    drawText(0, 0, "z", white, blue);
+    termFlushText();
+    // The blank between shows a brown that looks like the one drawn there now, and like the
+    // letters' brown: written again in the letters' brown, it takes one byte, not a move.
+    drawText(10, 5, "a", white, redderBrown);
+    termDrawCell(11, 5, ' ', white, brownish);
+    drawText(12, 5, "b", white, redderBrown);
+    EXPECT_EQ(termFlushText(), "\033[6;11H\033[48;2;105;77;51ma b");
+    EXPECT_EQ(termFlushText(), "");
+}
+
 TEST_F(TermBufferTest, RunsOfOneCellAreRepeatedWhereTheTerminalCan) {
     for (const int repeats : {1, 0}) {
         termRepeats = repeats;
