@@ -95,8 +95,8 @@ fixedPoint minersLightRadiusFor(int16_t depth) {
 
 // A level of the depth as a game has it when the player arrives: the rooms, their monsters,
 // the waypoints and the maps that monsters flee and find their way by, and the player in the
-// middle room. With huntingMonsters every monster is awake and hunting the player, who cannot
-// be hurt, so that the run lasts.
+// middle room, who cannot be hurt, so that the run lasts however the monsters find it. With
+// huntingMonsters every monster is awake and hunting the player.
 class turnBenchLevel {
 public:
     turnBenchLevel(int16_t depth, bool fastForwarding, bool huntingMonsters) {
@@ -139,8 +139,8 @@ public:
         player.status[STATUS_NUTRITION] = 2150;
         player.location = start;
         pmap[start.x][start.y].cellFlags |= CELL_HAS_PLAYER;
+        player.typeData.behaviorFlags |= BEHAVIOR_INVULNERABLE;
         if (huntingMonsters) {
-            player.typeData.behaviorFlags |= BEHAVIOR_INVULNERABLE;
             for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
                 creature *monst = nextCreature(&it);
                 monst->state = STATE_HUNTING;
@@ -221,6 +221,12 @@ void BM_playerTurnEnded(benchmark::State &state) {
         state.SkipWithError("the game ended during the run");
     }
     state.counters["glowing tiles"] = lights;
+    int count = 0;
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        nextCreature(&it);
+        count++;
+    }
+    state.counters["monsters at end"] = count;
     state.counters["turns/s"] =
         benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "ArchitectSeams.h"
 #include "Cells.h"
 #include "IO.h"
 #include "Items.h"

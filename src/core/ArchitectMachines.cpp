@@ -6,12 +6,12 @@
 
 #include "Architect.h"
 #include "ArchitectMachines_local.h"
-#include "ArchitectSeams.h"
 #include "Cells.h"
 #include "Combat.h"
 #include "Dijkstra.h"
 #include "FieldOfView.h"
 #include "Grid.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 

@@ -6,11 +6,11 @@
 
 #include "Architect.h"
 #include "ArchitectMachines_local.h"
-#include "ArchitectSeams.h"
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Math.h"
+#include "Movement.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Maps that creatures navigate a level by, and the placing of items and creatures that arrive on
 // it from another depth.
 #include "Architect.h"
-#include "ArchitectSeams.h"
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "FieldOfView.h"
 #include "Grid.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"

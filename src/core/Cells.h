@@ -102,3 +102,20 @@ void addScentToCell(int16_t x, int16_t y, int16_t distance);
 // remembers what goes out of it and, with refreshDisplay, redraws what changed. Runs on the
 // display stream.
 void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay);
+
+// Descriptions of cells (CellsDescriptions.cpp). They say only what the player knows, and
+// every random part of them is drawn from the display stream.
+
+// The room a cell's description needs.
+constexpr int LOCATION_DESCRIPTION_LENGTH = 1000;
+// The sentence that tells what lies at (x, y), possibly empty.
+void describeLocation(char buffer[LOCATION_DESCRIPTION_LENGTH], int16_t x, int16_t y);
+// The description of (x, y) on the flavour line.
+void printLocationDescription(int16_t x, int16_t y);
+// The item's name with its article, with details except for weapons and armor, into buffer
+// (ITEM_NAME_SIZE); a random item's name while the player hallucinates.
+void describedItemName(const item *theItem, char *buffer);
+// The name, with article and without details, of an item made of these fields, into buffer
+// (ITEM_NAME_SIZE).
+void describedItemBasedOnParameters(uint16_t category, int16_t kind, int16_t quantity,
+                                    int16_t originDepth, char *buffer);

@@ -98,3 +98,20 @@ bool stringsMatch(const char *a, const char *b);
 int16_t boltEffectForItem(const item *theItem);
 // The chance in percent that domination succeeds on the creature at its current health.
 int16_t wandDominate(const creature *monst);
+
+// ---------------------------------------------------------------------------------------------
+// Runics in combat (CombatRunics.cpp). Each decides with its draws whether the runic fires,
+// carries out the effect, says what the player sees and identifies the runic when it showed.
+
+// The weapon's runic after a blow of the player's landed on the defender; sneakAttack when the
+// blow was a sneak attack or struck a sleeping or paralysed defender.
+void magicWeaponHit(creature *defender, item *theItem, bool sneakAttack);
+// A weapon runic's chance raised for a sneak attack: doubled, but at most halfway to 100; a
+// chance of 100 or more stays as it is.
+int16_t sneakAttackRunicChance(int16_t chance);
+// The force runic hurls the defender away from the player; true when the player saw it.
+bool forceWeaponHit(creature *defender, item *theItem);
+// The worn armor's runic answers a blow that landed on the player: it may change *damage, and
+// leaves in message (80 characters or more: the text is cut to 79) the text to show after the
+// hit message, empty for none. melee is false for a thrown weapon.
+void applyArmorRunicEffect(char *message, creature *attacker, int16_t *damage, bool melee);

@@ -5,7 +5,6 @@
 
 #include "Cells.h"
 #include "Combat.h"
-#include "CombatSeams.h"
 #include "Combat_local.h"
 #include "IO.h"
 #include "Items.h"

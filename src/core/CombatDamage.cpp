@@ -7,7 +7,6 @@
 #include "Architect.h"
 #include "Cells.h"
 #include "Combat.h"
-#include "CombatSeams.h"
 #include "Combat_local.h"
 #include "IO.h"
 #include "Items.h"

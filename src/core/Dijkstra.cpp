@@ -337,6 +337,48 @@ void writeDistances(grid distances, const int16_t *distance) {
     }
 }
 
+// Orders the start cells, listed in scan order, by distance, and among equal distances the later
+// cell first. Distances spread over no more values than the map has cells are counted into place
+// (the later cells placed first by walking the list backwards), others sorted; both give the one
+// order there is, since no two cells are equal in it.
+void sortStarts(distanceMap &map) {
+    distanceLink **starts = map.starts;
+    const int count = map.startCount;
+    if (count < 2) {
+        return;
+    }
+    int lowest = INT16_MAX;
+    int highest = INT16_MIN;
+    for (int i = 0; i < count; i++) {
+        lowest = std::min(lowest, (int)starts[i]->distance);
+        highest = std::max(highest, (int)starts[i]->distance);
+    }
+    const int values = highest - lowest + 1;
+    if (values > CELL_COUNT) {
+        // The links lie in scan order, so a later cell is one at a higher address.
+        std::sort(starts, starts + count, [](const distanceLink *a, const distanceLink *b) {
+            if (a->distance != b->distance) {
+                return a->distance < b->distance;
+            }
+            return a > b;
+        });
+        return;
+    }
+    int firstOf[CELL_COUNT + 1]; // left uninitialised, the values' part zeroed before it is read
+    std::fill(firstOf, firstOf + values + 1, 0);
+    for (int i = 0; i < count; i++) {
+        firstOf[starts[i]->distance - lowest + 1]++;
+    }
+    for (int value = 1; value <= values; value++) {
+        firstOf[value] += firstOf[value - 1];
+    }
+    distanceLink **sorted = map.queue; // free until the walk
+    for (int i = count - 1; i >= 0; i--) {
+        sorted[firstOf[starts[i]->distance - lowest]++] = starts[i];
+    }
+    std::copy(sorted, sorted + count, starts);
+}
+
 } // namespace
 
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
@@ -364,18 +406,11 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
             }
         }
     }
-    // The links lie in scan order, so a later cell is one at a higher address.
-    std::sort(map.starts, map.starts + startCount,
-              [](const distanceLink *a, const distanceLink *b) {
-                  if (a->distance != b->distance) {
-                      return a->distance < b->distance;
-                  }
-                  return a > b;
-              });
+    map.startCount = startCount;
+    sortStarts(map);
     for (int i = 0; i < startCount; i++) {
         map.startDistances[i] = map.starts[i]->distance;
     }
-    map.startCount = startCount;
     map.highestCost = highestCost;
     map.lowestCost = lowestCost;
 

@@ -50,6 +50,9 @@ void displayCenteredAlert(const char *text);
 // key are dropped here, and so are clicks released outside the screen.
 void nextVarnokEvent(inputEvent *returnEvent, bool textInput, bool colorsDance,
                      bool realInputEvenInPlayback);
+// The last event nextVarnokEvent handed out was invalid: the console has no more input to give.
+// Questions that repeat until they are answered stop on it.
+bool inputHasEnded();
 // Commits the screen and waits; true when input arrived and cut the wait short.
 bool pauseVarnok(int16_t milliseconds);
 // pauseVarnok, scaled by the playback speed during an unpaused playback.

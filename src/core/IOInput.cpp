@@ -75,6 +75,12 @@ static void nextPlaybackEvent(inputEvent *returnEvent) {
     recallEvent(returnEvent);
 }
 
+static bool lastEventInvalid = false;
+
+bool inputHasEnded() {
+    return lastEventInvalid;
+}
+
 void nextVarnokEvent(inputEvent *returnEvent, bool textInput, bool colorsDance,
                      bool realInputEvenInPlayback) {
     returnEvent->type = invalidEvent;
@@ -90,7 +96,8 @@ void nextVarnokEvent(inputEvent *returnEvent, bool textInput, bool colorsDance,
         }
         nextConsoleEvent(returnEvent, textInput, colorsDance);
     }
-    if (returnEvent->type == invalidEvent) {
+    lastEventInvalid = returnEvent->type == invalidEvent;
+    if (lastEventInvalid) {
         reportEventError();
     }
 }

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "Cells.h"
+#include "Grid.h"
 #include "IO.h"
+#include "IODiagnostics.h"
 #include "Items.h"
 #include "Math.h"
 #include "Movement.h"
@@ -32,20 +34,6 @@ static void endGameToOpenFile(const char *question, const char *suffix, const ch
     snprintf(tavrin.requestedGamePath, sizeof(tavrin.requestedGamePath), "%s", path);
     tavrin.requestedGame = request;
     tavrin.gameEnded = true;
-}
-
-// The long search: one search a turn until input arrives, the search completes or something
-// disturbs the player.
-static void searchUntilDone() {
-    tavrin.disturbed = false;
-    tavrin.automatedActionRunning = true;
-    do {
-        manualSearch();
-        if (pauseAnimation(80)) {
-            tavrin.disturbed = true;
-        }
-    } while (player.status[STATUS_SEARCHING] <= 4 && !tavrin.disturbed && !tavrin.gameEnded);
-    tavrin.automatedActionRunning = false;
 }
 
 static void toggleStealthRange() {
@@ -107,9 +95,64 @@ void printSeed() {
     message(text, 0);
 }
 
-// Exploring belongs with the autopilot, which is not part of the game yet.
-void exploreKey(bool) {
-    message("Exploring is not available yet.", 0);
+// Where exploring would lead: the enemy to fight next to the player, or the last known cell on
+// the walk down the exploration map; the player's own cell when there is none. False, with the
+// message said, when a neighbour of the player is still unseen.
+static bool exploreTarget(position *target) {
+    const position here = player.location;
+    *target = here;
+    const int16_t fightDirection = adjacentFightingDir();
+    if (fightDirection != NO_DIRECTION) {
+        *target = position{(int16_t)(here.x + nbDirs[fightDirection][0]),
+                           (int16_t)(here.y + nbDirs[fightDirection][1])};
+        return true;
+    }
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int16_t x = (int16_t)(here.x + nbDirs[dir][0]);
+        const int16_t y = (int16_t)(here.y + nbDirs[dir][1]);
+        if (coordinatesAreInMap(x, y) && !(pmap[x][y].cellFlags & CELL_DISCOVERED)) {
+            message("It's too dark to explore!", 0);
+            return false;
+        }
+    }
+    grid map = allocGrid();
+    getExploreMap(map, false);
+    int16_t x = here.x;
+    int16_t y = here.y;
+    // Every step goes strictly downhill, so the walk ends; the bound only makes that plain.
+    for (int steps = 0; steps < MAP_WIDTH * MAP_HEIGHT; steps++) {
+        const int16_t dir = nextStep(map, x, y, nullptr, false);
+        if (dir == NO_DIRECTION) {
+            break;
+        }
+        x = (int16_t)(x + nbDirs[dir][0]);
+        y = (int16_t)(y + nbDirs[dir][1]);
+        if (pmap[x][y].cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED)) {
+            *target = position{x, y};
+        }
+    }
+    freeGrid(map);
+    return true;
+}
+
+// The first press shows where exploring would go; a second press there explores.
+void exploreKey(bool controlKey) {
+    static const char *const noPath = "I see no path for further exploration.";
+    while (!tavrin.gameEnded) {
+        position target;
+        if (!exploreTarget(&target)) {
+            return;
+        }
+        if (target == player.location) {
+            message(noPath, 0);
+            return;
+        }
+        if (!proposeOrConfirmLocation(target.x, target.y, noPath)) {
+            return;
+        }
+        explore(controlKey ? 1 : 20);
+        hideCursor();
+    }
 }
 
 void executeKeystroke(int32_t keystroke, bool controlKey, bool shiftKey) {

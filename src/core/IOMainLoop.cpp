@@ -545,8 +545,13 @@ static bool runInnerLoop(mainLoopState *loop) {
                 commandReceived = true;
             }
         } else if (loop->state.chosen >= 0) {
+            // A hotkey typed with control or shift keeps them: control-s searches five turns,
+            // control-x explores without pausing.
+            const bool typed = loop->event.type == keyPressEvent;
             loop->event = inputEvent{.type = keyPressEvent,
-                                     .data1 = loop->state.buttons[loop->state.chosen].hotkeys[0]};
+                                     .data1 = loop->state.buttons[loop->state.chosen].hotkeys[0],
+                                     .ctrlHeld = typed && loop->event.ctrlHeld,
+                                     .shiftHeld = typed && loop->event.shiftHeld};
         }
         loop->state.chosen = -1;
 

@@ -75,6 +75,11 @@ const itemKind *tableForItemCategory(uint16_t category) {
     }
 }
 
+bool isThrowingWeapon(const item *theItem) {
+    return (theItem->category & WEAPON) && theItem->kind >= WEAPON_DART &&
+           theItem->kind <= WEAPON_JAVELIN;
+}
+
 item *itemAtLoc(int16_t x, int16_t y) {
     if (!(pmap[x][y].cellFlags & CELL_HAS_ITEM)) {
         return nullptr;
@@ -91,6 +96,23 @@ item *itemAtLoc(int16_t x, int16_t y) {
     message("ERROR: An item was supposed to be here, but I couldn't find it.", MSG_ACKNOWLEDGE);
     refreshDungeonCell(x, y);
     return nullptr;
+}
+
+void destroyFloorItem(item *theItem, const char *text) {
+    const int16_t x = theItem->location.x;
+    const int16_t y = theItem->location.y;
+    if (floorItems != nullptr) {
+        removeItemFromChain(theItem, floorItems);
+    }
+    deleteItem(theItem);
+    uint32_t &flags = pmap[x][y].cellFlags;
+    flags &= ~(CELL_HAS_ITEM | CELL_ITEM_DETECTED);
+    if (flags & (CELL_DISCOVERED | CELL_SEEN_MASK)) {
+        refreshDungeonCell(x, y);
+        if (flags & CELL_SEEN_MASK) {
+            messageWithColor(text, &itemMessageColor, 0);
+        }
+    }
 }
 
 void removeItemFrom(int16_t x, int16_t y) {

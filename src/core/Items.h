@@ -19,9 +19,15 @@ bool itemIsCarried(const item *theItem);
 // The kind table of a category that has one; none for gold, the amulet, gems, keys and anything
 // else (keys read keyTable directly).
 const itemKind *tableForItemCategory(uint16_t category);
+// A dart, an incendiary dart or a javelin: the weapons made to be thrown, which stack by their
+// stackId.
+bool isThrowingWeapon(const item *theItem);
 // The floor item at the cell, none when the cell's flags say there is none. A flagged cell with
 // no item is repaired: the flag is cleared and the error is shown.
 item *itemAtLoc(int16_t x, int16_t y);
+// A floor item destroyed where it lies: unlinked and freed, its cell without its item marks and
+// redrawn when known, and the text shown in the item colour when the cell is in sight.
+void destroyFloorItem(item *theItem, const char *text);
 // Clears the cell's item flag and promotes the layers that react to an item being taken.
 void removeItemFrom(int16_t x, int16_t y);
 // The item is a key of the current depth and one of its key locations names the cell or the
@@ -52,6 +58,11 @@ item *makeItemInto(item *theItem, uint16_t categoryMask, int16_t kind);
 item *generateItem(uint16_t categoryMask, int16_t kind);
 // The number of kinds of a category: polarity 1 the good ones, -1 the bad ones, else all.
 int16_t itemKindCount(uint16_t category, int16_t polarity);
+// What a new weapon, armor or ring counts down in its charges until it identifies itself: kills
+// with the weapon, turns of wearing the armor or the ring.
+constexpr int16_t WEAPON_KILLS_TO_AUTO_ID = 20;
+constexpr int16_t ARMOR_DELAY_TO_AUTO_ID = 1000;
+constexpr int16_t RING_DELAY_TO_AUTO_ID = 1500;
 // The monster class that a slaying weapon or an immunity armor concerns.
 int16_t chooseVorpalEnemy();
 // An index drawn by the weights; 0 when no weight is positive. A lottery of no entries still
@@ -164,6 +175,9 @@ void shuffleFlavors();
 void resetItemTableEntry(itemKind *entry);
 // The item's kind becomes known, and so may the last unknown kind of a polarity.
 void identifyItemKind(item *theItem);
+// The last unknown kind of a polarity in the category becomes known when its polarity was
+// sensed or every kind of the other polarity is known or sensed; good kinds first.
+void identifyKindsByElimination(uint16_t category);
 // Everything about the item becomes known.
 void identify(item *theItem);
 // Identification by use, with its messages.
@@ -288,6 +302,64 @@ void heal(creature *monst, int16_t percent, bool panacea);
 // True when a blink from origin toward target is to be called off because it would, or might,
 // land the player in lava; maxDistance below 1 means the range is unknown.
 bool playerCancelsBlinking(position origin, position target, int16_t maxDistance);
+
+// ---------------------------------------------------------------------------------------------
+// Floor items each turn (ItemsFloor.cpp).
+
+// One pass over the floor items, last in the environment update: items fall through holes to the
+// level below (a potion, or anything on the deepest depth but the amulet, is lost), burn in fire
+// and lava, drift in deep water, press on tiles that react to items, are identified by the vault
+// the player stands in, and trade enchantments on commutation altars.
+void updateFloorItems();
+// A weapon, armor, staff, ring or charm that is not part of a throw-stack.
+bool itemIsSwappable(const item *theItem);
+// Exchanges the enchantment levels of the first two swappable items of differing levels on the
+// machine's commutation cells, scanning column by column; true when it did.
+bool swapItemEnchants(uint16_t machineNumber);
+// A floor item takes the new level, with the knowledge of it or with its identification
+// undone; a staff, charm or wand taken below what its kind can hold shatters instead.
+void swapItemToEnchantLevel(item *theItem, int16_t newLevel, bool levelKnown);
+
+// ---------------------------------------------------------------------------------------------
+// Using items (ItemsUse.cpp).
+
+// The apply command: eats, drinks, reads, zaps or invokes the item (asked for when none is
+// given), with the confirmations for bad magic and a full stomach, then uses it up and ends the
+// turn. Records 'a' and the item's letter unless recordKeys is false (they count as recorded).
+// True when time passed.
+bool apply(item *theItem, bool recordKeys);
+// The effects of a potion drunk, a scroll read and a charm invoked by the player; the item is
+// not used up by them.
+void drinkPotion(item *theItem);
+void readScroll(item *theItem);
+void useCharm(item *theItem);
+// A newly generated ally of the player goes to the nearest cell near the one given that it can
+// walk to, without the terrain it avoids (but the tolerated) and without a player, monster or
+// stairs; it becomes a follower bound to the player that does not follow. The caller marks its
+// cell. An ally that no cell takes is unlinked and freed: false then.
+bool placeBoundAlly(creature *ally, position near, uint32_t toleratedTerrain);
+// The guardian charm's ally beside the player; none when no cell of the level can take it.
+creature *summonGuardian(const item *charm);
+// The cell becomes magic-mapped: the player remembers its dungeon and liquid terrain.
+void magicMapCell(int16_t x, int16_t y);
+
+// ---------------------------------------------------------------------------------------------
+// Throwing (ItemsThrowing.cpp). A throw draws the numbers of one whole item generation before
+// its flight, whether or not anything is hit: recordings depend on it.
+
+// How far the player throws: twice the strength less weakness, at least 14, less 12.
+int16_t throwingRange();
+// The player's throw command: asks for the item and the target (with autoThrow, the last target
+// creature when it can still be hit) and throws one of the item. True when time passed.
+bool throwCommand(item *theItem, bool autoThrow);
+// Flies the unlinked item from the thrower toward the target, at most maxDistance cells: a
+// weapon hits or misses the first creature in its way, an incendiary dart bursts into flame, a
+// potion shatters (a potion over a hole falls instead), and anything else lands near where it
+// stopped. The flight takes over the item.
+void throwItem(item *theItem, creature *thrower, position target, int16_t maxDistance);
+// A thrown weapon's hit: the roll, the damage, its messages and the runic. True when it hit;
+// false at once for anything that is not a weapon.
+bool hitMonsterWithProjectileWeapon(creature *thrower, creature *monst, item *theItem);
 
 // ---------------------------------------------------------------------------------------------
 // Bolt paths (ItemsBoltPaths.cpp). A path lists the cells a bolt enters, in order and without

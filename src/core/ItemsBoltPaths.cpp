@@ -1,11 +1,13 @@
 // Bolt paths: the straight lines that bolts, throws and lines of fire follow, where they stop,
 // how a reflected bolt turns, and the trajectory drawn while the player aims.
+#include <algorithm>
 #include <cstdlib>
 
 #include "Cells.h"
 #include "Combat.h"
 #include "IO.h"
 #include "Items.h"
+#include "Items_local.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "PowerTables.h"
@@ -37,11 +39,16 @@ public:
             (int64_t)target.y * FIXED_ONE + (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100;
         const int64_t deltaX = targetX - pointX;
         const int64_t deltaY = targetY - pointY;
-        const int64_t largest =
-            std::llabs(deltaX) > std::llabs(deltaY) ? std::llabs(deltaX) : std::llabs(deltaY);
-        // The origin is never the target, so largest is at least 0.01 of a cell.
-        stepX = deltaX * FIXED_ONE / largest;
-        stepY = deltaY * FIXED_ONE / largest;
+        // One step is a whole cell along the larger axis (delta * FIXED_ONE / |delta| exactly)
+        // and the matching part of one along the other. The origin is never the target, so the
+        // larger offset is at least 0.01 of a cell.
+        if (std::llabs(deltaX) > std::llabs(deltaY)) {
+            stepX = deltaX < 0 ? -FIXED_ONE : FIXED_ONE;
+            stepY = deltaY * FIXED_ONE / std::llabs(deltaX);
+        } else {
+            stepX = deltaX * FIXED_ONE / std::llabs(deltaY);
+            stepY = deltaY < 0 ? -FIXED_ONE : FIXED_ONE;
+        }
     }
 
     // The next cell; false, and the line is over, when it lies off the map or the line is full.
@@ -97,11 +104,47 @@ static const creature *casterAt(position origin) {
     return coordinatesAreInMap(origin.x, origin.y) ? monsterAtLoc(origin.x, origin.y) : nullptr;
 }
 
+// The creatures that the caster can make out on the cells its lines cross, each looked up once
+// while the aim points are weighed: nothing moves meanwhile. Cells past the first few are looked
+// up every time.
+namespace {
+class creaturesOnLines {
+public:
+    explicit creaturesOnLines(const creature *caster) : caster(caster) {}
+
+    const creature *at(position cell) {
+        if (!(pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+            return nullptr; // no one there, as visibleCreatureAt would find
+        }
+        for (int i = 0; i < count; i++) {
+            if (cells[i] == cell) {
+                return found[i];
+            }
+        }
+        const creature *monst = visibleCreatureAt(cell, caster);
+        if (count < CAPACITY) {
+            cells[count] = cell;
+            found[count++] = monst;
+        }
+        return monst;
+    }
+
+    const creature *const caster;
+
+private:
+    static constexpr int CAPACITY = 16;
+    position cells[CAPACITY];
+    const creature *found[CAPACITY];
+    int count = 0;
+};
+} // namespace
+
 // How well the line through one aim point serves the bolt: 2 a cell, 5000 for reaching a
 // target it is meant for (2500 over ground the player has not seen), +50 for a creature it is
 // meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line.
 static int32_t scoreLine(position origin, position target, int aimIndex, const bolt *theBolt,
-                         const creature *caster) {
+                         creaturesOnLines &creatures) {
+    const creature *caster = creatures.caster;
     const uint32_t flags = theBolt->flags;
     const bool atEnemies = flags & BOLT_AT_ENEMIES;
     const bool benefits = flags & BOLT_BENEFITS_TARGET;
@@ -115,9 +158,10 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
     position cell;
     while (walker.next(&cell)) {
         score += 2;
-        const creature *monst = visibleCreatureAt(cell, caster);
-        const bool isEnemy = monst && caster && monstersAreEnemies(caster, monst);
-        const bool isTeammate = monst && caster && monstersAreTeammates(caster, monst);
+        const creature *monst = creatures.at(cell);
+        // Asked only of bolts that care which side a creature is on.
+        const bool isEnemy = atEnemies && monst && caster && monstersAreEnemies(caster, monst);
+        const bool isTeammate = benefits && monst && caster && monstersAreTeammates(caster, monst);
         if (cell == target) {
             if ((!atEnemies && !benefits) || (atEnemies && isEnemy) || (benefits && isTeammate)) {
                 score += passedUndiscovered ? 2500 : 5000;
@@ -156,25 +200,65 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
     return score;
 }
 
-int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
-                           const bolt *theBolt) {
+// The most a line can score for a bolt that neither pierces creatures nor tunnels, reached only
+// by a line that meets its target and earns the full 5000 on the way there with nothing taken
+// off. Every line that reaches the target walks the same cells to it, one a step along the
+// larger axis, whichever aim point it takes: the step along that axis is exactly one cell, so
+// the target's row or column comes only after as many steps as the target lies away on it, and
+// when the offsets differ every aim point keeps the same larger axis (the aim points lie within
+// half a cell of the target's centre). On the way such a line earns nothing more: a creature it
+// can make out stops it (the line then misses the target), one over ground the player has not
+// seen counts for nothing, and the ground only takes off. A line that misses the target walks at
+// most MAX_LINE_CELLS cells and meets at most one creature it can make out, so it scores under
+// 2 * MAX_LINE_CELLS + 100, less than any line that reaches the target with the 5000.
+static int32_t unbeatableScore(position origin, position target, const bolt *theBolt) {
+    if ((theBolt->flags & BOLT_PIERCES_CREATURES) || theBolt->effect == BOLT_EFFECT_TUNNELING) {
+        return -1; // such a line can earn more on its way than the target is worth
+    }
+    const int steps = std::max(std::abs(target.x - origin.x), std::abs(target.y - origin.y));
+    return 2 * steps + 5000;
+}
+
+// The aim point of bestAimPoint for the caster standing at the origin.
+static int bestAimPointOf(const creature *caster, position origin, position target,
+                          const bolt *theBolt, bool tryEveryAim) {
+    creaturesOnLines creatures(caster);
+    int bestAim = 0;
+    int32_t bestScore = 0;
+    // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
+    const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        const int32_t score = scoreLine(origin, target, aim, theBolt, creatures);
+        if (score > bestScore) {
+            bestScore = score;
+            bestAim = aim;
+        }
+        if (score == unbeatable) {
+            break;
+        }
+    }
+    return bestAim;
+}
+
+int bestAimPoint(position origin, position target, const bolt *theBolt, bool tryEveryAim) {
+    return bestAimPointOf(casterAt(origin), origin, target, theBolt, tryEveryAim);
+}
+
+// The line of getLineCoordinates for the caster standing at the origin.
+static int16_t lineCoordinatesOf(const creature *caster, position *path, position originLoc,
+                                 position targetLoc, const bolt *theBolt) {
     if (originLoc == targetLoc) {
         path[0] = NO_POSITION;
         return 0;
     }
-    int bestAim = 0;
-    if (theBolt) {
-        const creature *caster = casterAt(originLoc);
-        int32_t bestScore = 0;
-        for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-            const int32_t score = scoreLine(originLoc, targetLoc, aim, theBolt, caster);
-            if (score > bestScore) {
-                bestScore = score;
-                bestAim = aim;
-            }
-        }
-    }
+    const int bestAim = theBolt ? bestAimPointOf(caster, originLoc, targetLoc, theBolt, false) : 0;
     return drawLine(path, originLoc, targetLoc, bestAim);
+}
+
+int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
+                           const bolt *theBolt) {
+    return lineCoordinatesOf(theBolt ? casterAt(originLoc) : nullptr, path, originLoc, targetLoc,
+                             theBolt);
 }
 
 void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
@@ -184,9 +268,9 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
         return;
     }
     position path[MAP_WIDTH];
-    const int16_t count = getLineCoordinates(path, originLoc, targetLoc, theBolt);
-    const int16_t reach = count < maxDistance ? count : maxDistance;
     const creature *caster = casterAt(originLoc);
+    const int16_t count = lineCoordinatesOf(caster, path, originLoc, targetLoc, theBolt);
+    const int16_t reach = count < maxDistance ? count : maxDistance;
     int16_t i = 0;
     for (; i < reach; i++) {
         if (visibleCreatureAt(path[i], caster) ||

@@ -107,7 +107,7 @@ void makeWeapon(item *theItem, int16_t kind) {
         theItem->flags &= ~(ITEM_CURSED | ITEM_RUNIC);
         theItem->enchantment = 0;
     }
-    theItem->charges = 20; // kills to identify it by use
+    theItem->charges = WEAPON_KILLS_TO_AUTO_ID;
 }
 
 // The armor value is drawn before the 40% roll.
@@ -116,7 +116,7 @@ void makeArmor(item *theItem, int16_t kind) {
     theItem->armorValue = randClump(row.range);
     theItem->requiredStrength = row.parameter;
     theItem->glyph = ARMOR_GLYPH;
-    theItem->charges = 1000; // turns of wearing to identify it
+    theItem->charges = ARMOR_DELAY_TO_AUTO_ID;
 
     if (rand_percent(40)) {
         theItem->enchantment += (int16_t)rand_range(1, 3);
@@ -159,7 +159,7 @@ void makeStaff(item *theItem, int16_t kind) {
 void makeRing(item *theItem, int16_t kind) {
     theItem->glyph = RING_GLYPH;
     theItem->enchantment = randClump(ringTable[kind].range);
-    theItem->charges = 1500; // turns of wearing to identify it
+    theItem->charges = RING_DELAY_TO_AUTO_ID;
     if (rand_percent(16)) {
         theItem->enchantment = (int16_t)-theItem->enchantment;
         theItem->flags |= ITEM_CURSED;

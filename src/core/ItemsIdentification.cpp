@@ -132,6 +132,13 @@ void resetItemTableEntry(itemKind *entry) {
     entry->calledName[0] = '\0';
 }
 
+void identifyKindsByElimination(uint16_t category) {
+    if (const knowledgeTable *entry = knowledgeFor(category)) {
+        identifyByElimination(*entry, 1);
+        identifyByElimination(*entry, -1);
+    }
+}
+
 void identifyItemKind(item *theItem) {
     if (!tableForItemCategory(theItem->category)) {
         return;
@@ -148,9 +155,7 @@ void identifyItemKind(item *theItem) {
     }
     row->identified = true;
 
-    const knowledgeTable &entry = *knowledgeFor(theItem->category);
-    identifyByElimination(entry, 1);
-    identifyByElimination(entry, -1);
+    identifyKindsByElimination(theItem->category);
 }
 
 void identify(item *theItem) {

@@ -72,9 +72,12 @@ creature *monsterAtLoc(int x, int y) {
     if (!monsters) {
         return nullptr;
     }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        creature *monst = nextCreature(&it);
-        if (monst->location.x == x && monst->location.y == y) {
+    // The first living creature there: the location is tested before the flags, which lie in
+    // another cache line, so that a walk past others reads one line of each.
+    for (creatureListNode *node = monsters->head; node; node = node->next) {
+        creature *monst = node->monst;
+        if (monst->location.x == x && monst->location.y == y &&
+            !(monst->bookkeepingFlags & MARK_DIED)) {
             return monst;
         }
     }

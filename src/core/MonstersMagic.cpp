@@ -286,11 +286,24 @@ bool summonMinions(creature *summoner) {
     return anyMinion;
 }
 
+// Whether any bolt but blinking suits the target, asked before its line of fire is traced: both
+// tests only look, so asking the cheap one first answers the same.
+static bool anyBoltSuits(const creature *monst, const creature *target) {
+    for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
+        const int16_t boltIndex = (int16_t)monst->typeData.bolts[i];
+        if (boltCatalog[boltIndex].effect != BOLT_EFFECT_BLINKING &&
+            specificallyValidBoltTarget(monst, target, boltIndex)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The player is always the first target weighed; each bolt that suits a target costs one draw
 // (none for a kind that always uses its abilities) until one is cast.
 bool monstUseBolt(creature *monst) {
     return anyCreature([monst](creature *target) {
-        if (!generallyValidBoltTarget(monst, target)) {
+        if (!anyBoltSuits(monst, target) || !generallyValidBoltTarget(monst, target)) {
             return false;
         }
         for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {

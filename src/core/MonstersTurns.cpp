@@ -155,7 +155,8 @@ void wakeUp(creature *monst) {
 }
 
 bool monsterFleesFrom(const creature *monst, const creature *other) {
-    if (!monsterWillAttackTarget(other, monst) || distanceBetweenCreatures(monst, other) > 3) {
+    // The distance is asked first: it is the cheaper test, and neither changes anything.
+    if (distanceBetweenCreatures(monst, other) > 3 || !monsterWillAttackTarget(other, monst)) {
         return false;
     }
     const uint32_t otherBehavior = other->typeData.behaviorFlags;
@@ -546,7 +547,8 @@ static bool engageAdjacentMonster(creature *monst) {
     }
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         creature *other = nextCreature(&it);
-        if (monsterWillAttackTarget(monst, other) && distanceBetweenCreatures(monst, other) == 1 &&
+        // The cheap distance first; the draw of noticing comes after the same two tests.
+        if (distanceBetweenCreatures(monst, other) == 1 && monsterWillAttackTarget(monst, other) &&
             noticed(other) && moveMonsterPassivelyTowards(monst, other->location, true)) {
             return true;
         }
@@ -627,7 +629,7 @@ static void fleeingTurn(creature *monst) {
         return;
     }
     anyCreature([monst](creature *other) {
-        if (!monsterWillAttackTarget(monst, other) || distanceBetweenCreatures(monst, other) != 1) {
+        if (distanceBetweenCreatures(monst, other) != 1 || !monsterWillAttackTarget(monst, other)) {
             return false;
         }
         moveMonster(monst, (int16_t)(other->location.x - monst->location.x),

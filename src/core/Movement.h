@@ -64,7 +64,8 @@ void pickUpItemAt(int16_t x, int16_t y);
 // Travel to a cell: a step when it is orthogonally next to the player, otherwise the route over
 // what the player knows, shown and confirmed unless autoConfirm.
 void travel(int16_t x, int16_t y, bool autoConfirm);
-// Walks down the distance map from the player's cell until something disturbs the player.
+// Walks down the distance map, each step from the cell the player then stands on, until
+// something disturbs the player.
 void travelMap(grid distanceMap);
 // Walks a route whose first cell is next to the player.
 void travelRoute(position path[], int16_t steps);
@@ -75,6 +76,12 @@ void displayRoute(grid distanceMap, bool removeRoute);
 int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals);
 // The cost of every cell for the creature; for the player, only what the player knows counts.
 void populateCreatureCostMap(grid costMap, creature *monst);
+// The cost of every cell from its terrain alone: 1 for open ground (secret doors included), -1
+// for hazards and walls, -2 for walls that also block diagonal steps.
+void populateGenericCostMap(grid costMap);
+// Every monster the player perceives counts as already seen, so that a walk is not stopped by
+// it; every other loses that mark.
+void markMonstersSeenBeforeTravel();
 // A random direction from (x, y) into open ground, with one draw; -1 without a draw when there is
 // none.
 int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
@@ -82,3 +89,24 @@ int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
 // True when the cursor already stands on (x, y); otherwise the cursor moves there (or the
 // failure message is posted) and the result is false.
 bool proposeOrConfirmLocation(int16_t x, int16_t y, const char *failureMessage);
+
+// ---------------------------------------------------------------------------------------------
+// Exploration and the autopilot (MovementExplore.cpp). Every step is an ordinary player move,
+// recorded as its direction key.
+
+// Walks toward the nearest unexplored cells and wanted items, one step a turn, fighting adjacent
+// enemies, until something disturbs the player; frameDelay is the pause after each step. True
+// if the player did something.
+bool explore(int16_t frameDelay);
+// The exploration map: unexplored cells and wanted items as goals (the middle columns worth
+// most), spread over what the player knows; with headingToStairs the down stairs are a goal too.
+void getExploreMap(grid map, bool headingToStairs);
+// Explores and descends level after level until a key is pressed or exploring fails away from
+// the stairs; fastForward shortens the pause after each step.
+void autoPlayLevel(bool fastForward);
+// The first direction 0 to 7 toward a visible enemy next to the player that weapons can hurt, or
+// -1.
+int16_t adjacentFightingDir();
+// Attacks the monster in the direction until it dies or moves away, the player is disturbed or,
+// unless tillDeath, its best hit could kill the player. True when the fight ended disturbed.
+bool startFighting(int16_t direction, bool tillDeath);

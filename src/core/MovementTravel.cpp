@@ -15,6 +15,9 @@
 #include "Time.h"
 #include "TimeSeams.h"
 
+// The pause after every step of a walk, in milliseconds.
+constexpr int16_t TRAVEL_STEP_DELAY = 25;
+
 static bool cellIsKnown(int x, int y) {
     return (pmap[x][y].cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED)) != 0;
 }
@@ -42,6 +45,20 @@ static int16_t travelStepFrom(grid distanceMap, int16_t x, int16_t y) {
         }
     }
     return NO_DIRECTION;
+}
+
+void markMonstersSeenBeforeTravel() {
+    if (!monsters) {
+        return;
+    }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        creature *monst = nextCreature(&it);
+        if (canSeeMonster(monst)) {
+            monst->bookkeepingFlags |= MARK_SEEN_BEFORE_TRAVEL;
+        } else {
+            monst->bookkeepingFlags &= ~MARK_SEEN_BEFORE_TRAVEL;
+        }
+    }
 }
 
 void travel(int16_t x, int16_t y, bool autoConfirm) {
@@ -122,12 +139,13 @@ void travelMap(grid distanceMap) {
         if (!playerMoves(dir)) {
             tavrin.disturbed = true;
         }
-        if (pauseAnimation(500)) {
+        if (pauseAnimation(TRAVEL_STEP_DELAY)) {
             break;
         }
-        // The walk follows the map, not where the step actually put the player.
-        x = (int16_t)(x + nbDirs[dir][0]);
-        y = (int16_t)(y + nbDirs[dir][1]);
+        // The walk goes on from where the step put the player: an attack, a swap refused or a
+        // push leaves the player elsewhere than the cell chosen.
+        x = player.location.x;
+        y = player.location.y;
     }
     tavrin.disturbed = true;
     tavrin.automatedActionRunning = false;
@@ -137,16 +155,7 @@ void travelMap(grid distanceMap) {
 void travelRoute(position path[], int16_t steps) {
     tavrin.disturbed = false;
     tavrin.automatedActionRunning = true;
-    if (monsters) {
-        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            creature *monst = nextCreature(&it);
-            if (canSeeMonster(monst)) {
-                monst->bookkeepingFlags |= MARK_SEEN_BEFORE_TRAVEL;
-            } else {
-                monst->bookkeepingFlags &= ~MARK_SEEN_BEFORE_TRAVEL;
-            }
-        }
-    }
+    markMonstersSeenBeforeTravel();
     for (int16_t i = 1; i <= steps && !tavrin.disturbed && !tavrin.gameEnded; i++) {
         // Looks ahead along the rest of the route, its last cell left out.
         for (int16_t j = i; j < steps - 1; j++) {
@@ -166,7 +175,7 @@ void travelRoute(position path[], int16_t steps) {
             if (!playerMoves(dir)) {
                 tavrin.disturbed = true;
             }
-            if (pauseAnimation(25)) {
+            if (pauseAnimation(TRAVEL_STEP_DELAY)) {
                 tavrin.disturbed = true;
             }
         }
@@ -308,6 +317,22 @@ void populateCreatureCostMap(grid costMap, creature *monst) {
                 }
             }
             costMap[x][y] = cost;
+        }
+    }
+}
+
+void populateGenericCostMap(grid costMap) {
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const uint32_t terrain = terrainFlagsAtLoc(x, y);
+            if (!(terrain & TERRAIN_BLOCKS_MOVEMENT) ||
+                (cellHasTMFlag(x, y, MECH_SECRET) &&
+                 !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT))) {
+                costMap[x][y] = (terrain & TERRAIN_HAZARDS) ? COST_FORBIDDEN : 1;
+            } else {
+                costMap[x][y] =
+                    (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+            }
         }
     }
 }

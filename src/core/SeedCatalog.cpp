@@ -29,8 +29,9 @@ static constexpr int32_t TILE_AMULET_FLOOR = 185;
 static constexpr int32_t TILE_COMMUTATION_ALTAR = 186;
 static constexpr int32_t TILE_RESURRECTION_ALTAR = 190;
 
-// A machine number is a byte: every one of them can be marked.
-static constexpr int MACHINE_NUMBER_COUNT = 256;
+// Commutation altars are collected for the machine numbers below this; a cell's machine number
+// can be far larger, and those are left out.
+static constexpr int COMMUTATION_MACHINE_LIMIT = 50;
 
 static constexpr const char *REPORT_INDENT = "        ";
 
@@ -241,20 +242,21 @@ static void printAltar(FILE *out, uint64_t seed, int16_t depth, bool csv, const 
 }
 
 // Resurrection altars one by one, row by row; commutation altars once per machine, in the order
-// of their machine numbers (an exchange takes two altars of one machine).
+// of their machine numbers 0 to 49 (an exchange takes two altars of one machine).
 static void printAltars(FILE *out, uint64_t seed, int16_t depth, bool csv) {
-    bool commutationMachines[MACHINE_NUMBER_COUNT] = {};
+    bool commutationMachines[COMMUTATION_MACHINE_LIMIT] = {};
     for (int y = 0; y < MAP_HEIGHT; y++) {
         for (int x = 0; x < MAP_WIDTH; x++) {
             const int32_t tile = pmap[x][y].terrainLayers[LAYER_DUNGEON];
             if (tile == TILE_RESURRECTION_ALTAR) {
                 printAltar(out, seed, depth, csv, "resurrection altar", pmap[x][y].machineId);
-            } else if (tile == TILE_COMMUTATION_ALTAR) {
+            } else if (tile == TILE_COMMUTATION_ALTAR &&
+                       pmap[x][y].machineId < COMMUTATION_MACHINE_LIMIT) {
                 commutationMachines[pmap[x][y].machineId] = true;
             }
         }
     }
-    for (int machineNumber = 0; machineNumber < MACHINE_NUMBER_COUNT; machineNumber++) {
+    for (int machineNumber = 0; machineNumber < COMMUTATION_MACHINE_LIMIT; machineNumber++) {
         if (commutationMachines[machineNumber]) {
             printAltar(out, seed, depth, csv, "commutation altar", machineNumber);
         }

@@ -179,6 +179,22 @@ bool search(int16_t searchStrength);
 void discover(int16_t x, int16_t y);
 
 // ---------------------------------------------------------------------------------------------
+// Resting and the detailed search (TimeResting.cpp). Both record their key for every turn they
+// spend, so that a recording replays them turn by turn.
+
+// Rests until the player has recovered (at most 300 turns) or, with nothing to recover from,
+// for 100 turns; a key, a new danger next to the player or anything that disturbs the player
+// stops it.
+void autoRest();
+// One turn of the five-turn detailed search; the fifth consecutive turn searches hardest.
+void manualSearch();
+// The long search: one search a turn until the fifth, a key or anything that disturbs the
+// player.
+void searchUntilDone();
+// Whether the player's avoidance of any of the four cardinal neighbours differs from before.
+bool dangerChanged(const bool previous[4]);
+
+// ---------------------------------------------------------------------------------------------
 // Creatures arriving from other depths (TimeArrivals.cpp)
 
 // The arrival countdowns of the creatures stored on the depths above and below, once per

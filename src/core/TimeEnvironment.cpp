@@ -409,19 +409,6 @@ void burnItem(item *theItem) {
     char text[320];
     itemName(theItem, name, false, true, nullptr);
     snprintf(text, sizeof(text), "%s burn%s up!", name, theItem->quantity == 1 ? "s" : "");
-
-    if (floorItems != nullptr) {
-        removeItemFromChain(theItem, floorItems);
-    }
-    deleteItem(theItem);
-
-    uint32_t &flags = pmap[x][y].cellFlags;
-    flags &= ~(CELL_HAS_ITEM | CELL_ITEM_DETECTED);
-    if (flags & (CELL_DISCOVERED | CELL_SEEN_MASK)) {
-        refreshDungeonCell(x, y);
-        if (flags & CELL_SEEN_MASK) {
-            messageWithColor(text, &itemMessageColor, 0);
-        }
-    }
+    destroyFloorItem(theItem, text);
     turnCalls.spawnDungeonFeature(x, y, &dungeonFeatureCatalog[DF_ITEM_BURNS], true, false);
 }

@@ -8,12 +8,6 @@
 #include "Recordings.h"
 
 // ---------------------------------------------------------------------------------------------
-// Items
-
-// Floor items do not react to their cells yet.
-void updateFloorItems() {}
-
-// ---------------------------------------------------------------------------------------------
 // Game flow and the interface
 
 // The end of a game as far as it stands without its end screens, scores and the saving of the
@@ -28,9 +22,4 @@ void gameOver(const char *, bool) {
     tavrin.gameRunning = false;
     flushBufferToFile();
     tavrin.gameEnded = true;
-}
-
-// Location descriptions come later: there is nothing to say.
-void describeLocation(char *buffer, int16_t, int16_t) {
-    buffer[0] = '\0';
 }

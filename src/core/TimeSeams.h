@@ -8,19 +8,9 @@
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
-// Items.
-
-// Uses the item; true when time passed.
-bool apply(item *theItem, bool recordCommands);
-// One pass over the floor items: fire, water, chasms, swaps and floating away.
-void updateFloorItems();
-
-// ---------------------------------------------------------------------------------------------
 // Game flow and the interface.
 
 // Ends the game: killedBy names the killer, or with useCustomPhrasing is the whole cause.
 void gameOver(const char *killedBy, bool useCustomPhrasing);
 // Shows the annotation due at this turn of a playback.
 void displayAnnotation();
-// The sentence that describes what lies at (x, y), possibly empty.
-void describeLocation(char *buffer, int16_t x, int16_t y);

@@ -293,7 +293,7 @@ void updateFlavorText() {
         (tileCatalog[shownTile].terrainFlags & BREATHED_TERRAIN)) {
         flavorMessage("A pocket of cool, clean air swirls around you.");
     } else if (player.status[STATUS_LEVITATING]) {
-        char description[1000];
+        char description[LOCATION_DESCRIPTION_LENGTH];
         describeLocation(description, x, y);
         flavorMessage(description);
     } else {

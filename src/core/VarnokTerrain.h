@@ -33,6 +33,10 @@ enum terrainFlagBits : uint32_t {
 constexpr uint32_t TERRAIN_BLOCKS_ALL = 0x3F;
 // What route-finding, lakes and machines treat as blocking.
 constexpr uint32_t TERRAIN_PATH_BLOCKING = 0x829C1;
+// What routes, exploration and the generic step costs keep off even where it can be entered:
+// fire and brimstone, falls, lava, deep water and traps.
+constexpr uint32_t TERRAIN_HAZARDS = TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+                                     TERRAIN_FIRE | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
 // The flags of lake liquids.
 constexpr uint32_t TERRAIN_LAKE_BLOCKING = 0x21C0;
 

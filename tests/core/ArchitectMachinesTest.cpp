@@ -6,8 +6,8 @@
 #include <set>
 
 #include "Architect.h"
-#include "ArchitectSeams.h"
 #include "Cells.h"
+#include "Items.h"
 #include "Math.h"
 #include "support/ArchitectFixture.h"
 #include "support/MapFixture.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "Architect.h"
-#include "ArchitectSeams.h"
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"

@@ -8,6 +8,7 @@
 
 #include "IO.h"
 #include "Math.h"
+#include "support/DrawTrace.h"
 #include "support/InterfaceFixture.h"
 
 namespace {
@@ -20,18 +21,6 @@ void expectColor(const color &c, std::vector<int> expected, const std::string &w
     for (size_t i = 0; i < expected.size(); i++) {
         EXPECT_EQ(actual[i], expected[i]) << what << ", component " << i;
     }
-}
-
-// How many draws the display stream has made since it was seeded with SEED.
-int displayDrawsSinceSeeding() {
-    const uint32_t next = range(0x7FFFFFFF, RNG_DISPLAY);
-    seedRandomGenerator(SEED);
-    for (int n = 0; n < 64; n++) {
-        if (range(0x7FFFFFFF, RNG_DISPLAY) == next) {
-            return n;
-        }
-    }
-    return -1;
 }
 
 class ColorTest : public ::testing::Test {
@@ -136,7 +125,7 @@ TEST_F(ColorTest, BakeDrawsSharedThenRedGreenBlue) {
     color c = sample;
     bakeColor(&c);
     expectColor(c, {50 + d[1] + d[0], 120 + d[2] + d[0], -20 + d[0], 0, 0, 0, 0}, "baked");
-    EXPECT_EQ(displayDrawsSinceSeeding(), 3) << "a channel without a random part draws nothing";
+    EXPECT_EQ(displayDrawsSinceSeeding(SEED), 3) << "a channel without a random part draws nothing";
 }
 
 TEST_F(ColorTest, StoringDrawsTwoToFourTimesPerChannel) {
@@ -158,7 +147,7 @@ TEST_F(ColorTest, StoringDrawsTwoToFourTimesPerChannel) {
         const color stored = {.red = c.base, .redJitter = c.jitter};
         int8_t rgb[3] = {-1, -1, -1};
         storeColorComponents(rgb, &stored);
-        EXPECT_EQ(displayDrawsSinceSeeding(), c.draws) << "base " << c.base;
+        EXPECT_EQ(displayDrawsSinceSeeding(SEED), c.draws) << "base " << c.base;
         EXPECT_GE(rgb[0], c.lowest);
         EXPECT_LE(rgb[0], c.highest);
         EXPECT_EQ(rgb[1], 0);
@@ -187,7 +176,7 @@ TEST_F(ColorTest, TerrainColorsComeFromTheCellsValues) {
     expectColor(fore, {30, 40, 20, 0, 0, 0, 0}, "fore");
     expectColor(back, {20, 40, 14, 0, 0, 0, 0}, "back");
     EXPECT_TRUE(pmap[3][4].cellFlags & CELL_COLORS_DANCE);
-    EXPECT_EQ(displayDrawsSinceSeeding(), 0);
+    EXPECT_EQ(displayDrawsSinceSeeding(SEED), 0);
 
     tavrin.colorEffectsDisabled = true;
     fore = {.red = 10,
@@ -240,7 +229,7 @@ TEST_F(ShuffleTest, OnlyPerceivedDancingCellsAreShuffled) {
     EXPECT_FALSE(shuffled(3, 1)) << "remembered, not perceived";
     EXPECT_TRUE(shuffled(4, 1));
     EXPECT_FALSE(shuffled(5, 1)) << "the cursor's cell";
-    EXPECT_EQ(displayDrawsSinceSeeding(), 16) << "eight per cell, no chance roll at 100";
+    EXPECT_EQ(displayDrawsSinceSeeding(SEED), 16) << "eight per cell, no chance roll at 100";
     EXPECT_EQ(randomNumbersGenerated, 0u);
     EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY);
 }
@@ -303,7 +292,7 @@ TEST_F(ShuffleTest, BelowOneHundredPercentEachCellRollsItsChance) {
     tavrin.currentRandomStream = RNG_GAMEPLAY;
     shuffleTerrainColors(30, false);
     EXPECT_EQ(shuffled(1, 1), passes);
-    EXPECT_EQ(displayDrawsSinceSeeding(), passes ? 9 : 1);
+    EXPECT_EQ(displayDrawsSinceSeeding(SEED), passes ? 9 : 1);
 }
 
 TEST_F(ShuffleTest, ShuffledCellsAreRedrawnWhenAsked) {

@@ -2,6 +2,8 @@
 // the bottom row of buttons and the action menu, and what display-only input leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
@@ -244,6 +246,26 @@ TEST_F(ActionMenuTest, ThePlaybackMenuHasThePlaybackEntries) {
     }
     EXPECT_TRUE(faster);
     EXPECT_TRUE(quit);
+}
+
+// The bottom row's hotkeys keep the control key they were typed with: control-s is the long
+// search of five turns, control-x explores with the shortest pause.
+TEST_F(MainLoopTest, AHotkeyTypedWithControlKeepsIt) {
+    tavrin.turnsUntilPeriodicHorde = 10000;
+    play({keyEvent('s', true)});
+    EXPECT_EQ(tavrin.playerTurnCount, 5u);
+    const std::vector<std::string> messages = allMessages();
+    EXPECT_NE(
+        std::find(messages.begin(), messages.end(), "you finish your detailed search of the area."),
+        messages.end());
+
+    pmap[20][12].cellFlags &= ~CELL_DISCOVERED;
+    pmap[20][12].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+    play({keyEvent('x', true), keyEvent('x', true)});
+    EXPECT_TRUE(player.location == (position{20, 12}));
+    for (int pause : fakeConsolePauses()) {
+        EXPECT_NE(pause, 20) << "the pause of an explore without control";
+    }
 }
 
 } // namespace

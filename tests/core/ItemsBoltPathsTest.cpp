@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
 #include "Cells.h"
 #include "Combat.h"
 #include "IO.h"
 #include "Items.h"
+#include "Items_local.h"
 #include "Monsters.h"
 #include "PowerTables.h"
 #include "support/CreatureFixture.h"
@@ -196,6 +198,96 @@ TEST_F(BoltAimTest, BurningBoltAvoidsFlammableGround) {
     ASSERT_TRUE(cellHasTerrainFlag(13, 12, TERRAIN_FLAMMABLE));
     const bolt fire = boltWith(BOLT_AT_ENEMIES | BOLT_BURNS);
     EXPECT_EQ(line({10, 10}, {14, 12}, &fire)[2], (position{13, 11}));
+}
+
+// On random maps of walls, statues, doors, crystal, flammable fungus, granite that cannot be
+// dug, ground the player has not seen and creatures of every allegiance, some submerged or
+// invisible, the search that ends at a line no other can beat keeps the aim point that scoring
+// every line finds, for every kind of bolt, from the player and from monsters, toward cells on
+// and off the map.
+TEST_F(BoltPathsTest, TheSearchEndingAtAnUnbeatableLineKeepsTheBestAimPoint) {
+    std::mt19937 random(20261227);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto pickCell = [&pick]() {
+        return position{(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
+    };
+    std::vector<bolt> bolts;
+    for (uint32_t flags = 0; flags < 16; flags++) {
+        const uint32_t boltFlags = ((flags & 1) ? (uint32_t)BOLT_PIERCES_CREATURES : 0u) |
+                                   ((flags & 2) ? (uint32_t)BOLT_BENEFITS_TARGET : 0u) |
+                                   ((flags & 4) ? (uint32_t)BOLT_AT_ENEMIES : 0u) |
+                                   ((flags & 8) ? (uint32_t)BOLT_BURNS : 0u);
+        bolts.push_back(boltWith(boltFlags));
+        bolts.push_back(boltWith(boltFlags, BOLT_EFFECT_TUNNELING));
+    }
+    int centreLines = 0;
+    int otherLines = 0;
+    for (int map = 0; map < 40; map++) {
+        creatureFixture monsters;
+        const int density = pick(0, 30);
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const int roll = pick(0, 99);
+                static constexpr int32_t obstacles[] = {TILE_WALL, TILE_STATUE, TILE_DOOR,
+                                                        TILE_CRYSTAL_WALL, TILE_GRANITE};
+                const int32_t ground = roll >= density ? (int32_t)TILE_FLOOR : obstacles[roll % 5];
+                setTile(x, y, LAYER_DUNGEON, ground);
+                setTile(x, y, LAYER_SURFACE, pick(0, 9) == 0 ? 117 : (int32_t)TILE_NOTHING);
+                const bool discovered = pick(0, 99) < 80;
+                const bool magicMapped = pick(0, 19) == 0;
+                pmap[x][y].cellFlags =
+                    (discovered ? (uint32_t)CELL_DISCOVERED : 0u) |
+                    (magicMapped ? (uint32_t)CELL_MAGIC_MAPPED : 0u) |
+                    (ground == TILE_GRANITE ? (uint32_t)CELL_INDESTRUCTIBLE : 0u);
+            }
+        }
+        const position start = pickCell();
+        monsters.placePlayer(start.x, start.y);
+        std::vector<position> origins = {player.location};
+        for (int n = pick(0, 30); n > 0; n--) {
+            const position at = pickCell();
+            if (pmap[at.x][at.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
+                continue;
+            }
+            creature *monst = monsters.addMonster(at.x, at.y);
+            const int kind = pick(0, 5);
+            monst->state = kind == 0 ? STATE_ALLY : STATE_HUNTING;
+            monst->bookkeepingFlags |= kind == 1   ? (uint32_t)MARK_CAPTIVE
+                                       : kind == 2 ? (uint32_t)MARK_SUBMERGED
+                                                   : 0u;
+            monst->status[STATUS_INVISIBLE] = kind == 3 ? 10 : 0;
+            origins.push_back(at);
+        }
+        for (int pair = 0; pair < 60; pair++) {
+            const position origin = origins[pick(0, (int)origins.size() - 1)];
+            position target =
+                pick(0, 2) == 0 ? origins[pick(0, (int)origins.size() - 1)] : pickCell();
+            if (pick(0, 9) == 0) {
+                target = {(int16_t)pick(-5, MAP_WIDTH + 4), (int16_t)pick(-5, MAP_HEIGHT + 4)};
+            }
+            if (target == origin) {
+                continue;
+            }
+            for (const bolt &theBolt : bolts) {
+                const int best = bestAimPoint(origin, target, &theBolt, true);
+                ASSERT_EQ(bestAimPoint(origin, target, &theBolt, false), best)
+                    << "map " << map << " from " << origin.x << ", " << origin.y << " to "
+                    << target.x << ", " << target.y << " flags " << theBolt.flags << " effect "
+                    << theBolt.effect;
+                position path[MAP_WIDTH];
+                const int16_t steps =
+                    (int16_t)std::max(std::abs(target.x - origin.x), std::abs(target.y - origin.y));
+                const bool reaches = getLineCoordinates(path, origin, target, &theBolt) >= steps &&
+                                     path[steps - 1] == target;
+                centreLines += best == 0 && reaches;
+                otherLines += best != 0;
+            }
+        }
+    }
+    EXPECT_GT(centreLines, 1000) << "lines through the centre to the target were compared";
+    EXPECT_GT(otherLines, 1000) << "and lines through other aim points";
 }
 
 // Where a projectile from (10, 10) eastward stops.

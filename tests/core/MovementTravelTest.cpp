@@ -1,12 +1,15 @@
-// Travel and routes: the steepest step and its ties, random valid steps, the player's cost map,
-// proposing a destination, walking a route and travel with its confirmation.
+// Travel and routes: the steepest step and its ties, random valid steps, the player's cost map
+// and the generic one, proposing a destination, walking a route or a distance map and travel
+// with its confirmation.
 #include <gtest/gtest.h>
 
+#include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Math.h"
 #include "Movement.h"
+#include "support/InterfaceFixture.h"
 #include "support/MapFixture.h"
 #include "support/PlayFixture.h"
 
@@ -137,6 +140,94 @@ TEST_F(TravelTest, TravelAsksAndWalksOnYesAndOnTheStairsKey) {
     level.script({keyEvent('<')});
     travel(19, 11, false);
     EXPECT_TRUE(player.location == (position{15, 13})) << "the other stairs' key cancels";
+}
+
+TEST_F(TravelTest, TravelToADiagonalNeighbourShowsTheRouteAndAsks) {
+    level.script({keyEvent('n')});
+    travel(12, 13, false);
+    EXPECT_TRUE(screenShowedWhileWaiting("Travel this route? (y/n)"));
+    EXPECT_TRUE(player.location == (position{11, 12}));
+    EXPECT_EQ(tavrin.playerTurnCount, 0u);
+}
+
+// Two lower neighbours: up (direction 0) lower still, down-right (7) only a little lower. The
+// walk and its display both take the first lower one from direction 7 down, not the lowest.
+TEST_F(TravelTest, TheWalkAndItsDisplayTakeTheHighestDirectionThatGoesDown) {
+    level.placePlayer(15, 12);
+    pmap[11][12].cellFlags &= ~CELL_HAS_PLAYER;
+    ownedGrid map(100);
+    map[15][12] = 50;
+    map[15][11] = 10;
+    map[16][13] = 45;
+
+    screenBuffer before;
+    copyDisplayBuffer(&before, &displayBuffer);
+    displayRoute(map, false);
+    auto changed = [&before](int x, int y) {
+        return !sameScreenCell(before[x + MAP_OFFSET_X][y + MAP_OFFSET_Y],
+                               displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y]);
+    };
+    EXPECT_TRUE(changed(15, 12));
+    EXPECT_TRUE(changed(16, 13));
+    EXPECT_FALSE(changed(15, 11));
+
+    travelMap(map);
+    EXPECT_TRUE(player.location == (position{16, 13}));
+    EXPECT_EQ(tavrin.playerTurnCount, 1u);
+    EXPECT_TRUE(tavrin.disturbed);
+    EXPECT_FALSE(tavrin.automatedActionRunning);
+}
+
+// Something moves the player during the first step's turn: the walk goes on from where the
+// player is, one step of 25 milliseconds at a time, and arrives.
+TEST_F(TravelTest, TheWalkGoesOnFromWhereThePlayerIsAfterEachStep) {
+    keepVisionAndCallEachTurn([](uint32_t turn) {
+        if (turn == 1) {
+            pmap[player.location.x][player.location.y].cellFlags &= ~CELL_HAS_PLAYER;
+            player.location = {12, 13};
+            pmap[12][13].cellFlags |= CELL_HAS_PLAYER;
+        }
+    });
+    ownedGrid map;
+    calculateDistances(map, 19, 11, 0, &player, false, true);
+    travelMap(map);
+    EXPECT_TRUE(player.location == (position{19, 11}));
+    ASSERT_FALSE(fakeConsolePauses().empty());
+    for (int pause : fakeConsolePauses()) {
+        EXPECT_EQ(pause, 25);
+    }
+}
+
+TEST_F(TravelTest, TheDownStairsKeyConfirmsOnlyARouteToTheDownStairs) {
+    tavrin.downStairsLocation = {19, 13};
+    level.script({keyEvent('>')});
+    travel(17, 11, false);
+    EXPECT_TRUE(player.location == (position{11, 12})) << "'>' declines a route elsewhere";
+
+    level.script({keyEvent('>')});
+    travel(19, 13, false);
+    ASSERT_EQ(levelChanges.size(), 1u) << "the walk ends with the step into the stairs";
+    EXPECT_EQ(levelChanges[0].arrivalDirection, 1);
+}
+
+TEST_F(TravelTest, TheGenericCostsComeFromTheTerrainAlone) {
+    const int32_t post = tileWith(TERRAIN_BLOCKS_MOVEMENT, 0, TERRAIN_BLOCKS_DIAGONALS);
+    const int32_t trap = tileWith(TERRAIN_TRAP, 0, TERRAIN_BLOCKS_MOVEMENT, MECH_SECRET);
+    ASSERT_NE(post, 0);
+    ASSERT_NE(trap, 0);
+    drawMap(30, 5, {"W.S~:^"});
+    setTile(36, 5, LAYER_DUNGEON, post);
+    setTile(37, 5, LAYER_DUNGEON, TILE_FLOOR);
+    setTile(37, 5, LAYER_SURFACE, trap);
+    ownedGrid costs;
+    populateGenericCostMap(costs);
+    const int16_t expected[] = {
+        COST_OBSTRUCTION, 1, 1, COST_FORBIDDEN, COST_FORBIDDEN, COST_FORBIDDEN, COST_FORBIDDEN,
+        COST_FORBIDDEN};
+    for (int i = 0; i < 8; i++) {
+        EXPECT_EQ(costs[30 + i][5], expected[i]) << "cell " << i;
+    }
+    EXPECT_EQ(costs[40][20], COST_OBSTRUCTION) << "granite, seen or not";
 }
 
 } // namespace

@@ -119,12 +119,17 @@ protected:
         pmap[62][3].machineId = 73;
         setTile(10, 20, LAYER_DUNGEON, COMMUTATION_ALTAR);
         pmap[10][20].machineId = 2;
+        setTile(12, 20, LAYER_DUNGEON, COMMUTATION_ALTAR);
+        pmap[12][20].machineId = 49;
+        setTile(14, 20, LAYER_DUNGEON, COMMUTATION_ALTAR);
+        pmap[14][20].machineId = 65535;
     }
 };
 
 // Floor items in chain order with their vaults and doors, the gold, what creatures carry (gold
 // left out), allies and captives of both lists, then the altars: one line per resurrection
-// altar and one per machine of commutation altars, also machine numbers from 50 on.
+// altar and one per machine of commutation altars numbered below 50; those of machines 73 and
+// 65535 are left out.
 TEST_F(SeedCatalogLevelTest, TextReportsEveryThingInItsOrder) {
     EXPECT_EQ(report(false), "    Depth 13:\n"
                              "        2 scrolls of enchanting (vault 3)\n"
@@ -137,7 +142,7 @@ TEST_F(SeedCatalogLevelTest, TextReportsEveryThingInItsOrder) {
                              "        An allied naga\n"
                              "        A resurrection altar (vault 7)\n"
                              "        A commutation altar (vault 2)\n"
-                             "        A commutation altar (vault 73)\n");
+                             "        A commutation altar (vault 49)\n");
 }
 
 TEST_F(SeedCatalogLevelTest, CsvGivesOneRowPerThingWithItsFields) {
@@ -149,7 +154,7 @@ TEST_F(SeedCatalogLevelTest, CsvGivesOneRowPerThingWithItsFields) {
             s + "1,wand,slowness,4,,,,goblin mystic,,\n" + s + "1,ally,monkey,,,,,,caged,agile\n" +
             s + "1,ally,goblin conjurer,,,,,,shackled,\n" + s + "1,ally,naga,,,,,,allied,\n" + s +
             "1,altar,resurrection altar,,,7,,,,\n" + s + "1,altar,commutation altar,,,2,,,,\n" + s +
-            "1,altar,commutation altar,,,73,,,,\n");
+            "1,altar,commutation altar,,,49,,,,\n");
 }
 
 TEST_F(SeedCatalogTest, AltarsAreReportedFromDepth13On) {

@@ -2,9 +2,9 @@
 // from the recordings they wrote through the top-level loop's viewing path: the replay reaches
 // the same map, player and turn counters without going out of step, and input that only
 // changes what is shown, or that the player takes back, leaves the recording alone.
-#include <algorithm>
-#include <functional>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,261 +13,18 @@
 #include "Grid.h"
 #include "IO.h"
 #include "Items.h"
-#include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
-#include "Platform.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
-#include "Time.h"
 #include "support/GameFixture.h"
 #include "support/GameScripts.h"
-#include "support/InterfaceFixture.h"
+#include "support/ReplayHarness.h"
 #include "support/TempDirectory.h"
 
 namespace {
 
-// FNV-1a over the parts of the game a replay must reproduce: every map cell's terrain and
-// flags (the cursor's route left out, it is only drawn), the player, what it carries and wears,
-// the items on the floor, the monsters of the level in list order, the depth and the turn
-// counters. A pending flash is only something to show: a replay shows none and keeps the mark,
-// so it is left out.
-class stateHash {
-public:
-    void add(const void *data, size_t size) {
-        const unsigned char *bytes = static_cast<const unsigned char *>(data);
-        for (size_t i = 0; i < size; i++) {
-            value = (value ^ bytes[i]) * 1099511628211ull;
-        }
-    }
-    template <typename T>
-    void add(const T &thing) {
-        add(&thing, sizeof(thing));
-    }
-    uint64_t value = 1469598103934665603ull;
-};
-
-uint64_t hashOfGame() {
-    stateHash hash;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const mapCell &cell = pmap[x][y];
-            hash.add(cell.terrainLayers);
-            hash.add(cell.cellFlags & ~CELL_ON_PATH);
-            hash.add(cell.gasVolume);
-            hash.add(cell.machineId);
-        }
-    }
-    hash.add(player.location);
-    hash.add(player.health);
-    hash.add(player.status);
-    hash.add(player.ticksToNextTurn);
-    hash.add(player.bookkeepingFlags & ~MARK_WILL_FLASH);
-    if (monsters != nullptr) {
-        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            const creature *monst = nextCreature(&it);
-            hash.add(monst->typeData.id);
-            hash.add(monst->location);
-            hash.add(monst->state);
-            hash.add(monst->mode);
-            hash.add(monst->health);
-            hash.add(monst->ticksToNextTurn);
-            hash.add(monst->status);
-            // Travel marks the monsters in sight as it sets out; a replay walks the recorded
-            // steps without travelling, and the mark only keeps sightings from being announced.
-            hash.add(monst->bookkeepingFlags & ~(MARK_SEEN_BEFORE_TRAVEL | MARK_WILL_FLASH));
-            hash.add(monst->waypointTarget);
-            hash.add(monst->lastPlayerSighting);
-        }
-    }
-    hash.add(tavrin.currentDepth);
-    hash.add(tavrin.deepestDepth);
-    hash.add(tavrin.playerTurnCount);
-    hash.add(tavrin.totalTurnCount);
-    hash.add(tavrin.gold);
-    hash.add(player.typeData.defense);
-    hash.add(player.typeData.damage);
-    hash.add(player.moveTicks);
-    for (const item *chain : {packItems, floorItems}) {
-        for (const item *theItem = chain ? chain->next : nullptr; theItem;
-             theItem = theItem->next) {
-            hash.add(theItem->category);
-            hash.add(theItem->kind);
-            hash.add(theItem->quantity);
-            hash.add(theItem->flags);
-            hash.add(theItem->packLetter);
-            hash.add(theItem->location);
-            hash.add(theItem->inscription);
-        }
-    }
-    for (const item *worn : {tavrin.equippedWeapon, tavrin.equippedArmor, tavrin.equippedRing1,
-                             tavrin.equippedRing2}) {
-        hash.add(worn ? worn->packLetter : '-');
-    }
-    return hash.value;
-}
-
-// A console that hands out a script of events and remembers the state of the game whenever the
-// game waits: live, just before the next scripted event; in a replay, while it paces itself
-// between recorded events.
-std::vector<inputEvent> script;
-size_t nextEvent = 0;
-uint64_t hashAtLastWait = 0;
-// After the script, keys chosen one at a time from the game as it stands; false when it is done.
-std::function<bool(inputEvent *)> improvise;
-
-bool pauseAndLook(int16_t) {
-    if (tavrin.inPlayback) {
-        hashAtLastWait = hashOfGame();
-    }
-    return false;
-}
-
-void nextScriptedEvent(inputEvent *event, bool, bool) {
-    if (nextEvent >= script.size()) {
-        *event = inputEvent{};
-        event->type = invalidEvent;
-        if (improvise) {
-            hashAtLastWait = hashOfGame();
-            improvise(event);
-        }
-        return;
-    }
-    hashAtLastWait = hashOfGame();
-    *event = script[nextEvent++];
-}
-
-void noPlot(displayGlyph, int, int, int, int, int, int, int, int) {}
-void noRemap(const char *, const char *) {}
-bool noModifier(int) {
-    return false;
-}
-
-const consoleDriver scriptedConsole = {
-    .runGame = nullptr,
-    .pauseForMilliseconds = pauseAndLook,
-    .nextKeyOrMouseEvent = nextScriptedEvent,
-    .plotChar = noPlot,
-    .remapKey = noRemap,
-    .modifierKeyDown = noModifier,
-};
-
-inputEvent key(int32_t code, bool control = false, bool shift = false) {
-    return inputEvent{
-        .type = keyPressEvent, .data1 = code, .ctrlHeld = control, .shiftHeld = shift};
-}
-
-// The screen cell of a map cell.
-inputEvent pointer(eventKind kind, position cell, bool control = false) {
-    return inputEvent{.type = kind,
-                      .data1 = cell.x + MAP_OFFSET_X,
-                      .data2 = cell.y + MAP_OFFSET_Y,
-                      .ctrlHeld = control};
-}
-
-struct playedGame {
-    uint64_t hash = 0;
-    uint32_t turns = 0;
-    std::string recording;
-    int monsterSteps = 0; // monster turns that ended on another cell
-    int huntingTurns = 0; // monster turns taken while hunting
-    bool died = false;    // the game ended by the player's death, not by quitting
-    int16_t depth = 0;    // where the game ended
-    int neighbours = 0;   // monsters next to the player when the game ended
-};
-
-// The monster turns of the game being played, counted as they are taken.
-int monsterSteps = 0;
-int huntingTurns = 0;
-
-void countedMonstersTurn(creature *monst) {
-    const position before = monst->location;
-    huntingTurns += monst->state == STATE_HUNTING;
-    monstersTurn(monst);
-    monsterSteps += !(monst->location == before);
-}
-
 constexpr uint64_t SEED = 1;
-const char *const GAME_FILE = "TestGame.varnoksave";
-
-// Plays the events on a new game of the seed, then the keys the improviser chooses until it is
-// done, and quits it; quitting writes the recording out. inspect, when given, looks at the game
-// once it has ended, before it is freed. With mayDie the player may be killed first, which ends
-// the game and leaves the rest of the events unused.
-playedGame play(std::vector<inputEvent> events, uint64_t seed = SEED,
-                const std::function<void()> &inspect = {}, bool wizardMode = false,
-                bool mayDie = false, const std::function<bool(inputEvent *)> &improviser = {}) {
-    int quitKeys = 0;
-    if (improviser) {
-        improvise = [&](inputEvent *event) {
-            if (quitKeys == 0 && improviser(event)) {
-                return true;
-            }
-            *event = key(quitKeys++ == 0 ? 'Q' : 'y');
-            return true;
-        };
-    } else {
-        events.push_back(key('Q'));
-        events.push_back(key('y'));
-    }
-    startTestGame(seed, true, wizardMode);
-    currentConsole = scriptedConsole;
-    script = events;
-    nextEvent = 0;
-    monsterSteps = 0;
-    huntingTurns = 0;
-    turnCalls.monstersTurn = countedMonstersTurn;
-    mainInputLoop();
-    improvise = nullptr;
-    turnCalls.monstersTurn = realTurnCallees.monstersTurn;
-    playedGame game;
-    game.hash = hashAtLastWait;
-    game.turns = tavrin.playerTurnCount;
-    game.monsterSteps = monsterSteps;
-    game.huntingTurns = huntingTurns;
-    game.died = !tavrin.playerQuit;
-    game.depth = tavrin.currentDepth;
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        const position at = nextCreature(&it)->location;
-        game.neighbours += distanceBetween(at.x, at.y, player.location.x, player.location.y) == 1;
-    }
-    EXPECT_TRUE(tavrin.gameEnded) << "the game ended";
-    if (!(mayDie && game.died)) {
-        EXPECT_TRUE(tavrin.playerQuit) << "the game was quit";
-        EXPECT_EQ(nextEvent, script.size()) << "every event was used";
-    }
-    if (inspect) {
-        inspect();
-    }
-    freeEverything();
-    game.recording = readWholeFile(GAME_FILE);
-    return game;
-}
-
-// Views the recording as the top-level loop does when asked to; the state of the game just
-// before its last recorded event, and whether the replay stayed in step.
-uint64_t view(bool *inStep, bool wizardMode = false) {
-    resetInterface(99); // other streams: the recording alone decides what happens
-    tavrin.wizardMode = wizardMode;
-    currentConsole = scriptedConsole;
-    script.clear();
-    nextEvent = 0;
-    hashAtLastWait = 0;
-    tavrin.requestedGame = NEXT_GAME_VIEW_RECORDING;
-    snprintf(tavrin.requestedGamePath, sizeof(tavrin.requestedGamePath), "%s", GAME_FILE);
-    mainVarnokJunction();
-    *inStep = !tavrin.playbackOutOfSync && messagesContaining("out of sync") == 0;
-    return hashAtLastWait;
-}
-
-// Views the recording that the game wrote: it stays in step and ends where the game ended.
-void expectReplaysInStep(const playedGame &played, const std::string &label = "",
-                         bool wizardMode = false) {
-    bool inStep = false;
-    const uint64_t replayed = view(&inStep, wizardMode);
-    EXPECT_TRUE(inStep) << label;
-    EXPECT_EQ(replayed, played.hash) << label;
-}
 
 class ReplayTest : public ::testing::Test {
 protected:
@@ -310,6 +67,37 @@ TEST_F(ReplayTest, AGameReplaysToTheSameStateInStep) {
     const playedGame played = play(scriptedGame());
     EXPECT_GT(played.turns, 10u);
     EXPECT_NE(played.hash, 0u);
+    expectReplaysInStep(played);
+}
+
+// On this seed two kobolds guard a captive monkey right beside the start: the player steps up
+// to them and fights, and the fight replays in step.
+TEST_F(ReplayTest, AFightReplaysInStep) {
+    std::vector<inputEvent> events = {key('u')};
+    for (int i = 0; i < 12; i++) {
+        events.push_back(key('k'));
+    }
+    // The way on leads to the brink of a chasm: the question it raises is declined.
+    events.insert(events.end(), 2, key(KEY_ESCAPE));
+    const playedGame played = play(events, 1202);
+    EXPECT_GT(
+        messagesContaining("defeated the kobold") + messagesContaining("dispatched the kobold"), 0)
+        << "a kobold was killed";
+    expectReplaysInStep(played);
+}
+
+// On this seed a monster hunts the player down the first stairs: it arrives beside the player
+// two turns later, and the descent and the arrival replay in step.
+TEST_F(ReplayTest, AFollowerDownTheStairsReplaysInStep) {
+    constexpr uint64_t FOLLOWED = 10;
+    std::vector<inputEvent> events;
+    for (char step : keysDownTheStairs(FOLLOWED)) {
+        events.push_back(key(step));
+    }
+    events.insert(events.end(), 3, key('z'));
+    const playedGame played = play(events, FOLLOWED);
+    EXPECT_EQ(played.depth, 2);
+    EXPECT_EQ(played.neighbours, 1) << "the follower came down after the player";
     expectReplaysInStep(played);
 }
 
@@ -379,7 +167,7 @@ TEST_F(ReplayTest, ARecordingWithOneKeyChangedNoLongerReplaysInStep) {
     const size_t first = changed.find(std::string("\0k\0", 3), RECORDING_HEADER_LENGTH);
     ASSERT_NE(first, std::string::npos);
     changed[first + 1] = 'j';
-    writeWholeFile(GAME_FILE, changed);
+    writeWholeFile(REPLAY_GAME_FILE, changed);
     bool inStep = true;
     const uint64_t replayed = view(&inStep);
     EXPECT_FALSE(inStep && replayed == played.hash);
@@ -467,37 +255,6 @@ TEST_F(ReplayTest, BrowsingTheInventoryLeavesTheRecordingAlone) {
     EXPECT_EQ(plain.hash, browsed.hash);
 }
 
-// On this seed two kobolds guard a captive monkey right beside the start: the player steps up
-// to them and fights, and the fight replays in step.
-TEST_F(ReplayTest, AFightReplaysInStep) {
-    std::vector<inputEvent> events = {key('u')};
-    for (int i = 0; i < 12; i++) {
-        events.push_back(key('k'));
-    }
-    // The way on leads to the brink of a chasm: the question it raises is declined.
-    events.insert(events.end(), 2, key(KEY_ESCAPE));
-    const playedGame played = play(events, 1202);
-    EXPECT_GT(
-        messagesContaining("defeated the kobold") + messagesContaining("dispatched the kobold"), 0)
-        << "a kobold was killed";
-    expectReplaysInStep(played);
-}
-
-// On this seed a monster hunts the player down the first stairs: it arrives beside the player
-// two turns later, and the descent and the arrival replay in step.
-TEST_F(ReplayTest, AFollowerDownTheStairsReplaysInStep) {
-    constexpr uint64_t FOLLOWED = 10;
-    std::vector<inputEvent> events;
-    for (char step : keysDownTheStairs(FOLLOWED)) {
-        events.push_back(key(step));
-    }
-    events.insert(events.end(), 3, key('z'));
-    const playedGame played = play(events, FOLLOWED);
-    EXPECT_EQ(played.depth, 2);
-    EXPECT_EQ(played.neighbours, 1) << "the follower came down after the player";
-    expectReplaysInStep(played);
-}
-
 // 600 keys picked from the list by a small generator of its own, seeded with the seed; with
 // sometimesShifted, a quarter of the plain keys are typed with shift.
 template <size_t n>
@@ -551,6 +308,126 @@ TEST_F(ReplayTest, ARandomWalkWithThePackCommandsReplaysInStep) {
         std::vector<inputEvent> events = randomKeys(seed, keys, false);
         events.insert(events.end(), 4, key(KEY_ESCAPE));
         const playedGame played = play(events, seed);
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
+    }
+}
+
+// Beside the two kobolds of this seed: the ration eaten though the player is not hungry, a dart
+// thrown at the kobold the cursor starts on, another thrown at the same target without asking,
+// and one thrown at the wall behind the player.
+TEST_F(ReplayTest, EatingAndThrowingReplayInStep) {
+    const std::vector<inputEvent> events = {
+        key('a'), key('a'),        key('y'),        // the ration, after its question
+        key('t'), key('c'),        key(KEY_RETURN), // a dart at the nearest kobold
+        key('T'),                                   // and again at the same one
+        key('t'), key('c'),        key('j'),        key('j'),        key('j'), key('j'),
+        key('j'), key(KEY_RETURN), key(KEY_ESCAPE), key(KEY_ESCAPE), key('z'),
+    };
+    const playedGame played = play(
+        events, 1202,
+        [] {
+            EXPECT_EQ(numberOfMatchingPackItems(FOOD, 0, 0, false), 0) << "the ration was eaten";
+            const item *darts = itemOfPackLetter('c');
+            ASSERT_NE(darts, nullptr);
+            EXPECT_LT(darts->quantity, 15);
+            EXPECT_GT(messagesContaining("the dart hit") + messagesContaining("the dart missed") +
+                          messagesContaining("the dart killed"),
+                      0)
+                << "a dart flew at a kobold";
+        },
+        false, true);
+    expectReplaysInStep(played);
+}
+
+// On the first seed whose player can walk to a potion and a scroll of the first level, the
+// two are picked up, drunk and read; whatever they turn out to be, the game replays in step.
+TEST_F(ReplayTest, DrinkingAndReadingWhatTheFirstLevelHoldsReplaysInStep) {
+    for (uint64_t seed = 1; seed < 40; seed++) {
+        const std::vector<char> walk = keysToPickUp(seed, POTION | SCROLL, 2);
+        if (walk.empty()) {
+            continue;
+        }
+        std::vector<inputEvent> events;
+        for (char c : walk) {
+            events.push_back(key(c));
+        }
+        // The two new letters, each answered with the dagger should it ask for an item, then
+        // every question and screen closed.
+        for (char letter : {'e', 'f'}) {
+            events.push_back(key('a'));
+            events.push_back(key(letter));
+            events.push_back(key(' '));
+            events.push_back(key('b'));
+            events.push_back(key(' '));
+        }
+        events.insert(events.end(), 4, key(KEY_ESCAPE));
+        const playedGame played = play(events, seed, {}, false, true);
+        EXPECT_GT(messagesContaining("It must have been") + messagesContaining("this is a scroll"),
+                  0)
+            << "seed " << seed << ": something was named by its use";
+        expectReplaysInStep(played, "seed " + std::to_string(seed));
+        return;
+    }
+    FAIL() << "no seed puts a potion and a scroll within reach";
+}
+
+// Seed 16 puts a scroll of magic mapping, one of enchanting, a potion of life and one of
+// incineration within reach. The map is read, the armor enchanted after an escape the question
+// refuses (only the accepted letter is recorded), the life drunk, the incineration thrown at the
+// wall of the room and the ration eaten; the game replays in step.
+TEST_F(ReplayTest, ReadingEnchantingDrinkingThrowingAndEatingReplayInStep) {
+    constexpr uint64_t seed = 16;
+    const std::vector<char> walk = keysToPickUp(seed, POTION | SCROLL | CHARM, 5);
+    ASSERT_FALSE(walk.empty()) << "the player can walk to the items";
+    std::vector<inputEvent> events;
+    for (char c : walk) {
+        events.push_back(key(c));
+    }
+    const auto press = [&events](std::initializer_list<int32_t> codes) {
+        for (int32_t code : codes) {
+            events.push_back(key(code));
+        }
+    };
+    press({'a', 'e'});             // magic mapping
+    press({'a', 'h', ' '});        // enchanting names itself
+    press({KEY_ESCAPE, ' ', 'd'}); // refused, then the armor
+    press({'a', 'i'});             // life
+    press({'t', 'g'});             // incineration, at the wall nine cells west
+    events.insert(events.end(), 9, key('h'));
+    press({KEY_RETURN, 'a', 'a', 'y'}); // the ration, though not hungry yet
+    press({KEY_ESCAPE});
+    const playedGame played = play(
+        events, seed,
+        [] {
+            EXPECT_EQ(messagesContaining("this scroll has a map on it!"), 1);
+            EXPECT_EQ(messagesContaining("Can't enchant that."), 1);
+            EXPECT_EQ(messagesContaining("your leather armor gleams briefly"), 1);
+            EXPECT_EQ(messagesContaining("your maximum health increases"), 1);
+            EXPECT_EQ(messagesContaining("burst violently into flame"), 1);
+            EXPECT_EQ(messagesContaining("That food tasted delicious!"), 1);
+            const item *armor = itemOfPackLetter('d');
+            ASSERT_NE(armor, nullptr);
+            EXPECT_EQ(armor->enchantment, 1);
+            EXPECT_EQ(numberOfMatchingPackItems(POTION | SCROLL | FOOD, 0, 0, false), 1)
+                << "only the scroll of summoning is left";
+        },
+        false, true);
+    EXPECT_FALSE(played.died);
+    expectReplaysInStep(played);
+}
+
+// Resting until better, single searches and the long search, exploring (the first press shows
+// the way, the second goes), the stairs keys and travel to the stairs, and the autopilot (which
+// the keys typed after it stop at once): every turn they spend is recorded as its own key and
+// replays as it was played.
+TEST_F(ReplayTest, RestingSearchingExploringAndTravelReplayInStep) {
+    for (uint64_t seed : {1, 5}) {
+        const playedGame played =
+            play({key('Z'), key('s'), key('s'), key('s', true), key('x'), key('x'), key('x'),
+                  key('x'), key('z'), key('x'), key('x'), key('>'), key('>'), key('Z'),
+                  key('s', true), key('A'), key('y'), key('z')},
+                 seed);
+        EXPECT_GT(played.turns, 20u) << "seed " << seed;
         expectReplaysInStep(played, "seed " + std::to_string(seed));
     }
 }

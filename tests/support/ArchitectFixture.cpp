@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Architect.h"
-#include "ArchitectSeams.h"
 #include "Grid.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "support/MapFixture.h"

@@ -23,6 +23,19 @@ drawTrace traceDraws(uint64_t seed, work run) {
     return trace;
 }
 
+// How many draws the display stream has made since both streams were seeded with the seed, up to
+// 64 (-1 beyond). Seeds both streams again.
+inline int displayDrawsSinceSeeding(uint64_t seed) {
+    const uint32_t next = range(0x7FFFFFFF, RNG_DISPLAY);
+    seedRandomGenerator(seed);
+    for (int n = 0; n < 64; n++) {
+        if (range(0x7FFFFFFF, RNG_DISPLAY) == next) {
+            return n;
+        }
+    }
+    return -1;
+}
+
 // A seed whose first gameplay draws make the test true; both streams are left freshly seeded
 // with it.
 template <typename condition>

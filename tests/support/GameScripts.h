@@ -9,3 +9,7 @@
 // stairs, each the step toward the stairs over the real map, around what the player would not
 // step into. The game is played here and freed again; the last key takes the stairs.
 std::vector<char> keysDownTheStairs(uint64_t seed);
+// The keys that walk the player of a new game of the seed to count items of the categories, one
+// after the other, each the nearest on the floor, and pick them up. None when the player cannot
+// get them.
+std::vector<char> keysToPickUp(uint64_t seed, uint16_t categories, int count);

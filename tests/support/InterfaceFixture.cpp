@@ -1,6 +1,8 @@
 // Puts the interface in a known state for a test.
 #include "InterfaceFixture.h"
 
+#include <algorithm>
+
 #include "IO.h"
 #include "Math.h"
 
@@ -51,4 +53,9 @@ color backColorAt(int x, int y) {
     color c;
     colorFromComponents(&c, displayBuffer[x][y].backRgb);
     return c;
+}
+
+bool sameScreenCell(const screenCell &a, const screenCell &b) {
+    return a.glyph == b.glyph && std::equal(a.foreRgb, a.foreRgb + 3, b.foreRgb) &&
+           std::equal(a.backRgb, a.backRgb + 3, b.backRgb) && a.opacity == b.opacity;
 }

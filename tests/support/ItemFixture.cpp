@@ -21,6 +21,15 @@ void forgetKinds(itemKind *table, int count) {
     }
 }
 
+// What the player learned of the flavoured kinds, so that no test hands it on to the next.
+void forgetEveryKind() {
+    forgetKinds(potionTable, NUMBER_POTION_KINDS);
+    forgetKinds(scrollTable, NUMBER_SCROLL_KINDS);
+    forgetKinds(staffTable, NUMBER_STAFF_KINDS);
+    forgetKinds(wandTable, NUMBER_WAND_KINDS);
+    forgetKinds(ringTable, NUMBER_RING_KINDS);
+}
+
 } // namespace
 
 itemFixture::itemFixture()
@@ -28,11 +37,7 @@ itemFixture::itemFixture()
     packItems = new item{};
     floorItems = new item{};
     monsterItemsHopper = new item{};
-    forgetKinds(potionTable, NUMBER_POTION_KINDS);
-    forgetKinds(scrollTable, NUMBER_SCROLL_KINDS);
-    forgetKinds(staffTable, NUMBER_STAFF_KINDS);
-    forgetKinds(wandTable, NUMBER_WAND_KINDS);
-    forgetKinds(ringTable, NUMBER_RING_KINDS);
+    forgetEveryKind();
     potionTable[POTION_LIFE].frequency = 0;
     potionTable[POTION_STRENGTH].frequency = 0;
     scrollTable[SCROLL_ENCHANTING].frequency = 0;
@@ -54,6 +59,7 @@ itemFixture::itemFixture()
 }
 
 itemFixture::~itemFixture() {
+    forgetEveryKind();
     freeChain(packItems);
     freeChain(floorItems);
     freeChain(monsterItemsHopper);

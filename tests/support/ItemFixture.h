@@ -11,7 +11,8 @@ public:
     // Fresh chain heads; every flavoured kind unknown and unnamed; the level weights 0; the
     // flavours in reference order and scroll title k the title phoneme k.
     itemFixture();
-    // Frees every item of the three chains and their heads and puts the previous heads back.
+    // Frees every item of the three chains and their heads, puts the previous heads back and
+    // forgets the flavoured kinds again.
     ~itemFixture();
     itemFixture(const itemFixture &) = delete;
     itemFixture &operator=(const itemFixture &) = delete;

@@ -158,6 +158,17 @@ levelRecord *turnFixture::levelRecords() {
     return records;
 }
 
+static std::function<void(uint32_t)> turnHook;
+
+void keepVisionAndCallEachTurn(std::function<void(uint32_t turn)> hook) {
+    turnHook = std::move(hook);
+    turnCalls.updateVision = [](bool) {
+        if (turnHook) {
+            turnHook(tavrin.playerTurnCount);
+        }
+    };
+}
+
 void scriptAcknowledgments(int count) {
     scriptFakeConsole(std::vector<inputEvent>(count, keyEvent(' ')));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ uint32_t drawsOf(F f) {
     f();
     return randomNumbersGenerated - before;
 }
+
+// From now on every turn leaves the cells seen as the test drew them (vision is not worked out
+// again) and, where vision would be updated, calls the hook with the number of the player's
+// turn being played. The fixture puts the turn's callees back when it goes.
+void keepVisionAndCallEachTurn(std::function<void(uint32_t turn)> hook);
 
 // Scripts space bars for messages that wait to be acknowledged.
 void scriptAcknowledgments(int count);

@@ -357,6 +357,30 @@ TEST_F(TermPlayTest, WaitingSleepsUnlessColorsDance) {
     EXPECT_TRUE(session->waitForScreen("Dungeon seed #1", 2000));
 }
 
+// 'A' and its confirmation let the autopilot play: the player walks, turn after turn, until a
+// key stops it, and then nothing moves until the next key. The game it recorded replays in step.
+TEST_F(TermPlayTest, TheAutopilotPlaysUntilAKeyStopsItAndItsGameReplaysInStep) {
+    session->sendKeys({"A"});
+    ASSERT_TRUE(session->waitForScreen("Turn on autopilot?")) << session->screen();
+    session->sendKeys({"y"});
+    ASSERT_TRUE(session->waitForScreen("Playing... press any key to stop.")) << session->screen();
+    usleep(3000000);
+    session->sendKeys({"Space"});
+    usleep(500000);
+    // Once stopped, no turn passes until the next key.
+    const int stoppedAt = turnShown();
+    EXPECT_GT(stoppedAt, 10) << "the autopilot played";
+    usleep(1500000);
+    EXPECT_EQ(turnShown(), stoppedAt) << "the autopilot stopped";
+    session->sendKeys({"Q"});
+    ASSERT_TRUE(session->waitForScreen("Quit this game without saving?"));
+    session->sendKeys({"y"});
+    EXPECT_EQ(session->waitForExit(10000), 0);
+    session.reset();
+    EXPECT_TRUE(viewRecordingInStep("LastGame.varnoksave"));
+    freeEverything();
+}
+
 // The pane's rows with their colour escapes.
 std::vector<std::string> coloredRows(const tmuxSession &session) {
     std::vector<std::string> result;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -90,6 +91,29 @@ private:
     int exitStatus = -1;
 };
 
+// varnok-sdl started on the display with the seed and the further options, once its game is up
+// and its window drawn.
+std::unique_ptr<childProgram> startInWindow(const virtualDisplay &x,
+                                            const std::vector<std::string> &options) {
+    const char *asanOptions = getenv("ASAN_OPTIONS");
+    std::vector<std::string> arguments = {VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "-s",
+                                          std::to_string(SEED)};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    auto game = std::make_unique<childProgram>(
+        arguments,
+        std::vector<std::pair<std::string, std::string>>{
+            {"DISPLAY", x.displayName},
+            {"SDL_VIDEODRIVER", "x11"},
+            // The X libraries keep allocations of their own until the program ends.
+            {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0"}});
+    for (int waited = 0; waited < 20000 && !std::filesystem::exists(GAME_FILE); waited += 50) {
+        sleepMilliseconds(50);
+    }
+    EXPECT_TRUE(std::filesystem::exists(GAME_FILE)) << "the game did not start";
+    sleepMilliseconds(1500); // the window is up and drawn
+    return game;
+}
+
 // Saves what the display shows, for a person to look at, when asked to.
 void keepPicture(const std::string &displayName, const std::string &name) {
     const char *directory = getenv("VARNOK_PICTURES");
@@ -117,24 +141,8 @@ sdlRun playInWindow(const std::string &modeOption, const std::string &pictureNam
         return run;
     }
     EXPECT_FALSE(x.displayName.empty()) << "Xvfb did not start";
-    const char *asanOptions = getenv("ASAN_OPTIONS");
-    std::vector<std::string> arguments = {VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "-s",
-                                          std::to_string(SEED)};
-    if (!modeOption.empty()) {
-        arguments.push_back(modeOption);
-    }
-    childProgram game(
-        arguments,
-        {{"DISPLAY", x.displayName},
-         {"SDL_VIDEODRIVER", "x11"},
-         // The X libraries keep allocations of their own until the program ends.
-         {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0"}});
-    for (int waited = 0; waited < 20000 && !std::filesystem::exists(GAME_FILE); waited += 50) {
-        sleepMilliseconds(50);
-    }
-    EXPECT_TRUE(std::filesystem::exists(GAME_FILE)) << "the game did not start";
-    sleepMilliseconds(1500); // the window is up and drawn
-
+    const std::unique_ptr<childProgram> game = startInWindow(
+        x, modeOption.empty() ? std::vector<std::string>{} : std::vector<std::string>{modeOption});
     xTyping keyboard(x.displayName);
     EXPECT_TRUE(keyboard.ready()) << "no XTest on the display";
     // Over an empty row of the sidebar: the window has the keyboard, the cursor stays hidden.
@@ -150,7 +158,7 @@ sdlRun playInWindow(const std::string &modeOption, const std::string &pictureNam
     keepPicture(x.displayName, pictureName + " depth 2.png");
     keyboard.typeCharacter('Q', 600);
     keyboard.typeCharacter('y', 300);
-    EXPECT_EQ(game.waitForExit(20000), 0);
+    EXPECT_EQ(game->waitForExit(20000), 0);
     run.recording = readWholeFile(GAME_FILE);
     run.screenshotSaved = std::filesystem::exists("Screenshot.png") &&
                           std::filesystem::file_size("Screenshot.png") > 10000;
@@ -256,17 +264,7 @@ std::string zapInTerminal(const fireAim &aim) {
 std::string zapInWindow(const fireAim &aim) {
     virtualDisplay x;
     EXPECT_FALSE(x.displayName.empty()) << "Xvfb did not start";
-    const char *asanOptions = getenv("ASAN_OPTIONS");
-    childProgram game(
-        {VARNOK_SDL_PROGRAM, "--data-dir", VARNOK_SOURCE_DIR, "--wizard", "-s",
-         std::to_string(SEED)},
-        {{"DISPLAY", x.displayName},
-         {"SDL_VIDEODRIVER", "x11"},
-         {"ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":detect_leaks=0"}});
-    for (int waited = 0; waited < 20000 && !std::filesystem::exists(GAME_FILE); waited += 50) {
-        sleepMilliseconds(50);
-    }
-    sleepMilliseconds(1500);
+    const std::unique_ptr<childProgram> game = startInWindow(x, {"--wizard"});
     xTyping input(x.displayName);
     EXPECT_TRUE(input.ready()) << "no XTest on the display";
     input.pointTo(170, 720);
@@ -281,7 +279,7 @@ std::string zapInWindow(const fireAim &aim) {
     keepPicture(x.displayName, "zap fired.png");
     input.typeCharacter('Q', 600);
     input.typeCharacter('y', 300);
-    EXPECT_EQ(game.waitForExit(20000), 0);
+    EXPECT_EQ(game->waitForExit(20000), 0);
     return readWholeFile(GAME_FILE);
 }
 
@@ -306,6 +304,31 @@ TEST_F(SdlPlayTest, AZapAimedWithTheMouseRecordsWhatTheKeysRecord) {
     const std::string zapKeys = {0, 'a', 0, 0, aim.letter, 0, 1};
     EXPECT_NE(terminalRecording.find(zapKeys), std::string::npos) << "the zap was recorded";
     EXPECT_TRUE(windowRecording == terminalRecording);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The autopilot in the window
+
+// 'A' and its confirmation typed in the window let the autopilot play until a key stops it; the
+// game then quits at once, and its recording replays in step through the turns it played.
+TEST_F(SdlPlayTest, TheAutopilotPlaysUntilAKeyStopsItAndItsGameReplaysInStep) {
+    scratchDirectory scratch;
+    virtualDisplay x;
+    ASSERT_FALSE(x.displayName.empty()) << "Xvfb did not start";
+    const std::unique_ptr<childProgram> game = startInWindow(x, {});
+    xTyping keyboard(x.displayName);
+    ASSERT_TRUE(keyboard.ready()) << "no XTest on the display";
+    keyboard.pointTo(170, 720);
+    keyboard.typeCharacter('A', 600);
+    keyboard.typeCharacter('y', 3000);
+    keepPicture(x.displayName, "autopilot.png");
+    keyboard.typeCharacter(' ', 600);
+    keyboard.typeCharacter('Q', 600);
+    keyboard.typeCharacter('y', 300);
+    EXPECT_EQ(game->waitForExit(20000), 0);
+    EXPECT_TRUE(viewRecordingInStep(GAME_FILE));
+    EXPECT_GT(tavrin.playerTurnCount, 10u) << "the autopilot played";
+    freeEverything();
 }
 
 } // namespace
