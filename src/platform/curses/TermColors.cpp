@@ -77,6 +77,20 @@ float labDistance(labColor a, labColor b) {
     return sqrtf(dL * dL + da * da + db * db);
 }
 
+float paletteDistance(labColor wanted, labColor shown) {
+    // CIE 1994, graphic arts weights: chroma and hue count less the more saturated the colour
+    // wanted is, lightness counts in full.
+    const float dL = wanted.L - shown.L;
+    const float chroma = sqrtf(wanted.a * wanted.a + wanted.b * wanted.b);
+    const float dC = chroma - sqrtf(shown.a * shown.a + shown.b * shown.b);
+    const float da = wanted.a - shown.a;
+    const float db = wanted.b - shown.b;
+    const float dH2 = da * da + db * db - dC * dC;
+    const float sC = 1 + 0.045f * chroma;
+    const float sH = 1 + 0.015f * chroma;
+    return sqrtf(dL * dL + (dC / sC) * (dC / sC) + (dH2 > 0 ? dH2 : 0) / (sH * sH));
+}
+
 void termComputePalette() {
     whitePoint = srgbToXyz({1, 1, 1});
     for (int i = 0; i < 16; i++) {
@@ -173,7 +187,7 @@ int nearest256Entry(termColor in) {
     int best = 16;
     float bestDistance = 100000000;
     for (int entry = 16; entry < 256; entry++) {
-        const float distance = labDistance(target, entries[entry - 16]);
+        const float distance = paletteDistance(target, entries[entry - 16]);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = entry;

@@ -42,6 +42,10 @@ TEST(TermColorsTest, NearestOfThe240Entries) {
         {{1, 0.5f, 0}, 208},
         {{0, 0, 0.6f}, 18},
         {{0.37f, 0.37f, 0.37f}, 59}, // the cube's grey of 95
+        // Dark muted colours stay dark and muted: greys 235 and 234, not the cube's lighter
+        // violet 60 (L* 42 for 13) or its saturated purple 53.
+        {{0.13f, 0.11f, 0.28f}, 235},
+        {{0.16f, 0.09f, 0.26f}, 234},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(rgbTo256Color(c.in), c.entry)
@@ -245,7 +249,8 @@ TEST(TermColorsTest, TheColorsOfAGame) {
         // yellow on yellow, but bold white.
         {"the player", you, 228, 238, 15, 3},
         {"a lit floor", lit, 252, 239, 15, 7},
-        {"deep water", deep, 27, 19, 13, 4},
+        // Deep blue as light as the water, a little more saturated.
+        {"deep water", deep, 27, 20, 13, 4},
         // Dark blue-black remains dark: greys 234 and 233 (L* 10 and 6), not the cube's
         // first levels.
         {"a remembered floor", remembered, 234, 233, 4, 0},
