@@ -64,7 +64,7 @@ TEST(TermColorsTest, KeptEntriesAgreeWithThePlainSearch) {
         int best = 16;
         float bestDistance = 100000000;
         for (int entry = 16; entry < 256; entry++) {
-            const float distance = labDistance(labOf(in), labOf256(entry));
+            const float distance = paletteDistance(labOf(in), labOf256(entry));
             if (distance < bestDistance) {
                 bestDistance = distance;
                 best = entry;
