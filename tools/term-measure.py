@@ -6,7 +6,9 @@ For the floor (tools/TermFloor.cpp) and for varnok-term in 256-colour mode (TERM
 tmux server of its own, it reports:
 
   - bytes per step: what the program writes in answer to one step of the player (the median over
-    --steps steps, walking back and forth between two floor cells), and for a full redraw (the
+    --steps steps, walking back and forth between two floor cells; where a creature stands in the
+    way the walk turns to another floor cell beside the player, and only keys that moved the
+    player count as steps), and for a full redraw (the
     screen after the pane is shrunk and grown back);
   - key latency: from the moment a key is handed to tmux to the first byte, and to the last byte,
     of the answer (medians);
@@ -24,10 +26,10 @@ the program wrote), which also types the keys, so both ends of a latency are see
 
 With --compare-colors it compares, cell by cell, the screens of the 256-colour and 16-colour
 games with the 24-bit one (same seed, same keys, captured with tmux capture-pane -e as the game
-started, colours taken as xterm shows them): the CIE 1976 colour difference of every background
-and of every visible character's foreground, over the cells that show more than a black blank,
-and how much lighter the screen is on average (mean L* difference). --captures keeps the
-captures.
+started and again on the still screen after the walk, colours taken as xterm shows them): the
+CIE 1976 colour difference of every background and of every visible character's foreground,
+over the cells that show more than a black blank, and how much lighter the screen is on average
+(mean L* difference). --captures keeps the captures.
 
     tools/term-measure.py --program build/varnok-term --floor build/varnok-term-floor
 """
@@ -45,8 +47,9 @@ import time
 
 COLUMNS, ROWS = 100, 34
 MAP_LEFT, MAP_TOP, MAP_RIGHT, MAP_BOTTOM = 21, 3, 99, 31
-OPPOSITE = {"h": "l", "l": "h", "j": "k", "k": "j"}
-STEP_OF_KEY = {"h": (-1, 0), "l": (1, 0), "j": (0, 1), "k": (0, -1)}
+OPPOSITE = {"h": "l", "l": "h", "j": "k", "k": "j", "y": "n", "n": "y", "u": "b", "b": "u"}
+STEP_OF_KEY = {"h": (-1, 0), "l": (1, 0), "j": (0, 1), "k": (0, -1), "y": (-1, -1),
+               "u": (1, -1), "b": (-1, 1), "n": (1, 1)}
 
 
 class Pane:
@@ -209,17 +212,23 @@ def find_player(lines):
     return None
 
 
-def walking_keys(lines):
-    """Two keys that step from the player to a floor cell and back."""
+def cell(lines, x, y):
+    if MAP_LEFT <= x <= MAP_RIGHT and MAP_TOP <= y <= MAP_BOTTOM and y < len(lines) \
+            and x < len(lines[y]):
+        return lines[y][x]
+    return None
+
+
+def walking_keys(lines, preferred=None):
+    """Two keys that step from the player to a floor cell and back: the preferred key where its
+    cell is floor, else the first of the straight and then the diagonal steps to one."""
     player = find_player(lines)
     if player is None:
         return None
     px, py = player
-    for key in "hljk":
+    for key in ([preferred] if preferred else []) + list("hljkyubn"):
         dx, dy = STEP_OF_KEY[key]
-        x, y = px + dx, py + dy
-        if MAP_LEFT <= x <= MAP_RIGHT and MAP_TOP <= y <= MAP_BOTTOM and y < len(lines) \
-                and x < len(lines[y]) and lines[y][x] == ".":
+        if cell(lines, px + dx, py + dy) == ".":
             return key, OPPOSITE[key]
     return None
 
@@ -239,11 +248,49 @@ def answer(pane, sent):
             (burst[-1][0] - sent) * 1000)
 
 
-def take_steps(pane, keys, steps):
+def creature_beside(lines):
+    """The key that attacks a creature beside the player, or None."""
+    player = find_player(lines)
+    if player is None:
+        return None
+    for key, (dx, dy) in STEP_OF_KEY.items():
+        c = cell(lines, player[0] + dx, player[1] + dy)
+        if c is not None and c.isalpha():
+            return key
+    return None
+
+
+def take_steps(pane, keys, steps, game):
+    """Steps back and forth with the two keys. In a game a step is one the player takes: where
+    a creature (or anything) stands in the way, the walk turns to another floor cell beside the
+    player, and a key the player does not move on is not counted (nor taken again). A creature
+    beside the player is fought first (so that the walk does not end in the player's death);
+    the blows are not steps."""
     results = []
-    for i in range(steps):
-        sent = pane.send_key(keys[i % 2])
+    lines = pane.screen() if game else None
+    tries = 0
+    while len(results) < steps and tries < 3 * steps:
+        tries += 1
+        key = keys[len(results) % 2] if not game else keys[0]
+        if game:
+            enemy = creature_beside(lines)
+            if enemy is not None:
+                sent = pane.send_key(enemy)
+                pane.wait_quiet(sent, quiet=0.15, limit=0.4)
+                lines = pane.screen()
+                continue
+            turn = walking_keys(lines, key)
+            if turn is None:
+                break
+            key = turn[0]
+            before = find_player(lines)
+        sent = pane.send_key(key)
         pane.wait_quiet(sent, quiet=0.15, limit=0.4)
+        if game:
+            lines = pane.screen()
+            if find_player(lines) == before:
+                continue
+            keys = (OPPOSITE[key], key)
         results.append(answer(pane, sent))
     return results
 
@@ -277,7 +324,11 @@ def summary(steps):
     sizes = [s for s, _, _ in steps]
     firsts = [f for _, f, _ in steps if f is not None]
     lasts = [l for _, _, l in steps if l is not None]
+    if not sizes:
+        return {"steps": 0, "bytes": float("nan"), "max": 0, "silent": 0,
+                "first ms": float("nan"), "last ms": float("nan")}
     return {
+        "steps": len(sizes),
         "bytes": statistics.median(sizes),
         "max": max(sizes),
         "silent": sum(1 for s in sizes if s == 0),
@@ -304,7 +355,7 @@ def measure(label, command, name, directory, args, ready_text=None, keys=None, g
         pid = pane.program_pid(name)
         result = {"label": label, "moving": None, "redraw bytes": None, "moving idle": None}
         if game:
-            result["moving"] = summary(take_steps(pane, keys, args.steps))
+            result["moving"] = summary(take_steps(pane, keys, args.steps, game))
             # A full redraw: shrink the pane (the program shows its minimum-size screen), then
             # grow it back.
             pane.command("resize-window -t m -x %d -y %d" % (COLUMNS, ROWS - 1))
@@ -317,7 +368,9 @@ def measure(label, command, name, directory, args, ready_text=None, keys=None, g
             result["moving idle"] = idle(pane, pid, args.idle_seconds)
             sent = pane.send_key("'\\'")
             pane.wait_quiet(sent, quiet=0.5, limit=2)
-        result["still"] = summary(take_steps(pane, keys, args.steps))
+        result["still"] = summary(take_steps(pane, keys, args.steps, game))
+        if game:
+            result["still screen"] = pane.screen(escapes=True)
         result["still idle"] = idle(pane, pid, args.idle_seconds)
         if game:
             result["escape ms"] = escape_latency(pane)
@@ -492,25 +545,26 @@ def main():
     if args.captures:
         os.makedirs(args.captures, exist_ok=True)
         for r in results:
-            if r.get("screen"):
-                name = r["label"].replace(" ", "-") + ".txt"
-                with open(os.path.join(args.captures, name), "w") as capture:
-                    capture.write("\n".join(r["screen"]) + "\n")
+            for screen, suffix in (("screen", ""), ("still screen", "-still")):
+                if r.get(screen):
+                    name = r["label"].replace(" ", "-") + suffix + ".txt"
+                    with open(os.path.join(args.captures, name), "w") as capture:
+                        capture.write("\n".join(r[screen]) + "\n")
     print("Bytes are medians over %d steps; latencies are medians from the key handed to tmux to"
           " the first and the last byte of its answer." % args.steps)
     print("Still: colour effects switched off (nothing moves); moving: as the game starts, with "
           "the dancing colours in view.\n")
-    header = ("program", "step B", "max", "step ms", "last ms", "idle cpu", "wakeups/s",
-              "moving step B", "max", "redraw B", "moving cpu", "wakeups/s")
-    print("%-16s %7s %6s %8s %8s %9s %9s | %13s %6s %9s %10s %9s" % header)
+    header = ("program", "steps", "step B", "max", "step ms", "last ms", "idle cpu", "wakeups/s",
+              "steps", "moving step B", "max", "redraw B", "moving cpu", "wakeups/s")
+    print("%-16s %5s %7s %6s %8s %8s %9s %9s | %5s %13s %6s %9s %10s %9s" % header)
     for r in results:
         still, moving = r["still"], r["moving"]
-        line = "%-16s %7.0f %6d %8.2f %8.2f %8.3f%% %9.2f |" % (
-            r["label"], still["bytes"], still["max"], still["first ms"], still["last ms"],
+        line = "%-16s %5d %7.0f %6d %8.2f %8.2f %8.3f%% %9.2f |" % (
+            r["label"], still["steps"], still["bytes"], still["max"], still["first ms"], still["last ms"],
             r["still idle"][0], r["still idle"][1])
         if moving:
-            line += " %13.0f %6d %9d %9.3f%% %9.2f" % (
-                moving["bytes"], moving["max"], r["redraw bytes"], r["moving idle"][0],
+            line += " %5d %13.0f %6d %9d %9.3f%% %9.2f" % (
+                moving["steps"], moving["bytes"], moving["max"], r["redraw bytes"], r["moving idle"][0],
                 r["moving idle"][1])
         print(line)
     print()
@@ -522,11 +576,14 @@ def main():
         reference = by_label.get("varnok-term 24")
         if reference is None:
             sys.exit("--compare-colors needs mode 24")
-        for label in ("varnok-term 256", "varnok-term 16"):
+        for label, screen in ((l, s) for l in ("varnok-term 256", "varnok-term 16")
+                              for s in ("screen", "still screen")):
             if label in by_label:
-                comparison = compare_colors(parse_capture(reference["screen"]),
-                                            parse_capture(by_label[label]["screen"]))
-                print("\n%s against 24-bit, cell by cell (CIE 1976 dE):" % label)
+                comparison = compare_colors(parse_capture(reference[screen]),
+                                            parse_capture(by_label[label][screen]))
+                print("\n%s against 24-bit, cell by cell (CIE 1976 dE), %s:" % (
+                    label, "as the game starts" if screen == "screen"
+                    else "after the walk, colour effects off"))
                 for key, value in comparison.items():
                     if isinstance(value, tuple):
                         value = " / ".join("%.1f" % v for v in value)

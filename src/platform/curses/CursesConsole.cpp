@@ -159,6 +159,9 @@ cursesInputOutcome cursesTranslateInput(int termKey, bool textInput, inputEvent 
         key = ARROW_LEFT;
     } else if (key == Term.right) {
         key = ARROW_RIGHT;
+    } else if (key == Term.backTab) {
+        key = KEY_TAB;
+        shiftHeld = true;
     } else if (key >= 'A' && key <= 'Z') {
         shiftHeld = true;
     } else if (!textInput && keypadDigit(key) != 0) {

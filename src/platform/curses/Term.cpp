@@ -19,7 +19,7 @@
 static_assert(KEY_UP == 259 && KEY_DOWN == 258 && KEY_LEFT == 260 && KEY_RIGHT == 261);
 static_assert(KEY_BACKSPACE == 263 && KEY_DC == 330 && KEY_F(12) == 276);
 static_assert(KEY_HOME == 262 && KEY_END == 360 && KEY_PPAGE == 339 && KEY_NPAGE == 338);
-static_assert(KEY_B2 == 350);
+static_assert(KEY_B2 == 350 && KEY_BTAB == 353);
 
 terminalLayer Term = {
     .start = termOpen,
@@ -40,6 +40,8 @@ int is_xterm = 0;
 int colormode = TERM_COLORS_16;
 int termInitialized = 0;
 int termResized = 0;
+int termRepeats = 0;
+int termClearsInBackground = 0;
 int bufferColumns = 0;
 int bufferRows = 0;
 
@@ -221,6 +223,8 @@ static bool startCurses(const char *term, char *reason, size_t reasonSize) {
         return false;
     }
     set_term(termScreen);
+    termRepeats = termDatabaseRepeats();
+    termClearsInBackground = termDatabaseClearsInBackground();
     if (!has_colors()) {
         endwin();
         delscreen(termScreen);

@@ -67,6 +67,8 @@ struct terminalLayer {
     int pageUp = 339;
     int pageDown = 338;
     int keypadCenter = 350;
+    // Shift and Tab (back-tab).
+    int backTab = 353;
 
     int columns = -1; // the terminal's size as last read; -1 when unknown
     int rows = -1;

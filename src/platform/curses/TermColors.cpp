@@ -77,6 +77,20 @@ float labDistance(labColor a, labColor b) {
     return sqrtf(dL * dL + da * da + db * db);
 }
 
+float paletteDistance(labColor wanted, labColor shown) {
+    // CIE 1994, graphic arts weights: chroma and hue count less the more saturated the colour
+    // wanted is, lightness counts in full.
+    const float dL = wanted.L - shown.L;
+    const float chroma = sqrtf(wanted.a * wanted.a + wanted.b * wanted.b);
+    const float dC = chroma - sqrtf(shown.a * shown.a + shown.b * shown.b);
+    const float da = wanted.a - shown.a;
+    const float db = wanted.b - shown.b;
+    const float dH2 = da * da + db * db - dC * dC;
+    const float sC = 1 + 0.045f * chroma;
+    const float sH = 1 + 0.015f * chroma;
+    return sqrtf(dL * dL + (dC / sC) * (dC / sC) + (dH2 > 0 ? dH2 : 0) / (sH * sH));
+}
+
 void termComputePalette() {
     whitePoint = srgbToXyz({1, 1, 1});
     for (int i = 0; i < 16; i++) {
@@ -173,7 +187,7 @@ int nearest256Entry(termColor in) {
     int best = 16;
     float bestDistance = 100000000;
     for (int entry = 16; entry < 256; entry++) {
-        const float distance = labDistance(target, entries[entry - 16]);
+        const float distance = paletteDistance(target, entries[entry - 16]);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = entry;
@@ -182,9 +196,11 @@ int nearest256Entry(termColor in) {
     return best;
 }
 
-// The game's colours are whole percentages: their nearest entries are kept, 101 x 101 x 101 of
-// them, 0 where not yet known.
+// The game's colours are whole percentages: the nearest entries of those met lately are kept in a
+// small table, one slot per hash of the colour, each slot holding the colour's number and its
+// entry (0 where empty, as no colour's entry is below 16).
 constexpr int PERCENTS = 101;
+constexpr int KNOWN_SLOT_BITS = 13;
 
 int percentOf(float c) {
     const float scaled = c * 100;
@@ -212,15 +228,14 @@ int rgbTo256Color(termColor in) {
     if (red < 0 || green < 0 || blue < 0) {
         return nearest256Entry(in);
     }
-    static std::vector<uint8_t> known;
-    if (known.empty()) {
-        known.resize((size_t)PERCENTS * PERCENTS * PERCENTS);
+    static uint32_t known[1 << KNOWN_SLOT_BITS];
+    const uint32_t number =
+        ((uint32_t)red * PERCENTS + (uint32_t)green) * PERCENTS + (uint32_t)blue;
+    uint32_t &slot = known[(number * 2654435761u) >> (32 - KNOWN_SLOT_BITS)];
+    if ((slot & 0xff) == 0 || slot >> 8 != number) {
+        slot = number << 8 | (uint32_t)nearest256Entry(in);
     }
-    uint8_t &entry = known[((size_t)red * PERCENTS + (size_t)green) * PERCENTS + (size_t)blue];
-    if (entry == 0) {
-        entry = (uint8_t)nearest256Entry(in);
-    }
-    return entry;
+    return (int)(slot & 0xff);
 }
 
 labColor labOf(termColor c) {

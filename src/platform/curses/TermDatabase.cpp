@@ -1,9 +1,10 @@
-// Whether the terminal database describes a terminal type.
+// What the terminal database says of the terminal type.
 //
 // The database header defines macros (columns, lines, ...) that clash with the layer's names, so
 // it is included in this file only, after the layer's own header.
 #include "Term_local.h"
 
+#include <cstring>
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
@@ -17,4 +18,17 @@ bool termTypeIsKnown(const char *term) {
     }
     del_curterm(cur_term);
     return true;
+}
+
+// Only the form that xterm and its likes use is written, so only that form is taken.
+bool termDatabaseRepeats() {
+    const char *repeat = tigetstr("rep");
+    return repeat != nullptr && repeat != (char *)-1 &&
+           strcmp(repeat, "%p1%c\033[%p2%{1}%-%db") == 0;
+}
+
+bool termDatabaseClearsInBackground() {
+    const char *erase = tigetstr("ed");
+    return tigetflag("bce") > 0 && erase != nullptr && erase != (char *)-1 &&
+           strcmp(erase, "\033[J") == 0;
 }

@@ -197,7 +197,8 @@ std::vector<taughtKey> taughtKeys() {
     for (const named &n : numbers) {
         teach(escape({"[", n.name, "~"}), n.key);
     }
-    teach(escape({"[G"}), KEY_B2); // the keypad's centre on the Linux console
+    teach(escape({"[G"}), KEY_B2);   // the keypad's centre on the Linux console
+    teach(escape({"[Z"}), KEY_BTAB); // Shift and Tab
     for (int m = 2; m <= 8; m++) {
         const int shift = (m - 1) & 1;
         const int ctrl = ((m - 1) & 4) != 0;

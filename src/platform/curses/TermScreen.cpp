@@ -3,6 +3,7 @@
 // do. Curses' own screen is not used for the picture; curses only starts and ends the terminal,
 // reads the keys and draws the minimum-size screen.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,11 @@ termCell *shown_buffer = nullptr;
 
 namespace {
 
-// Beyond this many cells to send (a new screen), they are sent in reading order: finding a
-// cheaper order takes time that grows with the square of their number.
-constexpr size_t CHEAPEST_ORDER_LIMIT = 160;
+// The cheapest order of writing runs of cells is looked for among this many at most (a band of
+// rows of a new screen): it takes time that grows with the square of their number.
+constexpr size_t CHEAPEST_ORDER_LIMIT = 400;
+// How many cells of a run a new colour is chosen for at most.
+constexpr int COLOR_LOOKAHEAD = 16;
 
 // What the terminal has in force between flushes; unknown after a start, a resize or curses'
 // own drawing.
@@ -30,8 +33,14 @@ struct outputState {
     int cursorY = -1;
 } out;
 
+// The cells of this flush not yet written, by index; empty outside a flush.
+std::vector<char> pending;
+// Nothing of what the terminal shows is known: the next flush sends every cell.
+bool pictureLost = true;
+
 void forgetTerminalState() {
     out = {};
+    pictureLost = true;
     if (shown_buffer != nullptr) {
         for (int i = 0; i < bufferColumns * bufferRows; i++) {
             shown_buffer[i] = termCell{};
@@ -62,10 +71,86 @@ termShade trueColorShade(termColor c) {
     return (componentByte(c.red) << 16) | (componentByte(c.green) << 8) | componentByte(c.blue);
 }
 
+termColor colorOfTrueColorShade(termShade shade) {
+    return {(float)((shade >> 16) & 0xFF) / 255, (float)((shade >> 8) & 0xFF) / 255,
+            (float)(shade & 0xFF) / 255};
+}
+
+int digits(int n) {
+    int count = 1;
+    while (n >= 10) {
+        n /= 10;
+        count++;
+    }
+    return count;
+}
+
 void appendNumber(std::string &text, int n) {
-    char digits[12];
-    snprintf(digits, sizeof(digits), "%d", n);
-    text += digits;
+    char digitText[12];
+    int at = 12;
+    do {
+        digitText[--at] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    text.append(digitText + at, (size_t)(12 - at));
+}
+
+constexpr int CUBE_LEVELS[6] = {0, 95, 135, 175, 215, 255};
+
+int cubeLevelOf(int component) {
+    for (int level = 0; level < 6; level++) {
+        if (CUBE_LEVELS[level] == component) {
+            return level;
+        }
+    }
+    return -1;
+}
+
+// The 256-colour palette entry (16..255) that shows exactly the 24-bit shade, or -1.
+int paletteEntryOf(termShade shade) {
+    const int red = (shade >> 16) & 0xFF;
+    const int green = (shade >> 8) & 0xFF;
+    const int blue = shade & 0xFF;
+    const int r = cubeLevelOf(red);
+    const int g = cubeLevelOf(green);
+    const int b = cubeLevelOf(blue);
+    if (r >= 0 && g >= 0 && b >= 0) {
+        return 16 + 36 * r + 6 * g + b;
+    }
+    if (red == green && green == blue && red >= 8 && red <= 238 && (red - 8) % 10 == 0) {
+        return 232 + (red - 8) / 10;
+    }
+    return -1;
+}
+
+// With 24-bit colour, a shade that is a palette entry is sent as the entry where that is shorter.
+int trueColorEntry(termShade shade) {
+    const int entry = paletteEntryOf(shade);
+    if (entry < 0) {
+        return -1;
+    }
+    const int asEntry = digits(entry);
+    const int asComponents =
+        digits((shade >> 16) & 0xFF) + digits((shade >> 8) & 0xFF) + digits(shade & 0xFF) + 2;
+    return asEntry < asComponents ? entry : -1;
+}
+
+// The length of a colour's parameters (as appendShade writes them).
+int shadeLength(termShade shade) {
+    switch (colormode) {
+    case TERM_COLORS_16:
+        return 2;
+    case TERM_COLORS_256:
+        return 5 + digits(shade);
+    default: {
+        const int entry = trueColorEntry(shade);
+        if (entry >= 0) {
+            return 5 + digits(entry);
+        }
+        return 7 + digits((shade >> 16) & 0xFF) + digits((shade >> 8) & 0xFF) +
+               digits(shade & 0xFF);
+    }
+    }
 }
 
 // The parameters of a colour in force, after the separator.
@@ -79,7 +164,13 @@ void appendShade(std::string &text, bool foreground, termShade shade) {
         text += foreground ? "38;5;" : "48;5;";
         appendNumber(text, shade);
         break;
-    default:
+    default: {
+        const int entry = trueColorEntry(shade);
+        if (entry >= 0) {
+            text += foreground ? "38;5;" : "48;5;";
+            appendNumber(text, entry);
+            break;
+        }
         text += foreground ? "38;2;" : "48;2;";
         appendNumber(text, (shade >> 16) & 0xFF);
         text += ';';
@@ -88,14 +179,78 @@ void appendShade(std::string &text, bool foreground, termShade shade) {
         appendNumber(text, shade & 0xFF);
         break;
     }
+    }
+}
+
+// What putting a shown cell's colours in force takes: its parts, in the order they are sent.
+struct colorChange {
+    bool any = false;      // anything at all
+    bool reset = false;    // "0": from the terminal's defaults
+    int bold = -1;         // 16 colours: 1 to switch bold on, 0 to switch it off, -1 neither
+    bool foreCode = false; // the foreground's parameters
+    bool backCode = false; // the background's parameters
+};
+
+colorChange colorsNeeded(const termCell &cell) {
+    colorChange change;
+    const bool foreNeeded = cell.fore != TERM_ANY_SHADE && (!out.known || cell.fore != out.fore);
+    const bool backNeeded = !out.known || cell.back != out.back;
+    if (!foreNeeded && !backNeeded) {
+        return change;
+    }
+    change.any = true;
+    change.reset = !out.known;
+    // From the terminal's defaults bold is off and no colour is in force.
+    const termShade foreNow = out.known ? out.fore : TERM_ANY_SHADE;
+    const bool boldNow = out.known && out.bold;
+    if (foreNeeded) {
+        if (colormode == TERM_COLORS_16) {
+            // A bright foreground is its basic colour in bold: either may be the only part
+            // that changes.
+            if ((cell.fore >= 8) != boldNow) {
+                change.bold = cell.fore >= 8 ? 1 : 0;
+            }
+            change.foreCode = foreNow == TERM_ANY_SHADE || foreNow % 8 != cell.fore % 8;
+        } else {
+            change.foreCode = true;
+        }
+    }
+    change.backCode = backNeeded;
+    return change;
+}
+
+// The bytes that putting the shown cell's colours in force takes.
+int colorsLength(const termCell &cell) {
+    const colorChange change = colorsNeeded(cell);
+    if (!change.any) {
+        return 0;
+    }
+    int parameters = 0;
+    int length = 3; // ESC [ ... m
+    auto add = [&](int partLength) {
+        length += partLength + (parameters > 0 ? 1 : 0);
+        parameters++;
+    };
+    if (change.reset) {
+        add(1);
+    }
+    if (change.bold >= 0) {
+        add(change.bold ? 1 : 2);
+    }
+    if (change.foreCode) {
+        add(shadeLength(cell.fore));
+    }
+    if (change.backCode) {
+        add(shadeLength(cell.back));
+    }
+    return length;
 }
 
 // Puts the shown cell's colours in force, in one escape sequence, sending only those that
 // differ.
 void setColors(std::string &text, const termCell &cell) {
-    const bool foreNeeded = cell.fore != TERM_ANY_SHADE && (!out.known || cell.fore != out.fore);
-    const bool backNeeded = !out.known || cell.back != out.back;
-    if (!foreNeeded && !backNeeded) {
+    const colorChange change = colorsNeeded(cell);
+    if (!change.any) {
         return;
     }
     text += "\033[";
@@ -106,8 +261,7 @@ void setColors(std::string &text, const termCell &cell) {
         }
         first = false;
     };
-    if (!out.known) {
-        // From the terminal's defaults: bold off, and whichever colours the cell needs.
+    if (change.reset) {
         separate();
         text += '0';
         out.known = true;
@@ -115,23 +269,20 @@ void setColors(std::string &text, const termCell &cell) {
         out.back = TERM_ANY_SHADE;
         out.bold = false;
     }
-    if (foreNeeded) {
-        // With 16 colours a bright foreground is its basic colour in bold: either may be the
-        // only part that changes.
-        const bool basic = colormode == TERM_COLORS_16;
-        if (basic && (cell.fore >= 8) != out.bold) {
-            separate();
-            text += cell.fore >= 8 ? "1" : "22";
-            out.bold = cell.fore >= 8;
-        }
-        if (!basic || out.fore == TERM_ANY_SHADE || out.fore % 8 != cell.fore % 8) {
-            separate();
-            appendShade(text, true, cell.fore);
-        }
+    if (change.bold >= 0) {
+        separate();
+        text += change.bold ? "1" : "22";
+        out.bold = change.bold != 0;
+    }
+    if (change.foreCode) {
+        separate();
+        appendShade(text, true, cell.fore);
+    }
+    if (cell.fore != TERM_ANY_SHADE && cell.fore != out.fore) {
         out.fore = cell.fore;
         out.foreLab = cell.foreLab;
     }
-    if (backNeeded) {
+    if (change.backCode) {
         separate();
         appendShade(text, false, cell.back);
         out.back = cell.back;
@@ -140,13 +291,21 @@ void setColors(std::string &text, const termCell &cell) {
     text += 'm';
 }
 
-// What a shade of the colour mode looks like.
+// What a shade of the colour mode looks like. The 24-bit shades looked at lately are kept.
 labColor labOfShade(termShade shade) {
     if (colormode == TERM_COLORS_256) {
         return labOf256(shade);
     }
-    return labOf({(float)((shade >> 16) & 0xFF) / 255, (float)((shade >> 8) & 0xFF) / 255,
-                  (float)(shade & 0xFF) / 255});
+    struct keptLab {
+        termShade shade = TERM_ANY_SHADE;
+        labColor lab;
+    };
+    static keptLab kept[1024];
+    keptLab &entry = kept[(uint32_t)(shade * 2654435761u) >> 22];
+    if (entry.shade != shade) {
+        entry = {shade, labOf(colorOfTrueColorShade(shade))};
+    }
+    return entry.lab;
 }
 
 // Whether a shade that looks like shownLab shows the colour wanted (whose nearest shade misses
@@ -155,7 +314,7 @@ bool looksTheSame(termShade shade, labColor shownLab, termShade wanted, labColor
                   float miss) {
     return shade == wanted ||
            (colormode != TERM_COLORS_16 && shade != TERM_ANY_SHADE && wanted != TERM_ANY_SHADE &&
-            labDistance(shownLab, wantedLab) <= miss + TERM_UNSEEN_CHANGE);
+            termShadeDistance(wantedLab, shownLab) <= miss + TERM_UNSEEN_CHANGE);
 }
 
 // Whether the terminal already shows the drawn cell as well as the eye can tell.
@@ -170,54 +329,152 @@ bool showsAlready(const termCell &shown, const termCell &drawn) {
            looksTheSame(shown.fore, shown.foreLab, drawn.fore, drawn.foreLab, drawn.foreMiss);
 }
 
-// The cell to show for a drawn one: its character, and the colours in force where they look
-// the same as the nearest (so that no colour need be sent), else the nearest.
-termCell cellToShow(const termCell &drawn) {
+// One of a cell's two colours: what is wanted, or what is shown.
+struct cellColor {
+    termShade shade;
+    labColor lab;
+    float miss;
+};
+
+cellColor colorOf(const termCell &cell, bool foreground) {
+    return foreground ? cellColor{cell.fore, cell.foreLab, cell.foreMiss}
+                      : cellColor{cell.back, cell.backLab, cell.backMiss};
+}
+
+bool shows(termShade shade, labColor lab, const cellColor &wanted) {
+    return looksTheSame(shade, lab, wanted.shade, wanted.lab, wanted.miss);
+}
+
+// With 24-bit colour, the shade of a palette entry near a shade: the cube's (each component at
+// its nearest level) or the grey ramp's (nearest the components' mean).
+termShade nearbyPaletteShade(termShade shade, bool grey) {
+    const int components[3] = {(shade >> 16) & 0xFF, (shade >> 8) & 0xFF, shade & 0xFF};
+    if (grey) {
+        const int mean = (components[0] + components[1] + components[2]) / 3;
+        int step = (mean - 8 + 5) / 10;
+        step = step < 0 ? 0 : (step > 23 ? 23 : step);
+        const int level = 8 + 10 * step;
+        return (level << 16) | (level << 8) | level;
+    }
+    termShade result = 0;
+    for (const int component : components) {
+        int nearest = 0;
+        for (int level = 1; level < 6; level++) {
+            if (abs(CUBE_LEVELS[level] - component) < abs(CUBE_LEVELS[nearest] - component)) {
+                nearest = level;
+            }
+        }
+        result = (result << 8) | CUBE_LEVELS[nearest];
+    }
+    return result;
+}
+
+// The shade to put in force for one colour of the drawn cell at index i, which its run continues
+// up to (not including) index end: of the shades nearest the colours of this cell and of the next
+// ones, the one that shows the most of them in a row as the eye sees them (a blank needs no
+// foreground), the shortest to send of equally good ones. With 24-bit colour the palette entry
+// nearest the cell's colour is one of them, as it may be sent shorter.
+termShade sharedShade(int i, int end, bool foreground, labColor *lab) {
+    const cellColor own = colorOf(cell_buffer[i], foreground);
+    termShade candidates[COLOR_LOOKAHEAD + 2];
+    int count = 0;
+    const int last = i + COLOR_LOOKAHEAD < end ? i + COLOR_LOOKAHEAD : end;
+    for (int j = i; j < last; j++) {
+        const termShade shade = colorOf(cell_buffer[j], foreground).shade;
+        if (shade != TERM_ANY_SHADE) {
+            candidates[count++] = shade;
+        }
+    }
+    if (colormode == TERM_COLORS_24) {
+        candidates[count++] = nearbyPaletteShade(own.shade, false);
+        candidates[count++] = nearbyPaletteShade(own.shade, true);
+    }
+    termShade best = own.shade;
+    *lab = own.lab;
+    int bestRun = 0;
+    int bestLength = 0;
+    for (int k = 0; k < count; k++) {
+        const termShade shade = candidates[k];
+        bool seen = false;
+        for (int m = 0; m < k && !seen; m++) {
+            seen = candidates[m] == shade;
+        }
+        if (seen) {
+            continue;
+        }
+        const labColor shadeLab = labOfShade(shade);
+        int run = 0;
+        for (int j = i; j < end; j++) {
+            const cellColor wanted = colorOf(cell_buffer[j], foreground);
+            if (wanted.shade != TERM_ANY_SHADE && !shows(shade, shadeLab, wanted)) {
+                break;
+            }
+            run++;
+        }
+        const int length = shadeLength(shade);
+        if (run > bestRun || (run == bestRun && length < bestLength)) {
+            best = shade;
+            *lab = shadeLab;
+            bestRun = run;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+// The cell to show for the drawn cell at index i: its character, and each colour the one in force
+// where that looks the same, else the nearest shade, or (with end beyond i: the cells up to end
+// follow it) the shade that the most of them can share. Without labsNeeded the colours' L*a*b*
+// values are left as they are wanted (enough to tell what sending them costs).
+termCell cellToShow(int i, int end, bool labsNeeded = true) {
+    const termCell &drawn = cell_buffer[i];
     termCell cell;
     cell.ch = drawn.ch;
     cell.fore = drawn.fore;
     cell.back = drawn.back;
+    cell.foreLab = drawn.foreLab;
+    cell.backLab = drawn.backLab;
+    const bool shared = colormode != TERM_COLORS_16 && end > i;
     if (out.known &&
         looksTheSame(out.back, out.backLab, drawn.back, drawn.backLab, drawn.backMiss)) {
         cell.back = out.back;
+        cell.backLab = out.backLab;
+    } else if (shared) {
+        cell.back = sharedShade(i, end, false, &cell.backLab);
+    } else if (labsNeeded && colormode != TERM_COLORS_16) {
+        cell.backLab = labOfShade(cell.back);
     }
-    if (drawn.ch != ' ' && out.known &&
+    if (drawn.ch == ' ') {
+        return cell;
+    }
+    if (out.known &&
         looksTheSame(out.fore, out.foreLab, drawn.fore, drawn.foreLab, drawn.foreMiss)) {
         cell.fore = out.fore;
-    }
-    if (colormode != TERM_COLORS_16) {
-        cell.backLab = cell.back == out.back && out.known ? out.backLab : labOfShade(cell.back);
-        if (cell.fore != TERM_ANY_SHADE) {
-            cell.foreLab = cell.fore == out.fore && out.known ? out.foreLab : labOfShade(cell.fore);
-        }
+        cell.foreLab = out.foreLab;
+    } else if (shared) {
+        cell.fore = sharedShade(i, end, true, &cell.foreLab);
+    } else if (labsNeeded && colormode != TERM_COLORS_16) {
+        cell.foreLab = labOfShade(cell.fore);
     }
     return cell;
 }
 
-int digits(int n) {
-    int count = 1;
-    while (n >= 10) {
-        n /= 10;
-        count++;
-    }
-    return count;
-}
-
-// The ways of moving the cursor, in the order they are tried; the first of the shortest wins.
-enum cursorMoveKind {
-    MOVE_NONE,
-    MOVE_ABSOLUTE,         // ESC [ row ; column H
-    MOVE_FORWARD,          // ESC [ n C
-    MOVE_BACKSPACES,       // n backspaces
-    MOVE_BACK,             // ESC [ n D
-    MOVE_COLUMN,           // ESC [ column G
-    MOVE_FROM_THE_LEFT,    // carriage return, then ESC [ n C
-    MOVE_VERTICAL,         // ESC [ n A or B
-    MOVE_VERTICAL_AT_LEFT, // carriage return, then ESC [ n A or B
+// The ways of moving the cursor along its row, in the order they are tried; the first of the
+// shortest wins.
+enum rowMoveKind {
+    ROW_STAY,
+    ROW_FORWARD,       // ESC [ n C
+    ROW_BACKSPACES,    // n backspaces
+    ROW_BACK,          // ESC [ n D
+    ROW_COLUMN,        // ESC [ column G
+    ROW_FROM_THE_LEFT, // carriage return, then ESC [ n C
 };
 
+// A move of the cursor: ESC [ row ; column H, or from where it is, up or down (ESC [ n A or B)
+// and then along the row.
 struct cursorMove {
-    cursorMoveKind kind = MOVE_NONE;
+    bool absolute = false;
+    rowMoveKind along = ROW_STAY;
     int length = 0;
 };
 
@@ -239,42 +496,35 @@ cursorMove shortestMove(int x, int y) {
     if (out.cursorX == x && out.cursorY == y) {
         return {};
     }
-    cursorMove best = {MOVE_ABSOLUTE, x == 0 ? (y == 0 ? 3 : 3 + digits(y + 1))
-                                             : 4 + digits(y + 1) + digits(x + 1)};
+    cursorMove best = {true, ROW_STAY,
+                       x == 0 ? (y == 0 ? 3 : 3 + digits(y + 1))
+                              : 4 + digits(y + 1) + digits(x + 1)};
     if (out.cursorX < 0 || out.cursorY < 0) {
         return best;
     }
-    auto consider = [&best](cursorMoveKind kind, int length) {
-        if (length < best.length) {
-            best = {kind, length};
-        }
-    };
     const int dx = x - out.cursorX;
     const int dy = y - out.cursorY;
-    if (dy == 0) {
-        if (dx > 0) {
-            consider(MOVE_FORWARD, relativeLength(dx));
-        } else {
-            consider(MOVE_BACKSPACES, -dx);
-            consider(MOVE_BACK, relativeLength(-dx));
+    const int vertical = dy == 0 ? 0 : relativeLength(dy > 0 ? dy : -dy);
+    auto consider = [&](rowMoveKind along, int length) {
+        if (vertical + length < best.length) {
+            best = {false, along, vertical + length};
         }
-        consider(MOVE_COLUMN, 3 + digits(x + 1));
-        consider(MOVE_FROM_THE_LEFT, x == 0 ? 1 : 1 + relativeLength(x));
-    } else if (dx == 0) {
-        consider(MOVE_VERTICAL, relativeLength(dy > 0 ? dy : -dy));
-    } else if (x == 0) {
-        consider(MOVE_VERTICAL_AT_LEFT, 1 + relativeLength(dy > 0 ? dy : -dy));
+    };
+    if (dx == 0) {
+        consider(ROW_STAY, 0);
+    } else if (dx > 0) {
+        consider(ROW_FORWARD, relativeLength(dx));
+    } else {
+        consider(ROW_BACKSPACES, -dx);
+        consider(ROW_BACK, relativeLength(-dx));
     }
+    consider(ROW_COLUMN, 3 + digits(x + 1));
+    consider(ROW_FROM_THE_LEFT, x == 0 ? 1 : 1 + relativeLength(x));
     return best;
 }
 
 void appendMove(std::string &text, cursorMove move, int x, int y) {
-    const int dx = x - out.cursorX;
-    const int dy = y - out.cursorY;
-    switch (move.kind) {
-    case MOVE_NONE:
-        break;
-    case MOVE_ABSOLUTE:
+    if (move.absolute) {
         text += "\033[";
         if (x != 0 || y != 0) {
             appendNumber(text, y + 1);
@@ -284,94 +534,181 @@ void appendMove(std::string &text, cursorMove move, int x, int y) {
             }
         }
         text += 'H';
+        return;
+    }
+    if (move.length == 0) {
+        return;
+    }
+    const int dx = x - out.cursorX;
+    const int dy = y - out.cursorY;
+    if (dy != 0) {
+        appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
+    }
+    switch (move.along) {
+    case ROW_STAY:
         break;
-    case MOVE_FORWARD:
+    case ROW_FORWARD:
         appendRelative(text, dx, 'C');
         break;
-    case MOVE_BACKSPACES:
+    case ROW_BACKSPACES:
         text.append((size_t)-dx, '\b');
         break;
-    case MOVE_BACK:
+    case ROW_BACK:
         appendRelative(text, -dx, 'D');
         break;
-    case MOVE_COLUMN:
+    case ROW_COLUMN:
         text += "\033[";
         appendNumber(text, x + 1);
         text += 'G';
         break;
-    case MOVE_FROM_THE_LEFT:
+    case ROW_FROM_THE_LEFT:
         text += '\r';
         if (x != 0) {
             appendRelative(text, x, 'C');
         }
         break;
-    case MOVE_VERTICAL:
-    case MOVE_VERTICAL_AT_LEFT:
-        if (move.kind == MOVE_VERTICAL_AT_LEFT) {
-            text += '\r';
-        }
-        appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
-        break;
     }
 }
 
-// Whether the unchanged cells from the cursor up to column x can be written again with the
-// colours in force, and that takes fewer bytes than moving over them.
+// The drawn cell at index i written with the colours in force, where that shows it as well as the
+// eye can tell.
+bool rewrittenInForce(int i, termCell *rewritten) {
+    const termCell &drawn = cell_buffer[i];
+    termCell cell;
+    cell.ch = drawn.ch;
+    cell.back = out.back;
+    cell.backLab = out.backLab;
+    if (drawn.ch != ' ') {
+        cell.fore = out.fore;
+        cell.foreLab = out.foreLab;
+    }
+    if (!showsAlready(cell, drawn)) {
+        return false;
+    }
+    *rewritten = cell;
+    return true;
+}
+
+// Whether the terminal shows the cell at index i (perhaps one still to be sent) in the colours in
+// force, so that it can be written again as it is.
+bool shownInForce(int i) {
+    const termCell &cell = shown_buffer[i];
+    return cell.ch >= 0 && cell.back == out.back &&
+           (cell.fore == TERM_ANY_SHADE || cell.fore == out.fore);
+}
+
+// Whether the cells from the cursor up to column x can be written with the colours in force (as
+// drawn, or as the terminal shows them), and that takes fewer bytes than moving over them.
 bool rewriteIsShorter(int x, int y, int moveBytes) {
     if (!out.known || out.cursorY != y || out.cursorX >= x || x - out.cursorX > moveBytes) {
         return false;
     }
     for (int column = out.cursorX; column < x; column++) {
-        const termCell &cell = shown_buffer[y * bufferColumns + column];
-        if (cell.back != out.back || (cell.fore != TERM_ANY_SHADE && cell.fore != out.fore)) {
+        const int i = y * bufferColumns + column;
+        termCell rewritten;
+        if (!rewrittenInForce(i, &rewritten) && !shownInForce(i)) {
             return false;
         }
     }
     return true;
 }
 
-// The bytes it takes from here to write the drawn cell at index i: the move (or the cells
-// written again on the way) and the colours to put in force.
-int costOfWriting(int i) {
-    const int x = i % bufferColumns;
-    const int y = i / bufferColumns;
-    const cursorMove move = shortestMove(x, y);
-    const int moveBytes = rewriteIsShorter(x, y, move.length) ? x - out.cursorX : move.length;
-    static std::string colors;
-    colors.clear();
-    const outputState saved = out;
-    setColors(colors, cellToShow(cell_buffer[i]));
-    out = saved;
-    return moveBytes + (int)colors.size() + 1;
+// Writes the cells from the cursor up to column x with the colours in force: those that then
+// show as drawn are sent with that.
+void rewriteUpTo(std::string &text, int x, int y) {
+    for (int column = out.cursorX; column < x; column++) {
+        const int i = y * bufferColumns + column;
+        termCell rewritten;
+        if (rewrittenInForce(i, &rewritten)) {
+            shown_buffer[i] = rewritten;
+            pending[(size_t)i] = 0;
+        }
+        text += (char)shown_buffer[i].ch;
+    }
 }
 
-// Writes the drawn cell at index i, and takes the terminal to show it.
-void writeCell(std::string &text, int i, int terminalColumns) {
+// The bytes it takes from here to take the cursor to the cell at index i: the move, or the cells
+// written again on the way.
+int costOfMovingTo(int i) {
     const int x = i % bufferColumns;
     const int y = i / bufferColumns;
     const cursorMove move = shortestMove(x, y);
-    if (rewriteIsShorter(x, y, move.length)) {
-        for (int column = out.cursorX; column < x; column++) {
-            text += (char)shown_buffer[y * bufferColumns + column].ch;
-        }
-    } else {
-        appendMove(text, move, x, y);
-    }
-    termCell &shown = shown_buffer[i];
-    shown = cellToShow(cell_buffer[i]);
-    setColors(text, shown);
-    text += (char)shown.ch;
-    // After the last column of the terminal the cursor waits to wrap; where it then is, is
-    // best not assumed.
+    return rewriteIsShorter(x, y, move.length) ? x - out.cursorX : move.length;
+}
+
+// After a character written at column x, where the cursor is: after the last column of the
+// terminal it waits to wrap, and where it then is, is best not assumed.
+void advanceCursor(int x, int y, int terminalColumns) {
     out.cursorX = x + 1 < terminalColumns ? x + 1 : -1;
     out.cursorY = out.cursorX < 0 ? -1 : y;
 }
 
-// Writes the cells in the order given.
-std::string writeCells(const std::vector<int> &order, int terminalColumns) {
+// Writes the drawn cell at index i, and takes the terminal to show it; the cells after it up to
+// end are to be written next. Where the next ones are to show the same character in the same
+// colours, the terminal repeats it for them.
+void writeCell(std::string &text, int i, int end, int terminalColumns) {
+    const int x = i % bufferColumns;
+    const int y = i / bufferColumns;
+    const cursorMove move = shortestMove(x, y);
+    if (rewriteIsShorter(x, y, move.length)) {
+        rewriteUpTo(text, x, y);
+    } else {
+        appendMove(text, move, x, y);
+    }
+    const termCell shown = cellToShow(i, end);
+    shown_buffer[i] = shown;
+    pending[(size_t)i] = 0;
+    setColors(text, shown);
+    text += (char)shown.ch;
+    // The repeat may pass over cells that already show the very same, up to the last cell to
+    // send that it shows.
+    int repeats = 0;
+    if (termRepeats) {
+        const int rowEnd =
+            y * bufferColumns + (terminalColumns < bufferColumns ? terminalColumns : bufferColumns);
+        for (int k = i + 1; k < rowEnd; k++) {
+            if (pending[(size_t)k] ? !showsAlready(shown, cell_buffer[k])
+                                   : !(shown_buffer[k] == shown)) {
+                break;
+            }
+            if (pending[(size_t)k]) {
+                repeats = k - i;
+            }
+        }
+        if (repeats > 0 && relativeLength(repeats) >= repeats) {
+            repeats = 0;
+        }
+    }
+    if (repeats > 0) {
+        appendRelative(text, repeats, 'b');
+        for (int k = 1; k <= repeats; k++) {
+            shown_buffer[i + k] = shown;
+            pending[(size_t)(i + k)] = 0;
+        }
+    }
+    advanceCursor(x + repeats, y, terminalColumns);
+}
+
+// Consecutive cells of one row to send, [first, end), which the cells up to runEnd follow.
+struct cellRun {
+    int first;
+    int end;
+    int runEnd;
+};
+
+void writeRun(std::string &text, const cellRun &run, int terminalColumns) {
+    for (int i = run.first; i < run.end; i++) {
+        if (pending[(size_t)i]) {
+            writeCell(text, i, run.runEnd, terminalColumns);
+        }
+    }
+}
+
+// Writes the runs in the order given, each from left to right.
+std::string writeRuns(const std::vector<cellRun> &runs, int terminalColumns) {
     std::string text;
-    for (const int i : order) {
-        writeCell(text, i, terminalColumns);
+    for (const cellRun &run : runs) {
+        writeRun(text, run, terminalColumns);
     }
     return text;
 }
@@ -382,48 +719,162 @@ struct keptTerminal {
     explicit keptTerminal(const std::vector<int> &cells) : cells(cells), state(out) {
         for (const int i : cells) {
             shown.push_back(shown_buffer[i]);
+            pendingThen.push_back(pending[(size_t)i]);
         }
     }
     void restore() const {
         out = state;
         for (size_t k = 0; k < cells.size(); k++) {
             shown_buffer[cells[k]] = shown[k];
+            pending[(size_t)cells[k]] = pendingThen[k];
         }
     }
 
     const std::vector<int> &cells;
     outputState state;
     std::vector<termCell> shown;
+    std::vector<char> pendingThen;
 };
 
-// The cells in the order that each next one costs the fewest bytes from the one before (the
-// first in reading order of equally cheap ones): cells of one colour are written together,
-// and a cell beside the cursor comes next. The terminal is left as it was.
-std::vector<int> cheapestOrder(const std::vector<int> &cells, int terminalColumns) {
-    const keptTerminal kept(cells);
-    std::vector<int> left = cells;
-    std::vector<int> order;
-    std::string scratch;
+// The runs split where the colours nearest those wanted change (a blank goes with any
+// foreground).
+std::vector<cellRun> colorSegments(const std::vector<cellRun> &runs) {
+    std::vector<cellRun> segments;
+    for (const cellRun &run : runs) {
+        int first = run.first;
+        termShade fore = TERM_ANY_SHADE;
+        for (int i = run.first; i < run.end; i++) {
+            const termCell &cell = cell_buffer[i];
+            const bool foreDiffers =
+                cell.fore != TERM_ANY_SHADE && fore != TERM_ANY_SHADE && cell.fore != fore;
+            if (i > first && (cell.back != cell_buffer[i - 1].back || foreDiffers)) {
+                segments.push_back({first, i, run.end});
+                first = i;
+                fore = TERM_ANY_SHADE;
+            }
+            if (cell.fore != TERM_ANY_SHADE) {
+                fore = cell.fore;
+            }
+        }
+        segments.push_back({first, run.end, run.end});
+    }
+    return segments;
+}
+
+// Writes the runs in the order that each next one costs the fewest bytes to start from where
+// the one before ends (the first in reading order of equally cheap ones): runs that begin in the
+// colours in force are written together, and a run beside the cursor comes next.
+std::string writeCheapestFirst(const std::vector<cellRun> &runs, int terminalColumns) {
+    // What putting each run's first colours in force costs, while the same colours are in force.
+    struct candidate {
+        cellRun run;
+        bool known = false;
+        termShade fore = 0;
+        termShade back = 0;
+        int colorBytes = 0;
+    };
+    std::vector<candidate> left;
+    left.reserve(runs.size());
+    for (const cellRun &run : runs) {
+        left.push_back({.run = run});
+    }
+    std::string text;
     while (!left.empty()) {
         size_t best = 0;
         int bestCost = 1 << 30;
         for (size_t k = 0; k < left.size(); k++) {
-            const int cost = costOfWriting(left[k]);
+            candidate &c = left[k];
+            if (c.known != out.known || c.fore != out.fore || c.back != out.back) {
+                c.known = out.known;
+                c.fore = out.fore;
+                c.back = out.back;
+                c.colorBytes = colorsLength(cellToShow(c.run.first, c.run.first, false));
+            }
+            const int cost = costOfMovingTo(c.run.first) + c.colorBytes;
             if (cost < bestCost) {
                 bestCost = cost;
                 best = k;
             }
         }
-        order.push_back(left[best]);
-        scratch.clear();
-        writeCell(scratch, left[best], terminalColumns);
+        writeRun(text, left[best].run, terminalColumns);
         left.erase(left.begin() + (long)best);
     }
-    kept.restore();
-    return order;
+    return text;
+}
+
+// Writes the runs of a band of rows, in reading order or in the cheapest order, whichever is
+// shorter from where the terminal is.
+void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminalColumns) {
+    // Whole rows: the cells between the runs may be written again on the way.
+    std::vector<int> cells;
+    const int first = runs.front().first / bufferColumns * bufferColumns;
+    const int end = (runs.back().first / bufferColumns + 1) * bufferColumns;
+    for (int i = first; i < end; i++) {
+        cells.push_back(i);
+    }
+    const keptTerminal before(cells);
+    const std::string cheapest = writeCheapestFirst(colorSegments(runs), terminalColumns);
+    const keptTerminal afterCheapest(cells);
+    before.restore();
+    const std::string inReadingOrder = writeRuns(runs, terminalColumns);
+    if (inReadingOrder.size() < cheapest.size()) {
+        text += inReadingOrder;
+    } else {
+        afterCheapest.restore();
+        text += cheapest;
+    }
+}
+
+// Clears the whole screen in the background most blanks are drawn in, which the terminal then
+// shows in every cell.
+void clearScreen(std::string &text) {
+    const int cells = bufferColumns * bufferRows;
+    std::vector<termShade> backs;
+    std::vector<int> counts;
+    int most = -1;
+    for (int i = 0; i < cells; i++) {
+        if (cell_buffer[i].ch != ' ') {
+            continue;
+        }
+        size_t k = 0;
+        while (k < backs.size() && backs[k] != cell_buffer[i].back) {
+            k++;
+        }
+        if (k == backs.size()) {
+            if (backs.size() >= 16) {
+                continue; // the common backgrounds are among the first ones met
+            }
+            backs.push_back(cell_buffer[i].back);
+            counts.push_back(0);
+        }
+        counts[k]++;
+        if (most < 0 || counts[k] > counts[(size_t)most]) {
+            most = (int)k;
+        }
+    }
+    if (most < 0) {
+        return;
+    }
+    termCell blank;
+    blank.ch = ' ';
+    blank.fore = TERM_ANY_SHADE;
+    blank.back = backs[(size_t)most];
+    blank.backLab = labOfShade(blank.back);
+    setColors(text, blank);
+    text += "\033[H\033[J";
+    out.cursorX = 0;
+    out.cursorY = 0;
+    for (int i = 0; i < cells; i++) {
+        shown_buffer[i] = blank;
+    }
 }
 
 } // namespace
+
+float termShadeDistance(labColor wanted, labColor shown) {
+    return colormode == TERM_COLORS_256 ? paletteDistance(wanted, shown)
+                                        : labDistance(wanted, shown);
+}
 
 void termAllocateCells(int columns, int rows) {
     termReleaseCells();
@@ -479,10 +930,10 @@ termCell termShownCell(int ch, termColor fore, termColor back) {
     }
     case TERM_COLORS_256:
         cell.back = rgbTo256Color(back);
-        cell.backMiss = labDistance(cell.backLab, labOf256(cell.back));
+        cell.backMiss = paletteDistance(cell.backLab, labOf256(cell.back));
         if (cell.ch != ' ') {
             cell.fore = rgbTo256Color(fore);
-            cell.foreMiss = labDistance(cell.foreLab, labOf256(cell.fore));
+            cell.foreMiss = paletteDistance(cell.foreLab, labOf256(cell.fore));
             // As the palette shows them the two may come closer still.
             if (!visibleAgainst(labOf256(cell.fore), labOf256(cell.back))) {
                 cell.ch = ' ';
@@ -513,32 +964,62 @@ std::string termFlushText() {
         termResized = 0;
         return "";
     }
+    std::string text;
     if (termResized) {
         forgetTerminalState();
         termResized = 0;
     }
-    std::vector<int> changed;
-    for (int i = 0; i < bufferColumns * bufferRows; i++) {
+    if (pictureLost && termClearsInBackground) {
+        clearScreen(text);
+    }
+    pictureLost = false;
+    const int cells = bufferColumns * bufferRows;
+    std::vector<cellRun> runs;
+    for (int i = 0; i < cells; i++) {
         if (!(cell_buffer[i] == shown_buffer[i]) &&
             !showsAlready(shown_buffer[i], cell_buffer[i])) {
-            changed.push_back(i);
+            if (!runs.empty() && runs.back().end == i && i % bufferColumns != 0) {
+                runs.back().end++;
+                runs.back().runEnd++;
+            } else {
+                runs.push_back({i, i + 1, i + 1});
+            }
+        }
+    }
+    if (runs.empty()) {
+        return text;
+    }
+    pending.assign((size_t)cells, 0);
+    for (const cellRun &run : runs) {
+        for (int i = run.first; i < run.end; i++) {
+            pending[(size_t)i] = 1;
         }
     }
     const int terminalColumns = Term.columns > 0 ? Term.columns : bufferColumns;
-    if (changed.size() > CHEAPEST_ORDER_LIMIT) {
-        return writeCells(changed, terminalColumns);
+    // A band of rows at a time, as many as hold CHEAPEST_ORDER_LIMIT runs of one colour (or one
+    // row).
+    std::vector<cellRun> band;
+    size_t bandSegments = 0;
+    for (size_t k = 0; k < runs.size();) {
+        const int row = runs[k].first / bufferColumns;
+        size_t rowEnd = k;
+        while (rowEnd < runs.size() && runs[rowEnd].first / bufferColumns == row) {
+            rowEnd++;
+        }
+        const std::vector<cellRun> rowRuns(runs.begin() + (long)k, runs.begin() + (long)rowEnd);
+        const size_t rowSegments = colorSegments(rowRuns).size();
+        if (!band.empty() && bandSegments + rowSegments > CHEAPEST_ORDER_LIMIT) {
+            writeBand(text, band, terminalColumns);
+            band.clear();
+            bandSegments = 0;
+        }
+        band.insert(band.end(), rowRuns.begin(), rowRuns.end());
+        bandSegments += rowSegments;
+        k = rowEnd;
     }
-    // Reading order, or the cheapest order where that is shorter.
-    const std::vector<int> cheapest = cheapestOrder(changed, terminalColumns);
-    const keptTerminal kept(changed);
-    const std::string inReadingOrder = writeCells(changed, terminalColumns);
-    kept.restore();
-    const std::string inCheapestOrder = writeCells(cheapest, terminalColumns);
-    if (inCheapestOrder.size() <= inReadingOrder.size()) {
-        return inCheapestOrder;
-    }
-    kept.restore();
-    return writeCells(changed, terminalColumns);
+    writeBand(text, band, terminalColumns);
+    pending.clear();
+    return text;
 }
 
 std::string termHandOverText() {

@@ -49,9 +49,10 @@ struct termCell {
 // background: the 16-colour choice draws it in its background colour, and every mode shows it
 // as a blank.
 constexpr float TERM_INVISIBLE_CONTRAST = 4.6f;
-// A colour shown no further than this (CIE 1976 distance, about one just noticeable difference)
-// beyond the nearest the terminal can show looks the same: with 256 colours and 24-bit colour a
-// cell is not sent again, and a colour in force is used on, while it stays this close.
+// A colour shown no further than this (about one just noticeable difference, in the distance of
+// termShadeDistance) beyond the nearest the terminal can show looks the same: with 256 colours
+// and 24-bit colour a cell is not sent again, and a colour in force is used on, while it stays
+// this close.
 constexpr float TERM_UNSEEN_CHANGE = 2.3f;
 
 extern int is_xterm;
@@ -60,6 +61,10 @@ extern int termInitialized;
 // The terminal's picture was lost (started, resized, or the minimum-size screen shown): the next
 // flush sends every cell, and assumes nothing of the cursor or the colours in force.
 extern int termResized;
+// The terminal repeats the character before ESC [ n b n times.
+extern int termRepeats;
+// Erasing (ESC [ J) leaves the cells in the background in force.
+extern int termClearsInBackground;
 extern int bufferColumns;
 extern int bufferRows;
 // What the game drew, as the terminal is to show it, bufferColumns x bufferRows, row after row.
@@ -69,6 +74,15 @@ extern termCell *shown_buffer;
 
 // Whether the terminal database describes the terminal type.
 bool termTypeIsKnown(const char *term);
+// Whether the started terminal's database entry says that ESC [ n b repeats the character
+// before it n times.
+bool termDatabaseRepeats();
+// Whether its entry says that ESC [ J erases to the end of the screen, leaving the erased cells in
+// the background in force.
+bool termDatabaseClearsInBackground();
+// How far a shade that shows shown is from the colour wanted, as the colour mode chooses its
+// shades: with 256 colours paletteDistance, else the CIE 1976 distance.
+float termShadeDistance(labColor wanted, labColor shown);
 // Replaces the cell buffers by ones of columns x rows blank cells.
 void termAllocateCells(int columns, int rows);
 // Frees the cell buffers.
@@ -113,13 +127,17 @@ extern labColor labPalette[16];
 xyzColor srgbToXyz(termColor in);
 labColor xyzToLab(xyzColor in);
 float labDistance(labColor a, labColor b);
+// How far a 256-colour palette entry that shows shown is from the colour wanted (CIE 1994
+// colour difference): the dark and muted colours of the game find dark greys rather than the
+// palette's few saturated or much lighter ones.
+float paletteDistance(labColor wanted, labColor shown);
 float cubeRoot(float t);
 // Computes whitePoint, ciePalette and labPalette.
 void termComputePalette();
 // The foreground and background among the palette that show fore on back best.
 basicColorPair choose16ColorPair(termColor fore, termColor back);
 // The nearest of the 256-colour palette's entries 16..255 (the cube at the levels terminals
-// show, 0, 95, 135, 175, 215 and 255, and the greys 8, 18, ..., 238) by L*a*b* distance.
+// show, 0, 95, 135, 175, 215 and 255, and the greys 8, 18, ..., 238) by paletteDistance.
 int rgbTo256Color(termColor in);
 // The colour that a 256-colour palette entry 16..255 shows.
 termColor color256(int entry);

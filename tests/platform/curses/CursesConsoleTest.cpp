@@ -146,7 +146,8 @@ TEST_F(CursesKeysTest, KeypadKeysAndModifiedArrows) {
         {259, 1, 0, ARROW_UP, false, true},
         {260, 0, 1, ARROW_LEFT, true, false},
         {261, 1, 1, ARROW_RIGHT, true, true},
-        {262, 1, 0, '7', false, true}, // shift and Home: run up and left
+        {262, 1, 0, '7', false, true},     // shift and Home: run up and left
+        {353, 0, 0, KEY_TAB, false, true}, // Shift and Tab: back through the targets
         {'k', 0, 0, 'k', false, false},
     };
     const terminalLayer saved = Term;

@@ -13,6 +13,7 @@
 #include "support/RunProgram.h"
 #include "support/TempDirectory.h"
 #include "support/TermPrograms.h"
+#include "support/TerminalEmulator.h"
 #include "support/TmuxSession.h"
 
 namespace {
@@ -359,6 +360,7 @@ const keySequence keySequences[] = {
     {"\033[1;2H", '7', 0, 1},   // shift and Home
     {"\033[6;5~", '3', 1, 0},   // control and Page Down
     {"\033[3~", 127, 0, 0},     // Delete
+    {"\033[Z", 9, 0, 1},        // Shift and Tab: Tab with shift held
     {"\033", 27, 0, 0},         // Escape alone
 };
 
@@ -418,7 +420,9 @@ std::vector<size_t> positionsInOrder(const std::string &output,
 // Quit on the title screen: q once the flames are drawn (a frame of them alone is tens of
 // thousands of bytes; the terminal's set-up is a few hundred).
 void quitAtTheTitleScreen(pseudoTerminalProgram &run) {
-    EXPECT_TRUE(run.waitForOutputLength(100000, 10000)) << run.output().size();
+    // The flames take some seconds to send that much where they show few colours, and longer
+    // on a busy machine.
+    EXPECT_TRUE(run.waitForOutputLength(100000, 30000)) << run.output().size();
     run.type("q");
 }
 
@@ -481,19 +485,19 @@ TEST(TermProgramEscapesTest, TerminalsThatCannotStart) {
 }
 
 // The output without its colour escapes.
-std::string withoutColors(const std::string &output) {
-    std::string text;
-    for (size_t i = 0; i < output.size(); i++) {
-        if (output[i] == '\033' && i + 1 < output.size() && output[i + 1] == '[') {
-            const size_t end = output.find_first_not_of("0123456789;", i + 2);
-            if (end != std::string::npos && output[end] == 'm') {
-                i = end;
-                continue;
-            }
-        }
-        text += output[i];
+// What a terminal of 100 x 34 cells shows after the output.
+emulatedTerminal screenOf(const std::string &output) {
+    emulatedTerminal screen(100, 34, false);
+    screen.feed(output);
+    return screen;
+}
+
+std::string rowOf(const emulatedTerminal &screen, int y) {
+    std::string row;
+    for (int x = 0; x < 100; x++) {
+        row += screen.at(x, y).ch;
     }
-    return text;
+    return row;
 }
 
 TEST(TermProgramEscapesTest, TrueColorOnlyWhereColortermSaysSo) {
@@ -516,22 +520,25 @@ TEST(TermProgramEscapesTest, TrueColorOnlyWhereColortermSaysSo) {
         run.type("q");
         EXPECT_EQ(run.finish(5000), 0) << shown;
         const std::string &output = run.output();
-        // Both colours of the text in one escape, sent once for the whole text.
+        // Both colours of the text in one escape, sent once for the whole text. With 24-bit
+        // colour the yellow, a palette entry, is sent as the entry, which is shorter; the blue
+        // is not one.
         if (c.trueColor) {
-            EXPECT_NE(output.find("\033[38;2;255;255;0;48;2;0;0;153mprobe ready"),
-                      std::string::npos)
+            EXPECT_NE(output.find("\033[38;5;226;48;2;0;0;153mprobe ready"), std::string::npos)
                 << shown;
-            EXPECT_EQ(output.find("\033[38;5;"), std::string::npos) << shown;
         } else {
             EXPECT_NE(output.find("\033[38;5;226;48;5;18mprobe ready"), std::string::npos) << shown;
             EXPECT_EQ(output.find("\033[48;2;"), std::string::npos) << shown;
             EXPECT_EQ(output.find("\033[38;2;"), std::string::npos) << shown;
         }
-        // The last row: its first cell after a move to it, its last cell after the blanks
-        // between.
-        EXPECT_NE(withoutColors(output).find("\033[34H3" + std::string(98, ' ') + "4"),
-                  std::string::npos)
-            << shown;
+        // The terminal shows the whole picture, corners included, until the program switches
+        // the mouse reports off on its way out (and curses clears the screen).
+        const emulatedTerminal screen = screenOf(output.substr(0, output.find("\033[?1003l")));
+        EXPECT_EQ(rowOf(screen, 33), "3" + std::string(98, ' ') + "4") << shown;
+        EXPECT_EQ(rowOf(screen, 1).substr(0, 13), "  probe ready") << shown;
+        EXPECT_EQ(screen.at(2, 1).fore, 0xFFFF00) << shown;
+        // Palette entry 18 is the nearest to the blue.
+        EXPECT_EQ(screen.at(2, 1).back, c.trueColor ? 0x000099 : 0x000087) << shown;
     }
 }
 
@@ -547,10 +554,12 @@ TEST(TermProgramEscapesTest, TrueColorRedrawsAfterAResize) {
     // The whole screen again, row by row, the picture included.
     ASSERT_TRUE(run.waitForOutput("\033[34H", 5000, mark));
     ASSERT_TRUE(run.waitForOutput("4", 5000, run.output().find("\033[34H", mark)));
-    const std::string redrawn = withoutColors(run.output().substr(mark));
-    EXPECT_NE(redrawn.find("\033[34H3"), std::string::npos);
-    EXPECT_NE(redrawn.find("probe ready"), std::string::npos);
-    EXPECT_NE(redrawn.find("\033[2H  "), std::string::npos);
+    // The minimum-size screen between is gone.
+    const emulatedTerminal screen = screenOf(run.output());
+    EXPECT_EQ(rowOf(screen, 0), "1" + std::string(98, ' ') + "2");
+    EXPECT_EQ(rowOf(screen, 1).substr(0, 13), "  probe ready");
+    EXPECT_EQ(rowOf(screen, 33), "3" + std::string(98, ' ') + "4");
+    EXPECT_EQ(rowOf(screen, 4), std::string(100, ' '));
     run.type("q");
     EXPECT_EQ(run.finish(5000), 0);
 }

@@ -10,6 +10,7 @@
 #include "TavrinMain.h"
 #include "Term_local.h"
 #include "support/GameFixture.h"
+#include "support/TerminalEmulator.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ protected:
     void TearDown() override {
         termReleaseCells();
         colormode = savedMode;
+        termRepeats = savedRepeats;
+        termClearsInBackground = savedClears;
         termResized = 0;
     }
     void drawText(int x, int y, const std::string &text, termColor fore, termColor back) {
@@ -35,6 +38,8 @@ protected:
     }
 
     int savedMode = colormode;
+    int savedRepeats = termRepeats;
+    int savedClears = termClearsInBackground;
     std::string firstFlush;
 };
 
@@ -55,8 +60,7 @@ TEST_F(TermBufferTest, TheFirstFlushPaintsEveryCellOnce) {
     useMode(TERM_COLORS_24);
     // Black blanks from the terminal's defaults: one colour, one move to the start of each row
     // (after the last column the cursor's place is not assumed), and the blanks.
-    EXPECT_EQ(firstFlush.rfind("\033[H\033[0;48;2;0;0;0m" + std::string(100, ' ') + "\033[2H", 0),
-              0u);
+    EXPECT_EQ(firstFlush.rfind("\033[H\033[0;48;5;16m" + std::string(100, ' ') + "\033[2H", 0), 0u);
     EXPECT_EQ(occurrences(firstFlush, " "), 100 * 34);
     EXPECT_EQ(occurrences(firstFlush, "m"), 1);
     EXPECT_EQ(occurrences(firstFlush, "H"), 34);
@@ -66,7 +70,8 @@ TEST_F(TermBufferTest, TheFirstFlushPaintsEveryCellOnce) {
 TEST_F(TermBufferTest, TrueColorRowOfOneColor) {
     useMode(TERM_COLORS_24);
     drawText(3, 5, "hello", white, blue);
-    EXPECT_EQ(termFlushText(), "\033[6;4H\033[38;2;255;255;255;48;2;0;0;153mhello");
+    // White is a palette entry, which is shorter to send; the blue is not.
+    EXPECT_EQ(termFlushText(), "\033[6;4H\033[38;5;231;48;2;0;0;153mhello");
     // Nothing changed since: nothing is sent.
     EXPECT_EQ(termFlushText(), "");
     // Drawn again as it is: still nothing.
@@ -78,19 +83,19 @@ TEST_F(TermBufferTest, ColorsAreSentOnlyWhereTheyChange) {
     useMode(TERM_COLORS_24);
     drawText(0, 0, "ab", white, black); // the black background is in force already
     drawText(4, 0, "c", white, black);  // the blanks between are written again: shorter
-    drawText(6, 0, "d", red, blue);     // new colours both
-    drawText(7, 0, "e", red, black);    // only the background
+    drawText(6, 0, "d", red, blue);     // both colours new: written last
+    drawText(7, 0, "e", red, black);    // only the foreground, over the blank at 6 for now
     drawText(0, 1, "f", red, black);    // the next row: a move, and no colour
-    EXPECT_EQ(termFlushText(), "\033[H\033[38;2;255;255;255mab  c "
-                               "\033[38;2;255;0;0;48;2;0;0;153md"
-                               "\033[48;2;0;0;0me"
-                               "\033[2Hf");
+    EXPECT_EQ(termFlushText(), "\033[H\033[38;5;231mab  c  "
+                               "\033[38;5;196me"
+                               "\033[2Hf"
+                               "\033[1;7H\033[48;2;0;0;153md");
 }
 
 TEST_F(TermBufferTest, ComponentsAreRoundedAndClamped) {
     useMode(TERM_COLORS_24);
-    termDrawCell(0, 0, 'x', {0.5f, 0.002f, 1.5f}, {-0.2f, 0.998f, 0.25f});
-    EXPECT_EQ(termFlushText(), "\033[H\033[38;2;128;1;255;48;2;0;254;64mx");
+    termDrawCell(0, 0, 'x', {0.3f, 0.002f, 1.5f}, {-0.2f, 0.998f, 0.25f});
+    EXPECT_EQ(termFlushText(), "\033[H\033[38;2;77;1;255;48;2;0;254;64mx");
 }
 
 struct moveCase {
@@ -101,15 +106,19 @@ struct moveCase {
 
 TEST_F(TermBufferTest, CursorMovesTakeTheShortestForm) {
     const moveCase cases[] = {
-        {10, 5, 40, 5, "\033[29C"}, // forward on the row
-        {10, 5, 12, 5, "\033[C"},   // one cell over a different-coloured blank
-        {10, 5, 9, 5, "\b\b"},      // back two
-        {10, 5, 5, 5, "\033[6D"},   // back six: shorter than six backspaces
-        {10, 5, 0, 5, "\r"},        // the start of the row
-        {10, 5, 2, 5, "\033[9D"},   // back nine
-        {10, 5, 11, 6, "\033[B"},   // straight down
-        {10, 5, 11, 2, "\033[3A"},  // straight up
-        {10, 5, 0, 7, "\033[8H"},   // the start of another row
+        {10, 5, 40, 5, "\033[29C"},   // forward on the row
+        {10, 5, 12, 5, "\033[C"},     // one cell over a different-coloured blank
+        {10, 5, 9, 5, "\b\b"},        // back two
+        {10, 5, 5, 5, "\033[6D"},     // back six: shorter than six backspaces
+        {10, 5, 0, 5, "\r"},          // the start of the row
+        {10, 5, 2, 5, "\033[9D"},     // back nine
+        {10, 5, 11, 6, "\033[B"},     // straight down
+        {10, 5, 11, 2, "\033[3A"},    // straight up
+        {10, 15, 10, 16, "\033[B\b"}, // down, and back one
+        {10, 15, 20, 14, "\033[A\033[9C"},
+        {30, 15, 25, 16, "\033[B\033[6D"},
+        {60, 15, 0, 16, "\033[B\r"},
+        {10, 5, 0, 7, "\033[8H"}, // the start of another row
         {10, 5, 60, 20, "\033[21;61H"},
         {99, 5, 0, 6, "\033[7H"}, // from the last column, whose cursor is not assumed
         {50, 33, 0, 0, "\033[H"},
@@ -138,8 +147,7 @@ TEST_F(TermBufferTest, CellsOfOneColorAreWrittenTogether) {
     drawText(20, 5, "b", white, black);
     drawText(30, 5, "c", red, black);
     // Red twice, then back for the white: one colour escape fewer than in reading order.
-    EXPECT_EQ(termFlushText(),
-              "\033[6;11H\033[38;2;255;0;0ma\033[19Cc\033[11D\033[38;2;255;255;255mb");
+    EXPECT_EQ(termFlushText(), "\033[6;11H\033[38;5;196ma\033[19Cc\033[11D\033[38;5;231mb");
 }
 
 TEST_F(TermBufferTest, InvisibleCharactersAreBlanks) {
@@ -150,7 +158,9 @@ TEST_F(TermBufferTest, InvisibleCharactersAreBlanks) {
     termDrawCell(3, 0, 'y', {0.04f, 0.04f, 0.04f}, black); // too dark to see: contrast 2.8
     termDrawCell(4, 0, 'z', {0.08f, 0.08f, 0.08f}, black); // visible: contrast 6.5
     // The blank left at 3 needs no sending.
-    EXPECT_EQ(termFlushText(), "\033[H\033[48;2;0;0;153m   \033[C\033[38;2;20;20;20;48;2;0;0;0mz");
+    // Grey 20 and black are sent as the palette's grey 18 and black: the same to the eye, and
+    // shorter.
+    EXPECT_EQ(termFlushText(), "\033[H\033[48;2;0;0;153m   \033[C\033[38;5;233;48;5;16mz");
 }
 
 TEST_F(TermBufferTest, DrawingOutsideTheBufferIsIgnored) {
@@ -160,7 +170,7 @@ TEST_F(TermBufferTest, DrawingOutsideTheBufferIsIgnored) {
     }
     EXPECT_EQ(termFlushText(), "");
     termDrawCell(99, 33, 'z', white, black);
-    EXPECT_EQ(termFlushText(), "\033[34;100H\033[38;2;255;255;255mz");
+    EXPECT_EQ(termFlushText(), "\033[34;100H\033[38;5;231mz");
 }
 
 TEST_F(TermBufferTest, UnseenChangesAreNotSent) {
@@ -176,6 +186,76 @@ TEST_F(TermBufferTest, UnseenChangesAreNotSent) {
     // A neighbour a shade off the colour in force is written in it.
     drawText(2, 0, "c", {0.66f, 0.55f, 0.45f}, {0.2f, 0.2f, 0.3f});
     EXPECT_EQ(termFlushText(), "c");
+}
+
+TEST_F(TermBufferTest, NeighboursShareAColourThatShowsThemAll) {
+    useMode(TERM_COLORS_24);
+    // Each a shade apart from the next, the first and the last two shades apart: the middle
+    // one's colour shows all three as the eye sees them, so it is sent once.
+    termDrawCell(0, 0, 'x', {0.6f, 0.3f, 0.2f}, black);
+    termDrawCell(1, 0, 'x', {0.615f, 0.315f, 0.215f}, black);
+    termDrawCell(2, 0, 'x', {0.63f, 0.33f, 0.23f}, black);
+    EXPECT_EQ(termFlushText(), "\033[H\033[38;2;157;80;55mxxx");
+}
+
+TEST_F(TermBufferTest, CellsBetweenAreWrittenAgainWhereTheyLookTheSameInTheColorsInForce) {
+    useMode(TERM_COLORS_24);
+    const termColor brown = {0.4f, 0.3f, 0.2f};
+    const termColor brownish = {0.405f, 0.3f, 0.2f};
+    const termColor redderBrown = {0.41f, 0.3f, 0.2f};
+    drawText(10, 5, "   ", white, brown);
+    drawText(0, 0, "z", white, blue);
+    termFlushText();
+    // The blank between shows a brown that looks like the one drawn there now, and like the
+    // letters' brown: written again in the letters' brown, it takes one byte, not a move.
+    drawText(10, 5, "a", white, redderBrown);
+    termDrawCell(11, 5, ' ', white, brownish);
+    drawText(12, 5, "b", white, redderBrown);
+    EXPECT_EQ(termFlushText(), "\033[6;11H\033[48;2;105;77;51ma b");
+    EXPECT_EQ(termFlushText(), "");
+}
+
+TEST_F(TermBufferTest, RunsOfOneCellAreRepeatedWhereTheTerminalCan) {
+    for (const int repeats : {1, 0}) {
+        termRepeats = repeats;
+        useMode(TERM_COLORS_24);
+        drawText(10, 5, "##########", red, black);
+        drawText(10, 6, "###", red, black); // three are shorter than a repeat
+        drawText(10, 7, "aaaaaab", red, black);
+        EXPECT_EQ(termFlushText(), repeats ? "\033[6;11H\033[38;5;196m#\033[9b"
+                                             "\033[7;11H###"
+                                             "\033[B\b\b\ba\033[5bb"
+                                           : "\033[6;11H\033[38;5;196m##########"
+                                             "\033[7;11H###"
+                                             "\033[B\b\b\baaaaaab");
+        // A message wiped out: the repeat passes over the blanks between that show the same.
+        drawText(10, 9, "x x x x x x", white, blue);
+        termFlushText();
+        drawText(10, 9, std::string(11, ' '), white, blue);
+        EXPECT_EQ(termFlushText(),
+                  repeats ? "\033[11D \033[10b" : "\033[11D" + std::string(11, ' '));
+        termReleaseCells();
+    }
+}
+
+TEST_F(TermBufferTest, ANewScreenStartsFromAClearedOne) {
+    termClearsInBackground = 1;
+    useMode(TERM_COLORS_24);
+    // The blanks are black: the screen is cleared in black, and that is all.
+    EXPECT_EQ(firstFlush, "\033[0;48;5;16m\033[H\033[J");
+    drawText(5, 5, "a", white, black);
+    drawText(0, 0, "  ", white, blue);
+    termFlushText();
+    termResized = 1;
+    EXPECT_EQ(termFlushText(), "\033[0;48;5;16m\033[H\033[J"
+                               "\033[48;2;0;0;153m  "
+                               "\033[6;6H\033[38;5;231;48;5;16ma");
+    // Where most blanks are blue, in blue.
+    for (int y = 0; y < 20; y++) {
+        drawText(0, y, std::string(100, ' '), white, blue);
+    }
+    termResized = 1;
+    EXPECT_EQ(termFlushText().rfind("\033[0;48;2;0;0;153m\033[H\033[J", 0), 0u);
 }
 
 TEST_F(TermBufferTest, CubeColorsAreSentByPaletteEntry) {
@@ -206,7 +286,7 @@ TEST_F(TermBufferTest, AResizeSendsEverythingFromTheDefaults) {
     termFlushText();
     termResized = 1;
     const std::string text = termFlushText();
-    EXPECT_EQ(text.rfind("\033[H\033[0;38;2;255;255;255;48;2;0;0;0ma ", 0), 0u);
+    EXPECT_EQ(text.rfind("\033[H\033[0;38;5;231;48;5;16ma ", 0), 0u);
     EXPECT_EQ(occurrences(text, " "), 100 * 34 - 1);
     EXPECT_EQ(termResized, 0);
     EXPECT_EQ(termFlushText(), "");
@@ -255,147 +335,86 @@ TEST_F(TermBufferTest, AWholeGameScreenFitsInEightThousandBytes) {
 
 namespace {
 
-// A terminal of 100 x 34 cells that understands what the layer sends: cursor moves, colours and
-// characters, with the pending wrap of the last column.
-struct emulatedTerminal {
-    struct cell {
-        char ch = ' ';
-        std::string fore, back; // the parameters that set them, as sent
+// What an emulated terminal shows at x, y against what was drawn there: the same character, and
+// colours that look the same as those asked for, as near as the colour mode allows (with 16
+// colours, the very colours chosen).
+::testing::AssertionResult showsTheDrawnCell(const emulatedTerminal &terminal, int x, int y) {
+    const emulatedTerminal::cell &cell = terminal.at(x, y);
+    const termCell &drawn = cell_buffer[y * 100 + x];
+    if (cell.ch != (char)drawn.ch) {
+        return ::testing::AssertionFailure()
+               << "'" << cell.ch << "' for '" << (char)drawn.ch << "'";
+    }
+    auto looksRight = [](int shown, termShade wanted, labColor wantedLab, float miss) {
+        if (colormode == TERM_COLORS_16) {
+            return shown == emulatedTerminal::BASIC_COLOR + wanted;
+        }
+        if (shown < 0 || shown >= emulatedTerminal::BASIC_COLOR) {
+            return false;
+        }
+        const labColor lab =
+            labOf({(float)((shown >> 16) & 0xFF) / 255, (float)((shown >> 8) & 0xFF) / 255,
+                   (float)(shown & 0xFF) / 255});
+        return termShadeDistance(wantedLab, lab) <= miss + TERM_UNSEEN_CHANGE + 0.01f;
     };
-    cell cells[34][100];
-    int x = 0, y = 0;
-    bool wrapPending = false;
-    std::string fore, back;
-
-    static std::vector<std::string> parameters(const std::string &text) {
-        std::vector<std::string> result;
-        size_t start = 0;
-        for (size_t i = 0; i <= text.size(); i++) {
-            if (i == text.size() || text[i] == ';') {
-                result.push_back(text.substr(start, i - start));
-                start = i + 1;
-            }
-        }
-        return result;
+    if (!looksRight(cell.back, drawn.back, drawn.backLab, drawn.backMiss)) {
+        return ::testing::AssertionFailure() << "background " << std::hex << cell.back;
     }
-    void colors(const std::string &text) {
-        const std::vector<std::string> p = parameters(text);
-        for (size_t i = 0; i < p.size(); i++) {
-            const int code = p[i].empty() ? 0 : std::stoi(p[i]);
-            if (code == 0) {
-                fore = back = "";
-            } else if (code == 38 || code == 48) {
-                const size_t count = p[i + 1] == "5" ? 2 : 4;
-                std::string value;
-                for (size_t k = 1; k <= count; k++) {
-                    value += p[i + k] + ";";
-                }
-                (code == 38 ? fore : back) = value;
-                i += count;
-            }
-        }
+    if (drawn.ch != ' ' && !looksRight(cell.fore, drawn.fore, drawn.foreLab, drawn.foreMiss)) {
+        return ::testing::AssertionFailure() << "foreground " << std::hex << cell.fore;
     }
-    void feed(const std::string &text) {
-        for (size_t i = 0; i < text.size(); i++) {
-            const char c = text[i];
-            if (c == '\r') {
-                x = 0;
-                wrapPending = false;
-            } else if (c == '\b') {
-                x = x > 0 ? x - 1 : 0;
-                wrapPending = false;
-            } else if (c == '\033') {
-                ASSERT_EQ(text[i + 1], '[');
-                size_t end = i + 2;
-                while (!isalpha((unsigned char)text[end])) {
-                    end++;
-                }
-                const std::string body = text.substr(i + 2, end - i - 2);
-                const std::vector<std::string> p = parameters(body);
-                auto number = [&](size_t k, int fallback) {
-                    return k < p.size() && !p[k].empty() ? std::stoi(p[k]) : fallback;
-                };
-                switch (text[end]) {
-                case 'H':
-                    y = number(0, 1) - 1;
-                    x = number(1, 1) - 1;
-                    break;
-                case 'A':
-                    y -= number(0, 1);
-                    break;
-                case 'B':
-                    y += number(0, 1);
-                    break;
-                case 'C':
-                    x += number(0, 1);
-                    break;
-                case 'D':
-                    x -= number(0, 1);
-                    break;
-                case 'G':
-                    x = number(0, 1) - 1;
-                    break;
-                case 'm':
-                    colors(body);
-                    break;
-                default:
-                    ADD_FAILURE() << "unexpected escape " << text.substr(i + 1, end - i);
-                }
-                if (text[end] != 'm') {
-                    wrapPending = false;
-                }
-                x = std::clamp(x, 0, 99);
-                y = std::clamp(y, 0, 33);
-                i = end;
-            } else {
-                if (wrapPending) {
-                    x = 0;
-                    y = std::min(y + 1, 33);
-                    wrapPending = false;
-                }
-                cells[y][x] = {c, c == ' ' ? "" : fore, back};
-                if (x == 99) {
-                    wrapPending = true;
-                } else {
-                    x++;
-                }
-            }
-        }
-    }
-};
+    return ::testing::AssertionSuccess();
+}
 
 TEST_F(TermBufferTest, TheTerminalShowsWhatWasDrawn) {
-    // Random draws over several flushes, in every mode: a terminal that follows the escapes
-    // shows every cell as the layer believes it does.
+    // Random draws over several flushes, and now and then a new screen, in every mode, with and
+    // without the terminal's repeating and erasing: a terminal that follows the escapes shows
+    // every cell as it was drawn, and as the layer believes it does.
     for (const int mode : {TERM_COLORS_16, TERM_COLORS_256, TERM_COLORS_24}) {
-        useMode(mode);
-        emulatedTerminal terminal;
-        terminal.feed(firstFlush);
-        uint32_t seed = 12345;
-        auto next = [&seed](uint32_t n) {
-            seed = seed * 1103515245 + 12345;
-            return (seed >> 8) % n;
-        };
-        const termColor colors[] = {
-            white, black, blue, red, {0.5f, 0.5f, 0.5f}, {0.51f, 0.5f, 0.5f}, {0.2f, 0.6f, 0.3f}};
-        for (int round = 0; round < 40; round++) {
-            for (int i = 0; i < 300; i++) {
-                const int x = (int)next(100);
-                const int y = (int)next(34);
-                const int run = 1 + (int)next(6);
-                const char ch = " .#@a"[next(5)];
-                const termColor fore = colors[next(7)];
-                const termColor back = colors[next(7)];
-                for (int k = 0; k < run && x + k < 100; k++) {
-                    termDrawCell(x + k, y, ch, fore, back);
+        for (const int abilities : {0, 1}) {
+            termRepeats = abilities;
+            termClearsInBackground = abilities;
+            useMode(mode);
+            emulatedTerminal terminal(100, 34, true);
+            terminal.feed(firstFlush);
+            uint32_t seed = 12345;
+            auto next = [&seed](uint32_t n) {
+                seed = seed * 1103515245 + 12345;
+                return (seed >> 8) % n;
+            };
+            // Among them colours a shade apart, which may share what the terminal shows.
+            const termColor colors[] = {white,
+                                        black,
+                                        blue,
+                                        red,
+                                        {0.5f, 0.5f, 0.5f},
+                                        {0.51f, 0.5f, 0.5f},
+                                        {0.2f, 0.6f, 0.3f},
+                                        {0.6f, 0.3f, 0.2f},
+                                        {0.615f, 0.315f, 0.215f},
+                                        {0.63f, 0.33f, 0.23f}};
+            const int colorCount = (int)(sizeof(colors) / sizeof(colors[0]));
+            for (int round = 0; round < 40; round++) {
+                for (int i = 0; i < 300; i++) {
+                    const int x = (int)next(100);
+                    const int y = (int)next(34);
+                    const int run = 1 + (int)next(12);
+                    const char ch = " .#@a"[next(5)];
+                    const termColor fore = colors[next(colorCount)];
+                    const termColor back = colors[next(colorCount)];
+                    for (int k = 0; k < run && x + k < 100; k++) {
+                        termDrawCell(x + k, y, ch, fore, back);
+                    }
                 }
-            }
-            terminal.feed(termFlushText());
-            for (int y = 0; y < 34; y++) {
-                for (int x = 0; x < 100; x++) {
-                    const termCell &shown = shown_buffer[y * 100 + x];
-                    ASSERT_EQ(terminal.cells[y][x].ch, (char)shown.ch)
-                        << "mode " << mode << " round " << round << " at " << x << "," << y;
+                termResized = round % 10 == 9;
+                terminal.feed(termFlushText());
+                for (int y = 0; y < 34; y++) {
+                    for (int x = 0; x < 100; x++) {
+                        ASSERT_TRUE(showsTheDrawnCell(terminal, x, y))
+                            << "mode " << mode << " abilities " << abilities << " round " << round
+                            << " at " << x << "," << y;
+                        ASSERT_EQ(terminal.at(x, y).ch, (char)shown_buffer[y * 100 + x].ch);
+                    }
                 }
             }
         }
