@@ -266,6 +266,10 @@ int16_t autoGeneratorCount(const autoGenerator &gen, int16_t depth);
 // Recomputes tavrin.mapToShore: the walking distance from each cell to ground that is neither
 // deep water, lava nor a chasm.
 void updateMapToShore();
-// Spreads up to 40 waypoints over the level and builds their distance maps.
+// Spreads up to 40 waypoints over the level; their distance maps are built over the step costs
+// of that moment, the first time one is asked for.
 void setUpWaypoints();
+// The walking distance from every cell to the waypoint: read the waypoints' maps through this.
+grid waypointDistanceMap(int16_t index);
+// Builds the waypoint's distance map again over the step costs as they stand.
 void refreshWaypoint(int16_t index);

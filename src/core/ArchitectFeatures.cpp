@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Cells.h"
+#include "Grid.h"
 #include "IO.h"
 #include "Items.h"
 #include "Light.h"
@@ -30,19 +31,11 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
 // Whether the covered cells, made impassable, would split the level; one cell alone is answered
 // by the quicker test.
 bool spawnMapSplitsLevel(charGrid spawnMap) {
-    int covered = 0;
-    int16_t cellX = 0, cellY = 0;
-    for (int16_t i = 0; i < MAP_WIDTH && covered < 2; i++) {
-        for (int16_t j = 0; j < MAP_HEIGHT && covered < 2; j++) {
-            if (spawnMap[i][j]) {
-                covered++;
-                cellX = i;
-                cellY = j;
-            }
-        }
-    }
-    if (covered == 1) {
-        return cellBlockingDisconnectsLevel(cellX, cellY);
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    const int first = nextMarkedCell(spawnMap, 0);
+    if (first < CELLS && nextMarkedCell(spawnMap, first + 1) == CELLS) {
+        return cellBlockingDisconnectsLevel((int16_t)(first / MAP_HEIGHT),
+                                            (int16_t)(first % MAP_HEIGHT));
     }
     return levelIsDisconnectedWithBlockingMap(spawnMap, false) != 0;
 }
@@ -281,51 +274,50 @@ bool fillSpawnMap(int8_t layer, int32_t tile, charGrid spawnMap, bool belowPrior
                   bool refreshCell, bool overridePriority) {
     const tileType &newTile = tileCatalog[tile];
     bool changed = false;
-    for (int16_t i = 0; i < MAP_WIDTH; i++) {
-        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
-            if (!spawnMap[i][j]) {
-                continue;
-            }
-            mapCell &cell = pmap[i][j];
-            const tileType &oldTile = tileCatalog[cell.terrainLayers[layer]];
-            if (cell.terrainLayers[layer] == tile ||
-                (!overridePriority && oldTile.layerPriority < newTile.layerPriority) ||
-                (layer == LAYER_SURFACE && cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_SURFACE)) ||
-                (belowPriority &&
-                 tileCatalog[cell.terrainLayers[highestPriorityLayer(i, j, true)]].layerPriority <
-                     newTile.layerPriority)) {
-                spawnMap[i][j] = 0;
-                continue;
-            }
-            if ((newTile.terrainFlags & TERRAIN_FIRE) && !(oldTile.terrainFlags & TERRAIN_FIRE)) {
-                cell.cellFlags |= CELL_CAUGHT_FIRE;
-            }
-            if ((newTile.terrainFlags ^ oldTile.terrainFlags) & TERRAIN_PATH_BLOCKING) {
-                tavrin.loopMapOutdated = true;
-            }
-            cell.terrainLayers[layer] = tile;
-            changed = true;
+    // The marked cells in scan order; only the cell at hand changes its mark.
+    for (int marked = nextMarkedCell(spawnMap, 0); marked < MAP_WIDTH * MAP_HEIGHT;
+         marked = nextMarkedCell(spawnMap, marked + 1)) {
+        const int16_t i = (int16_t)(marked / MAP_HEIGHT);
+        const int16_t j = (int16_t)(marked % MAP_HEIGHT);
+        mapCell &cell = pmap[i][j];
+        const tileType &oldTile = tileCatalog[cell.terrainLayers[layer]];
+        if (cell.terrainLayers[layer] == tile ||
+            (!overridePriority && oldTile.layerPriority < newTile.layerPriority) ||
+            (layer == LAYER_SURFACE && cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_SURFACE)) ||
+            (belowPriority &&
+             tileCatalog[cell.terrainLayers[highestPriorityLayer(i, j, true)]].layerPriority <
+                 newTile.layerPriority)) {
+            spawnMap[i][j] = 0;
+            continue;
+        }
+        if ((newTile.terrainFlags & TERRAIN_FIRE) && !(oldTile.terrainFlags & TERRAIN_FIRE)) {
+            cell.cellFlags |= CELL_CAUGHT_FIRE;
+        }
+        if ((newTile.terrainFlags ^ oldTile.terrainFlags) & TERRAIN_PATH_BLOCKING) {
+            tavrin.loopMapOutdated = true;
+        }
+        cell.terrainLayers[layer] = tile;
+        changed = true;
 
-            if (refreshCell) {
-                refreshDungeonCell(i, j);
-                if (player.location.x == i && player.location.y == j &&
-                    player.status[STATUS_LEVITATING] <= 0) {
-                    flavorMessage(tileFlavor(i, j));
-                }
-                if (cell.cellFlags & CELL_HAS_MONSTER) {
-                    creature *monst = monsterAtLoc(i, j);
-                    if (monst) {
-                        applyInstantTileEffectsToCreature(monst);
-                        if (tavrin.gameEnded) {
-                            return true;
-                        }
+        if (refreshCell) {
+            refreshDungeonCell(i, j);
+            if (player.location.x == i && player.location.y == j &&
+                player.status[STATUS_LEVITATING] <= 0) {
+                flavorMessage(tileFlavor(i, j));
+            }
+            if (cell.cellFlags & CELL_HAS_MONSTER) {
+                creature *monst = monsterAtLoc(i, j);
+                if (monst) {
+                    applyInstantTileEffectsToCreature(monst);
+                    if (tavrin.gameEnded) {
+                        return true;
                     }
                 }
-                if ((newTile.terrainFlags & TERRAIN_FIRE) && (cell.cellFlags & CELL_HAS_ITEM)) {
-                    item *theItem = itemAtLoc(i, j);
-                    if (theItem && (theItem->flags & ITEM_FLAMMABLE)) {
-                        burnItem(theItem);
-                    }
+            }
+            if ((newTile.terrainFlags & TERRAIN_FIRE) && (cell.cellFlags & CELL_HAS_ITEM)) {
+                item *theItem = itemAtLoc(i, j);
+                if (theItem && (theItem->flags & ITEM_FLAMMABLE)) {
+                    burnItem(theItem);
                 }
             }
         }

@@ -349,9 +349,7 @@ void designLakes(grid lakeMap) {
                          (int16_t)(maxHeight * 2), maxHeight, 55, "ffffftttt", "ffffttttt");
         cellColumns blobCells;
         for (int i = 0; i < MAP_WIDTH; i++) {
-            for (int j = 0; j < MAP_HEIGHT; j++) {
-                blobCells.column[i] |= (uint32_t)(blob[i][j] != 0) << j;
-            }
+            blobCells.column[i] = nonZeroCells(blob[i]);
         }
 
         for (int tries = 0; tries < 20; tries++) {

@@ -1,6 +1,7 @@
 // Machines: reward rooms, vaults, door guards and flavour areas built from blueprints, whole or
 // not at all.
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -18,16 +19,54 @@
 namespace {
 
 constexpr int MAX_GATE_SITES = 50;
+
 constexpr int DISTANCE_BUCKETS = 100;
 
-// What one buildAMachine call works with; allocated zeroed by each call and freed on every way
-// out.
+// A feature's candidate cells as bits in scan order (x * MAP_HEIGHT + y), beside the grid of them,
+// so that the cell a draw picks is found by counting the bits of words.
+class candidateCells {
+public:
+    void add(int x, int y) {
+        const int cell = x * MAP_HEIGHT + y;
+        words[cell / 64] |= (uint64_t)1 << (cell % 64);
+    }
+    void remove(int x, int y) {
+        const int cell = x * MAP_HEIGHT + y;
+        words[cell / 64] &= ~((uint64_t)1 << (cell % 64));
+    }
+    // The cell of the pick-th candidate (from 1) in scan order, as x * MAP_HEIGHT + y; -1 when
+    // there are fewer.
+    int nth(int pick) const {
+        for (int word = 0; word < WORD_COUNT; word++) {
+            uint64_t bits = words[word];
+            const int count = std::popcount(bits);
+            if (pick > count) {
+                pick -= count;
+                continue;
+            }
+            for (; pick > 1; pick--) {
+                bits &= bits - 1;
+            }
+            return word * 64 + std::countr_zero(bits);
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int WORD_COUNT = (MAP_WIDTH * MAP_HEIGHT + 63) / 64;
+    uint64_t words[WORD_COUNT] = {};
+};
+
+// What one buildAMachine call works with; allocated zeroed by each call (but the copy of the
+// level) and freed on every way out.
 struct machineWorkspace {
     charGrid interior;
     charGrid occupied;
     charGrid candidates;
     charGrid viewMap;
-    mapCell levelBackup[MAP_WIDTH][MAP_HEIGHT];
+    // The level as it stood when the machine began to change it: allocated without being
+    // zeroed when it is copied, as nothing reads it before.
+    mapCell (*levelBackup)[MAP_HEIGHT];
     item *spawnedItems[MACHINE_SLOT_COUNT];
     item *childItems[MACHINE_SLOT_COUNT];
     creature *spawnedMonsters[MACHINE_SLOT_COUNT];
@@ -145,7 +184,10 @@ public:
           bpRow(bpRow), originX(originX), originY(originY), requiredFlags(requiredFlags),
           adoptedItem(adoptedItem), parentSpawnedItems(parentSpawnedItems),
           parentSpawnedMonsters(parentSpawnedMonsters) {}
-    ~machineBuilder() { freeGrid(distanceMap); }
+    ~machineBuilder() {
+        freeGrid(distanceMap);
+        ::operator delete(ws->levelBackup);
+    }
     machineBuilder(const machineBuilder &) = delete;
     machineBuilder &operator=(const machineBuilder &) = delete;
 
@@ -293,6 +335,10 @@ bool machineBuilder::build() {
         return false;
     }
 
+    if (!ws->levelBackup) {
+        ws->levelBackup = static_cast<mapCell(*)[MAP_HEIGHT]>(
+            ::operator new(sizeof(mapCell[MAP_WIDTH][MAP_HEIGHT])));
+    }
     copyMap(pmap, ws->levelBackup);
     prepareInteriorWithMachineFlags(ws->interior, originX, originY, bp->blueprintFlags,
                                     bp->interiorProfile);
@@ -440,6 +486,7 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
                                     int16_t *instances) {
     const uint32_t flags = feature.featureFlags;
     zeroOutGrid(ws->candidates);
+    candidateCells listed;
     int16_t candidateCount = 0;
     // Cells that cannot qualify are passed over unasked; the answer for the others is the same.
     const bool atOrigin = (flags & FEATURE_AT_ORIGIN) != 0;
@@ -453,6 +500,7 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
                                        ws->occupied, ws->viewMap, distanceMap, machineNumber, flags,
                                        bp->blueprintFlags)) {
                 ws->candidates[i][j] = true;
+                listed.add(i, j);
                 candidateCount++;
             }
         }
@@ -468,18 +516,15 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
         int16_t x = originX;
         int16_t y = originY;
         if (!(flags & FEATURE_AT_ORIGIN)) {
-            int16_t pick = (int16_t)rand_range(1, candidateCount);
-            for (int16_t i = 0; i < MAP_WIDTH && pick > 0; i++) {
-                for (int16_t j = 0; j < MAP_HEIGHT && pick > 0; j++) {
-                    if (ws->candidates[i][j] && --pick == 0) {
-                        x = i;
-                        y = j;
-                    }
-                }
+            const int cell = listed.nth((int)rand_range(1, candidateCount));
+            if (cell >= 0) {
+                x = (int16_t)(cell / MAP_HEIGHT);
+                y = (int16_t)(cell % MAP_HEIGHT);
             }
         }
         if (ws->candidates[x][y]) {
             ws->candidates[x][y] = false;
+            listed.remove(x, y);
             candidateCount--;
         }
 
@@ -515,6 +560,7 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
                 ws->occupied[i][j] = true;
                 if (ws->candidates[i][j]) {
                     ws->candidates[i][j] = false;
+                    listed.remove(i, j);
                     candidateCount--;
                 }
             }

@@ -1,6 +1,7 @@
 // Machine interiors: the area behind a door, door guards' doorways, growing into walls, preparing
 // and redesigning the interior before the features are built, and whether closing one cell
 // splits the level.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -248,12 +249,32 @@ bool addTileToMachineInteriorAndIterate(charGrid interior, int16_t x, int16_t y)
 }
 
 void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) {
+    // A cell grows into the interior only beside it: those more than one cell outside the box
+    // round the interior as it stands are passed over, the box growing with the interior.
+    int lowX = MAP_WIDTH;
+    int highX = -1;
+    int lowY = MAP_HEIGHT;
+    int highY = -1;
+    const auto enclose = [&](int x, int y) {
+        lowX = std::min(lowX, x);
+        highX = std::max(highX, x);
+        lowY = std::min(lowY, y);
+        highY = std::max(highY, y);
+    };
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (interior[i][j] || minimumInteriorNeighbors < 1) {
+                enclose(i, j);
+            }
+        }
+    }
     bool madeChange;
     do {
         madeChange = false;
-        for (int i = 1; i < MAP_WIDTH - 1; i++) {
+        for (int i = std::max(1, lowX - 1); i < MAP_WIDTH - 1 && i <= highX + 1; i++) {
             for (int j = 1; j < MAP_HEIGHT - 1; j++) {
-                if (!cellBlocksPaths(i, j) || pmap[i][j].machineId != 0) {
+                if (j < lowY - 1 || j > highY + 1 || !cellBlocksPaths(i, j) ||
+                    pmap[i][j].machineId != 0) {
                     continue;
                 }
                 int16_t openInterior = 0;
@@ -272,6 +293,7 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
                 }
                 madeChange = true;
                 interior[i][j] = true;
+                enclose(i, j);
                 for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                     if (tileCatalog[pmap[i][j].terrainLayers[layer]].terrainFlags &
                         TERRAIN_PATH_BLOCKING) {

@@ -75,6 +75,11 @@ static void waypointCostMap(grid costs) {
     }
 }
 
+// Whether the waypoints' distance maps are still to be built, from the step costs noted when the
+// waypoints were placed. Only setUpWaypoints sets it; building the maps clears it.
+static bool waypointMapsPending = false;
+static grid pendingWaypointCosts = nullptr;
+
 // The waypoint's distance map over the costs.
 static void scanWaypoint(int16_t index, grid costs) {
     grid &map = tavrin.waypointDistanceMaps[index];
@@ -111,20 +116,40 @@ void setUpWaypoints() {
         getFOVMask(unusable, x, y, (fixedPoint)10 * FIXED_ONE, WAYPOINT_BLOCKING, 0, false);
         unusable[x][y] = 1;
     }
-    // Nothing changes between the waypoints' maps: they share one cost map.
-    grid costs = allocGrid();
-    waypointCostMap(costs);
+    // The maps are built the first time one is asked for, over the step costs as they stand now:
+    // a level left before any creature wanders (a level of the seed catalog) never builds them.
+    if (!pendingWaypointCosts) {
+        pendingWaypointCosts = allocGrid();
+    }
+    waypointCostMap(pendingWaypointCosts);
+    waypointMapsPending = true;
+}
+
+// Builds the maps that setUpWaypoints left for later, from the costs it noted. Nothing else
+// changes the noted costs, so the maps are those it would have built then.
+static void buildPendingWaypointMaps() {
+    waypointMapsPending = false;
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
         if (!tavrin.waypointDistanceMaps[i]) {
             tavrin.waypointDistanceMaps[i] = allocGrid();
         }
     }
+    // Nothing changes between the waypoints' maps: they share one cost map.
     dijkstraScanFromEach(tavrin.waypointDistanceMaps, tavrin.waypointLocations,
-                         tavrin.waypointCount, costs, true);
-    freeGrid(costs);
+                         tavrin.waypointCount, pendingWaypointCosts, true);
+}
+
+grid waypointDistanceMap(int16_t index) {
+    if (waypointMapsPending) {
+        buildPendingWaypointMaps();
+    }
+    return tavrin.waypointDistanceMaps[index];
 }
 
 void refreshWaypoint(int16_t index) {
+    if (waypointMapsPending) {
+        buildPendingWaypointMaps();
+    }
     grid costs = allocGrid();
     waypointCostMap(costs);
     scanWaypoint(index, costs);

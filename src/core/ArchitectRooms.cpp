@@ -1,5 +1,8 @@
 // Rooms and corridors: the room designers, door sites, corridors and the attaching of rooms that
 // carves a level's rooms into its dungeon grid.
+#include <algorithm>
+#include <bit>
+
 #include "Architect.h"
 
 #include "Cells.h"
@@ -281,13 +284,12 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
     // sites and the draws are those of randomLocationInGrid over the whole copy.
     int minX = MAP_WIDTH, maxX = -1, minY = MAP_HEIGHT, maxY = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (roomGrid[x][y]) {
-                minX = x < minX ? x : minX;
-                maxX = x > maxX ? x : maxX;
-                minY = y < minY ? y : minY;
-                maxY = y > maxY ? y : maxY;
-            }
+        const uint32_t bits = nonZeroCells(roomGrid[x]);
+        if (bits) {
+            minX = x < minX ? x : minX;
+            maxX = x;
+            minY = std::min(minY, std::countr_zero(bits));
+            maxY = std::max(maxY, 31 - std::countl_zero(bits));
         }
     }
     if (maxX < 0) {
@@ -478,11 +480,7 @@ public:
         minY = MAP_HEIGHT;
         maxX = maxY = -1;
         for (int x = 0; x < MAP_WIDTH; x++) {
-            const int16_t *column = roomGrid[x];
-            uint32_t bits = 0;
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                bits |= (uint32_t)(column[y] != 0) << y;
-            }
+            const uint32_t bits = nonZeroCells(roomGrid[x]);
             room.column[x] = bits;
             if (bits) {
                 empty = false;

@@ -465,7 +465,10 @@ void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid cos
 // The cost of entering a cell inside the map's edge, for calculateDistances.
 static int16_t levelStepCost(int16_t x, int16_t y, uint32_t blockingTerrainFlags,
                              const creature *mover, bool allowSecretDoors) {
-    const creature *occupant = monsterAtLoc(x, y);
+    // Most cells hold nobody: their flags spare the call.
+    const creature *occupant = (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))
+                                   ? monsterAtLoc(x, y)
+                                   : nullptr;
     if (occupant) {
         const uint32_t behavior = occupant->typeData.behaviorFlags;
         if ((behavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&

@@ -351,11 +351,7 @@ void floodCellColumns(const cellColumns &within, cellColumns *reached) {
 void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {
     liveColumns live, next;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        uint32_t bits = 0;
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            bits |= (map[x][y] != 0 ? 1u : 0u) << y;
-        }
-        live.column[x + 1] = bits;
+        live.column[x + 1] = nonZeroCells(map[x]);
     }
     automatonRound(live, &next, automatonRule(birthRule), automatonRule(survivalRule));
     // A cell that survives keeps its value; one that dies becomes 0, one that is born 1.

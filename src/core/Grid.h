@@ -2,6 +2,8 @@
 // picks, the nearest reachable qualifying cell and cellular-automaton blobs.
 #pragma once
 
+#include <cstring>
+
 #include "Varnok.h"
 
 // A new grid; its contents are undefined.
@@ -57,6 +59,47 @@ constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
 struct cellColumns {
     uint32_t column[MAP_WIDTH] = {};
 };
+// The cells of a grid's column (MAP_HEIGHT values) that are not 0, as a column's word. Four
+// cells are read as one 64-bit word: a 16-bit lane is not 0 when its top bit or the carry into it
+// from adding 0x7fff to the rest is set, and a multiply gathers the four top bits.
+inline uint32_t nonZeroCells(const int16_t *column) {
+    uint32_t bits = 0;
+    int y = 0;
+    for (; y + 4 <= MAP_HEIGHT; y += 4) {
+        uint64_t word;
+        std::memcpy(&word, column + y, sizeof word);
+        if (word != 0) {
+            const uint64_t tops =
+                (word | ((word & 0x7fff7fff7fff7fffull) + 0x7fff7fff7fff7fffull)) &
+                0x8000800080008000ull;
+            bits |= (uint32_t)((((tops >> 15) * 0x0001000200040008ull) >> 48) & 0xF) << y;
+        }
+    }
+    for (; y < MAP_HEIGHT; y++) {
+        bits |= (uint32_t)(column[y] != 0) << y;
+    }
+    return bits;
+}
+// The first cell numbered from `from` on (x * MAP_HEIGHT + y, the scan order of the grid's
+// bytes) that is not 0, or MAP_WIDTH * MAP_HEIGHT when there is none; unmarked stretches are
+// passed over eight cells at a time.
+inline int nextMarkedCell(const charGrid grid, int from) {
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    const char *cells = &grid[0][0];
+    int cell = from;
+    while (cell + 8 <= CELLS) {
+        uint64_t word;
+        std::memcpy(&word, cells + cell, sizeof word);
+        if (word != 0) {
+            break;
+        }
+        cell += 8;
+    }
+    while (cell < CELLS && cells[cell] == 0) {
+        cell++;
+    }
+    return cell;
+}
 // The number of cells in a column's word.
 inline int cellCount(uint32_t bits) {
     bits = bits - ((bits >> 1) & 0x55555555u);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Architect.h"
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "IO.h"
@@ -113,9 +114,10 @@ void displayWaypoints() {
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             int16_t nearest = UNREACHED;
-            for (int i = 0; i < tavrin.waypointCount; i++) {
-                if (tavrin.waypointDistanceMaps[i]) {
-                    nearest = std::min(nearest, tavrin.waypointDistanceMaps[i][x][y]);
+            for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+                const grid map = waypointDistanceMap(i);
+                if (map) {
+                    nearest = std::min(nearest, map[x][y]);
                 }
             }
             if (nearest <= 9) {

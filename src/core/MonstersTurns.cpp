@@ -442,14 +442,13 @@ void monsterMillAbout(creature *monst, int16_t movementChance) {
 // Waypoints
 
 static int16_t waypointStep(creature *monst, int16_t index) {
-    return nextStep(tavrin.waypointDistanceMaps[index], monst->location.x, monst->location.y, monst,
-                    false);
+    return nextStep(waypointDistanceMap(index), monst->location.x, monst->location.y, monst, false);
 }
 
 bool isValidWanderDestination(creature *monst, int16_t waypointIndex) {
     return waypointIndex >= 0 && waypointIndex < tavrin.waypointCount &&
            !monst->waypointsVisited[waypointIndex] &&
-           tavrin.waypointDistanceMaps[waypointIndex][monst->location.x][monst->location.y] >= 0 &&
+           waypointDistanceMap(waypointIndex)[monst->location.x][monst->location.y] >= 0 &&
            waypointStep(monst, waypointIndex) != NO_DIRECTION;
 }
 
@@ -457,8 +456,7 @@ int16_t closestWaypointIndex(creature *monst) {
     int16_t closest = -1;
     int16_t closestDistance = WAYPOINT_REACH;
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
-        const int16_t distance =
-            tavrin.waypointDistanceMaps[i][monst->location.x][monst->location.y];
+        const int16_t distance = waypointDistanceMap(i)[monst->location.x][monst->location.y];
         if (distance < closestDistance && isValidWanderDestination(monst, i)) {
             closestDistance = distance;
             closest = i;
@@ -491,8 +489,8 @@ int16_t closestWaypointIndexTo(int16_t x, int16_t y) {
     int16_t closest = -1;
     int16_t closestDistance = AWARENESS_LIMIT;
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
-        if (tavrin.waypointDistanceMaps[i][x][y] < closestDistance) {
-            closestDistance = tavrin.waypointDistanceMaps[i][x][y];
+        if (waypointDistanceMap(i)[x][y] < closestDistance) {
+            closestDistance = waypointDistanceMap(i)[x][y];
             closest = i;
         }
     }

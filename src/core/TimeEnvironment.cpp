@@ -168,6 +168,27 @@ static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
     }
 }
 
+// Whether any cell's gas layer holds a tile; four cells are looked at together, as most maps
+// hold none.
+static bool mapHoldsGas() {
+    static_assert(TILE_NOTHING == 0);
+    const mapCell *cells = &pmap[0][0];
+    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+    int i = 0;
+    for (; i + 4 <= CELL_COUNT; i += 4) {
+        if (cells[i].terrainLayers[LAYER_GAS] | cells[i + 1].terrainLayers[LAYER_GAS] |
+            cells[i + 2].terrainLayers[LAYER_GAS] | cells[i + 3].terrainLayers[LAYER_GAS]) {
+            return true;
+        }
+    }
+    for (; i < CELL_COUNT; i++) {
+        if (cells[i].terrainLayers[LAYER_GAS] != TILE_NOTHING) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void updateEnvironment() {
     static promotionMark promotions[MAP_WIDTH * MAP_HEIGHT];
     static environmentSurvey survey;
@@ -175,13 +196,7 @@ void updateEnvironment() {
 
     turnCalls.monstersFall();
 
-    bool anyGas = false;
-    const mapCell *cells = &pmap[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT && !anyGas; i++) {
-        anyGas = cells[i].terrainLayers[LAYER_GAS] != TILE_NOTHING;
-    }
-
-    if (anyGas) {
+    if (mapHoldsGas()) {
         updateVolumetricMediaTwice();
     }
 

@@ -7,6 +7,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Math.h"
+#include "Movement.h"
 #include "support/ArchitectFixture.h"
 #include "support/MapFixture.h"
 
@@ -48,12 +49,77 @@ TEST_F(ArchitectNavigationTest, WaypointsSpreadOverOpenGroundOnly) {
     for (int i = 0; i < tavrin.waypointCount; i++) {
         const position p = tavrin.waypointLocations[i];
         EXPECT_FALSE(cellHasTerrainFlag(p.x, p.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_DEEP_WATER));
-        EXPECT_EQ(tavrin.waypointDistanceMaps[i][p.x][p.y], 0);
+        EXPECT_EQ(waypointDistanceMap(i)[p.x][p.y], 0);
         for (int j = 0; j < i; j++) {
             const position q = tavrin.waypointLocations[j];
             EXPECT_GT(distanceBetween(p.x, p.y, q.x, q.y), 1); // not in each other's view
         }
     }
+}
+
+// The maps are built when first asked for, from the step costs of the moment the waypoints were
+// placed: on random maps, changed after the waypoints were placed and before any map is asked
+// for, each map is the plain scan over the costs as they stood, and a refreshed map is the scan
+// over the costs of its own moment.
+TEST_F(ArchitectNavigationTest, WaypointMapsAreTheScansOverTheCostsWhenTheWaypointsWerePlaced) {
+    uint64_t state = 99;
+    const auto next = [&state](int n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (int)((state >> 33) % (uint64_t)n);
+    };
+    const auto plainScan = [](position start, grid costs, grid out) {
+        fillGrid(out, UNREACHED);
+        out[start.x][start.y] = 0;
+        dijkstraScan(out, costs, true);
+    };
+    grid placedCosts = allocGrid();
+    grid expected = allocGrid();
+    creature *sleeper = level.addMonster(1, 1);
+    for (int round = 0; round < 8; round++) {
+        clearMapToGranite();
+        static const char kinds[] = "......#~";
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const char cell[2] = {kinds[next(8)], 0};
+                drawMap(x, y, {cell});
+            }
+        }
+        sleeper->location = {(int16_t)(1 + next(MAP_WIDTH - 2)),
+                             (int16_t)(1 + next(MAP_HEIGHT - 2))};
+        pmap[sleeper->location.x][sleeper->location.y].cellFlags |= CELL_HAS_MONSTER;
+        sleeper->state = STATE_SLEEPING;
+        setUpWaypoints();
+        ASSERT_GT(tavrin.waypointCount, 1);
+        populateGenericCostMap(placedCosts);
+        if (placedCosts[sleeper->location.x][sleeper->location.y] >= 0) {
+            placedCosts[sleeper->location.x][sleeper->location.y] = COST_FORBIDDEN;
+        }
+        // Walls and floor change before any map is asked for, and the sleeper wakes.
+        for (int n = 0; n < 300; n++) {
+            drawMap(1 + next(MAP_WIDTH - 2), 1 + next(MAP_HEIGHT - 2), {next(2) ? "#" : "."});
+        }
+        sleeper->state = STATE_HUNTING;
+        for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+            plainScan(tavrin.waypointLocations[i], placedCosts, expected);
+            ASSERT_EQ(countEqual(expected, 0), 1);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(waypointDistanceMap(i)[x][y], expected[x][y])
+                        << "round " << round << ", waypoint " << i << " at " << x << "," << y;
+                }
+            }
+        }
+        refreshWaypoint(0);
+        populateGenericCostMap(placedCosts);
+        plainScan(tavrin.waypointLocations[0], placedCosts, expected);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(waypointDistanceMap(0)[x][y], expected[x][y]) << x << "," << y;
+            }
+        }
+    }
+    freeGrid(expected);
+    freeGrid(placedCosts);
 }
 
 TEST_F(ArchitectNavigationTest, ALevelWithNoOpenGroundHasNoWaypoints) {

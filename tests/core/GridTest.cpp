@@ -33,6 +33,47 @@ TEST_F(GridTest, FillCopyAndFindReplace) {
     EXPECT_EQ(countEqual(a, 7), MAP_WIDTH * MAP_HEIGHT - 3);
 }
 
+// The word of a column's cells that are not 0, against the cells one by one: columns of random
+// values (the signs' and a lane's top and bottom bits included), sparse and dense.
+TEST_F(GridTest, NonZeroCellsOfAColumnAsAWord) {
+    static const int16_t values[] = {0, 0, 0, 1, -1, INT16_MIN, INT16_MAX, 0x100, 0x4000, 2};
+    int16_t column[MAP_HEIGHT];
+    for (int round = 0; round < 2000; round++) {
+        const int zeros = round % 4; // more zeros in some rounds than others
+        uint32_t expected = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int pick = rand_range(0, 9 + zeros * 6);
+            column[y] = pick < 10 ? values[pick] : 0;
+            expected |= (uint32_t)(column[y] != 0) << y;
+        }
+        ASSERT_EQ(nonZeroCells(column), expected) << "round " << round;
+    }
+}
+
+// The next marked cell in scan order, against a walk over the cells one by one, on grids of
+// random marks from sparse to dense, from every cell.
+TEST_F(GridTest, NextMarkedCellInScanOrder) {
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    static const int16_t percents[] = {0, 1, 5, 30, 100};
+    charGrid marks;
+    for (int round = 0; round < 40; round++) {
+        const int16_t percent = percents[round % 5];
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                marks[x][y] = rand_percent(percent) ? (char)rand_range(1, 127) : 0;
+            }
+        }
+        for (int from = 0; from <= CELLS; from++) {
+            int expected = from;
+            while (expected < CELLS && marks[expected / MAP_HEIGHT][expected % MAP_HEIGHT] == 0) {
+                expected++;
+            }
+            ASSERT_EQ(nextMarkedCell(marks, from), expected)
+                << "round " << round << " from " << from;
+        }
+    }
+}
+
 TEST_F(GridTest, FloodFillTakesTheFourConnectedRegionOnly) {
     ownedGrid map(0);
     drawRectangleOnGrid(map, 10, 10, 3, 2, 1); // six cells
@@ -336,7 +377,7 @@ bool plainBlob(grid map, int16_t box[4], int rounds, int minWidth, int minHeight
         fillGrid(map, 0);
         for (int x = 0; x < maxWidth; x++) {
             for (int y = 0; y < maxHeight; y++) {
-                map[x][y] = rand_percent((int16_t)percent) ? 1 : 0;
+                map[x][y] = rand_percent(percent) ? 1 : 0;
             }
         }
         for (int round = 0; round < rounds; round++) {

@@ -182,9 +182,11 @@ int nearest256Entry(termColor in) {
     return best;
 }
 
-// The game's colours are whole percentages: their nearest entries are kept, 101 x 101 x 101 of
-// them, 0 where not yet known.
+// The game's colours are whole percentages: the nearest entries of those met lately are kept in a
+// small table, one slot per hash of the colour, each slot holding the colour's number and its
+// entry (0 where empty, as no colour's entry is below 16).
 constexpr int PERCENTS = 101;
+constexpr int KNOWN_SLOT_BITS = 13;
 
 int percentOf(float c) {
     const float scaled = c * 100;
@@ -212,15 +214,14 @@ int rgbTo256Color(termColor in) {
     if (red < 0 || green < 0 || blue < 0) {
         return nearest256Entry(in);
     }
-    static std::vector<uint8_t> known;
-    if (known.empty()) {
-        known.resize((size_t)PERCENTS * PERCENTS * PERCENTS);
+    static uint32_t known[1 << KNOWN_SLOT_BITS];
+    const uint32_t number =
+        ((uint32_t)red * PERCENTS + (uint32_t)green) * PERCENTS + (uint32_t)blue;
+    uint32_t &slot = known[(number * 2654435761u) >> (32 - KNOWN_SLOT_BITS)];
+    if ((slot & 0xff) == 0 || slot >> 8 != number) {
+        slot = number << 8 | (uint32_t)nearest256Entry(in);
     }
-    uint8_t &entry = known[((size_t)red * PERCENTS + (size_t)green) * PERCENTS + (size_t)blue];
-    if (entry == 0) {
-        entry = (uint8_t)nearest256Entry(in);
-    }
-    return entry;
+    return (int)(slot & 0xff);
 }
 
 labColor labOf(termColor c) {

@@ -2,6 +2,8 @@
 // plain colours and on the colours of a game's first screen.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Cells.h"
 #include "IO.h"
 #include "TavrinMain.h"
@@ -48,6 +50,42 @@ TEST(TermColorsTest, NearestOfThe240Entries) {
     // Colours between whole percentages are found the same way.
     EXPECT_EQ(rgbTo256Color({0.105f, 0.1f, 0.1f}), 234);
     EXPECT_EQ(rgbTo256Color({0.995f, 0.005f, 0}), 196);
+}
+
+// The kept entries of colours met before, against the plain search over the palette: many more
+// random colours than the table has slots, each asked for twice, so that slots are taken over and
+// asked for again.
+TEST(TermColorsTest, KeptEntriesAgreeWithThePlainSearch) {
+    const auto plainNearest = [](termColor in) {
+        int best = 16;
+        float bestDistance = 100000000;
+        for (int entry = 16; entry < 256; entry++) {
+            const float distance = labDistance(labOf(in), labOf256(entry));
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = entry;
+            }
+        }
+        return best;
+    };
+    uint64_t state = 12345;
+    const auto nextPercent = [&state]() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (float)((state >> 33) % 101) / 100;
+    };
+    std::vector<termColor> colors;
+    for (int i = 0; i < 20000; i++) {
+        const float red = nextPercent();
+        const float green = nextPercent();
+        colors.push_back({red, green, nextPercent()});
+    }
+    for (int pass = 0; pass < 2; pass++) {
+        for (size_t i = 0; i < colors.size(); i += 1 + (size_t)pass) {
+            const termColor c = colors[pass ? colors.size() - 1 - i : i];
+            ASSERT_EQ(rgbTo256Color(c), plainNearest(c))
+                << c.red << "," << c.green << "," << c.blue;
+        }
+    }
 }
 
 TEST(TermColorsTest, WhiteAndBlackInLab) {
