@@ -154,6 +154,9 @@ int16_t foldMessages(char out[MAX_FOLDED_MESSAGE_LENGTH], int16_t offset, uint32
 void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int16_t *linesUsed,
                           int16_t *unconfirmed);
 void displayRecentMessages();
+// Formats the message lines that fast-forwarding left unformatted; every reader of
+// displayedMessage or messagesUnconfirmed outside the message code calls it first.
+void settleRecentMessages();
 // Draws the three message lines, dimming those of earlier turns.
 void updateMessageDisplay();
 void deleteMessages();

@@ -106,8 +106,12 @@ static void multiplyBoth(color *fore, color *back, bool foreToo, const color *mu
     applyColorMultiplier(back, multiplier);
 }
 
-void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
-                       color *returnBackColor) {
+// The appearance of a cell. Working out a cell's picture also keeps its memory (the remembered
+// picture and item, whether its colours dance) and makes the display draws of hallucinated
+// sights, so a cell drawn where nothing is plotted still goes that far; with colouredPicture
+// false it stops where the rest would only finish a picture that no one plots.
+static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGlyph *returnGlyph,
+                           color *returnForeColor, color *returnBackColor) {
     if (!coordinatesAreInMap(x, y)) {
         *returnGlyph = ' ';
         *returnForeColor = black;
@@ -431,7 +435,15 @@ void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *r
         needsContrast = true;
     }
 
-    bakeTerrainColors(&fore, &back, x, y);
+    bakeTerrainColors(&fore, &back, x, y); // keeps whether the cell's colours dance
+
+    // Nothing below draws or keeps anything: it only finishes the picture.
+    if (!colouredPicture) {
+        *returnGlyph = glyph;
+        *returnForeColor = fore;
+        *returnBackColor = back;
+        return;
+    }
 
     // The stealth range: cells beyond the reach of the player's noise are tinted orange.
     if (tavrin.displayStealthRange && (flags & CELL_IN_VIEW)) {
@@ -473,6 +485,11 @@ void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *r
     *returnBackColor = back;
 }
 
+void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
+                       color *returnBackColor) {
+    cellAppearance(x, y, true, returnGlyph, returnForeColor, returnBackColor);
+}
+
 bool mapDrawingEnabled = true;
 
 void refreshDungeonCell(int16_t x, int16_t y) {
@@ -481,7 +498,12 @@ void refreshDungeonCell(int16_t x, int16_t y) {
     }
     displayGlyph glyph = ' ';
     color fore, back;
-    getCellAppearance(x, y, &glyph, &fore, &back);
+    // Fast-forwarding or after the end nothing is plotted (plotCharWithColor returns at once).
+    const bool plotted = !tavrin.gameEnded && !tavrin.fastForwarding;
+    cellAppearance(x, y, plotted, &glyph, &fore, &back);
+    if (!plotted) {
+        return;
+    }
     plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
                       &back);
 }

@@ -265,6 +265,7 @@ void funkyFade(const screenBuffer *screen, const color *startColor, const color 
         }
     }
     // The newest message stays readable: its characters are drawn as they are.
+    settleRecentMessages();
     const int messageWidth = strLenWithoutEscapes(displayedMessage[0]);
 
     const int first = invert ? stepCount - 1 : 0;

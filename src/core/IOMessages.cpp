@@ -26,6 +26,7 @@ static constexpr const char *PRESS_SPACE_TEXT = " -- Press space or click to con
 static constexpr int16_t ARCHIVE_SCROLL_STEP = MESSAGE_ARCHIVE_VIEW_LINES / 3;
 
 void clearMessageArchive() {
+    settleRecentMessages();
     messageArchivePosition = 0;
 }
 
@@ -93,8 +94,10 @@ int16_t foldMessages(char out[MAX_FOLDED_MESSAGE_LENGTH], int16_t offset, uint32
     return (int16_t)run;
 }
 
-void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int16_t *linesUsed,
-                          int16_t *unconfirmed) {
+// The newest messages folded and wrapped into lineCount lines, counting as unconfirmed the lines
+// of the given turn.
+static void formatMessagesOfTurn(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount,
+                                 int16_t *linesUsed, int16_t *unconfirmed, uint32_t currentTurn) {
     int currentTurnLines = 0;
     int bottom = lineCount - 1; // the line the next folded run ends on
     int entriesUsed = 0;
@@ -110,7 +113,7 @@ void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int
         char wrapped[MAX_FOLDED_MESSAGE_LENGTH];
         const int16_t lines = wrapText(wrapped, folded, MESSAGE_WRAP_WIDTH, sizeof(wrapped));
         splitLines(lines, wrapped, buffer, (int16_t)bottom);
-        if (turn == tavrin.playerTurnCount) {
+        if (turn == currentTurn) {
             currentTurnLines += lines;
         }
         bottom -= lines;
@@ -122,12 +125,37 @@ void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int
     }
 }
 
-void displayRecentMessages() {
+void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int16_t *linesUsed,
+                          int16_t *unconfirmed) {
+    formatMessagesOfTurn(buffer, lineCount, linesUsed, unconfirmed, tavrin.playerTurnCount);
+}
+
+// Fast-forwarding nothing is shown, so the message lines are only formatted when something reads
+// them or writes over them: as of the turn of the newest message, which is what formatting them
+// at once would have given, since every message formats all of them anew and nothing else
+// changes the archive before they are settled.
+static bool recentMessagesPending = false;
+static uint32_t recentMessagesTurn = 0;
+
+void settleRecentMessages() {
+    if (!recentMessagesPending) {
+        return;
+    }
+    recentMessagesPending = false;
     char lines[MESSAGE_LINES][TEXT_ROW_LENGTH];
     int16_t linesUsed = 0;
-    formatRecentMessages(lines, MESSAGE_LINES, &linesUsed, &messagesUnconfirmed);
+    formatMessagesOfTurn(lines, MESSAGE_LINES, &linesUsed, &messagesUnconfirmed,
+                         recentMessagesTurn);
     for (int i = 0; i < MESSAGE_LINES; i++) {
         copyText(displayedMessage[i], lines[MESSAGE_LINES - 1 - i], TEXT_ROW_LENGTH);
+    }
+}
+
+void displayRecentMessages() {
+    recentMessagesPending = true;
+    recentMessagesTurn = tavrin.playerTurnCount;
+    if (tavrin.fastForwarding) {
+        return; // updateMessageDisplay would plot nothing
     }
     updateMessageDisplay();
 }
@@ -139,6 +167,7 @@ static void dimMessageColor(color *c, int line) {
 }
 
 void updateMessageDisplay() {
+    settleRecentMessages();
     for (int i = 0; i < MESSAGE_LINES; i++) {
         const int16_t row = (int16_t)(MESSAGE_LINES - 1 - i);
         const bool dimmed = i >= messagesUnconfirmed;
@@ -169,6 +198,7 @@ void updateMessageDisplay() {
 }
 
 void deleteMessages() {
+    recentMessagesPending = false; // every line is cleared and confirmed
     for (auto &line : displayedMessage) {
         line[0] = '\0';
     }
@@ -176,12 +206,14 @@ void deleteMessages() {
 }
 
 void confirmMessages() {
+    settleRecentMessages();
     messagesUnconfirmed = 0;
     updateMessageDisplay();
 }
 
 // "--MORE--" goes at the end of the newest line when there is room, or over the map below it.
 static bool moreSignOnMessageLine() {
+    settleRecentMessages();
     return strLenWithoutEscapes(displayedMessage[0]) < MORE_SIGN_ROOM || messagesUnconfirmed > 0;
 }
 
@@ -252,6 +284,7 @@ void message(const char *text, uint32_t flags) {
     displayRecentMessages();
     if (flags & MSG_ACKNOWLEDGE) {
         displayMoreSign();
+        settleRecentMessages();
         messagesUnconfirmed = 0;
         updateMessageDisplay();
     }
@@ -438,6 +471,7 @@ void displayMessageArchive() {
 
     overlayDisplayBuffer(savedScreen, nullptr);
     updateFlavorText();
+    settleRecentMessages();
     messagesUnconfirmed = 0;
     updateMessageDisplay();
 }

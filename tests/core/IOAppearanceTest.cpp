@@ -1,7 +1,9 @@
 // Cell appearance: terrain layers, occupants and items, memory, and the tints of light,
 // perception, gas, the travel path and the stealth display.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 #include "IO.h"
 #include "Light.h"
@@ -527,6 +529,67 @@ TEST_F(AppearanceTest, DrawingTheWholeMapLeavesTheGameplayStreamAlone) {
     displayLevel();
     EXPECT_EQ(randomNumbersGenerated, drawsBefore);
     EXPECT_EQ(range(1000, RNG_GAMEPLAY), nextGameplay);
+}
+
+// What a redraw keeps of a cell: its flags, its remembered picture and item.
+struct keptCell {
+    uint32_t flags;
+    displayGlyph glyph;
+    int16_t rgb[6];
+    int32_t item[4];
+    bool operator==(const keptCell &) const = default;
+};
+
+std::vector<keptCell> keptCells() {
+    std::vector<keptCell> kept;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &c = pmap[x][y];
+            kept.push_back({c.cellFlags,
+                            c.memoryAppearance.glyph,
+                            {c.memoryAppearance.foreRgb[0], c.memoryAppearance.foreRgb[1],
+                             c.memoryAppearance.foreRgb[2], c.memoryAppearance.backRgb[0],
+                             c.memoryAppearance.backRgb[1], c.memoryAppearance.backRgb[2]},
+                            {(int32_t)c.memoryItemCategory, (int32_t)c.memoryItemKind,
+                             (int32_t)c.memoryItemQuantity, (int32_t)c.memoryItemDepth}});
+        }
+    }
+    return kept;
+}
+
+// Fast-forwarding plots nothing, yet every redrawn cell keeps what a plotted redraw keeps and the
+// display stream moves as far, hallucinating or not: a replay reaches the same state either way.
+TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsWhatAPlottedRedrawKeeps) {
+    for (const int16_t hallucination : {0, 120}) {
+        creatures.placePlayer(10, 10);
+        creatures.addMonster(12, 10, MONSTER_GOBLIN);
+        items.floor(POTION, POTION_TELEPATHY, 14, 10);
+        items.floor(WEAPON, 0, 50, 12);
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                pmap[x][y].terrainLayers[LAYER_LIQUID] = (x + y) % 7 == 0 ? TILE_DEEP_WATER : 0;
+                pmap[x][y].cellFlags |= (x < 40 ? SEEN : CELL_DISCOVERED);
+                pmap[x][y].cellFlags &= ~CELL_MEMORY_FIXED;
+                tmap[x][y].currentLight[0] = (int16_t)((x * 7 + y * 3) % 150);
+            }
+        }
+        player.status[STATUS_HALLUCINATING] = hallucination;
+        std::vector<keptCell> kept[2];
+        uint32_t nextDisplay[2];
+        for (const bool fastForwarding : {false, true}) {
+            const std::vector<mapCell> start(&pmap[0][0], &pmap[0][0] + MAP_WIDTH * MAP_HEIGHT);
+            seedRandomGenerator(9);
+            tavrin.fastForwarding = fastForwarding;
+            displayLevel();
+            displayLevel();
+            tavrin.fastForwarding = false;
+            kept[fastForwarding] = keptCells();
+            nextDisplay[fastForwarding] = range(1u << 30, RNG_DISPLAY);
+            std::copy(start.begin(), start.end(), &pmap[0][0]);
+        }
+        EXPECT_TRUE(kept[0] == kept[1]) << "hallucinating " << hallucination;
+        EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "hallucinating " << hallucination;
+    }
 }
 
 } // namespace

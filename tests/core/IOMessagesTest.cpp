@@ -469,4 +469,61 @@ TEST_F(ArchiveViewTest, NeitherScrollsNorWaitsWhileAutopiloting) {
     EXPECT_EQ(fakeConsoleEventsLeft(), 1);
 }
 
+// Fast-forwarding formats the message lines only when they are read; they read as they would
+// have been formatted at the newest message, also once the turn has moved on, and a screen shown
+// afterwards shows them so.
+TEST_F(MessageTest, MessagesWhileFastForwardingReadAsIfFormattedAtOnce) {
+    struct reading {
+        std::vector<std::string> lines;
+        int16_t unconfirmed;
+        std::string shown;
+    };
+    reading readings[2];
+    for (const bool fastForwarding : {false, true}) {
+        resetInterface(5);
+        tavrin.playerTurnCount = 1;
+        message("old", 0);
+        tavrin.fastForwarding = fastForwarding;
+        tavrin.playerTurnCount = 2;
+        message("the ancient door groans open and a cold wind blows out of the darkness beyond "
+                "it, carrying the smell of old stone",
+                0);
+        message("new", 0);
+        message("new", 0);
+        tavrin.playerTurnCount = 3; // the next turn, with no message yet
+        tavrin.fastForwarding = false;
+        reading &r = readings[fastForwarding];
+        settleRecentMessages();
+        for (const auto &line : displayedMessage) {
+            r.lines.emplace_back(line);
+        }
+        r.unconfirmed = messagesUnconfirmed;
+        updateMessageDisplay();
+        r.shown = shownLine(0) + "|" + shownLine(1) + "|" + shownLine(2);
+    }
+    EXPECT_EQ(readings[1].lines, readings[0].lines);
+    EXPECT_EQ(readings[1].unconfirmed, readings[0].unconfirmed);
+    EXPECT_EQ(readings[0].unconfirmed, 3);
+    EXPECT_EQ(readings[1].shown, readings[0].shown);
+}
+
+// Confirming or deleting while fast-forwarding wins over what was left to format.
+TEST_F(MessageTest, ConfirmingOrDeletingWhileFastForwardingOutlastsTheUnformattedLines) {
+    tavrin.fastForwarding = true;
+    message("one", 0);
+    confirmMessages();
+    tavrin.fastForwarding = false;
+    updateMessageDisplay();
+    EXPECT_EQ(messagesUnconfirmed, 0);
+    EXPECT_NE(displayedMessage[0][0], '\0');
+
+    tavrin.fastForwarding = true;
+    message("two", 0);
+    deleteMessages();
+    tavrin.fastForwarding = false;
+    updateMessageDisplay();
+    EXPECT_EQ(messagesUnconfirmed, 0);
+    EXPECT_EQ(displayedMessage[0][0], '\0');
+}
+
 } // namespace
