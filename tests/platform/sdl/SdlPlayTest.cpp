@@ -45,6 +45,16 @@ std::vector<char> scriptedKeys() {
     return keys;
 }
 
+// Quits the game, passes the high scores, keeps the recording under its fallback name and
+// quits from the title screen.
+void quitToTheTitleAndOut(xTyping &keyboard) {
+    keyboard.typeCharacter('Q', 600);
+    keyboard.typeCharacter('y', 600);
+    keyboard.type("space", false, 600);  // the high scores
+    keyboard.type("Escape", false, 600); // no name: the recording becomes LastRecording
+    keyboard.typeCharacter('q', 300);    // the title screen's Quit
+}
+
 // varnok-sdl started on the display with the seed and the further options, once its game is up
 // and its window drawn.
 std::unique_ptr<childProgram> startInWindow(const virtualDisplay &x,
@@ -84,11 +94,7 @@ sdlRun playInWindow(const std::string &modeOption, const std::string &pictureNam
     }
     sleepMilliseconds(800);
     keepScreenPicture(x.displayName, pictureName + " depth 2.png");
-    keyboard.typeCharacter('Q', 600);
-    keyboard.typeCharacter('y', 600);
-    keyboard.type("space", false, 600);  // the high scores
-    keyboard.type("Escape", false, 600); // no name: the recording becomes LastRecording
-    keyboard.typeCharacter('q', 300);    // the title screen's Quit
+    quitToTheTitleAndOut(keyboard);
     EXPECT_EQ(game->waitForExit(20000), 0);
     run.recording = readWholeFile(RECORDING_FILE);
     run.screenshotSaved = std::filesystem::exists("Screenshot.png") &&
@@ -202,11 +208,7 @@ std::string zapInWindow(const fireAim &aim) {
     keepScreenPicture(x.displayName, "zap aimed.png");
     input.clickLeft(1500);
     keepScreenPicture(x.displayName, "zap fired.png");
-    input.typeCharacter('Q', 600);
-    input.typeCharacter('y', 600);
-    input.type("space", false, 600);  // the high scores
-    input.type("Escape", false, 600); // no name: the recording becomes LastRecording
-    input.typeCharacter('q', 300);    // the title screen's Quit
+    quitToTheTitleAndOut(input);
     EXPECT_EQ(game->waitForExit(20000), 0);
     return readWholeFile(RECORDING_FILE);
 }
@@ -251,11 +253,7 @@ TEST_F(SdlPlayTest, TheAutopilotPlaysUntilAKeyStopsItAndItsGameReplaysInStep) {
     keyboard.typeCharacter('y', 3000);
     keepScreenPicture(x.displayName, "autopilot.png");
     keyboard.typeCharacter(' ', 600);
-    keyboard.typeCharacter('Q', 600);
-    keyboard.typeCharacter('y', 600);
-    keyboard.type("space", false, 600);  // the high scores
-    keyboard.type("Escape", false, 600); // no name: the recording becomes LastRecording
-    keyboard.typeCharacter('q', 300);    // the title screen's Quit
+    quitToTheTitleAndOut(keyboard);
     EXPECT_EQ(game->waitForExit(20000), 0);
     EXPECT_TRUE(viewRecordingInStep(RECORDING_FILE));
     EXPECT_GT(tavrin.playerTurnCount, 10u) << "the autopilot played";
