@@ -299,8 +299,8 @@ TEST_F(ArchitectLakesTest, LakeFloodPassesCellsOpenForConnectivity) {
     EXPECT_TRUE(lakeDisruptsPassability(blob, lakes, 0, 0));
 }
 
-// The terrain stages up to the lakes, on the map, as a new level builds them.
-void digRoomsAndLakes(uint64_t seed, int16_t depth) {
+// The rooms, corridors and loops of a new level, on the map with its walls finished.
+void digRooms(uint64_t seed, int16_t depth) {
     seedLevel(seed, depth);
     clearLevel();
     ownedGrid map(0);
@@ -308,6 +308,11 @@ void digRoomsAndLakes(uint64_t seed, int16_t depth) {
     addLoops(map, 20);
     copyDungeonGridToMap(map);
     finishWalls(false);
+}
+
+// The terrain stages up to the lakes, on the map, as a new level builds them.
+void digRoomsAndLakes(uint64_t seed, int16_t depth) {
+    digRooms(seed, depth);
     ownedGrid lakes;
     designLakes(lakes);
     fillLakes(lakes);
@@ -367,13 +372,7 @@ TEST_F(ArchitectLakesTest, LakesArePlacedAsThePlainRulePlacesThem) {
     static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 30; seed++) {
         const int16_t depth = (int16_t)(1 + (seed * 7) % DEEPEST_LEVEL);
-        seedLevel(seed * 7919, depth);
-        clearLevel();
-        ownedGrid map(0);
-        carveDungeon(map);
-        addLoops(map, 20);
-        copyDungeonGridToMap(map);
-        finishWalls(false);
+        digRooms(seed * 7919, depth);
         memcpy(start, pmap, sizeof(pmap));
         const uint64_t streamSeed = seed * 31;
 
