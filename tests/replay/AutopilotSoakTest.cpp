@@ -133,8 +133,9 @@ TEST_F(AutopilotSoak, PlaysWithoutCrashingOrHangingAndReplaysInStep) {
         // read every event, or it died sooner. A game quit ends where the last wait was.
         const bool readAll = recordingLocation >= lengthOfPlaybackFile;
         const bool sameEnd = readAll && (played.game.died || replayed == played.game.hash);
-        printf("soak seed %llu: %u turns, depth %d, %s; %s%s%s\n", (unsigned long long)seed,
-               played.game.turns, played.game.deepestDepth, played.game.died ? "died" : "quit",
+        printf("soak seed %llu: %u turns, depth %d, %s, state %016llx; %s%s%s\n",
+               (unsigned long long)seed, played.game.turns, played.game.deepestDepth,
+               played.game.died ? "died" : "quit", (unsigned long long)played.game.hash,
                inStep && sameEnd ? "replayed in step" : "",
                inStep && sameEnd ? "" : "REPLAY OUT OF SYNC",
                played.hung ? ", HUNG" : (played.stuck ? ", STUCK" : ""));
