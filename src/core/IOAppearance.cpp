@@ -109,7 +109,8 @@ static void multiplyBoth(color *fore, color *back, bool foreToo, const color *mu
 // The appearance of a cell. Working out a cell's picture also keeps its memory (the remembered
 // picture and item, whether its colours dance) and makes the display draws of hallucinated
 // sights, so a cell drawn where nothing is plotted still goes that far; with colouredPicture
-// false it stops where the rest would only finish a picture that no one plots.
+// false it stops where the rest would only finish a picture that no one plots, and returns the
+// colours unlit.
 static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGlyph *returnGlyph,
                            color *returnForeColor, color *returnBackColor) {
     if (!coordinatesAreInMap(x, y)) {
@@ -131,6 +132,9 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
     const bool effectsOff = tavrin.colorEffectsDisabled;
     const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
     const bool seesTruly = player.status[STATUS_TELEPATHIC] > 0 || tavrin.omniscientView;
+    // Lighting the picture is needed only where it is plotted, or to make the display draws of
+    // a hallucinated sight; otherwise it only decides whether the cell's colours dance.
+    const bool lightsPicture = colouredPicture || hallucinating;
 
     // Occupants, and the item the cell shows.
     creature *monst = nullptr;
@@ -202,7 +206,9 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
                 needsContrast = (tile.mechanismFlags & MECH_KEEPS_OWN_COLORS) != 0;
             }
         }
-        if (effectsOff) {
+        if (!lightsPicture) {
+            // The multiplier lights the picture only.
+        } else if (effectsOff) {
             lightMultiplier = colorMultiplier100;
         } else {
             colorMultiplierFromDungeonLight(x, y, &lightMultiplier);
@@ -345,6 +351,32 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
     }
     if (remembered) {
         needsContrast = false;
+    }
+
+    if (!lightsPicture) {
+        // Light and perception only scale the colours, which changes no dancing; what averages
+        // in a colour of its own is the shade of memory and the travel path's highlight
+        // (swapped colours dance as they did).
+        const bool shadedAsMemory = !sensedUnseen && !(flags & CELL_SEEN_MASK) &&
+                                    !(!discovered && magicMapped) && !tavrin.omniscientView;
+        bool dances = fore.dances || back.dances;
+        if (shadedAsMemory) {
+            dances = dances || (tavrin.playerSubmerged ? black.dances : memoryOverlay.dances);
+        }
+        if ((flags & CELL_ON_PATH) && yellow.dances) {
+            uint32_t knownMechanismFlags = 0;
+            getLocationFlags(x, y, nullptr, &knownMechanismFlags, nullptr, true);
+            dances = dances || !(knownMechanismFlags & MECH_INVERTS_WHEN_HIGHLIGHTED);
+        }
+        if (dances) {
+            cell.cellFlags |= CELL_COLORS_DANCE;
+        } else {
+            cell.cellFlags &= ~CELL_COLORS_DANCE;
+        }
+        *returnGlyph = glyph;
+        *returnForeColor = fore;
+        *returnBackColor = back;
+        return;
     }
 
     // Walls seen from above. displayLevel draws each column from the bottom up, so the cell
