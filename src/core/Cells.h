@@ -1,6 +1,9 @@
 // Queries over one map cell: its four terrain layers, its flags and where it lies.
 #pragma once
 
+#include <vector>
+
+#include "Light.h"
 #include "Varnok.h"
 
 inline bool coordinatesAreInMap(int x, int y) {
@@ -102,6 +105,17 @@ void addScentToCell(int16_t x, int16_t y, int16_t distance);
 // remembers what goes out of it and, with refreshDisplay, redraws what changed. Runs on the
 // display stream.
 void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay);
+// What a field-of-view display found: the cells whose visibility it changed, and whether a cell
+// it looked at is clairvoyant or telepathic this turn and was not the turn before or the other
+// way round (every display until the next turn redraws such a cell).
+struct fieldOfViewChanges {
+    std::vector<position> visibilityChanged;
+    bool sensesChanging = false;
+};
+// updateFieldOfViewDisplay of the cells of the square only, in the same order, noting what it
+// found in *changes (unless it is null).
+void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrain,
+                              bool refreshDisplay, fieldOfViewChanges *changes);
 
 // Descriptions of cells (CellsDescriptions.cpp). They say only what the player knows, and
 // every random part of them is drawn from the display stream.

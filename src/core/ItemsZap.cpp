@@ -101,6 +101,22 @@ static std::vector<lightSource> buildTrailLights(const color *lightColor, int16_
     return lights;
 }
 
+// Whether the bolt acts on a cell it passes whatever stands there: it leaves a feature, burns or
+// electrifies.
+static bool stepMayChangeTheCell(const bolt *theBolt) {
+    return theBolt->pathFeature || (theBolt->flags & (BOLT_BURNS | BOLT_LIGHTNING));
+}
+
+// What the last painted frame of a trail left: where its light fell and what its field-of-view
+// display changed. `follows` holds while nothing but the trail's light has changed on the map
+// since: it is cleared whenever the saved light is taken again, a frame is not painted, or a
+// step of the flight could change a cell, a creature or the lighting.
+struct trailFrame {
+    bool follows = false;
+    cellSquare lit;
+    fieldOfViewChanges changes;
+};
+
 // One flight's trail: its path, its lights and what the player sees of it.
 struct boltTrail {
     const bolt *theBolt;
@@ -111,20 +127,64 @@ struct boltTrail {
     int16_t lightCount; // N: the length of the trail, which blinking and tunnelling change
     bool inView;
     bool cutShort; // the animation stopped; the flight and its light go on unseen
+    trailFrame lastFrame;
 };
 
+// The light without the trail is taken as it now stands.
+static void saveTrailLight(boltTrail &trail) {
+    backUpLighting(*trail.savedLight);
+    trail.lastFrame.follows = false;
+}
+
+// Whether a frame may bring up to date only the cells that its light or the last frame's
+// reached. Elsewhere the light is the saved light, as it was, so the field-of-view display
+// changes only the was-visible flag of the cells whose visibility the last frame changed, and
+// redraws cells that were redrawn since the last change of anything in them. Fast-forwarding
+// such a redraw only keeps the cell's memory and dancing flag again, the same; a plotted
+// redraw, a hallucinated one (display draws) and the all-seeing view are left to the whole-map
+// pass, and so is a cell whose clairvoyance or telepathy changed this turn, whose every redraw
+// stores its memory again or counts toward experience.
+bool trailFramesUpdateWhereLit = true;
+
+static bool frameFollowsLastFrame(const boltTrail &trail) {
+    return trailFramesUpdateWhereLit && trail.lastFrame.follows &&
+           !trail.lastFrame.changes.sensesChanging && tavrin.fastForwarding &&
+           !player.status[STATUS_HALLUCINATING] && !tavrin.omniscientView;
+}
+
 // Paints the lights standing on the path with their head at path index head, the lights whose
-// cell would lie beyond path index last having run into the end. Gameplay draws.
+// cell would lie beyond path index last having run into the end, and shows the player what they
+// light. Gameplay draws.
 static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16_t last) {
-    demoteVisibility();
-    restoreLighting(*trail.savedLight);
+    trailFrame &lastFrame = trail.lastFrame;
+    const bool follows = frameFollowsLastFrame(trail);
+    if (follows) {
+        restoreLighting(*trail.savedLight, lastFrame.lit);
+    } else {
+        demoteVisibility();
+        restoreLighting(*trail.savedLight);
+    }
+    cellSquare lit;
     for (int16_t k = kMax; k >= 0; k--) {
         const int16_t at = (int16_t)(head - k);
         if (k < (int16_t)trail.lights.size() && at >= 0 && at <= last) {
-            paintLight(&trail.lights[k], trail.path[at].x, trail.path[at].y, false, false);
+            paintLight(&trail.lights[k], trail.path[at].x, trail.path[at].y, false, false, &lit);
         }
     }
-    updateFieldOfViewDisplay(false, true);
+    fieldOfViewChanges changes;
+    if (follows) {
+        const cellSquare reached = lit.joined(lastFrame.lit);
+        demoteVisibility(reached);
+        for (const position cell : lastFrame.changes.visibilityChanged) {
+            if (!reached.holds(cell)) {
+                keepVisibility(cell);
+            }
+        }
+        updateFieldOfViewDisplay(reached, false, true, &changes);
+    } else {
+        updateFieldOfViewDisplay(WHOLE_MAP, false, true, &changes);
+    }
+    lastFrame = {.follows = true, .lit = lit, .changes = std::move(changes)};
 }
 
 // Draws one cell of the trail k cells behind the head, with the bolt's glyph where it flies
@@ -184,6 +244,7 @@ static void animateTrailFrame(boltTrail &trail, int16_t i) {
         paintTrailLights(trail, i, kMax, i);
     } else {
         updateFieldOfViewDisplay(false, true);
+        trail.lastFrame.follows = false;
     }
     bool inView = false;
     {
@@ -345,12 +406,13 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
                        // This decides whether its first frame paints light, a gameplay draw, so
                        // it reads the player's own perception and never the all-seeing view.
                        .inView = (pmap[originLoc.x][originLoc.y].cellFlags & CELL_SEEN_MASK) != 0,
-                       .cutShort = false};
+                       .cutShort = false,
+                       .lastFrame = {}};
 
     if (tunneling) {
         tunnelize(originLoc.x, originLoc.y);
     }
-    backUpLighting(savedLight);
+    saveTrailLight(trail);
 
     bool autoID = false;
     bool alreadyReflected = false;
@@ -365,6 +427,9 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
         y = path[i].y;
         last = i;
         creature *monst = monsterAtLoc(x, y);
+        if (monst || stepMayChangeTheCell(theBolt)) {
+            trail.lastFrame.follows = false;
+        }
         if (monst && !(theBolt->flags & BOLT_UNREFLECTABLE) && projectileReflects(caster, monst) &&
             i <= LAST_REFLECTING_INDEX) {
             numCells = deflectFromCreature(caster, monst, originLoc, path, i, alreadyReflected,
@@ -379,7 +444,7 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
         }
         if (lightingChanged) {
             updateVision(true);
-            backUpLighting(savedLight);
+            saveTrailLight(trail);
         }
         animateTrailFrame(trail, i);
         if (blinking) {
@@ -400,7 +465,7 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
         if (blocksBolts(x, y)) {
             if (tunneling && tunnelize(x, y)) {
                 updateVision(true);
-                backUpLighting(savedLight);
+                saveTrailLight(trail);
                 autoID = true;
                 theBolt->effectLevel--;
                 trail.lightCount = (int16_t)(theBolt->effectLevel * 5);
@@ -437,7 +502,7 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
     }
     detonateBoltFrom(theBolt, caster, originLoc, x, y, &autoID);
     updateLighting();
-    backUpLighting(savedLight);
+    saveTrailLight(trail);
     refreshSideBar(-1, -1, false);
     if (trail.lightCount > 0 && last >= 0) {
         fadeTrail(trail, last);

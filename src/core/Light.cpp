@@ -142,6 +142,28 @@ bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMiners
                            isMinersLight);
 }
 
+cellSquare cellSquare::joined(const cellSquare &other) const {
+    if (empty()) {
+        return other;
+    }
+    if (other.empty()) {
+        return *this;
+    }
+    return {minX < other.minX ? minX : other.minX, maxX > other.maxX ? maxX : other.maxX,
+            minY < other.minY ? minY : other.minY, maxY > other.maxY ? maxY : other.maxY};
+}
+
+bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+                bool maintainShadows, cellSquare *painted) {
+    const drawnLight light = drawLight(theLight, x, y, maintainShadows);
+    // The light's square, and its own cell, which a light of no reach lights alone.
+    *painted = painted->joined({light.minX, light.maxX, light.minY, light.maxY});
+    if (coordinatesAreInMap(x, y)) {
+        *painted = painted->joined({x, x + 1, y, y + 1});
+    }
+    return paintDrawnLight(light, theLight, x, y, isMinersLight);
+}
+
 // The lights a creature carries: its kind's, its mutation's, its fire's, and the mark of a
 // revealed creature.
 static void paintCreatureLights(const creature *monst) {
@@ -294,8 +316,12 @@ void backUpLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights) {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
+    restoreLighting(lights, WHOLE_MAP);
+}
+
+void restoreLighting(lightBuffer lights, const cellSquare &square) {
+    for (int x = square.minX; x < square.maxX; x++) {
+        for (int y = square.minY; y < square.maxY; y++) {
             for (int k = 0; k < 3; k++) {
                 tmap[x][y].currentLight[k] = lights[x][y][k];
             }

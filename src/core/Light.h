@@ -18,6 +18,22 @@ struct flare {
 // Every cell's current light, [x][y][red, green, blue].
 using lightBuffer = int16_t[MAP_WIDTH][MAP_HEIGHT][3];
 
+// A rectangle of map cells, half-open: minX <= x < maxX, minY <= y < maxY; empty when it holds
+// no cell.
+struct cellSquare {
+    int minX = 0, maxX = 0;
+    int minY = 0, maxY = 0;
+
+    bool empty() const { return minX >= maxX || minY >= maxY; }
+    bool holds(position cell) const {
+        return cell.x >= minX && cell.x < maxX && cell.y >= minY && cell.y < maxY;
+    }
+    // The smallest square that holds both.
+    cellSquare joined(const cellSquare &other) const;
+};
+// Every cell of the map.
+constexpr cellSquare WHOLE_MAP = {0, MAP_WIDTH, 0, MAP_HEIGHT};
+
 // Lighting (Light.cpp). Painting draws from the current random stream: after a turn that is the
 // gameplay stream, so the lights of a turn are part of what a recording replays.
 
@@ -27,6 +43,9 @@ void updateLighting();
 // player's view. Draws the radius, then the shared and the three channel jitters.
 bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                 bool maintainShadows);
+// paintLight, widening *painted to hold every cell whose light or shadow it changed.
+bool paintLight(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+                bool maintainShadows, cellSquare *painted);
 // The cells getFOVMask marks for a radius of at most two cells, found without shadow casting.
 void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                          uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls);
@@ -40,6 +59,8 @@ bool playerInDarkness();
 void recordOldLights();
 void backUpLighting(lightBuffer lights);
 void restoreLighting(lightBuffer lights);
+// restoreLighting of the cells of the square only.
+void restoreLighting(lightBuffer lights, const cellSquare &square);
 // A debugging dump of the red light to standard output.
 void logLights();
 

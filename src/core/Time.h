@@ -3,6 +3,7 @@
 // statuses and hunger, and searching.
 #pragma once
 
+#include "Light.h"
 #include "Varnok.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -112,6 +113,11 @@ void playerFalls();
 void updateVision(bool refreshDisplay);
 // Every cell's visible flag moves into its was-visible flag.
 void demoteVisibility();
+// demoteVisibility of the cells of the square only.
+void demoteVisibility(const cellSquare &square);
+// The cell's visible flag is copied into its was-visible flag and kept: what demoting it and
+// seeing it again leaves of a cell whose light and view did not change.
+void keepVisibility(position cell);
 // The cell is discovered, and its remembered appearance is refreshed.
 void discoverCell(int16_t x, int16_t y);
 void updateClairvoyance();

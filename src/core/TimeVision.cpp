@@ -44,11 +44,22 @@ static void demoteCellFlag(uint32_t &flags, uint32_t current, uint32_t previous,
 }
 
 void demoteVisibility() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
+    demoteVisibility(WHOLE_MAP);
+}
+
+void demoteVisibility(const cellSquare &square) {
+    for (int x = square.minX; x < square.maxX; x++) {
+        for (int y = square.minY; y < square.maxY; y++) {
             demoteCellFlag(pmap[x][y].cellFlags, CELL_VISIBLE, CELL_WAS_VISIBLE);
         }
     }
+}
+
+void keepVisibility(position cell) {
+    uint32_t &flags = pmap[cell.x][cell.y].cellFlags;
+    const uint32_t visible = flags & CELL_VISIBLE;
+    demoteCellFlag(flags, CELL_VISIBLE, CELL_WAS_VISIBLE);
+    flags |= visible;
 }
 
 void discoverCell(int16_t x, int16_t y) {
