@@ -116,6 +116,12 @@ struct fieldOfViewChanges {
 // found in *changes (unless it is null).
 void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrain,
                               bool refreshDisplay, fieldOfViewChanges *changes);
+// The visibility demotion and the field-of-view display, redrawing, of a frame of moving light
+// that follows a frame whose display noted *changes, when nothing but the light changed since and
+// only within the square reached: the state that demoteVisibility and the whole-map display
+// give, provided that outside the square no cell is redrawn by the whole-map display either, or
+// redrawing it again keeps it the same. *changes becomes what this frame changed.
+void updateFieldOfViewDisplayOfFrame(const cellSquare &reached, fieldOfViewChanges *changes);
 
 // Descriptions of cells (CellsDescriptions.cpp). They say only what the player knows, and
 // every random part of them is drawn from the display stream.

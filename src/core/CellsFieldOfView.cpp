@@ -1,6 +1,7 @@
 // The field-of-view display: lit cells in view become visible, cells coming into sight are
 // discovered, cells leaving it are remembered, and what changed is redrawn.
 #include <cstdio>
+#include <utility>
 
 #include "Cells.h"
 #include "IO.h"
@@ -157,4 +158,17 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
             }
         }
     }
+}
+
+void updateFieldOfViewDisplayOfFrame(const cellSquare &reached, fieldOfViewChanges *changes) {
+    demoteVisibility(reached);
+    for (const position cell : changes->visibilityChanged) {
+        if (!reached.holds(cell)) {
+            keepVisibility(cell);
+        }
+    }
+    fieldOfViewChanges found;
+    updateFieldOfViewDisplay(reached, false, true, &found);
+    changes->visibilityChanged = std::move(found.visibilityChanged);
+    changes->sensesChanging = changes->sensesChanging || found.sensesChanging;
 }

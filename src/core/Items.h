@@ -418,10 +418,6 @@ position perimeterCoords(int16_t n);
 // staff or wand of a kind the player does not know) it flies as a plain bolt in gray light.
 // Nothing happens when origin is target, or for a blink whose first cell is blocked.
 bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails);
-// Whether a fast-forwarded frame of a flight that follows a frame changing nothing but the
-// trail's light brings up to date only the cells where the light of either frame fell (true,
-// the game's way) or the whole map, as every other frame does. Both leave the same state.
-extern bool trailFramesUpdateWhereLit;
 // The bolt enters (x, y): its effect on a creature there and on the cell. True when the bolt
 // stops there. Either out-flag may be none; lightingChanged is cleared first.
 bool updateBolt(bolt *theBolt, creature *caster, int16_t x, int16_t y, bool boltInView,

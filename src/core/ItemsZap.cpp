@@ -144,10 +144,8 @@ static void saveTrailLight(boltTrail &trail) {
 // redraw, a hallucinated one (display draws) and the all-seeing view are left to the whole-map
 // pass, and so is a cell whose clairvoyance or telepathy changed this turn, whose every redraw
 // stores its memory again or counts toward experience.
-bool trailFramesUpdateWhereLit = true;
-
 static bool frameFollowsLastFrame(const boltTrail &trail) {
-    return trailFramesUpdateWhereLit && trail.lastFrame.follows &&
+    return lightFramesUpdateWhereLit && trail.lastFrame.follows &&
            !trail.lastFrame.changes.sensesChanging && tavrin.fastForwarding &&
            !player.status[STATUS_HALLUCINATING] && !tavrin.omniscientView;
 }
@@ -171,20 +169,14 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
             paintLight(&trail.lights[k], trail.path[at].x, trail.path[at].y, false, false, &lit);
         }
     }
-    fieldOfViewChanges changes;
     if (follows) {
-        const cellSquare reached = lit.joined(lastFrame.lit);
-        demoteVisibility(reached);
-        for (const position cell : lastFrame.changes.visibilityChanged) {
-            if (!reached.holds(cell)) {
-                keepVisibility(cell);
-            }
-        }
-        updateFieldOfViewDisplay(reached, false, true, &changes);
+        updateFieldOfViewDisplayOfFrame(lit.joined(lastFrame.lit), &lastFrame.changes);
     } else {
-        updateFieldOfViewDisplay(WHOLE_MAP, false, true, &changes);
+        lastFrame.changes = {};
+        updateFieldOfViewDisplay(WHOLE_MAP, false, true, &lastFrame.changes);
     }
-    lastFrame = {.follows = true, .lit = lit, .changes = std::move(changes)};
+    lastFrame.follows = true;
+    lastFrame.lit = lit;
 }
 
 // Draws one cell of the trail k cells behind the head, with the bolt's glyph where it flies

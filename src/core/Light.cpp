@@ -296,8 +296,12 @@ bool playerInDarkness() {
 }
 
 void recordOldLights() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
+    recordOldLights(WHOLE_MAP);
+}
+
+void recordOldLights(const cellSquare &square) {
+    for (int x = square.minX; x < square.maxX; x++) {
+        for (int y = square.minY; y < square.maxY; y++) {
             for (int k = 0; k < 3; k++) {
                 tmap[x][y].previousLight[k] = tmap[x][y].currentLight[k];
             }

@@ -57,6 +57,8 @@ void updateDisplayDetail();
 bool playerInDarkness();
 // Every cell's previous light becomes its current light.
 void recordOldLights();
+// recordOldLights of the cells of the square only.
+void recordOldLights(const cellSquare &square);
 void backUpLighting(lightBuffer lights);
 void restoreLighting(lightBuffer lights);
 // restoreLighting of the cells of the square only.
@@ -65,6 +67,11 @@ void restoreLighting(lightBuffer lights, const cellSquare &square);
 void logLights();
 
 // Flares (LightFlares.cpp).
+
+// Whether a frame of moving light (a bolt's trail, flares) that follows a frame changing nothing
+// but that light brings up to date only the cells where the light of either frame fell (true,
+// the game's way) or the whole map. Both leave the same state.
+extern bool lightFramesUpdateWhereLit;
 
 // Adds a flare of the lightCatalog row to the game state's flares.
 void createFlare(int16_t x, int16_t y, int16_t lightIndex);
@@ -76,6 +83,8 @@ bool flareIsActive(const flare *theFlare);
 bool updateFlare(flare *theFlare);
 // Paints the flare at its present strength; true when it touched the player's view.
 bool drawFlareFrame(flare *theFlare);
+// drawFlareFrame, widening *painted to hold every cell whose light it changed.
+bool drawFlareFrame(flare *theFlare, cellSquare *painted);
 // Plays the flares over the real lighting until all have ended, freeing them, and restores the
 // real lighting.
 void animateFlares(flare **flares, int16_t count);

@@ -66,6 +66,11 @@ bool updateFlare(flare *theFlare) {
 }
 
 bool drawFlareFrame(flare *theFlare) {
+    cellSquare painted;
+    return drawFlareFrame(theFlare, &painted);
+}
+
+bool drawFlareFrame(flare *theFlare, cellSquare *painted) {
     if (!flareIsActive(theFlare)) {
         return false;
     }
@@ -77,26 +82,39 @@ bool drawFlareFrame(flare *theFlare) {
         (int16_t)((int64_t)scaled.radiusRange.high * theFlare->coeff / FLARE_FULL_STRENGTH);
     applyColorScalar(&tint, (int16_t)(theFlare->coeff / 1000));
     scaled.tint = &tint;
-    return paintLight(&scaled, theFlare->x, theFlare->y, false, true);
+    return paintLight(&scaled, theFlare->x, theFlare->y, false, true, painted);
 }
+
+bool lightFramesUpdateWhereLit = true;
 
 // Every frame draws the same lights whether it pauses or not, so the draws of an animation do
 // not depend on input or on fast-forwarding.
+//
+// Each frame ends with the real light back and the previous light set to the frame's light, so
+// after the first frame every cell that no flare lit in the frame before or in this one has the
+// real light as its current and its previous light. The display of such a cell only carries its
+// visibility over, and redraws nothing: a frame is brought up to date only where the flares of
+// either frame shone, unless a cell's clairvoyance or telepathy changed this turn (every display
+// redraws such a cell).
 void animateFlares(flare **flares, int16_t count) {
     static lightBuffer realLight;
     backUpLighting(realLight);
     bool skipPauses = tavrin.colorEffectsDisabled || tavrin.fastForwarding;
 
+    bool follows = false;
+    cellSquare lastLit;
+    fieldOfViewChanges changes;
     bool anyActive;
     do {
         anyActive = false;
         bool anyVisible = false;
+        cellSquare lit;
         for (int i = 0; i < count; i++) {
             if (flares[i] == nullptr) {
                 continue;
             }
             if (updateFlare(flares[i])) {
-                if (drawFlareFrame(flares[i])) {
+                if (drawFlareFrame(flares[i], &lit)) {
                     anyVisible = true;
                 }
                 anyActive = true;
@@ -105,14 +123,22 @@ void animateFlares(flare **flares, int16_t count) {
                 flares[i] = nullptr;
             }
         }
-        demoteVisibility();
-        updateFieldOfViewDisplay(false, true);
+        const cellSquare reached = follows ? lit.joined(lastLit) : WHOLE_MAP;
+        if (follows) {
+            updateFieldOfViewDisplayOfFrame(reached, &changes);
+        } else {
+            demoteVisibility();
+            changes = {};
+            updateFieldOfViewDisplay(WHOLE_MAP, false, true, &changes);
+        }
         if (!skipPauses && (anyVisible || tavrin.omniscientView) && anyActive &&
             pauseAnimation(10)) {
             skipPauses = true;
         }
-        recordOldLights();
-        restoreLighting(realLight);
+        recordOldLights(reached);
+        restoreLighting(realLight, reached);
+        follows = lightFramesUpdateWhereLit && !changes.sensesChanging;
+        lastLit = lit;
     } while (anyActive);
     updateFieldOfViewDisplay(false, true);
 }

@@ -3,8 +3,6 @@
 // trail of light, whose gameplay draws do not depend on what the display does.
 #include <gtest/gtest.h>
 
-#include <random>
-#include <string>
 #include <vector>
 
 #include "Cells.h"
@@ -19,6 +17,7 @@
 #include "support/DrawTrace.h"
 #include "support/FakeConsole.h"
 #include "support/ItemFixture.h"
+#include "support/LightFrameFixture.h"
 #include "support/MapFixture.h"
 #include "support/PlayFixture.h"
 #include "support/TurnFixture.h"
@@ -374,115 +373,34 @@ TEST(TrailTest, TheFirstFramePaintsLightWhenTheOriginIsSeen) {
 // ---------------------------------------------------------------------------------------------
 // The frames of a fast-forwarded flight
 
-// A hash of what a flight can change: every cell with its memory and light, the creatures, the
-// draws of both streams, the experience of the turn and the messages.
-uint64_t flightStateHash() {
-    uint64_t hash = 1469598103934665603ull;
-    const auto add = [&](const void *data, size_t size) {
-        const auto *bytes = static_cast<const unsigned char *>(data);
-        for (size_t i = 0; i < size; i++) {
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
-        }
-    };
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const mapCell &cell = pmap[x][y];
-            add(cell.terrainLayers, sizeof(cell.terrainLayers));
-            add(&cell.cellFlags, sizeof(cell.cellFlags));
-            add(&cell.memoryAppearance.glyph, sizeof(cell.memoryAppearance.glyph));
-            add(cell.memoryAppearance.foreRgb, sizeof(cell.memoryAppearance.foreRgb));
-            add(cell.memoryAppearance.backRgb, sizeof(cell.memoryAppearance.backRgb));
-            const int32_t remembered[] = {
-                (int32_t)cell.memoryItemCategory, (int32_t)cell.memoryItemKind,
-                (int32_t)cell.memoryItemQuantity, (int32_t)cell.memoryItemDepth,
-                (int32_t)cell.memoryTerrain,      (int32_t)cell.memoryCellFlags,
-                (int32_t)cell.memoryTerrainFlags, (int32_t)cell.memoryMechanismFlags};
-            add(remembered, sizeof(remembered));
-            add(tmap[x][y].currentLight, sizeof(tmap[x][y].currentLight));
-        }
-    }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        const creature *monst = nextCreature(&it);
-        add(&monst->location, sizeof(monst->location));
-        add(&monst->health, sizeof(monst->health));
-        add(monst->status, sizeof(monst->status));
-    }
-    add(&player.location, sizeof(player.location));
-    add(&randomNumbersGenerated, sizeof(randomNumbersGenerated));
-    add(&tavrin.xpxpGainedThisTurn, sizeof(tavrin.xpxpGainedThisTurn));
-    const uint32_t nextDisplay = range(1u << 30, RNG_DISPLAY);
-    add(&nextDisplay, sizeof(nextDisplay));
-    const std::string message = newestMessage();
-    add(message.data(), message.size());
-    return hash;
-}
-
 // Fast-forwarded flights of random bolts from the player and from monsters across a random
-// level of floor, walls, torches, deep water and glowing fungus, with creatures about; the
-// state after each flight.
+// level; the state after each flight.
 std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit) {
     static constexpr int16_t rows[] = {
         BOLT_ROW_BLINKING, BOLT_ROW_BLINKING,      BOLT_ROW_FIRE,      BOLT_ROW_LIGHTNING,
         BOLT_ROW_SLOW,     BOLT_ROW_TELEPORTATION, BOLT_ROW_TUNNELING, BOLT_ROW_NEGATION,
         BOLT_ROW_SPARK,    BOLT_ROW_BECKONING,     BOLT_ROW_POISON,    BOLT_ROW_NONE};
-    constexpr int32_t LUMINESCENT_FUNGUS = 120;
-    trailFramesUpdateWhereLit = updateWhereLit;
+    lightFramesUpdateWhereLit = updateWhereLit;
     std::vector<uint64_t> states;
     {
-        playFixture level(seed);
-        std::mt19937 random(seed);
-        const auto pick = [&](int low, int high) {
-            return (int16_t)(low + (int)(random() % (uint32_t)(high - low + 1)));
-        };
-        for (int x = 1; x < MAP_WIDTH - 1; x++) {
-            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-                const int roll = pick(0, 99);
-                pmap[x][y].terrainLayers[LAYER_DUNGEON] =
-                    roll < 12 ? TILE_WALL : (roll < 15 ? TILE_TORCH_WALL : TILE_FLOOR);
-                pmap[x][y].terrainLayers[LAYER_LIQUID] = roll >= 95 ? TILE_DEEP_WATER : 0;
-                pmap[x][y].terrainLayers[LAYER_SURFACE] =
-                    roll >= 15 && roll < 19 ? LUMINESCENT_FUNGUS : 0;
-            }
-        }
-        const auto openCell = [&]() {
-            for (;;) {
-                const position at = {pick(1, MAP_WIDTH - 2), pick(1, MAP_HEIGHT - 2)};
-                if (!cellHasTerrainFlag(at.x, at.y, TERRAIN_BLOCKS_MOVEMENT) &&
-                    !(pmap[at.x][at.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
-                    return at;
-                }
-            }
-        };
-        const position start = openCell();
-        level.placePlayer(start.x, start.y);
-        player.typeData.behaviorFlags |= BEHAVIOR_INVULNERABLE;
-        std::vector<creature *> casters;
-        for (int n = 0; n < 10; n++) {
-            const position at = openCell();
-            casters.push_back(level.addMonster(at.x, at.y));
-        }
-        for (int n = 0; n < 4; n++) {
-            const position at = openCell();
-            level.game.addToFloor(at.x, at.y);
-        }
-        settleVision();
+        lightFrameLevel random(seed);
         tavrin.fastForwarding = true;
         for (int flight = 0; flight < 16; flight++) {
-            const creature *caster = pick(0, 3) == 0 ? &player : casters[pick(0, 9)];
+            const creature *caster =
+                random.pick(0, 3) == 0 ? &player : random.monsters[random.pick(0, 9)];
             if (!coordinatesAreInMap(caster->location.x, caster->location.y)) {
                 continue;
             }
-            bolt theBolt = catalogBolt(rows[pick(0, 11)], pick(1, 6));
-            zap(caster->location, position{pick(1, MAP_WIDTH - 2), pick(1, MAP_HEIGHT - 2)},
-                &theBolt, false);
-            states.push_back(flightStateHash());
-            if (pick(0, 2) == 0) {
+            bolt theBolt = catalogBolt(rows[random.pick(0, 11)], random.pick(1, 6));
+            zap(caster->location, random.anyCell(), &theBolt, false);
+            states.push_back(lightFrameStateHash());
+            if (random.pick(0, 2) == 0) {
                 updateVision(true);
             }
         }
         tavrin.fastForwarding = false;
     }
-    trailFramesUpdateWhereLit = true;
+    lightFramesUpdateWhereLit = true;
     return states;
 }
 

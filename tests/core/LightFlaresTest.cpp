@@ -4,6 +4,7 @@
 
 #include "Light.h"
 #include "support/FakeConsole.h"
+#include "support/LightFrameFixture.h"
 #include "support/TurnFixture.h"
 
 namespace {
@@ -104,6 +105,45 @@ TEST_F(FlareTest, ANewFlareAlwaysChanges) {
     EXPECT_EQ(theFlare->coeff, 100000);
     EXPECT_FALSE(flareIsActive(theFlare)) << "a growing flare past its limit has ended";
     delete theFlare;
+}
+
+// Flares of every kind at random cells of a random level, shown, fast-forwarded, hallucinated
+// and in the all-seeing view; the state after each animation.
+std::vector<uint64_t> randomFlareAnimations(uint32_t seed, bool updateWhereLit) {
+    lightFramesUpdateWhereLit = updateWhereLit;
+    std::vector<uint64_t> states;
+    {
+        lightFrameLevel random(seed);
+        for (int animation = 0; animation < 8; animation++) {
+            tavrin.fastForwarding = random.pick(0, 1) == 0;
+            tavrin.omniscientView = random.pick(0, 3) == 0;
+            player.status[STATUS_HALLUCINATING] = random.pick(0, 3) == 0 ? 50 : 0;
+            const int count = random.pick(1, 4);
+            for (int n = 0; n < count; n++) {
+                const position at = random.anyCell();
+                createFlare(at.x, at.y, random.pick(PROTECTION_FLASH_LIGHT, SLAYING_FLASH_LIGHT));
+            }
+            animateFlares(tavrin.flares, tavrin.flareCount);
+            tavrin.flareCount = 0;
+            states.push_back(lightFrameStateHash());
+            if (random.pick(0, 1) == 0) {
+                updateVision(true);
+            }
+        }
+        tavrin.fastForwarding = tavrin.omniscientView = false;
+        player.status[STATUS_HALLUCINATING] = 0;
+    }
+    lightFramesUpdateWhereLit = true;
+    return states;
+}
+
+// Frames of flares brought up to date only where the flares shine keep what frames brought up to
+// date over the whole map keep.
+TEST(FlareFramesTest, FramesUpdatedWhereLitKeepWhatWholeMapFramesKeep) {
+    for (uint32_t seed = 1; seed <= 10; seed++) {
+        EXPECT_EQ(randomFlareAnimations(seed, true), randomFlareAnimations(seed, false))
+            << "seed " << seed;
+    }
 }
 
 } // namespace

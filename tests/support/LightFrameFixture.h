@@ -1,0 +1,33 @@
+// A random level for comparing frames of moving light brought up to date where they are lit with
+// frames brought up to date over the whole map: floor, walls, torches, deep water and glowing
+// fungus, the player who cannot be hurt, monsters and items, seen as a turn leaves them.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "Varnok.h"
+#include "support/PlayFixture.h"
+
+class lightFrameLevel {
+public:
+    explicit lightFrameLevel(uint32_t seed);
+
+    // A whole number from low to high, drawn by the test's own generator.
+    int16_t pick(int low, int high);
+    // A random cell inside the map's edge.
+    position anyCell();
+    // A random cell of open ground where no creature stands.
+    position openCell();
+
+    playFixture level;
+    std::vector<creature *> monsters;
+
+private:
+    std::mt19937 random;
+};
+
+// A hash of what a frame of light can change: every cell with its memory and light, the
+// creatures, the draws of both streams, the experience of the turn and the newest message.
+uint64_t lightFrameStateHash();
