@@ -115,13 +115,10 @@ void updateClairvoyance() {
     }
 }
 
-void updateTelepathy() {
+// The cells that revealed creatures reach by telepathy become telepathic and are discovered;
+// the telepathy of the turn before has been demoted.
+static void senseTelepathically() {
     static charGrid mask;
-    mapCell *cells = &pmap[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        demoteCellFlag(cells[i].cellFlags, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC);
-    }
-
     bool anyRevealed = false;
     creatureList *lists[] = {monsters, dormantMonsters};
     for (creatureList *list : lists) {
@@ -155,8 +152,17 @@ void updateTelepathy() {
     }
 }
 
+void updateTelepathy() {
+    mapCell *cells = &pmap[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        demoteCellFlag(cells[i].cellFlags, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC);
+    }
+    senseTelepathically();
+}
+
 // Shadow casting for the player's sight reads only the terrain, so it runs before the flags of
-// the last turn are demoted, and one pass over the map does both.
+// the last turn are demoted, and one pass over the map does both. The same pass demotes the
+// telepathy of the last turn, which nothing reads before the telepathic sensing.
 void updateVision(bool refreshDisplay) {
     static charGrid mask;
     memset(mask, 0, sizeof(mask));
@@ -170,6 +176,7 @@ void updateVision(bool refreshDisplay) {
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         uint32_t &flags = cells[i].cellFlags;
         demoteCellFlag(flags, CELL_VISIBLE, CELL_WAS_VISIBLE, CELL_IN_VIEW);
+        demoteCellFlag(flags, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC);
         flags |= inView[i] ? (uint32_t)CELL_IN_VIEW : 0;
     }
 
@@ -185,7 +192,7 @@ void updateVision(bool refreshDisplay) {
         updateClairvoyance();
     }
 
-    updateTelepathy();
+    senseTelepathically();
     updateLighting();
     updateFieldOfViewDisplay(true, refreshDisplay);
 
@@ -243,11 +250,7 @@ void updateScent() {
     }
     const int16_t px = player.location.x;
     const int16_t py = player.location.y;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            mask[x][y] = 0;
-        }
-    }
+    memset(mask, 0, sizeof(mask));
     getFOVMask(mask, px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN, 0, false);
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {

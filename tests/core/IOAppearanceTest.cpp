@@ -558,6 +558,27 @@ std::vector<keptCell> keptCells() {
     return kept;
 }
 
+// The map drawn twice, plotted and then from the same state fast-forwarding, keeps the same cells
+// and moves the display stream as far.
+void expectRedrawsKeepTheSame(uint64_t seed) {
+    std::vector<keptCell> kept[2];
+    uint32_t nextDisplay[2];
+    for (const bool fastForwarding : {false, true}) {
+        const std::vector<mapCell> start(&pmap[0][0], &pmap[0][0] + MAP_WIDTH * MAP_HEIGHT);
+        seedRandomGenerator(seed);
+        tavrin.fastForwarding = fastForwarding;
+        displayLevel();
+        displayLevel();
+        tavrin.fastForwarding = false;
+        kept[fastForwarding] = keptCells();
+        nextDisplay[fastForwarding] = range(1u << 30, RNG_DISPLAY);
+        std::copy(start.begin(), start.end(), &pmap[0][0]);
+    }
+    EXPECT_TRUE(kept[0] == kept[1])
+        << "seed " << seed << ", hallucinating " << player.status[STATUS_HALLUCINATING];
+    EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "seed " << seed;
+}
+
 // Fast-forwarding plots nothing, yet every redrawn cell keeps what a plotted redraw keeps and the
 // display stream moves as far, hallucinating or not: a replay reaches the same state either way.
 TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsWhatAPlottedRedrawKeeps) {
@@ -575,21 +596,7 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsWhatAPlottedRedrawKeeps)
             }
         }
         player.status[STATUS_HALLUCINATING] = hallucination;
-        std::vector<keptCell> kept[2];
-        uint32_t nextDisplay[2];
-        for (const bool fastForwarding : {false, true}) {
-            const std::vector<mapCell> start(&pmap[0][0], &pmap[0][0] + MAP_WIDTH * MAP_HEIGHT);
-            seedRandomGenerator(9);
-            tavrin.fastForwarding = fastForwarding;
-            displayLevel();
-            displayLevel();
-            tavrin.fastForwarding = false;
-            kept[fastForwarding] = keptCells();
-            nextDisplay[fastForwarding] = range(1u << 30, RNG_DISPLAY);
-            std::copy(start.begin(), start.end(), &pmap[0][0]);
-        }
-        EXPECT_TRUE(kept[0] == kept[1]) << "hallucinating " << hallucination;
-        EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "hallucinating " << hallucination;
+        expectRedrawsKeepTheSame(9);
     }
 }
 
@@ -631,21 +638,7 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsTheSameOnRandomMaps) {
         tavrin.playerSubmerged = seed % 3 == 2;
         tavrin.omniscientView = seed % 5 == 3;
         player.status[STATUS_HALLUCINATING] = seed % 6 == 4 ? 80 : 0;
-        std::vector<keptCell> kept[2];
-        uint32_t nextDisplay[2];
-        for (const bool fastForwarding : {false, true}) {
-            const std::vector<mapCell> start(&pmap[0][0], &pmap[0][0] + MAP_WIDTH * MAP_HEIGHT);
-            seedRandomGenerator(seed);
-            tavrin.fastForwarding = fastForwarding;
-            displayLevel();
-            displayLevel();
-            tavrin.fastForwarding = false;
-            kept[fastForwarding] = keptCells();
-            nextDisplay[fastForwarding] = range(1u << 30, RNG_DISPLAY);
-            std::copy(start.begin(), start.end(), &pmap[0][0]);
-        }
-        EXPECT_TRUE(kept[0] == kept[1]) << "seed " << seed;
-        EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "seed " << seed;
+        expectRedrawsKeepTheSame(seed);
     }
     tavrin.colorEffectsDisabled = tavrin.playerSubmerged = tavrin.omniscientView = false;
 }
