@@ -68,81 +68,6 @@ static void announceSighting(int x, int y) {
     }
 }
 
-// One cell of the display; true when it is to be redrawn.
-static bool updateCellDisplay(int x, int y, const tileTraits *traits, bool updateDancingTerrain,
-                              fieldOfViewChanges *changes) {
-    uint32_t &flags = pmap[x][y].cellFlags;
-    // A cell out of view and out of every other sense, this turn and the last, changes in
-    // nothing below.
-    if (!(flags & SENSED_NOW_OR_BEFORE) && !tavrin.omniscientView) {
-        return false;
-    }
-    const int16_t cx = (int16_t)x;
-    const int16_t cy = (int16_t)y;
-
-    if ((flags & CELL_IN_VIEW) && cellIsLitEnough(x, y) && !(flags & CELL_CLAIRVOYANT_DARKENED)) {
-        flags |= CELL_VISIBLE;
-    }
-    if (changes != nullptr) {
-        const bool clairvoyanceChanges =
-            !(flags & CELL_CLAIRVOYANT) != !(flags & CELL_WAS_CLAIRVOYANT);
-        const bool telepathyChanges = !(flags & CELL_TELEPATHIC) != !(flags & CELL_WAS_TELEPATHIC);
-        if (clairvoyanceChanges || telepathyChanges) {
-            changes->sensesChanging = true;
-        }
-        if (!(flags & CELL_VISIBLE) != !(flags & CELL_WAS_VISIBLE)) {
-            changes->visibilityChanged.push_back({cx, cy});
-        }
-    }
-
-    if ((flags & CELL_VISIBLE) && !(flags & CELL_WAS_VISIBLE)) {
-        if (tavrin.automatedActionRunning && !(flags & CELL_DISCOVERED)) {
-            announceSighting(x, y);
-        }
-        discoverCell(cx, cy);
-        return true;
-    }
-    if (!(flags & CELL_VISIBLE) && (flags & CELL_WAS_VISIBLE)) {
-        storeMemories(cx, cy);
-        return true;
-    }
-    if ((flags & CELL_CLAIRVOYANT) && !(flags & CELL_WAS_CLAIRVOYANT)) {
-        flags &= ~CELL_MEMORY_FIXED;
-        return true;
-    }
-    if (!(flags & CELL_CLAIRVOYANT) && (flags & CELL_WAS_CLAIRVOYANT)) {
-        storeMemories(cx, cy);
-        return true;
-    }
-    if ((flags & CELL_TELEPATHIC) && !(flags & CELL_WAS_TELEPATHIC)) {
-        if (!(flags & CELL_DISCOVERED) && !cellHasTerrainFlag(x, y, EXPLORATION_BLOCKING_TERRAIN)) {
-            tavrin.xpxpGainedThisTurn++;
-        }
-        flags &= ~CELL_MEMORY_FIXED;
-        return true;
-    }
-    if (!(flags & CELL_TELEPATHIC) && (flags & CELL_WAS_TELEPATHIC)) {
-        storeMemories(cx, cy);
-        return true;
-    }
-    const bool perceived = (flags & CELL_SEEN_MASK) != 0;
-    const bool undiscoveredGranite =
-        pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(flags & CELL_DISCOVERED);
-    if (!perceived && !(tavrin.omniscientView && !undiscoveredGranite)) {
-        return false;
-    }
-    if (lightChanged(x, y)) {
-        return true;
-    }
-    if (updateDancingTerrain && perceived &&
-        (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0) &&
-        (colorsDanceAt(traits, x, y) || player.status[STATUS_HALLUCINATING])) {
-        flags &= ~CELL_MEMORY_FIXED;
-        return true;
-    }
-    return false;
-}
-
 void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
     updateFieldOfViewDisplay(WHOLE_MAP, updateDancingTerrain, refreshDisplay, nullptr);
 }
@@ -151,9 +76,86 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
                               bool refreshDisplay, fieldOfViewChanges *changes) {
     displayStreamScope displayStream;
     const tileTraits *traits = tileTraitsTable();
+    // One cell of the display that some sense reaches now or did the turn before; true when it
+    // is to be redrawn.
+    const auto cellRedraws = [&](int x, int y, uint32_t &flags) {
+        const int16_t cx = (int16_t)x;
+        const int16_t cy = (int16_t)y;
+
+        if ((flags & CELL_IN_VIEW) && cellIsLitEnough(x, y) &&
+            !(flags & CELL_CLAIRVOYANT_DARKENED)) {
+            flags |= CELL_VISIBLE;
+        }
+        if (changes != nullptr) {
+            const bool clairvoyanceChanges =
+                !(flags & CELL_CLAIRVOYANT) != !(flags & CELL_WAS_CLAIRVOYANT);
+            const bool telepathyChanges =
+                !(flags & CELL_TELEPATHIC) != !(flags & CELL_WAS_TELEPATHIC);
+            if (clairvoyanceChanges || telepathyChanges) {
+                changes->sensesChanging = true;
+            }
+            if (!(flags & CELL_VISIBLE) != !(flags & CELL_WAS_VISIBLE)) {
+                changes->visibilityChanged.push_back({cx, cy});
+            }
+        }
+
+        if ((flags & CELL_VISIBLE) && !(flags & CELL_WAS_VISIBLE)) {
+            if (tavrin.automatedActionRunning && !(flags & CELL_DISCOVERED)) {
+                announceSighting(x, y);
+            }
+            discoverCell(cx, cy);
+            return true;
+        }
+        if (!(flags & CELL_VISIBLE) && (flags & CELL_WAS_VISIBLE)) {
+            storeMemories(cx, cy);
+            return true;
+        }
+        if ((flags & CELL_CLAIRVOYANT) && !(flags & CELL_WAS_CLAIRVOYANT)) {
+            flags &= ~CELL_MEMORY_FIXED;
+            return true;
+        }
+        if (!(flags & CELL_CLAIRVOYANT) && (flags & CELL_WAS_CLAIRVOYANT)) {
+            storeMemories(cx, cy);
+            return true;
+        }
+        if ((flags & CELL_TELEPATHIC) && !(flags & CELL_WAS_TELEPATHIC)) {
+            if (!(flags & CELL_DISCOVERED) &&
+                !cellHasTerrainFlag(x, y, EXPLORATION_BLOCKING_TERRAIN)) {
+                tavrin.xpxpGainedThisTurn++;
+            }
+            flags &= ~CELL_MEMORY_FIXED;
+            return true;
+        }
+        if (!(flags & CELL_TELEPATHIC) && (flags & CELL_WAS_TELEPATHIC)) {
+            storeMemories(cx, cy);
+            return true;
+        }
+        const bool perceived = (flags & CELL_SEEN_MASK) != 0;
+        const bool undiscoveredGranite =
+            pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(flags & CELL_DISCOVERED);
+        if (!perceived && !(tavrin.omniscientView && !undiscoveredGranite)) {
+            return false;
+        }
+        if (lightChanged(x, y)) {
+            return true;
+        }
+        if (updateDancingTerrain && perceived &&
+            (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0) &&
+            (colorsDanceAt(traits, x, y) || player.status[STATUS_HALLUCINATING])) {
+            flags &= ~CELL_MEMORY_FIXED;
+            return true;
+        }
+        return false;
+    };
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.maxY - 1; y >= square.minY; y--) {
-            if (updateCellDisplay(x, y, traits, updateDancingTerrain, changes) && refreshDisplay) {
+            uint32_t &flags = pmap[x][y].cellFlags;
+            // A cell out of view and out of every other sense, this turn and the last, changes
+            // in nothing.
+            if (!(flags & SENSED_NOW_OR_BEFORE) && !tavrin.omniscientView) {
+                continue;
+            }
+            if (cellRedraws(x, y, flags) && refreshDisplay) {
                 refreshDungeonCell((int16_t)x, (int16_t)y);
             }
         }

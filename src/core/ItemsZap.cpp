@@ -108,9 +108,10 @@ static bool stepMayChangeTheCell(const bolt *theBolt) {
 }
 
 // What the last painted frame of a trail left: where its light fell and what its field-of-view
-// display changed. `follows` holds while nothing but the trail's light has changed on the map
-// since: it is cleared whenever the saved light is taken again, a frame is not painted, or a
-// step of the flight could change a cell, a creature or the lighting.
+// display changed. `follows` holds when the frame noted those changes and nothing but the
+// trail's light has changed on the map since: it is cleared whenever the saved light is taken
+// again, a frame is not painted, or a step of the flight could change a cell, a creature or the
+// lighting.
 struct trailFrame {
     bool follows = false;
     cellSquare lit;
@@ -137,16 +138,15 @@ static void saveTrailLight(boltTrail &trail) {
 }
 
 // Whether a frame may bring up to date only the cells that its light or the last frame's
-// reached. Elsewhere the light is the saved light, as it was, so the field-of-view display
-// changes only the was-visible flag of the cells whose visibility the last frame changed, and
-// redraws cells that were redrawn since the last change of anything in them. Fast-forwarding
-// such a redraw only keeps the cell's memory and dancing flag again, the same; a plotted
-// redraw, a hallucinated one (display draws) and the all-seeing view are left to the whole-map
-// pass, and so is a cell whose clairvoyance or telepathy changed this turn, whose every redraw
-// stores its memory again or counts toward experience.
-static bool frameFollowsLastFrame(const boltTrail &trail) {
-    return lightFramesUpdateWhereLit && trail.lastFrame.follows &&
-           !trail.lastFrame.changes.sensesChanging && tavrin.fastForwarding &&
+// reached, given a last frame that allows it. Elsewhere the light is the saved light, as it was,
+// so the field-of-view display changes only the was-visible flag of the cells whose visibility
+// the last frame changed, and redraws cells that were redrawn since the last change of anything
+// in them. Fast-forwarding such a redraw only keeps the cell's memory and dancing flag again,
+// the same; a plotted redraw, a hallucinated one (display draws) and the all-seeing view are
+// left to the whole-map pass, and so is a cell whose clairvoyance or telepathy changed this
+// turn, whose every redraw stores its memory again or counts toward experience.
+static bool framesMayFollow() {
+    return lightFramesUpdateWhereLit && tavrin.fastForwarding &&
            !player.status[STATUS_HALLUCINATING] && !tavrin.omniscientView;
 }
 
@@ -155,7 +155,8 @@ static bool frameFollowsLastFrame(const boltTrail &trail) {
 // light. Gameplay draws.
 static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16_t last) {
     trailFrame &lastFrame = trail.lastFrame;
-    const bool follows = frameFollowsLastFrame(trail);
+    const bool mayFollow = framesMayFollow();
+    const bool follows = mayFollow && lastFrame.follows && !lastFrame.changes.sensesChanging;
     if (follows) {
         restoreLighting(*trail.savedLight, lastFrame.lit);
     } else {
@@ -173,9 +174,9 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         updateFieldOfViewDisplayOfFrame(lit.joined(lastFrame.lit), &lastFrame.changes);
     } else {
         lastFrame.changes = {};
-        updateFieldOfViewDisplay(WHOLE_MAP, false, true, &lastFrame.changes);
+        updateFieldOfViewDisplay(WHOLE_MAP, false, true, mayFollow ? &lastFrame.changes : nullptr);
     }
-    lastFrame.follows = true;
+    lastFrame.follows = mayFollow;
     lastFrame.lit = lit;
 }
 
