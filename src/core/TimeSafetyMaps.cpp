@@ -30,10 +30,19 @@ struct cellTerrain {
     bool hiddenPassage = false;
 };
 
-static cellTerrain terrainAt(const tileTraits *traits, int16_t x, int16_t y) {
+// Each layer's traits are read once for both kinds of flags.
+static inline cellTerrain terrainAt(const tileTraits *traits, int16_t x, int16_t y) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    const tileTraits &dungeon = traits[layers[LAYER_DUNGEON]];
+    const tileTraits &liquid = traits[layers[LAYER_LIQUID]];
+    const tileTraits &gas = traits[layers[LAYER_GAS]];
+    const tileTraits &surface = traits[layers[LAYER_SURFACE]];
     cellTerrain cell;
-    cell.terrain = packedTerrainFlagsAtLoc(traits, x, y);
-    cell.hiddenPassage = (packedMechanismFlagsAtLoc(traits, x, y) & MECH_SECRET) &&
+    cell.terrain =
+        dungeon.terrainFlags | liquid.terrainFlags | gas.terrainFlags | surface.terrainFlags;
+    const uint32_t mechanisms = dungeon.mechanismFlags | liquid.mechanismFlags |
+                                gas.mechanismFlags | surface.mechanismFlags;
+    cell.hiddenPassage = (mechanisms & MECH_SECRET) &&
                          !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT);
     return cell;
 }
@@ -102,11 +111,9 @@ void resetDistanceCellInGrid(grid map, int16_t x, int16_t y) {
 
 // How the player walks and where a fleeing monster may step, cell by cell: the first rule that
 // applies decides.
-static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, int16_t *playerCost,
-                          int16_t *fleerCost) {
+static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, bool levitating, bool fireImmune,
+                          int16_t *playerCost, int16_t *fleerCost) {
     const uint32_t terrain = cell.terrain;
-    const bool levitating = player.status[STATUS_LEVITATING] > 0;
-    const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
     *playerCost = 1;
     *fleerCost = 1;
     if (terrain & TERRAIN_SACRED) {
@@ -204,6 +211,8 @@ void updateSafetyMap() {
     grid fleerCosts = allocGrid();
     markGrid hidden; // the hidden passages out of the player's view: slow for the player's walk
     markGrid onLoop;
+    const bool levitating = player.status[STATUS_LEVITATING] > 0;
+    const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
     const tileTraits *traits = tileTraitsTable();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
@@ -215,7 +224,8 @@ void updateSafetyMap() {
                 fleerCosts[x][y] = wall;
                 continue;
             }
-            safetyCostsAt(x, y, cell, &playerCosts[x][y], &fleerCosts[x][y]);
+            safetyCostsAt(x, y, cell, levitating, fireImmune, &playerCosts[x][y],
+                          &fleerCosts[x][y]);
             hidden[x][y] = cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW);
         }
     }
