@@ -141,9 +141,11 @@ private:
 
 // How well the line through one aim point serves the bolt: 2 a cell, 5000 for reaching a
 // target it is meant for (2500 over ground the player has not seen), +50 for a creature it is
-// meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line.
-static int32_t scoreLine(position origin, position target, int aimIndex, const bolt *theBolt,
-                         creaturesOnLines &creatures) {
+// meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line. The
+// walker has handed out the line's first cell, `cell`; `endsOnFirstCell` tells whether the line
+// ended there short of the target.
+static int32_t scoreLine(lineWalker &walker, position cell, position origin, position target,
+                         const bolt *theBolt, creaturesOnLines &creatures, bool *endsOnFirstCell) {
     const creature *caster = creatures.caster;
     const uint32_t flags = theBolt->flags;
     const bool atEnemies = flags & BOLT_AT_ENEMIES;
@@ -152,11 +154,11 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
     const bool tunnels = theBolt->effect == BOLT_EFFECT_TUNNELING;
     const bool fromPlayer = origin == player.location;
     bool passedUndiscovered = false;
+    bool onFirstCell = true;
     int32_t score = 0;
+    *endsOnFirstCell = false;
 
-    lineWalker walker(origin, target, aimIndex);
-    position cell;
-    while (walker.next(&cell)) {
+    do {
         score += 2;
         const creature *monst = creatures.at(cell);
         // Asked only of bolts that care which side a creature is on.
@@ -169,6 +171,8 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
             return score;
         }
         const uint32_t cellFlags = pmap[cell.x][cell.y].cellFlags;
+        const bool firstCell = onFirstCell;
+        onFirstCell = false;
         if (fromPlayer && !(cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED))) {
             passedUndiscovered = true; // the player cannot know what is there
             continue;
@@ -176,6 +180,7 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
         const uint32_t terrain = terrainFlagsAtLoc(cell.x, cell.y);
         const bool blocksMovement = terrain & TERRAIN_BLOCKS_MOVEMENT;
         if (blocksMovement && (cellFlags & CELL_INDESTRUCTIBLE)) {
+            *endsOnFirstCell = firstCell;
             return score;
         }
         if (tunnels) {
@@ -194,9 +199,10 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
         }
         if (monst ? !(flags & BOLT_PIERCES_CREATURES)
                   : blocksMovement || ((terrain & TERRAIN_BLOCKS_VISION) && !burnsThrough)) {
+            *endsOnFirstCell = firstCell;
             return score;
         }
-    }
+    } while (walker.next(&cell));
     return score;
 }
 
@@ -219,16 +225,35 @@ static int32_t unbeatableScore(position origin, position target, const bolt *the
     return 2 * steps + 5000;
 }
 
-// The aim point of bestAimPoint for the caster standing at the origin.
+// The aim point of bestAimPoint for the caster standing at the origin. A line's score depends
+// only on the cells it walks, so a line that ends on its first cell short of the target scores
+// what every other line through that cell scores: such later lines only tie with it and are not
+// walked.
 static int bestAimPointOf(const creature *caster, position origin, position target,
                           const bolt *theBolt, bool tryEveryAim) {
     creaturesOnLines creatures(caster);
     int bestAim = 0;
     int32_t bestScore = 0;
+    position endingFirstCells[AIM_POINT_COUNT];
+    int endingCount = 0;
     // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
     const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-        const int32_t score = scoreLine(origin, target, aim, theBolt, creatures);
+        lineWalker walker(origin, target, aim);
+        position first;
+        if (!walker.next(&first)) {
+            continue; // an empty line scores 0, never better than the best so far
+        }
+        if (!tryEveryAim && std::find(endingFirstCells, endingFirstCells + endingCount, first) !=
+                                endingFirstCells + endingCount) {
+            continue;
+        }
+        bool endsOnFirstCell = false;
+        const int32_t score =
+            scoreLine(walker, first, origin, target, theBolt, creatures, &endsOnFirstCell);
+        if (endsOnFirstCell) {
+            endingFirstCells[endingCount++] = first;
+        }
         if (score > bestScore) {
             bestScore = score;
             bestAim = aim;

@@ -5,5 +5,6 @@
 
 // The aim point of the target cell (0 to 20) through which getLineCoordinates draws the bolt's
 // line from origin, which is not the target: the first of those scoring best. Unless
-// tryEveryAim, the search ends at a line that no other can beat; both ways give the same point.
+// tryEveryAim, the search ends at a line that no other can beat and passes over lines that can
+// only tie with an earlier one; both ways give the same point.
 int bestAimPoint(position origin, position target, const bolt *theBolt, bool tryEveryAim);

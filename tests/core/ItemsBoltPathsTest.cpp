@@ -202,9 +202,9 @@ TEST_F(BoltAimTest, BurningBoltAvoidsFlammableGround) {
 
 // On random maps of walls, statues, doors, crystal, flammable fungus, granite that cannot be
 // dug, ground the player has not seen and creatures of every allegiance, some submerged or
-// invisible, the search that ends at a line no other can beat keeps the aim point that scoring
-// every line finds, for every kind of bolt, from the player and from monsters, toward cells on
-// and off the map.
+// invisible, the search that ends at a line no other can beat and passes over lines through a
+// first cell where an earlier line ended keeps the aim point that scoring every line finds, for
+// every kind of bolt, from the player and from monsters, toward cells on and off the map.
 TEST_F(BoltPathsTest, TheSearchEndingAtAnUnbeatableLineKeepsTheBestAimPoint) {
     std::mt19937 random(20261227);
     const auto pick = [&random](int low, int high) {
