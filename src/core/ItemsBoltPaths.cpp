@@ -51,6 +51,23 @@ public:
         }
     }
 
+    // The cell that next() hands out first, found without the division: along the larger axis
+    // the first step is exactly one cell, and along the other it rounds to the neighbouring row
+    // or column exactly when the truncated step reaches half a cell, which comparing the
+    // offsets tells. May lie off the map, where the line is empty.
+    static position firstCell(position origin, position target, int aimIndex) {
+        const int64_t deltaX = (int64_t)(target.x - origin.x) * FIXED_ONE +
+                               (int64_t)AIM_POINTS[aimIndex][0] * FIXED_ONE / 100 - FIXED_ONE / 2;
+        const int64_t deltaY = (int64_t)(target.y - origin.y) * FIXED_ONE +
+                               (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100 - FIXED_ONE / 2;
+        if (std::llabs(deltaX) > std::llabs(deltaY)) {
+            return {(int16_t)(origin.x + (deltaX < 0 ? -1 : 1)),
+                    (int16_t)(origin.y + halfCellRounding(deltaY, std::llabs(deltaX)))};
+        }
+        return {(int16_t)(origin.x + halfCellRounding(deltaX, std::llabs(deltaY))),
+                (int16_t)(origin.y + (deltaY < 0 ? -1 : 1))};
+    }
+
     // The next cell; false, and the line is over, when it lies off the map or the line is full.
     bool next(position *cell) {
         if (cellsWalked >= MAX_LINE_CELLS) {
@@ -71,6 +88,20 @@ public:
     }
 
 private:
+    // floor((FIXED_ONE / 2 + step) / FIXED_ONE) for step = delta * FIXED_ONE / larger truncated,
+    // |delta| <= larger: 1 when step >= FIXED_ONE / 2, -1 when step < -FIXED_ONE / 2, else 0.
+    // A truncated quotient reaches a whole number n exactly when the quotient itself does
+    // (from above zero for n > 0, from below for n < 0).
+    static int halfCellRounding(int64_t delta, int64_t larger) {
+        if (2 * delta >= larger) {
+            return 1;
+        }
+        if (-delta * FIXED_ONE >= (FIXED_ONE / 2 + 1) * larger) {
+            return -1;
+        }
+        return 0;
+    }
+
     int64_t pointX = 0;
     int64_t pointY = 0;
     int64_t stepX = 0;
@@ -239,14 +270,17 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
     // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
     const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        if (!tryEveryAim && endingCount > 0) {
+            const position first = lineWalker::firstCell(origin, target, aim);
+            if (std::find(endingFirstCells, endingFirstCells + endingCount, first) !=
+                endingFirstCells + endingCount) {
+                continue;
+            }
+        }
         lineWalker walker(origin, target, aim);
         position first;
         if (!walker.next(&first)) {
             continue; // an empty line scores 0, never better than the best so far
-        }
-        if (!tryEveryAim && std::find(endingFirstCells, endingFirstCells + endingCount, first) !=
-                                endingFirstCells + endingCount) {
-            continue;
         }
         bool endsOnFirstCell = false;
         const int32_t score =
@@ -263,6 +297,19 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
         }
     }
     return bestAim;
+}
+
+bool firstLineCellsAgree(position origin, position target) {
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        lineWalker walker(origin, target, aim);
+        position walked = NO_POSITION;
+        const bool onMap = walker.next(&walked);
+        const position found = lineWalker::firstCell(origin, target, aim);
+        if (onMap != coordinatesAreInMap(found.x, found.y) || (onMap && !(walked == found))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int bestAimPoint(position origin, position target, const bolt *theBolt, bool tryEveryAim) {
