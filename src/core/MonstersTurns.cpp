@@ -206,14 +206,15 @@ grid fleeMapFor(creature *monst) {
 
 // Whether a creature the monster fears stands within FEAR_DISTANCE of it, in sight along a clear
 // line, and could come along that line. Nothing here draws or changes anything, so the search
-// stops at the first such creature, and the cheap distance test goes before the lines.
+// stops at the first such creature, the cheap distance test goes before the lines, and the clear
+// line, which a creature standing between them already cuts, goes before the other.
 static bool fearedCreatureClose(creature *monst) {
     return anyCreature([monst](const creature *other) {
         return distanceBetweenCreatures(monst, other) <= FEAR_DISTANCE &&
                monsterFleesFrom(monst, other) &&
-               traversiblePathBetween(other, monst->location.x, monst->location.y) &&
                openPathBetween(monst->location.x, monst->location.y, other->location.x,
-                               other->location.y);
+                               other->location.y) &&
+               traversiblePathBetween(other, monst->location.x, monst->location.y);
     });
 }
 
