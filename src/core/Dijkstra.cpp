@@ -379,32 +379,124 @@ void sortStarts(distanceMap &map) {
     std::copy(sorted, sorted + count, starts);
 }
 
+// A map where every step that may be taken costs 1, walked breadth first over compact arrays of
+// distances and costs (cells column by column as grids are), which stay in the nearest cache: the
+// start cells, sorted by distance, are merged with the queue of cells lowered, as
+// propagateThroughQueue does with links. Each cell is settled once, at its final distance; the
+// distances are those of every other way.
+void walkUnitSteps(int16_t *distance, const int16_t *cost, int16_t *starts, int startCount,
+                   bool allowDiagonals) {
+    if (startCount > 1) {
+        int lowest = INT16_MAX;
+        int highest = INT16_MIN;
+        for (int i = 0; i < startCount; i++) {
+            lowest = std::min(lowest, (int)distance[starts[i]]);
+            highest = std::max(highest, (int)distance[starts[i]]);
+        }
+        const int values = highest - lowest + 1;
+        if (values > CELL_COUNT) {
+            std::sort(starts, starts + startCount,
+                      [distance](int16_t a, int16_t b) { return distance[a] < distance[b]; });
+        } else {
+            int firstOf[CELL_COUNT + 1]; // left uninitialised, the values' part zeroed first
+            std::fill(firstOf, firstOf + values + 1, 0);
+            for (int i = 0; i < startCount; i++) {
+                firstOf[distance[starts[i]] - lowest + 1]++;
+            }
+            for (int value = 1; value <= values; value++) {
+                firstOf[value] += firstOf[value - 1];
+            }
+            int16_t sorted[CELL_COUNT]; // left uninitialised, filled before it is read
+            for (int i = 0; i < startCount; i++) {
+                sorted[firstOf[distance[starts[i]] - lowest]++] = starts[i];
+            }
+            std::copy(sorted, sorted + startCount, starts);
+        }
+    }
+    int16_t startDistances[CELL_COUNT]; // left uninitialised, filled before it is read
+    for (int i = 0; i < startCount; i++) {
+        startDistances[i] = distance[starts[i]];
+    }
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
+    int queueHead = 0;
+    int queueTail = 0;
+    int nextStart = 0;
+    for (;;) {
+        while (nextStart < startCount && distance[starts[nextStart]] != startDistances[nextStart]) {
+            nextStart++; // lowered since it was listed: it is in the queue now
+        }
+        int current;
+        if (nextStart < startCount &&
+            (queueHead == queueTail || startDistances[nextStart] <= distance[queue[queueHead]])) {
+            current = starts[nextStart++];
+        } else if (queueHead < queueTail) {
+            current = queue[queueHead++];
+        } else {
+            break;
+        }
+        const int32_t reached = (int32_t)distance[current] + 1;
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int neighbour = current + steps.offset[dir];
+            if (cost[neighbour] < 0 ||
+                (dir >= 4 && (cost[current + steps.besideX[dir]] == COST_OBSTRUCTION ||
+                              cost[current + steps.besideY[dir]] == COST_OBSTRUCTION))) {
+                continue;
+            }
+            if (reached < distance[neighbour]) {
+                distance[neighbour] = (int16_t)reached;
+                queue[queueTail++] = (int16_t)neighbour;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
-    workingMap lease(scanMap, scanMapInUse);
-    distanceMap &map = *lease;
-
-    // The start cells go into the list in scan order, each before the first listed cell whose
-    // distance is equal or greater: sorted by distance, and among equal distances the later
-    // cell first. Sorting gives that order without walking the list once per cell.
+    // The distances and costs, the cells on the map's edge as obstructions, and the start cells
+    // in scan order.
+    int16_t distance[CELL_COUNT]; // left uninitialised, filled before it is read
+    int16_t cost[CELL_COUNT];     // left uninitialised, filled before it is read
+    int16_t starts[CELL_COUNT];   // left uninitialised, filled before it is read
     int startCount = 0;
     int16_t highestCost = 0;
     int16_t lowestCost = INT16_MAX;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            distanceLink &link = map.links[linkIndex(x, y)];
-            link.distance = distances[x][y];
-            link.cost = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
-            link.prev = link.next = nullptr;
-            highestCost = std::max(highestCost, link.cost);
-            if (link.cost >= 0) {
-                lowestCost = std::min(lowestCost, link.cost);
+            const int cell = linkIndex(x, y);
+            const int16_t c = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
+            distance[cell] = distances[x][y];
+            cost[cell] = c;
+            highestCost = std::max(highestCost, c);
+            if (c >= 0) {
+                lowestCost = std::min(lowestCost, c);
             }
-            if (link.cost > 0 && link.distance < UNREACHED) {
-                map.starts[startCount++] = &link;
+            if (c > 0 && distance[cell] < UNREACHED) {
+                starts[startCount++] = (int16_t)cell;
             }
         }
+    }
+    if (lowestCost == 1 && highestCost == 1) {
+        walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
+        writeDistances(distances, distance);
+        return;
+    }
+
+    workingMap lease(scanMap, scanMapInUse);
+    distanceMap &map = *lease;
+    // The start cells go into the list in scan order, each before the first listed cell whose
+    // distance is equal or greater: sorted by distance, and among equal distances the later
+    // cell first. Sorting gives that order without walking the list once per cell.
+    for (int cell = 0; cell < CELL_COUNT; cell++) {
+        distanceLink &link = map.links[cell];
+        link.distance = distance[cell];
+        link.cost = cost[cell];
+        link.prev = link.next = nullptr;
+    }
+    for (int i = 0; i < startCount; i++) {
+        map.starts[i] = &map.links[starts[i]];
     }
     map.startCount = startCount;
     sortStarts(map);

@@ -51,6 +51,23 @@ public:
         }
     }
 
+    // The cell that next() hands out first, found without the division: along the larger axis
+    // the first step is exactly one cell, and along the other it rounds to the neighbouring row
+    // or column exactly when the truncated step reaches half a cell, which comparing the
+    // offsets tells. May lie off the map, where the line is empty.
+    static position firstCell(position origin, position target, int aimIndex) {
+        const int64_t deltaX = (int64_t)(target.x - origin.x) * FIXED_ONE +
+                               (int64_t)AIM_POINTS[aimIndex][0] * FIXED_ONE / 100 - FIXED_ONE / 2;
+        const int64_t deltaY = (int64_t)(target.y - origin.y) * FIXED_ONE +
+                               (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100 - FIXED_ONE / 2;
+        if (std::llabs(deltaX) > std::llabs(deltaY)) {
+            return {(int16_t)(origin.x + (deltaX < 0 ? -1 : 1)),
+                    (int16_t)(origin.y + halfCellRounding(deltaY, std::llabs(deltaX)))};
+        }
+        return {(int16_t)(origin.x + halfCellRounding(deltaX, std::llabs(deltaY))),
+                (int16_t)(origin.y + (deltaY < 0 ? -1 : 1))};
+    }
+
     // The next cell; false, and the line is over, when it lies off the map or the line is full.
     bool next(position *cell) {
         if (cellsWalked >= MAX_LINE_CELLS) {
@@ -71,6 +88,20 @@ public:
     }
 
 private:
+    // floor((FIXED_ONE / 2 + step) / FIXED_ONE) for step = delta * FIXED_ONE / larger truncated,
+    // |delta| <= larger: 1 when step >= FIXED_ONE / 2, -1 when step < -FIXED_ONE / 2, else 0.
+    // A truncated quotient reaches a whole number n exactly when the quotient itself does
+    // (from above zero for n > 0, from below for n < 0).
+    static int halfCellRounding(int64_t delta, int64_t larger) {
+        if (2 * delta >= larger) {
+            return 1;
+        }
+        if (-delta * FIXED_ONE >= (FIXED_ONE / 2 + 1) * larger) {
+            return -1;
+        }
+        return 0;
+    }
+
     int64_t pointX = 0;
     int64_t pointY = 0;
     int64_t stepX = 0;
@@ -141,9 +172,11 @@ private:
 
 // How well the line through one aim point serves the bolt: 2 a cell, 5000 for reaching a
 // target it is meant for (2500 over ground the player has not seen), +50 for a creature it is
-// meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line.
-static int32_t scoreLine(position origin, position target, int aimIndex, const bolt *theBolt,
-                         creaturesOnLines &creatures) {
+// meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line. The
+// walker has handed out the line's first cell, `cell`; `endsOnFirstCell` tells whether the line
+// ended there short of the target.
+static int32_t scoreLine(lineWalker &walker, position cell, position origin, position target,
+                         const bolt *theBolt, creaturesOnLines &creatures, bool *endsOnFirstCell) {
     const creature *caster = creatures.caster;
     const uint32_t flags = theBolt->flags;
     const bool atEnemies = flags & BOLT_AT_ENEMIES;
@@ -152,11 +185,11 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
     const bool tunnels = theBolt->effect == BOLT_EFFECT_TUNNELING;
     const bool fromPlayer = origin == player.location;
     bool passedUndiscovered = false;
+    bool onFirstCell = true;
     int32_t score = 0;
+    *endsOnFirstCell = false;
 
-    lineWalker walker(origin, target, aimIndex);
-    position cell;
-    while (walker.next(&cell)) {
+    do {
         score += 2;
         const creature *monst = creatures.at(cell);
         // Asked only of bolts that care which side a creature is on.
@@ -169,6 +202,8 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
             return score;
         }
         const uint32_t cellFlags = pmap[cell.x][cell.y].cellFlags;
+        const bool firstCell = onFirstCell;
+        onFirstCell = false;
         if (fromPlayer && !(cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED))) {
             passedUndiscovered = true; // the player cannot know what is there
             continue;
@@ -176,6 +211,7 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
         const uint32_t terrain = terrainFlagsAtLoc(cell.x, cell.y);
         const bool blocksMovement = terrain & TERRAIN_BLOCKS_MOVEMENT;
         if (blocksMovement && (cellFlags & CELL_INDESTRUCTIBLE)) {
+            *endsOnFirstCell = firstCell;
             return score;
         }
         if (tunnels) {
@@ -194,9 +230,10 @@ static int32_t scoreLine(position origin, position target, int aimIndex, const b
         }
         if (monst ? !(flags & BOLT_PIERCES_CREATURES)
                   : blocksMovement || ((terrain & TERRAIN_BLOCKS_VISION) && !burnsThrough)) {
+            *endsOnFirstCell = firstCell;
             return score;
         }
-    }
+    } while (walker.next(&cell));
     return score;
 }
 
@@ -219,16 +256,38 @@ static int32_t unbeatableScore(position origin, position target, const bolt *the
     return 2 * steps + 5000;
 }
 
-// The aim point of bestAimPoint for the caster standing at the origin.
+// The aim point of bestAimPoint for the caster standing at the origin. A line's score depends
+// only on the cells it walks, so a line that ends on its first cell short of the target scores
+// what every other line through that cell scores: such later lines only tie with it and are not
+// walked.
 static int bestAimPointOf(const creature *caster, position origin, position target,
                           const bolt *theBolt, bool tryEveryAim) {
     creaturesOnLines creatures(caster);
     int bestAim = 0;
     int32_t bestScore = 0;
+    position endingFirstCells[AIM_POINT_COUNT];
+    int endingCount = 0;
     // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
     const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-        const int32_t score = scoreLine(origin, target, aim, theBolt, creatures);
+        if (!tryEveryAim && endingCount > 0) {
+            const position first = lineWalker::firstCell(origin, target, aim);
+            if (std::find(endingFirstCells, endingFirstCells + endingCount, first) !=
+                endingFirstCells + endingCount) {
+                continue;
+            }
+        }
+        lineWalker walker(origin, target, aim);
+        position first;
+        if (!walker.next(&first)) {
+            continue; // an empty line scores 0, never better than the best so far
+        }
+        bool endsOnFirstCell = false;
+        const int32_t score =
+            scoreLine(walker, first, origin, target, theBolt, creatures, &endsOnFirstCell);
+        if (endsOnFirstCell) {
+            endingFirstCells[endingCount++] = first;
+        }
         if (score > bestScore) {
             bestScore = score;
             bestAim = aim;
@@ -238,6 +297,19 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
         }
     }
     return bestAim;
+}
+
+bool firstLineCellsAgree(position origin, position target) {
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        lineWalker walker(origin, target, aim);
+        position walked = NO_POSITION;
+        const bool onMap = walker.next(&walked);
+        const position found = lineWalker::firstCell(origin, target, aim);
+        if (onMap != coordinatesAreInMap(found.x, found.y) || (onMap && !(walked == found))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int bestAimPoint(position origin, position target, const bolt *theBolt, bool tryEveryAim) {

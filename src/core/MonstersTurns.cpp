@@ -19,7 +19,6 @@ static constexpr int LINE_CAPACITY = MAP_WIDTH;
 
 // A feared creature this close, by a clear line, puts a hunter to flight.
 static constexpr int16_t FEAR_DISTANCE = 2;
-static constexpr int16_t NO_FEAR = 108;
 // A discordant monster looks for targets nearer than this.
 static constexpr int16_t DISCORD_REACH = 79;
 // Awareness is measured up to this distance; anything farther counts as this far.
@@ -205,23 +204,18 @@ grid fleeMapFor(creature *monst) {
     return monst->privateFleeMap;
 }
 
-// The distance of the nearest creature the monster fears and could be reached by, in sight
-// along a clear line; NO_FEAR when there is none.
-static int16_t nearestFearedDistance(creature *monst) {
-    int16_t nearest = NO_FEAR;
-    anyCreature([monst, &nearest](const creature *other) {
-        if (monsterFleesFrom(monst, other)) {
-            const int16_t distance = distanceBetweenCreatures(monst, other);
-            if (distance < nearest &&
-                traversiblePathBetween(other, monst->location.x, monst->location.y) &&
-                openPathBetween(monst->location.x, monst->location.y, other->location.x,
-                                other->location.y)) {
-                nearest = distance;
-            }
-        }
-        return false;
+// Whether a creature the monster fears stands within FEAR_DISTANCE of it, in sight along a clear
+// line, and could come along that line. Nothing here draws or changes anything, so the search
+// stops at the first such creature, the cheap distance test goes before the lines, and the clear
+// line, which a creature standing between them already cuts, goes before the other.
+static bool fearedCreatureClose(creature *monst) {
+    return anyCreature([monst](const creature *other) {
+        return distanceBetweenCreatures(monst, other) <= FEAR_DISTANCE &&
+               monsterFleesFrom(monst, other) &&
+               openPathBetween(monst->location.x, monst->location.y, other->location.x,
+                               other->location.y) &&
+               traversiblePathBetween(other, monst->location.x, monst->location.y);
     });
-    return nearest;
 }
 
 static bool healthAtMost(const creature *monst, int numerator) {
@@ -243,7 +237,6 @@ void updateMonsterState(creature *monst) {
         (monst->state == STATE_HUNTING || monst->state == STATE_WANDERING)) {
         monst->state = STATE_FLEEING;
     }
-    const int16_t nearestFear = nearestFearedDistance(monst);
     const bool frightened = monst->status[STATUS_FRIGHTENED] > 0;
 
     if (monst->state == STATE_SLEEPING) {
@@ -270,7 +263,9 @@ void updateMonsterState(creature *monst) {
     // true: it fled or keeps fleeing, and an aware monster learns where the player is whatever
     // its state; false: only a hunter or a fleer learns it.
     bool anyStateLearns = false;
-    if (monst->state == STATE_HUNTING && nearestFear <= FEAR_DISTANCE) {
+    // The fear test is asked only where it decides: the state it reads is the one it had on
+    // entry, as no branch before it changes the state and goes on.
+    if (monst->state == STATE_HUNTING && fearedCreatureClose(monst)) {
         monst->state = STATE_FLEEING;
         anyStateLearns = true;
     } else if (isAlly(monst)) {
@@ -295,7 +290,7 @@ void updateMonsterState(creature *monst) {
         }
         anyStateLearns = true;
     } else if (monst->mode != MODE_ESCAPING && monst->state == STATE_FLEEING) {
-        if (!frightened && nearestFear > FEAR_DISTANCE) {
+        if (!frightened && !fearedCreatureClose(monst)) {
             monst->state = STATE_HUNTING;
             anyStateLearns = true;
         } else if ((behavior & BEHAVIOR_FLEES_AT_LOW_HEALTH) && !frightened &&

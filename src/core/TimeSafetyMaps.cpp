@@ -2,6 +2,7 @@
 // player's enemies, and how far harmless ground lies. Each is rebuilt at most once per turn, when
 // a creature first needs it after the turn loop cleared its flag.
 #include <array>
+#include <cstring>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -29,10 +30,19 @@ struct cellTerrain {
     bool hiddenPassage = false;
 };
 
-static cellTerrain terrainAt(const tileTraits *traits, int16_t x, int16_t y) {
+// Each layer's traits are read once for both kinds of flags.
+static inline cellTerrain terrainAt(const tileTraits *traits, int16_t x, int16_t y) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    const tileTraits &dungeon = traits[layers[LAYER_DUNGEON]];
+    const tileTraits &liquid = traits[layers[LAYER_LIQUID]];
+    const tileTraits &gas = traits[layers[LAYER_GAS]];
+    const tileTraits &surface = traits[layers[LAYER_SURFACE]];
     cellTerrain cell;
-    cell.terrain = packedTerrainFlagsAtLoc(traits, x, y);
-    cell.hiddenPassage = (packedMechanismFlagsAtLoc(traits, x, y) & MECH_SECRET) &&
+    cell.terrain =
+        dungeon.terrainFlags | liquid.terrainFlags | gas.terrainFlags | surface.terrainFlags;
+    const uint32_t mechanisms = dungeon.mechanismFlags | liquid.mechanismFlags |
+                                gas.mechanismFlags | surface.mechanismFlags;
+    cell.hiddenPassage = (mechanisms & MECH_SECRET) &&
                          !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT);
     return cell;
 }
@@ -101,11 +111,9 @@ void resetDistanceCellInGrid(grid map, int16_t x, int16_t y) {
 
 // How the player walks and where a fleeing monster may step, cell by cell: the first rule that
 // applies decides.
-static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, int16_t *playerCost,
-                          int16_t *fleerCost) {
+static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, bool levitating, bool fireImmune,
+                          int16_t *playerCost, int16_t *fleerCost) {
     const uint32_t terrain = cell.terrain;
-    const bool levitating = player.status[STATUS_LEVITATING] > 0;
-    const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
     *playerCost = 1;
     *fleerCost = 1;
     if (terrain & TERRAIN_SACRED) {
@@ -149,40 +157,114 @@ static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, int16_t *playe
     }
 }
 
+namespace {
+using cellGrid = int16_t[MAP_WIDTH][MAP_HEIGHT];
+using markGrid = bool[MAP_WIDTH][MAP_HEIGHT];
+
+bool sameAsGrid(const cellGrid &kept, grid map) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        if (std::memcmp(kept[x], map[x], sizeof kept[x]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void copyToKept(cellGrid &kept, grid map) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        std::memcpy(kept[x], map[x], sizeof kept[x]);
+    }
+}
+
+void copyFromKept(grid map, const cellGrid &kept) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        std::memcpy(map[x], kept[x], sizeof kept[x]);
+    }
+}
+
+// The safety map is built in two stages, each a function of its inputs alone: the player's
+// walking distances, from the player's cell, the player's step costs and the hidden passages out
+// of view; then the map, from those distances, the fleers' step costs and the loops. Most turns
+// change neither the player's ground nor the player's cell, and many change nothing, so the last
+// result of each stage is kept with its inputs. A stage is stale when any of its inputs differs;
+// the kept map is also stale when safetyMap no longer holds it (a new game's grid, or any other
+// write). A stage that is not stale gives its kept result unchanged.
+struct keptSafetyMap {
+    bool distancesHeld = false;
+    position playerAt = NO_POSITION;
+    cellGrid playerCosts = {};
+    markGrid hidden = {};
+    cellGrid distances = {};
+
+    bool mapHeld = false;
+    cellGrid fleerCosts = {};
+    markGrid onLoop = {};
+    cellGrid map = {};
+};
+
+keptSafetyMap kept;
+} // namespace
+
 void updateSafetyMap() {
     tavrin.safetyMapUpdatedThisTurn = true;
-    fillGrid(safetyMap, UNREACHED);
     grid playerCosts = allocGrid();
     grid fleerCosts = allocGrid();
-    // The hidden passages out of the player's view, which the player's walk takes for slow.
-    position hidden[MAP_WIDTH * MAP_HEIGHT];
-    int hiddenCount = 0;
+    markGrid hidden; // the hidden passages out of the player's view: slow for the player's walk
+    markGrid onLoop;
+    const bool levitating = player.status[STATUS_LEVITATING] > 0;
+    const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
     const tileTraits *traits = tileTraitsTable();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             const cellTerrain cell = terrainAt(traits, x, y);
+            onLoop[x][y] = (pmap[x][y].cellFlags & CELL_ON_LOOP) != 0;
+            hidden[x][y] = false;
             if (const int16_t wall = blockingCost(cell)) {
                 playerCosts[x][y] = wall;
                 fleerCosts[x][y] = wall;
                 continue;
             }
-            safetyCostsAt(x, y, cell, &playerCosts[x][y], &fleerCosts[x][y]);
-            if (cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW)) {
-                hidden[hiddenCount++] = {x, y};
-            }
+            safetyCostsAt(x, y, cell, levitating, fireImmune, &playerCosts[x][y],
+                          &fleerCosts[x][y]);
+            hidden[x][y] = cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW);
         }
     }
     if (coordinatesAreInMap(player.location.x, player.location.y)) {
-        safetyMap[player.location.x][player.location.y] = 0;
         playerCosts[player.location.x][player.location.y] = 1;
         fleerCosts[player.location.x][player.location.y] = COST_FORBIDDEN;
     }
     setCostsAt(playerCosts, fleerCosts, tavrin.upStairsLocation, COST_FORBIDDEN);
     setCostsAt(playerCosts, fleerCosts, tavrin.downStairsLocation, COST_FORBIDDEN);
 
-    dijkstraScan(safetyMap, playerCosts, false);
-    for (int i = 0; i < hiddenCount; i++) {
-        resetDistanceCellInGrid(safetyMap, hidden[i].x, hidden[i].y);
+    const bool distancesKept = kept.distancesHeld && kept.playerAt == player.location &&
+                               std::memcmp(kept.hidden, hidden, sizeof hidden) == 0 &&
+                               sameAsGrid(kept.playerCosts, playerCosts);
+    if (distancesKept && kept.mapHeld && std::memcmp(kept.onLoop, onLoop, sizeof onLoop) == 0 &&
+        sameAsGrid(kept.fleerCosts, fleerCosts) && sameAsGrid(kept.map, safetyMap)) {
+        freeGrid(playerCosts);
+        freeGrid(fleerCosts);
+        return;
+    }
+    if (distancesKept) {
+        copyFromKept(safetyMap, kept.distances);
+    } else {
+        fillGrid(safetyMap, UNREACHED);
+        if (coordinatesAreInMap(player.location.x, player.location.y)) {
+            safetyMap[player.location.x][player.location.y] = 0;
+        }
+        dijkstraScan(safetyMap, playerCosts, false);
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                if (hidden[x][y]) {
+                    resetDistanceCellInGrid(safetyMap, x, y);
+                }
+            }
+        }
+        kept.distancesHeld = true;
+        kept.playerAt = player.location;
+        std::memcpy(kept.hidden, hidden, sizeof hidden);
+        copyToKept(kept.playerCosts, playerCosts);
+        copyToKept(kept.distances, safetyMap);
     }
     scoreAndSpread(safetyMap, fleerCosts);
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
@@ -192,6 +274,10 @@ void updateSafetyMap() {
             }
         }
     }
+    kept.mapHeld = true;
+    std::memcpy(kept.onLoop, onLoop, sizeof onLoop);
+    copyToKept(kept.fleerCosts, fleerCosts);
+    copyToKept(kept.map, safetyMap);
     freeGrid(playerCosts);
     freeGrid(fleerCosts);
 }

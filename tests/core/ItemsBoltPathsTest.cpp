@@ -200,11 +200,36 @@ TEST_F(BoltAimTest, BurningBoltAvoidsFlammableGround) {
     EXPECT_EQ(line({10, 10}, {14, 12}, &fire)[2], (position{13, 11}));
 }
 
+// The first cell of a line, which the aim search finds without walking the line, is the walk's
+// own first cell for every aim point: toward every cell within reach of cells on and beside the
+// map's edges and in its middle, and toward cells off the map.
+TEST_F(BoltPathsTest, TheFirstCellOfALineFoundWithoutWalkingIsTheWalksOwn) {
+    const position origins[] = {
+        {0, 0}, {1, 1}, {40, 14}, {MAP_WIDTH - 1, MAP_HEIGHT - 1}, {0, 14}, {MAP_WIDTH - 2, 1},
+        {40, 0}};
+    for (const position origin : origins) {
+        for (int x = origin.x - 12; x <= origin.x + 12; x++) {
+            for (int y = origin.y - 12; y <= origin.y + 12; y++) {
+                const position target = {(int16_t)x, (int16_t)y};
+                if (target == origin) {
+                    continue;
+                }
+                ASSERT_TRUE(firstLineCellsAgree(origin, target))
+                    << "from " << origin.x << ", " << origin.y << " to " << x << ", " << y;
+            }
+        }
+    }
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        ASSERT_TRUE(firstLineCellsAgree({40, 14}, {x, 0})) << x;
+        ASSERT_TRUE(firstLineCellsAgree({3, 27}, {x, 2})) << x;
+    }
+}
+
 // On random maps of walls, statues, doors, crystal, flammable fungus, granite that cannot be
 // dug, ground the player has not seen and creatures of every allegiance, some submerged or
-// invisible, the search that ends at a line no other can beat keeps the aim point that scoring
-// every line finds, for every kind of bolt, from the player and from monsters, toward cells on
-// and off the map.
+// invisible, the search that ends at a line no other can beat and passes over lines through a
+// first cell where an earlier line ended keeps the aim point that scoring every line finds, for
+// every kind of bolt, from the player and from monsters, toward cells on and off the map.
 TEST_F(BoltPathsTest, TheSearchEndingAtAnUnbeatableLineKeepsTheBestAimPoint) {
     std::mt19937 random(20261227);
     const auto pick = [&random](int low, int high) {

@@ -1,10 +1,13 @@
 // The flee maps: the safety map's scores and the rules of its two cost grids, the allies' map,
 // the map to harmless ground, and the one-cell distance repair.
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Cells.h"
 #include "Dijkstra.h"
+#include "Grid.h"
 #include "Monsters.h"
 #include "Time.h"
 #include "support/MonsterFixture.h"
@@ -161,6 +164,87 @@ TEST_F(SafetyMapTest, ASecretDoorOutOfViewIsASlowPassageForThePlayerOnly) {
     pmap[11][ROW].cellFlags |= CELL_IN_VIEW;
     updateSafetyMap();
     EXPECT_EQ(safetyMap[20][ROW], -39) << "in view it is an open door";
+}
+
+// A rebuild from unchanged inputs keeps what it built before; after any change it must give what
+// a build from scratch gives. A build for the player standing elsewhere, then one back in place,
+// is built from scratch: neither stage's inputs match what it kept. Random ground (floor, walls,
+// doors, secret doors, water, chasm, lava, stairs, loops, cells in view) with monsters in random
+// states, then random changes one at a time, each rebuilt both ways.
+TEST_F(SafetyMapTest, AKeptMapIsTheMapBuiltAfreshAfterRandomChanges) {
+    std::mt19937 random(23);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    static const char GROUND[] = "......#W+S~:^<>";
+    const auto drawRandomCell = [&](int x, int y) {
+        const char cell[2] = {GROUND[pick(0, (int)sizeof GROUND - 2)], 0};
+        drawMap(x, y, {cell});
+        pmap[x][y].cellFlags &= ~(CELL_ON_LOOP | CELL_IN_VIEW);
+        pmap[x][y].cellFlags |= (pick(0, 3) == 0 ? (uint32_t)CELL_ON_LOOP : 0u) |
+                                (pick(0, 1) == 0 ? (uint32_t)CELL_IN_VIEW : 0u);
+    };
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            drawRandomCell(x, y);
+        }
+    }
+    drawMap(40, 14, {"."});
+    game.placePlayer(40, 14);
+    std::vector<creature *> placed;
+    for (int i = 0; i < 12; i++) {
+        const int16_t x = (int16_t)pick(1, MAP_WIDTH - 2);
+        const int16_t y = (int16_t)pick(1, MAP_HEIGHT - 2);
+        if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+            placed.push_back(game.addMonster(x, y));
+        }
+    }
+    static const int32_t STATES[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
+                                     STATE_ALLY};
+    const auto rebuildBothWays = [](int step) {
+        updateSafetyMap();
+        ownedGrid kept;
+        copyGrid(kept, safetyMap);
+        const position at = player.location;
+        player.location = {(int16_t)(at.x == 1 ? 2 : 1), 1};
+        updateSafetyMap();
+        player.location = at;
+        updateSafetyMap();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(kept[x][y], safetyMap[x][y])
+                    << "step " << step << " at " << x << ", " << y;
+            }
+        }
+    };
+    rebuildBothWays(-1);
+    for (int step = 0; step < 300; step++) {
+        switch (pick(0, 5)) {
+        case 0:
+        case 1:
+            drawRandomCell(pick(1, MAP_WIDTH - 2), pick(1, MAP_HEIGHT - 2));
+            break;
+        case 2:
+            if (!placed.empty()) {
+                creature *monst = placed[(size_t)pick(0, (int)placed.size() - 1)];
+                monst->state = STATES[pick(0, 4)];
+                monst->turnsStationary = (int16_t)pick(0, 4);
+            }
+            break;
+        case 3:
+            pmap[player.location.x][player.location.y].cellFlags &= ~CELL_HAS_PLAYER;
+            player.location = {(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
+            pmap[player.location.x][player.location.y].cellFlags |= CELL_HAS_PLAYER;
+            break;
+        case 4:
+            player.status[STATUS_LEVITATING] = (int16_t)pick(0, 1);
+            player.status[STATUS_IMMUNE_TO_FIRE] = (int16_t)pick(0, 1);
+            break;
+        default:
+            break; // nothing changes: the kept map must still be right
+        }
+        rebuildBothWays(step);
+    }
 }
 
 TEST_F(SafetyMapTest, TheCellOfARepairIsOneMoreThanItsLeastCardinalNeighbour) {
