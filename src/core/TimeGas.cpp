@@ -54,6 +54,12 @@ static int gasCellCount = 0;
 // come before each cell. Noted again whenever the scan changes whether a cell keeps gas out.
 static uint32_t drawLimits[MAP_WIDTH * MAP_HEIGHT + 1]; // one more, written and not counted
 static uint16_t drawsBefore[PADDED_CELLS + 1];
+// The maps of cells that keep gas out and that let things fall below the gas from which the draws
+// were last noted: the draws depend on nothing else, and are noted again only when a pass finds
+// either map changed (most updates change no terrain).
+static bool drawsNotedBlocked[PADDED_CELLS];
+static bool drawsNotedFalls[PADDED_CELLS];
+static bool drawsNoted = false;
 
 // Only the map's cells are marked, not its border.
 static void markNearGas() {
@@ -115,6 +121,16 @@ static void noteDraws() {
         count += span[i] > 1;
     }
     drawsBefore[PADDED_CELLS] = (uint16_t)count;
+    memcpy(drawsNotedBlocked, gasBlocked, sizeof(gasBlocked));
+    memcpy(drawsNotedFalls, fallsBelowGas, sizeof(fallsBelowGas));
+    drawsNoted = true;
+}
+
+static void noteDrawsUnlessUnchanged() {
+    if (!drawsNoted || memcmp(drawsNotedBlocked, gasBlocked, sizeof(gasBlocked)) != 0 ||
+        memcmp(drawsNotedFalls, fallsBelowGas, sizeof(fallsBelowGas)) != 0) {
+        noteDraws();
+    }
 }
 
 static void notePass(const tileTraits *traits) {
@@ -142,7 +158,7 @@ static void notePass(const tileTraits *traits) {
             }
         }
     }
-    noteDraws();
+    noteDrawsUnlessUnchanged();
     markNearGas();
 }
 
