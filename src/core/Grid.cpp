@@ -232,6 +232,8 @@ int birthReach(const automatonRule &born) {
 // in live and stay as they are in next.
 void automatonRound(const liveColumns &live, liveColumns *next, const automatonRule &born,
                     const automatonRule &survives, int lastColumn) {
+    // Copies the writes to next cannot alias, so the rules stay in registers.
+    const automatonRule bornRule = born, survivalRule = survives;
     for (int x = 1; x <= lastColumn; x++) {
         const uint32_t left = live.column[x - 1];
         const uint32_t middle = live.column[x];
@@ -249,14 +251,17 @@ void automatonRound(const liveColumns &live, liveColumns *next, const automatonR
         const uint32_t four = c5 ^ c6, eight = c5 & c6;
         // The cells with each count, from its two low bits and its high ones: a count of eight
         // has no other bit set.
-        const uint32_t low[4] = {~one & ~two, one & ~two, ~one & two, one & two};
-        const uint32_t high[3] = {~four & ~eight, four, eight};
-        uint32_t bornCells = 0, survivingCells = 0;
-        for (int n = 0; n < 9; n++) {
-            const uint32_t withCount = low[n & 3] & high[n >> 2];
-            bornCells |= withCount & born.byCount[n];
-            survivingCells |= withCount & survives.byCount[n];
-        }
+        const uint32_t none = ~(one | two), onlyOne = one & ~two, onlyTwo = two & ~one;
+        const uint32_t both = one & two, belowFour = ~(four | eight);
+        const auto withRule = [&](const uint32_t *byCount) {
+            const uint32_t belowFourCells = (none & byCount[0]) | (onlyOne & byCount[1]) |
+                                            (onlyTwo & byCount[2]) | (both & byCount[3]);
+            const uint32_t fourAndMoreCells = (none & byCount[4]) | (onlyOne & byCount[5]) |
+                                              (onlyTwo & byCount[6]) | (both & byCount[7]);
+            return (belowFour & belowFourCells) | (four & fourAndMoreCells) | (eight & byCount[8]);
+        };
+        const uint32_t bornCells = withRule(bornRule.byCount);
+        const uint32_t survivingCells = withRule(survivalRule.byCount);
         next->column[x] = ((~middle & bornCells) | (middle & survivingCells)) & COLUMN_BITS;
     }
 }
