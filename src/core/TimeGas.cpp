@@ -133,12 +133,22 @@ static void noteDrawsUnlessUnchanged() {
     }
 }
 
+static void noteBorderCell(int i) {
+    gasBlocked[i] = true;
+    oldVolume[i] = 0;
+    fallsBelowGas[i] = false;
+    gasLayer[i] = TILE_NOTHING;
+}
+
 static void notePass(const tileTraits *traits) {
-    for (int i = 0; i < PADDED_CELLS; i++) {
-        gasBlocked[i] = true;
-        oldVolume[i] = 0;
-        fallsBelowGas[i] = false;
-        gasLayer[i] = TILE_NOTHING;
+    // The border; every cell of the map is noted below.
+    for (int i = 0; i < PADDED_HEIGHT; i++) {
+        noteBorderCell(i);
+        noteBorderCell(PADDED_CELLS - PADDED_HEIGHT + i);
+    }
+    for (int x = 1; x <= MAP_WIDTH; x++) {
+        noteBorderCell(x * PADDED_HEIGHT);
+        noteBorderCell(x * PADDED_HEIGHT + PADDED_HEIGHT - 1);
     }
     gasCellCount = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -273,8 +283,8 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
 // makes the first. Afterwards the noted volumes and the cells near gas are those of the map the
 // step leaves: only the gas layer has changed.
 static void diffuseNotedGas(const tileTraits *traits) {
+    // All 0 between steps: only cells near gas are written, and each is read and cleared below.
     static uint32_t newVolume[MAP_WIDTH][MAP_HEIGHT];
-    memset(newVolume, 0, sizeof(newVolume));
     // Nearly every cell draws; the scan redraws cells, which draws from the display stream only.
     heldGameplayStream draws;
 
@@ -299,6 +309,7 @@ static void diffuseNotedGas(const tileTraits *traits) {
         const int y = here % PADDED_HEIGHT - 1;
         const uint16_t volume =
             (uint16_t)(newVolume[x][y] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[x][y]);
+        newVolume[x][y] = 0;
         if (oldVolume[here] != volume) { // the map's volume, as noted
             pmap[x][y].gasVolume = volume;
             refreshDungeonCell((int16_t)x, (int16_t)y);
