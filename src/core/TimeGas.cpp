@@ -140,7 +140,27 @@ static void noteBorderCell(int i) {
     gasLayer[i] = TILE_NOTHING;
 }
 
-static void notePass(const tileTraits *traits) {
+// What the pass needs of a tile, as bits.
+enum gasTileBits : uint8_t {
+    GAS_TILE_BLOCKS = 1 << 0, // it keeps gas out
+    GAS_TILE_FALLS = 1 << 1,  // things fall through it
+};
+
+static const uint8_t *gasTileBitsTable() {
+    static const struct bitsTable {
+        uint8_t rows[NUMBER_TILETYPES];
+        bitsTable() {
+            for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+                const uint32_t flags = tileCatalog[tile].terrainFlags;
+                rows[tile] = (uint8_t)(((flags & TERRAIN_BLOCKS_GAS) ? GAS_TILE_BLOCKS : 0) |
+                                       ((flags & TERRAIN_FALLS_THROUGH) ? GAS_TILE_FALLS : 0));
+            }
+        }
+    } table;
+    return table.rows;
+}
+
+static void notePass() {
     // The border; every cell of the map is noted below.
     for (int i = 0; i < PADDED_HEIGHT; i++) {
         noteBorderCell(i);
@@ -150,20 +170,22 @@ static void notePass(const tileTraits *traits) {
         noteBorderCell(x * PADDED_HEIGHT);
         noteBorderCell(x * PADDED_HEIGHT + PADDED_HEIGHT - 1);
     }
+    const uint8_t *tileBits = gasTileBitsTable();
     gasCellCount = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int i = paddedIndex(x, y);
             const int32_t *layers = pmap[x][y].terrainLayers;
-            const uint32_t belowGas = traits[layers[LAYER_DUNGEON]].terrainFlags |
-                                      traits[layers[LAYER_LIQUID]].terrainFlags |
-                                      traits[layers[LAYER_SURFACE]].terrainFlags;
-            const uint32_t all = belowGas | traits[layers[LAYER_GAS]].terrainFlags;
-            gasBlocked[i] = (all & TERRAIN_BLOCKS_GAS) != 0;
-            oldVolume[i] = pmap[x][y].gasVolume;
-            gasLayer[i] = layers[LAYER_GAS];
-            fallsBelowGas[i] = (belowGas & TERRAIN_FALLS_THROUGH) != 0;
-            if (oldVolume[i] != 0 || layers[LAYER_GAS] != TILE_NOTHING) {
+            const uint8_t belowGas = tileBits[layers[LAYER_DUNGEON]] |
+                                     tileBits[layers[LAYER_LIQUID]] |
+                                     tileBits[layers[LAYER_SURFACE]];
+            const int32_t gas = layers[LAYER_GAS];
+            const uint16_t volume = pmap[x][y].gasVolume;
+            gasBlocked[i] = ((belowGas | tileBits[gas]) & GAS_TILE_BLOCKS) != 0;
+            oldVolume[i] = volume;
+            gasLayer[i] = gas;
+            fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
+            if (volume != 0 || gas != TILE_NOTHING) {
                 gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
             }
         }
@@ -324,13 +346,13 @@ static void diffuseNotedGas(const tileTraits *traits) {
 
 void updateVolumetricMedia() {
     const tileTraits *traits = tileTraitsTable();
-    notePass(traits);
+    notePass();
     diffuseNotedGas(traits);
 }
 
 void updateVolumetricMediaTwice() {
     const tileTraits *traits = tileTraitsTable();
-    notePass(traits);
+    notePass();
     diffuseNotedGas(traits);
     diffuseNotedGas(traits);
 }
