@@ -258,6 +258,19 @@ void plainDiffusionStep() {
     }
 }
 
+// A level of floor with walls and chasms strewn over it from the stream, and no gas.
+void drawRoughLevel() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int32_t roll = rand_range(0, 99);
+            setTile(x, y, LAYER_DUNGEON, roll < 20 ? TILE_WALL : TILE_FLOOR);
+            setTile(x, y, LAYER_LIQUID, roll >= 95 ? TILE_CHASM : TILE_NOTHING);
+            setTile(x, y, LAYER_GAS, TILE_NOTHING);
+            pmap[x][y].gasVolume = 0;
+        }
+    }
+}
+
 // Puffs of the three gases on a level of rooms, walls, chasms and gas shut inside walls: the
 // diffusion, alone and twice in a row, leaves the map and the stream as the plain rule does. Some
 // levels hold a puff of a wall in the gas layer, which keeps gas out wherever it spreads: the
@@ -267,15 +280,7 @@ TEST_F(GasTest, DiffusionPassesOverNothingThatTheRuleWouldChange) {
     static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 40; seed++) {
         seedRandomGenerator(seed);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int32_t roll = rand_range(0, 99);
-                setTile(x, y, LAYER_DUNGEON, roll < 20 ? TILE_WALL : TILE_FLOOR);
-                setTile(x, y, LAYER_LIQUID, roll >= 95 ? TILE_CHASM : TILE_NOTHING);
-                setTile(x, y, LAYER_GAS, TILE_NOTHING);
-                pmap[x][y].gasVolume = 0;
-            }
-        }
+        drawRoughLevel();
         const int puffs = rand_range(1, 8);
         for (int n = 0; n < puffs; n++) {
             putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
@@ -327,15 +332,7 @@ TEST_F(GasTest, PassesInARowFollowTheTerrainChangedBetweenThem) {
     static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 12; seed++) {
         seedRandomGenerator(seed);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int32_t roll = rand_range(0, 99);
-                setTile(x, y, LAYER_DUNGEON, roll < 20 ? TILE_WALL : TILE_FLOOR);
-                setTile(x, y, LAYER_LIQUID, roll >= 95 ? TILE_CHASM : TILE_NOTHING);
-                setTile(x, y, LAYER_GAS, TILE_NOTHING);
-                pmap[x][y].gasVolume = 0;
-            }
-        }
+        drawRoughLevel();
         for (int n = 0; n < 6; n++) {
             putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
                    gases[rand_range(0, 2)], (uint16_t)rand_range(100, 5000));
