@@ -19,6 +19,12 @@ namespace {
 constexpr size_t CHEAPEST_ORDER_LIMIT = 400;
 // How many cells of a run a new colour is chosen for at most.
 constexpr int COLOR_LOOKAHEAD = 16;
+// The order of writing runs of one colour is improved by moving runs about for this many runs at
+// most (a step of the player changes a few dozen): the work grows with the square of their
+// number.
+constexpr size_t ORDER_SEARCH_LIMIT = 64;
+// How many times the runs are all tried in other places at most.
+constexpr int ORDER_SEARCH_PASSES = 8;
 
 // What the terminal has in force between flushes; unknown after a start, a resize or curses'
 // own drawing.
@@ -470,10 +476,18 @@ enum rowMoveKind {
     ROW_FROM_THE_LEFT, // carriage return, then ESC [ n C
 };
 
-// A move of the cursor: ESC [ row ; column H, or from where it is, up or down (ESC [ n A or B)
-// and then along the row.
+// The ways of moving the cursor up or down.
+enum verticalMoveKind {
+    VERTICAL_ESCAPE,        // ESC [ n A or B
+    VERTICAL_LINE_FEEDS,    // n line feeds, down
+    VERTICAL_REVERSE_INDEX, // n times ESC M, up
+};
+
+// A move of the cursor: ESC [ row ; column H, or from where it is, up or down and then along the
+// row.
 struct cursorMove {
     bool absolute = false;
+    verticalMoveKind vertical = VERTICAL_ESCAPE;
     rowMoveKind along = ROW_STAY;
     int length = 0;
 };
@@ -491,23 +505,33 @@ void appendRelative(std::string &text, int n, char letter) {
     text += letter;
 }
 
-// The shortest way to take the cursor to column x, row y.
-cursorMove shortestMove(int x, int y) {
-    if (out.cursorX == x && out.cursorY == y) {
+// The shortest way to take the cursor from column fromX, row fromY (-1: not known) to column x,
+// row y. Line feeds and ESC M never start at the edge of the screen, where they would scroll:
+// they only move towards row y, which is on it.
+cursorMove shortestMoveFrom(int fromX, int fromY, int x, int y) {
+    if (fromX == x && fromY == y) {
         return {};
     }
-    cursorMove best = {true, ROW_STAY,
+    cursorMove best = {true, VERTICAL_ESCAPE, ROW_STAY,
                        x == 0 ? (y == 0 ? 3 : 3 + digits(y + 1))
                               : 4 + digits(y + 1) + digits(x + 1)};
-    if (out.cursorX < 0 || out.cursorY < 0) {
+    if (fromX < 0 || fromY < 0) {
         return best;
     }
-    const int dx = x - out.cursorX;
-    const int dy = y - out.cursorY;
-    const int vertical = dy == 0 ? 0 : relativeLength(dy > 0 ? dy : -dy);
+    const int dx = x - fromX;
+    const int dy = y - fromY;
+    verticalMoveKind vertical = VERTICAL_ESCAPE;
+    int verticalLength = dy == 0 ? 0 : relativeLength(dy > 0 ? dy : -dy);
+    if (dy > 0 && termLineFeedMovesDown && dy < verticalLength) {
+        vertical = VERTICAL_LINE_FEEDS;
+        verticalLength = dy;
+    } else if (dy < 0 && termReverseIndexMovesUp && -2 * dy < verticalLength) {
+        vertical = VERTICAL_REVERSE_INDEX;
+        verticalLength = -2 * dy;
+    }
     auto consider = [&](rowMoveKind along, int length) {
-        if (vertical + length < best.length) {
-            best = {false, along, vertical + length};
+        if (verticalLength + length < best.length) {
+            best = {false, vertical, along, verticalLength + length};
         }
     };
     if (dx == 0) {
@@ -521,6 +545,11 @@ cursorMove shortestMove(int x, int y) {
     consider(ROW_COLUMN, 3 + digits(x + 1));
     consider(ROW_FROM_THE_LEFT, x == 0 ? 1 : 1 + relativeLength(x));
     return best;
+}
+
+// The shortest way to take the cursor to column x, row y.
+cursorMove shortestMove(int x, int y) {
+    return shortestMoveFrom(out.cursorX, out.cursorY, x, y);
 }
 
 void appendMove(std::string &text, cursorMove move, int x, int y) {
@@ -542,7 +571,19 @@ void appendMove(std::string &text, cursorMove move, int x, int y) {
     const int dx = x - out.cursorX;
     const int dy = y - out.cursorY;
     if (dy != 0) {
-        appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
+        switch (move.vertical) {
+        case VERTICAL_ESCAPE:
+            appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
+            break;
+        case VERTICAL_LINE_FEEDS:
+            text.append((size_t)dy, '\n');
+            break;
+        case VERTICAL_REVERSE_INDEX:
+            for (int k = 0; k < -dy; k++) {
+                text += "\033M";
+            }
+            break;
+        }
     }
     switch (move.along) {
     case ROW_STAY:
@@ -722,6 +763,14 @@ struct keptTerminal {
             pendingThen.push_back(pending[(size_t)i]);
         }
     }
+    // Takes what the terminal shows and has in force now instead.
+    void keep() {
+        state = out;
+        for (size_t k = 0; k < cells.size(); k++) {
+            shown[k] = shown_buffer[cells[k]];
+            pendingThen[k] = pending[(size_t)cells[k]];
+        }
+    }
     void restore() const {
         out = state;
         for (size_t k = 0; k < cells.size(); k++) {
@@ -802,8 +851,118 @@ std::string writeCheapestFirst(const std::vector<cellRun> &runs, int terminalCol
     return text;
 }
 
-// Writes the runs of a band of rows, in reading order or in the cheapest order, whichever is
-// shorter from where the terminal is.
+// What the terminal is taken to have in force after the run from first to end (not including it)
+// is written in the shades nearest those drawn: the cursor after its last cell, its last colours.
+outputState stateAfterRun(int first, int end, int terminalColumns) {
+    outputState state;
+    state.known = true;
+    state.fore = TERM_ANY_SHADE;
+    for (int i = first; i < end; i++) {
+        if (cell_buffer[i].fore != TERM_ANY_SHADE) {
+            state.fore = cell_buffer[i].fore;
+        }
+    }
+    state.back = cell_buffer[end - 1].back;
+    if (colormode == TERM_COLORS_16) {
+        state.bold = state.fore != TERM_ANY_SHADE && state.fore >= 8;
+    } else {
+        if (state.fore != TERM_ANY_SHADE) {
+            state.foreLab = labOfShade(state.fore);
+        }
+        state.backLab = labOfShade(state.back);
+    }
+    const int x = (end - 1) % bufferColumns;
+    state.cursorX = x + 1 < terminalColumns ? x + 1 : -1;
+    state.cursorY = state.cursorX < 0 ? -1 : (end - 1) / bufferColumns;
+    return state;
+}
+
+// About what it costs to start writing the run that begins at index i with the terminal in
+// state: the cursor's move and the colours not already in force (or looking the same).
+int costOfStartingFrom(const outputState &state, int i) {
+    const outputState kept = out;
+    out = state;
+    const int bytes =
+        shortestMoveFrom(state.cursorX, state.cursorY, i % bufferColumns, i / bufferColumns)
+            .length +
+        colorsLength(cellToShow(i, i, false));
+    out = kept;
+    return bytes;
+}
+
+// An order of writing the runs that costs few bytes, by an estimate of what starting each run
+// after each other costs: each next run the cheapest to start, then runs (and two or three in a
+// row) moved to wherever they cost less, until no move helps. The runs' indices in that order.
+std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalColumns) {
+    const size_t n = runs.size();
+    // costs[a * n + b]: starting run b after run a, or (a == n) from the terminal as it is.
+    std::vector<int> costs((n + 1) * n);
+    for (size_t a = 0; a <= n; a++) {
+        const outputState state =
+            a == n ? out : stateAfterRun(runs[a].first, runs[a].end, terminalColumns);
+        for (size_t b = 0; b < n; b++) {
+            costs[a * n + b] = a == b ? 0 : costOfStartingFrom(state, runs[b].first);
+        }
+    }
+    // Nothing follows the last run: going on to "run n" costs nothing.
+    auto cost = [&](size_t a, size_t b) { return b == n ? 0 : costs[a * n + b]; };
+    std::vector<size_t> order;
+    std::vector<char> taken(n, 0);
+    for (size_t from = n; order.size() < n;) {
+        size_t best = n;
+        for (size_t b = 0; b < n; b++) {
+            if (!taken[b] && (best == n || cost(from, b) < cost(from, best))) {
+                best = b;
+            }
+        }
+        taken[best] = 1;
+        order.push_back(best);
+        from = best;
+    }
+    bool improved = true;
+    for (int pass = 0; improved && pass < ORDER_SEARCH_PASSES; pass++) {
+        improved = false;
+        for (size_t length = 1; length <= 3 && length < n; length++) {
+            for (size_t i = 0; i + length <= n; i++) {
+                const size_t head = order[i];
+                const size_t tail = order[i + length - 1];
+                const size_t before = i > 0 ? order[i - 1] : n;
+                const size_t after = i + length < n ? order[i + length] : n;
+                const int saved = cost(before, head) + cost(tail, after) - cost(before, after);
+                // The order without the moved runs, and where they go best in it: before its
+                // k-th run (k == rest: at the end).
+                const size_t rest = n - length;
+                auto without = [&](size_t k) { return k < i ? order[k] : order[k + length]; };
+                int bestGain = 0;
+                size_t bestPlace = i;
+                for (size_t k = 0; k <= rest; k++) {
+                    if (k == i) {
+                        continue;
+                    }
+                    const size_t u = k > 0 ? without(k - 1) : n;
+                    const size_t v = k < rest ? without(k) : n;
+                    const int gain = saved - (cost(u, head) + cost(tail, v) - cost(u, v));
+                    if (gain > bestGain) {
+                        bestGain = gain;
+                        bestPlace = k;
+                    }
+                }
+                if (bestPlace != i) {
+                    const std::vector<size_t> moved(order.begin() + (long)i,
+                                                    order.begin() + (long)(i + length));
+                    order.erase(order.begin() + (long)i, order.begin() + (long)(i + length));
+                    order.insert(order.begin() + (long)bestPlace, moved.begin(), moved.end());
+                    improved = true;
+                }
+            }
+        }
+    }
+    return order;
+}
+
+// Writes the runs of a band of rows in the shortest of these orders from where the terminal is:
+// reading order, each next run the cheapest to start from where the one before ended, and (for
+// few runs) the cheap order found by moving runs about.
 void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminalColumns) {
     // Whole rows: the cells between the runs may be written again on the way.
     std::vector<int> cells;
@@ -813,16 +972,28 @@ void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminal
         cells.push_back(i);
     }
     const keptTerminal before(cells);
-    const std::string cheapest = writeCheapestFirst(colorSegments(runs), terminalColumns);
-    const keptTerminal afterCheapest(cells);
-    before.restore();
-    const std::string inReadingOrder = writeRuns(runs, terminalColumns);
-    if (inReadingOrder.size() < cheapest.size()) {
-        text += inReadingOrder;
-    } else {
-        afterCheapest.restore();
-        text += cheapest;
+    const std::vector<cellRun> segments = colorSegments(runs);
+    std::string best = writeCheapestFirst(segments, terminalColumns);
+    keptTerminal afterBest(cells);
+    auto tryOrder = [&](const std::vector<cellRun> &order) {
+        before.restore();
+        std::string written = writeRuns(order, terminalColumns);
+        if (written.size() < best.size()) {
+            best = std::move(written);
+            afterBest.keep();
+        }
+    };
+    tryOrder(runs);
+    if (segments.size() > 1 && segments.size() <= ORDER_SEARCH_LIMIT) {
+        before.restore();
+        std::vector<cellRun> reordered;
+        for (const size_t k : cheapOrder(segments, terminalColumns)) {
+            reordered.push_back(segments[k]);
+        }
+        tryOrder(reordered);
     }
+    afterBest.restore();
+    text += best;
 }
 
 // Clears the whole screen in the background most blanks are drawn in, which the terminal then

@@ -65,6 +65,11 @@ extern int termResized;
 extern int termRepeats;
 // Erasing (ESC [ J) leaves the cells in the background in force.
 extern int termClearsInBackground;
+// A line feed moves the cursor down one row and leaves its column (the terminal's own down move,
+// with no carriage return added on the way out).
+extern int termLineFeedMovesDown;
+// ESC M moves the cursor up one row and leaves its column.
+extern int termReverseIndexMovesUp;
 extern int bufferColumns;
 extern int bufferRows;
 // What the game drew, as the terminal is to show it, bufferColumns x bufferRows, row after row.
@@ -80,6 +85,10 @@ bool termDatabaseRepeats();
 // Whether its entry says that ESC [ J erases to the end of the screen, leaving the erased cells in
 // the background in force.
 bool termDatabaseClearsInBackground();
+// Whether its entry says that the terminal moves the cursor down one row on a line feed.
+bool termDatabaseMovesDownByLineFeed();
+// Whether its entry says that ESC M moves the cursor up one row.
+bool termDatabaseMovesUpByReverseIndex();
 // How far a shade that shows shown is from the colour wanted, as the colour mode chooses its
 // shades: with 256 colours paletteDistance, else the CIE 1976 distance.
 float termShadeDistance(labColor wanted, labColor shown);
