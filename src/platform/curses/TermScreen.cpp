@@ -44,6 +44,24 @@ std::vector<char> pending;
 // Nothing of what the terminal shows is known: the next flush sends every cell.
 bool pictureLost = true;
 
+// A cell of shown_buffer and its place in pending, as they were before a change.
+struct shownChange {
+    int i;
+    termCell shown;
+    char pending;
+};
+// Where the changes are kept while an order of writing is tried, so that it can be undone.
+std::vector<shownChange> *changeLog = nullptr;
+
+// The terminal is taken to show cell at index i, which is then written.
+void setShown(int i, const termCell &cell) {
+    if (changeLog != nullptr) {
+        changeLog->push_back({i, shown_buffer[i], pending[(size_t)i]});
+    }
+    shown_buffer[i] = cell;
+    pending[(size_t)i] = 0;
+}
+
 void forgetTerminalState() {
     out = {};
     pictureLost = true;
@@ -661,8 +679,7 @@ void rewriteUpTo(std::string &text, int x, int y) {
         const int i = y * bufferColumns + column;
         termCell rewritten;
         if (rewrittenInForce(i, &rewritten)) {
-            shown_buffer[i] = rewritten;
-            pending[(size_t)i] = 0;
+            setShown(i, rewritten);
         }
         text += (char)shown_buffer[i].ch;
     }
@@ -697,8 +714,7 @@ void writeCell(std::string &text, int i, int end, int terminalColumns) {
         appendMove(text, move, x, y);
     }
     const termCell shown = cellToShow(i, end);
-    shown_buffer[i] = shown;
-    pending[(size_t)i] = 0;
+    setShown(i, shown);
     setColors(text, shown);
     text += (char)shown.ch;
     // The repeat may pass over cells that already show the very same, up to the last cell to
@@ -723,8 +739,7 @@ void writeCell(std::string &text, int i, int end, int terminalColumns) {
     if (repeats > 0) {
         appendRelative(text, repeats, 'b');
         for (int k = 1; k <= repeats; k++) {
-            shown_buffer[i + k] = shown;
-            pending[(size_t)(i + k)] = 0;
+            setShown(i + k, shown);
         }
     }
     advanceCursor(x + repeats, y, terminalColumns);
@@ -754,36 +769,43 @@ std::string writeRuns(const std::vector<cellRun> &runs, int terminalColumns) {
     return text;
 }
 
-// What the terminal shows of some cells, and what it has in force, kept to try an order of
-// writing them and go back.
-struct keptTerminal {
-    explicit keptTerminal(const std::vector<int> &cells) : cells(cells), state(out) {
-        for (const int i : cells) {
-            shown.push_back(shown_buffer[i]);
-            pendingThen.push_back(pending[(size_t)i]);
-        }
-    }
-    // Takes what the terminal shows and has in force now instead.
-    void keep() {
-        state = out;
-        for (size_t k = 0; k < cells.size(); k++) {
-            shown[k] = shown_buffer[cells[k]];
-            pendingThen[k] = pending[(size_t)cells[k]];
-        }
-    }
-    void restore() const {
-        out = state;
-        for (size_t k = 0; k < cells.size(); k++) {
-            shown_buffer[cells[k]] = shown[k];
-            pending[(size_t)cells[k]] = pendingThen[k];
-        }
-    }
-
-    const std::vector<int> &cells;
-    outputState state;
-    std::vector<termCell> shown;
-    std::vector<char> pendingThen;
+// What writing the runs in one order sends, and what the terminal then shows and has in force.
+struct writingTry {
+    std::string text;
+    outputState after;
+    std::vector<shownChange> cells; // the cells it wrote, as it left them
 };
+
+// Writes runs as write does, and undoes it: the terminal is taken to show, and have in force,
+// what it did before.
+template <typename Write>
+writingTry tryWriting(Write write) {
+    const outputState before = out;
+    std::vector<shownChange> log;
+    changeLog = &log;
+    writingTry result;
+    result.text = write();
+    changeLog = nullptr;
+    result.after = out;
+    for (const shownChange &change : log) {
+        result.cells.push_back({change.i, shown_buffer[change.i], pending[(size_t)change.i]});
+    }
+    for (auto change = log.rbegin(); change != log.rend(); ++change) {
+        shown_buffer[change->i] = change->shown;
+        pending[(size_t)change->i] = change->pending;
+    }
+    out = before;
+    return result;
+}
+
+// Takes the terminal to show, and have in force, what the try left.
+void keepTry(const writingTry &done) {
+    for (const shownChange &change : done.cells) {
+        shown_buffer[change.i] = change.shown;
+        pending[(size_t)change.i] = change.pending;
+    }
+    out = done.after;
+}
 
 // The runs split where the colours nearest those wanted change (a blank goes with any
 // foreground).
@@ -877,31 +899,73 @@ outputState stateAfterRun(int first, int end, int terminalColumns) {
     return state;
 }
 
-// About what it costs to start writing the run that begins at index i with the terminal in
-// state: the cursor's move and the colours not already in force (or looking the same).
-int costOfStartingFrom(const outputState &state, int i) {
-    const outputState kept = out;
-    out = state;
-    const int bytes =
-        shortestMoveFrom(state.cursorX, state.cursorY, i % bufferColumns, i / bufferColumns)
-            .length +
-        colorsLength(cellToShow(i, i, false));
-    out = kept;
-    return bytes;
+// Whether two drawn cells ask for the very same colours, so that putting them in force costs the
+// same from any state.
+bool sameColorsWanted(const termCell &a, const termCell &b) {
+    auto sameLab = [](labColor x, labColor y) { return x.L == y.L && x.a == y.a && x.b == y.b; };
+    return a.fore == b.fore && a.back == b.back && a.foreMiss == b.foreMiss &&
+           a.backMiss == b.backMiss && sameLab(a.foreLab, b.foreLab) &&
+           sameLab(a.backLab, b.backLab);
 }
 
 // An order of writing the runs that costs few bytes, by an estimate of what starting each run
-// after each other costs: each next run the cheapest to start, then runs (and two or three in a
-// row) moved to wherever they cost less, until no move helps. The runs' indices in that order.
+// after each other costs (the cursor's move and the colours not already in force or looking the
+// same): each next run the cheapest to start, then runs (and two or three in a row) moved to
+// wherever they cost less, until no move helps. The runs' indices in that order.
 std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalColumns) {
     const size_t n = runs.size();
+    // The colours each run starts in, and those each leaves in force, told apart by kind: the
+    // colour bytes are worked out once for each pair of kinds. The terminal as it is now is the
+    // state of kind 0.
+    std::vector<size_t> startKind(n);
+    std::vector<int> startCells;
+    std::vector<outputState> states = {out};
+    std::vector<size_t> endKind(n);
+    for (size_t k = 0; k < n; k++) {
+        const termCell &first = cell_buffer[runs[k].first];
+        size_t kind = 0;
+        while (kind < startCells.size() &&
+               !sameColorsWanted(cell_buffer[startCells[kind]], first)) {
+            kind++;
+        }
+        if (kind == startCells.size()) {
+            startCells.push_back(runs[k].first);
+        }
+        startKind[k] = kind;
+        const outputState after = stateAfterRun(runs[k].first, runs[k].end, terminalColumns);
+        kind = 1;
+        while (kind < states.size() &&
+               !(states[kind].fore == after.fore && states[kind].back == after.back)) {
+            kind++;
+        }
+        if (kind == states.size()) {
+            states.push_back(after);
+        }
+        endKind[k] = kind;
+    }
+    const outputState kept = out;
+    std::vector<int> colorBytes(states.size() * startCells.size());
+    for (size_t a = 0; a < states.size(); a++) {
+        out = states[a];
+        for (size_t b = 0; b < startCells.size(); b++) {
+            colorBytes[a * startCells.size() + b] =
+                colorsLength(cellToShow(startCells[b], startCells[b], false));
+        }
+    }
+    out = kept;
     // costs[a * n + b]: starting run b after run a, or (a == n) from the terminal as it is.
     std::vector<int> costs((n + 1) * n);
     for (size_t a = 0; a <= n; a++) {
         const outputState state =
             a == n ? out : stateAfterRun(runs[a].first, runs[a].end, terminalColumns);
+        const size_t kind = a == n ? 0 : endKind[a];
         for (size_t b = 0; b < n; b++) {
-            costs[a * n + b] = a == b ? 0 : costOfStartingFrom(state, runs[b].first);
+            const int i = runs[b].first;
+            costs[a * n + b] = a == b ? 0
+                                      : shortestMoveFrom(state.cursorX, state.cursorY,
+                                                         i % bufferColumns, i / bufferColumns)
+                                                .length +
+                                            colorBytes[kind * startCells.size() + startKind[b]];
         }
     }
     // Nothing follows the last run: going on to "run n" costs nothing.
@@ -964,36 +1028,23 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
 // reading order, each next run the cheapest to start from where the one before ended, and (for
 // few runs) the cheap order found by moving runs about.
 void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminalColumns) {
-    // Whole rows: the cells between the runs may be written again on the way.
-    std::vector<int> cells;
-    const int first = runs.front().first / bufferColumns * bufferColumns;
-    const int end = (runs.back().first / bufferColumns + 1) * bufferColumns;
-    for (int i = first; i < end; i++) {
-        cells.push_back(i);
-    }
-    const keptTerminal before(cells);
     const std::vector<cellRun> segments = colorSegments(runs);
-    std::string best = writeCheapestFirst(segments, terminalColumns);
-    keptTerminal afterBest(cells);
-    auto tryOrder = [&](const std::vector<cellRun> &order) {
-        before.restore();
-        std::string written = writeRuns(order, terminalColumns);
-        if (written.size() < best.size()) {
-            best = std::move(written);
-            afterBest.keep();
+    writingTry best = tryWriting([&] { return writeCheapestFirst(segments, terminalColumns); });
+    auto consider = [&](writingTry other) {
+        if (other.text.size() < best.text.size()) {
+            best = std::move(other);
         }
     };
-    tryOrder(runs);
+    consider(tryWriting([&] { return writeRuns(runs, terminalColumns); }));
     if (segments.size() > 1 && segments.size() <= ORDER_SEARCH_LIMIT) {
-        before.restore();
         std::vector<cellRun> reordered;
         for (const size_t k : cheapOrder(segments, terminalColumns)) {
             reordered.push_back(segments[k]);
         }
-        tryOrder(reordered);
+        consider(tryWriting([&] { return writeRuns(reordered, terminalColumns); }));
     }
-    afterBest.restore();
-    text += best;
+    keepTry(best);
+    text += best.text;
 }
 
 // Clears the whole screen in the background most blanks are drawn in, which the terminal then
