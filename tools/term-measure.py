@@ -29,7 +29,9 @@ games with the 24-bit one (same seed, same keys, captured with tmux capture-pane
 started and again on the still screen after the walk, colours taken as xterm shows them): the
 CIE 1976 colour difference of every background and of every visible character's foreground,
 over the cells that show more than a black blank, and how much lighter the screen is on average
-(mean L* difference). --captures keeps the captures.
+(mean L* difference). --captures keeps the captures. --dump keeps, for each game, all it wrote
+(NAME.out) and the span of each still step's answer in it (NAME.steps, one "start end" a line),
+so that a step's bytes can be decoded and told apart.
 
     tools/term-measure.py --program build/varnok-term --floor build/varnok-term-floor
 """
