@@ -393,14 +393,65 @@ termShade nearbyPaletteShade(termShade shade, bool grey) {
     return result;
 }
 
+// With 24-bit colour, the shade with the fewest digits that shows the colour wanted as the eye
+// sees it, among those whose components are the colour's own or, where that writes fewer digits,
+// 99 or 9 instead; the colour's own shade where none is shorter. The shades found lately are kept
+// (and taken again where they still show the colour).
+termShade shadeOfFewerDigits(const cellColor &wanted) {
+    struct keptShade {
+        termShade wanted = TERM_ANY_SHADE;
+        termShade fewer = TERM_ANY_SHADE;
+    };
+    static keptShade kept[1024];
+    keptShade &entry = kept[(uint32_t)(wanted.shade * 2654435761u) >> 22];
+    if (entry.wanted == wanted.shade && shows(entry.fewer, labOfShade(entry.fewer), wanted)) {
+        return entry.fewer;
+    }
+    const int components[3] = {(wanted.shade >> 16) & 0xFF, (wanted.shade >> 8) & 0xFF,
+                               wanted.shade & 0xFF};
+    int options[3][3];
+    int optionCount[3];
+    for (int c = 0; c < 3; c++) {
+        optionCount[c] = 0;
+        options[c][optionCount[c]++] = components[c];
+        for (const int fewer : {99, 9}) {
+            if (components[c] > fewer) {
+                options[c][optionCount[c]++] = fewer;
+            }
+        }
+    }
+    termShade best = wanted.shade;
+    int bestDigits = digits(components[0]) + digits(components[1]) + digits(components[2]);
+    for (int r = 0; r < optionCount[0]; r++) {
+        for (int g = 0; g < optionCount[1]; g++) {
+            for (int b = 0; b < optionCount[2]; b++) {
+                const int count =
+                    digits(options[0][r]) + digits(options[1][g]) + digits(options[2][b]);
+                if (count >= bestDigits) {
+                    continue;
+                }
+                const termShade shade =
+                    (options[0][r] << 16) | (options[1][g] << 8) | options[2][b];
+                if (shows(shade, labOfShade(shade), wanted)) {
+                    best = shade;
+                    bestDigits = count;
+                }
+            }
+        }
+    }
+    entry = {wanted.shade, best};
+    return best;
+}
+
 // The shade to put in force for one colour of the drawn cell at index i, which its run continues
 // up to (not including) index end: of the shades nearest the colours of this cell and of the next
 // ones, the one that shows the most of them in a row as the eye sees them (a blank needs no
-// foreground), the shortest to send of equally good ones. With 24-bit colour the palette entry
-// nearest the cell's colour is one of them, as it may be sent shorter.
+// foreground), the shortest to send of equally good ones. With 24-bit colour the palette entries
+// near the cell's colour, and its shade of fewer digits, are among them, as they may be sent
+// shorter.
 termShade sharedShade(int i, int end, bool foreground, labColor *lab) {
     const cellColor own = colorOf(cell_buffer[i], foreground);
-    termShade candidates[COLOR_LOOKAHEAD + 2];
+    termShade candidates[COLOR_LOOKAHEAD + 3];
     int count = 0;
     const int last = i + COLOR_LOOKAHEAD < end ? i + COLOR_LOOKAHEAD : end;
     for (int j = i; j < last; j++) {
@@ -412,6 +463,7 @@ termShade sharedShade(int i, int end, bool foreground, labColor *lab) {
     if (colormode == TERM_COLORS_24) {
         candidates[count++] = nearbyPaletteShade(own.shade, false);
         candidates[count++] = nearbyPaletteShade(own.shade, true);
+        candidates[count++] = shadeOfFewerDigits(own);
     }
     termShade best = own.shade;
     *lab = own.lab;

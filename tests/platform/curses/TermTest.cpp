@@ -294,6 +294,29 @@ TEST_F(TermBufferTest, ANewScreenStartsFromAClearedOne) {
     EXPECT_EQ(termFlushText().rfind("\033[0;48;2;0;0;153m\033[H\033[J", 0), 0u);
 }
 
+struct digitsCase {
+    int red, green, blue; // the colour drawn, 0..255
+    std::string sent;     // the colour's parameters as sent
+};
+
+TEST_F(TermBufferTest, TrueColorsAreSentWithFewerDigitsWhereTheEyeCannotTell) {
+    const digitsCase cases[] = {
+        {100, 50, 50, "38;2;99;50;50"},  // 99 looks the same as 100
+        {10, 10, 200, "38;2;9;9;200"},   // and 9 as 10 in a dark component
+        {120, 50, 50, "38;2;120;50;50"}, // 99 would be seen
+        {255, 250, 94, "38;2;255;250;94"},
+    };
+    useMode(TERM_COLORS_24);
+    for (const digitsCase &c : cases) {
+        const termColor fore = {(float)c.red / 255, (float)c.green / 255, (float)c.blue / 255};
+        termDrawCell(10, 5, 'a', fore, black);
+        const std::string text = termFlushText();
+        EXPECT_NE(text.find("\033[" + c.sent + "m"), std::string::npos) << text;
+        termDrawCell(10, 5, ' ', white, black);
+        termFlushText();
+    }
+}
+
 TEST_F(TermBufferTest, CubeColorsAreSentByPaletteEntry) {
     useMode(TERM_COLORS_256);
     EXPECT_EQ(firstFlush.rfind("\033[H\033[0;48;5;16m    ", 0), 0u);
