@@ -101,6 +101,10 @@ termColor colorOfTrueColorShade(termShade shade) {
 }
 
 int digits(int n) {
+    // Rows, columns and colour components: nearly always below 1000.
+    if (n < 1000) {
+        return n < 10 ? 1 : (n < 100 ? 2 : 3);
+    }
     int count = 1;
     while (n >= 10) {
         n /= 10;
