@@ -337,12 +337,17 @@ labColor labOfShade(termShade shade) {
 }
 
 // Whether a shade that looks like shownLab shows the colour wanted (whose nearest shade misses
-// it by miss) as well as the eye can tell. With 16 colours only the chosen colour will do.
+// it by miss) as well as the eye can tell. With 16 colours only the chosen colour will do. With
+// 256 colours the shade must also lie close to the nearest one: a colour far from every palette
+// entry has entries on all sides that miss it by about as much, and a cell keeping any of them
+// would show it unlike its neighbours drawn afresh.
 bool looksTheSame(termShade shade, labColor shownLab, termShade wanted, labColor wantedLab,
                   float miss) {
     return shade == wanted ||
            (colormode != TERM_COLORS_16 && shade != TERM_ANY_SHADE && wanted != TERM_ANY_SHADE &&
-            termShadeDistance(wantedLab, shownLab) <= miss + TERM_UNSEEN_CHANGE);
+            termShadeDistance(wantedLab, shownLab) <= miss + TERM_UNSEEN_CHANGE &&
+            (miss == 0 ||
+             termShadeDistance(labOfShade(wanted), shownLab) <= TERM_KEPT_SHADE_REACH));
 }
 
 // Whether the terminal already shows the drawn cell as well as the eye can tell.

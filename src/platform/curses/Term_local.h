@@ -54,6 +54,11 @@ constexpr float TERM_INVISIBLE_CONTRAST = 4.6f;
 // and 24-bit colour a cell is not sent again, and a colour in force is used on, while it stays
 // this close.
 constexpr float TERM_UNSEEN_CHANGE = 2.3f;
+// With 256 colours, a shade kept on (within TERM_UNSEEN_CHANGE of the miss) is also no further
+// than this from the nearest palette entry, so that cells of one colour never show far-apart
+// entries: a close neighbour of the nearest shade (such as the next step of the grey ramp) may
+// stay, a different hue may not.
+constexpr float TERM_KEPT_SHADE_REACH = 6.0f;
 
 extern int is_xterm;
 extern int colormode;

@@ -223,6 +223,37 @@ TEST_F(TermBufferTest, UnseenChangesAreNotSent) {
     EXPECT_EQ(termFlushText(), "c");
 }
 
+TEST_F(TermBufferTest, AShadeKeptOnWith256ColorsStaysNearTheNearestEntry) {
+    // A dark colour far from every palette entry, and an entry on its other side that misses it
+    // by little more than the nearest does but looks unlike the nearest: a cell showing that
+    // entry is sent again in the nearest, as a fresh screen would show it.
+    useMode(TERM_COLORS_256);
+    int found = 0;
+    for (int r = 0; r <= 40 && !found; r += 2) {
+        for (int g = 0; g <= 40 && !found; g += 2) {
+            for (int b = 0; b <= 40 && !found; b += 2) {
+                const termColor wanted = {(float)r / 100, (float)g / 100, (float)b / 100};
+                const labColor wantedLab = labOf(wanted);
+                const int nearest = rgbTo256Color(wanted);
+                const float miss = termShadeDistance(wantedLab, labOf256(nearest));
+                for (int entry = 16; entry < 256 && !found; entry++) {
+                    const labColor lab = labOf256(entry);
+                    if (termShadeDistance(wantedLab, lab) <= miss + TERM_UNSEEN_CHANGE &&
+                        termShadeDistance(labOf256(nearest), lab) > TERM_KEPT_SHADE_REACH) {
+                        termDrawCell(0, 0, ' ', white, color256(entry));
+                        termFlushText();
+                        termDrawCell(0, 0, ' ', white, wanted);
+                        EXPECT_EQ(termFlushText(), "\b\033[48;5;" + std::to_string(nearest) + "m ")
+                            << r << " " << g << " " << b << " shown in " << entry;
+                        found = entry;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_NE(found, 0);
+}
+
 TEST_F(TermBufferTest, NeighboursShareAColourThatShowsThemAll) {
     useMode(TERM_COLORS_24);
     // Each a shade apart from the next, the first and the last two shades apart: the middle
@@ -415,7 +446,9 @@ namespace {
         const labColor lab =
             labOf({(float)((shown >> 16) & 0xFF) / 255, (float)((shown >> 8) & 0xFF) / 255,
                    (float)(shown & 0xFF) / 255});
-        return termShadeDistance(wantedLab, lab) <= miss + TERM_UNSEEN_CHANGE + 0.01f;
+        return termShadeDistance(wantedLab, lab) <= miss + TERM_UNSEEN_CHANGE + 0.01f &&
+               (colormode != TERM_COLORS_256 ||
+                termShadeDistance(labOf256(wanted), lab) <= TERM_KEPT_SHADE_REACH + 0.01f);
     };
     if (!looksRight(cell.back, drawn.back, drawn.backLab, drawn.backMiss)) {
         return ::testing::AssertionFailure() << "background " << std::hex << cell.back;
@@ -444,7 +477,8 @@ TEST_F(TermBufferTest, TheTerminalShowsWhatWasDrawn) {
                 seed = seed * 1103515245 + 12345;
                 return (seed >> 8) % n;
             };
-            // Among them colours a shade apart, which may share what the terminal shows.
+            // Among them colours a shade apart, which may share what the terminal shows, and dark
+            // muted ones far from every palette entry.
             const termColor colors[] = {white,
                                         black,
                                         blue,
@@ -454,7 +488,10 @@ TEST_F(TermBufferTest, TheTerminalShowsWhatWasDrawn) {
                                         {0.2f, 0.6f, 0.3f},
                                         {0.6f, 0.3f, 0.2f},
                                         {0.615f, 0.315f, 0.215f},
-                                        {0.63f, 0.33f, 0.23f}};
+                                        {0.63f, 0.33f, 0.23f},
+                                        {0.16f, 0.09f, 0.26f},
+                                        {0.13f, 0.11f, 0.28f},
+                                        {0.15f, 0.12f, 0.24f}};
             const int colorCount = (int)(sizeof(colors) / sizeof(colors[0]));
             // Rounds of many draws, then rounds of a few as a step of the player makes, whose
             // order of writing is searched for.
