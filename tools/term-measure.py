@@ -29,7 +29,9 @@ games with the 24-bit one (same seed, same keys, captured with tmux capture-pane
 started and again on the still screen after the walk, colours taken as xterm shows them): the
 CIE 1976 colour difference of every background and of every visible character's foreground,
 over the cells that show more than a black blank, and how much lighter the screen is on average
-(mean L* difference). --captures keeps the captures.
+(mean L* difference). --captures keeps the captures. --dump keeps, for each game, all it wrote
+(NAME.out) and the span of each still step's answer in it (NAME.steps, one "start end" a line),
+so that a step's bytes can be decoded and told apart.
 
     tools/term-measure.py --program build/varnok-term --floor build/varnok-term-floor
 """
@@ -248,6 +250,23 @@ def answer(pane, sent):
             (burst[-1][0] - sent) * 1000)
 
 
+def answer_span(pane, sent):
+    """Where the answer to a key sent at `sent` lies in all the program wrote: the offsets of its
+    first byte and of the byte after its last."""
+    with pane.lock:
+        chunks = list(pane.chunks)
+    offset = 0
+    start = end = None
+    for t, c in chunks:
+        if t >= sent and start is None:
+            start = offset
+            first = t
+        if start is not None and t - first <= BURST_MS / 1000:
+            end = offset + len(c)
+        offset += len(c)
+    return (start, end) if start is not None else (offset, offset)
+
+
 def creature_beside(lines):
     """The key that attacks a creature beside the player, or None."""
     player = find_player(lines)
@@ -260,12 +279,13 @@ def creature_beside(lines):
     return None
 
 
-def take_steps(pane, keys, steps, game):
+def take_steps(pane, keys, steps, game, spans=None):
     """Steps back and forth with the two keys. In a game a step is one the player takes: where
     a creature (or anything) stands in the way, the walk turns to another floor cell beside the
     player, and a key the player does not move on is not counted (nor taken again). A creature
     beside the player is fought first (so that the walk does not end in the player's death);
-    the blows are not steps."""
+    the blows are not steps. Where spans is a list, the span of each step's answer in all the
+    program wrote is added to it."""
     results = []
     lines = pane.screen() if game else None
     tries = 0
@@ -292,6 +312,8 @@ def take_steps(pane, keys, steps, game):
                 continue
             keys = (OPPOSITE[key], key)
         results.append(answer(pane, sent))
+        if spans is not None:
+            spans.append(answer_span(pane, sent))
     return results
 
 
@@ -368,7 +390,17 @@ def measure(label, command, name, directory, args, ready_text=None, keys=None, g
             result["moving idle"] = idle(pane, pid, args.idle_seconds)
             sent = pane.send_key("'\\'")
             pane.wait_quiet(sent, quiet=0.5, limit=2)
-        result["still"] = summary(take_steps(pane, keys, args.steps, game))
+        spans = [] if args.dump else None
+        result["still"] = summary(take_steps(pane, keys, args.steps, game, spans))
+        if args.dump and game:
+            # All the program wrote, and where in it the answer to each still step lies.
+            name = os.path.join(args.dump, label.replace(" ", "-"))
+            with pane.lock:
+                written = b"".join(c for _, c in pane.chunks)
+            with open(name + ".out", "wb") as stream:
+                stream.write(written)
+            with open(name + ".steps", "w") as steps_file:
+                steps_file.write("".join("%d %d\n" % span for span in spans))
         if game:
             result["still screen"] = pane.screen(escapes=True)
         result["still idle"] = idle(pane, pid, args.idle_seconds)
@@ -520,7 +552,11 @@ def main():
     parser.add_argument("--compare-colors", action="store_true")
     parser.add_argument("--captures", help="a directory to keep each program's last screen in, "
                         "with its colours (capture-pane -e)")
+    parser.add_argument("--dump", help="a directory to keep, for each game, all it wrote and "
+                        "where the answer to each still step lies in it")
     args = parser.parse_args()
+    if args.dump:
+        os.makedirs(args.dump, exist_ok=True)
     if shutil.which("tmux") is None:
         sys.exit("tmux is needed")
     program = os.path.abspath(args.program)

@@ -133,8 +133,8 @@ bool openForConnectivity(int x, int y) {
 // gives the same answer for that one cell (its zones are then the areas of those neighbours),
 // but this walk stops as soon as it has reached every one of them.
 bool closingSplitsNeighbours(int16_t x, int16_t y) {
-    // Marks of the walk: a cell is seen when its mark equals the walk's number, so that no walk
-    // clears the map.
+    // Marks of the walk: a cell is seen (tested, and taken if open) when its mark equals the
+    // walk's number, so that no walk clears the map.
     static uint16_t seen[MAP_WIDTH][MAP_HEIGHT];
     static uint16_t walk = 0;
     if (++walk == 0) {
@@ -171,11 +171,13 @@ bool closingSplitsNeighbours(int16_t x, int16_t y) {
         for (int dir = 0; dir < 4; dir++) {
             const int nx = cellX + nbDirs[dir][0];
             const int ny = cellY + nbDirs[dir][1];
-            if (!coordinatesAreInMap(nx, ny) || seen[nx][ny] == walk ||
-                !openForConnectivity(nx, ny)) {
+            if (!coordinatesAreInMap(nx, ny) || seen[nx][ny] == walk) {
                 continue;
             }
-            seen[nx][ny] = walk;
+            seen[nx][ny] = walk; // a closed cell too, so that it is tested once
+            if (!openForConnectivity(nx, ny)) {
+                continue;
+            }
             if (distanceBetween(nx, ny, x, y) == 1 && (nx == x || ny == y) &&
                 ++reached == targets) {
                 return false;

@@ -219,10 +219,22 @@ struct automatonRule {
     }
 };
 
-// One round from live into next.
+// How far past its live columns a rule can bring cells to life in one round: a dead cell beside
+// the live columns has at most three live neighbours, one further off none.
+int birthReach(const automatonRule &born) {
+    if (born.byCount[0]) {
+        return MAP_WIDTH;
+    }
+    return (born.byCount[1] | born.byCount[2] | born.byCount[3]) ? 1 : 0;
+}
+
+// One round from live into next over the columns 1 to lastColumn; the columns past it are dead
+// in live and stay as they are in next.
 void automatonRound(const liveColumns &live, liveColumns *next, const automatonRule &born,
-                    const automatonRule &survives) {
-    for (int x = 1; x <= MAP_WIDTH; x++) {
+                    const automatonRule &survives, int lastColumn) {
+    // Copies the writes to next cannot alias, so the rules stay in registers.
+    const automatonRule bornRule = born, survivalRule = survives;
+    for (int x = 1; x <= lastColumn; x++) {
         const uint32_t left = live.column[x - 1];
         const uint32_t middle = live.column[x];
         const uint32_t right = live.column[x + 1];
@@ -237,13 +249,19 @@ void automatonRound(const liveColumns &live, liveColumns *next, const automatonR
         const uint32_t t = c1 ^ c2 ^ c3, c5 = (c1 & c2) | (c3 & (c1 ^ c2));
         const uint32_t two = t ^ c4, c6 = t & c4;
         const uint32_t four = c5 ^ c6, eight = c5 & c6;
-        uint32_t bornCells = 0, survivingCells = 0;
-        for (int n = 0; n < 9; n++) {
-            const uint32_t withCount = ((n & 1) ? one : ~one) & ((n & 2) ? two : ~two) &
-                                       ((n & 4) ? four : ~four) & ((n & 8) ? eight : ~eight);
-            bornCells |= withCount & born.byCount[n];
-            survivingCells |= withCount & survives.byCount[n];
-        }
+        // The cells with each count, from its two low bits and its high ones: a count of eight
+        // has no other bit set.
+        const uint32_t none = ~(one | two), onlyOne = one & ~two, onlyTwo = two & ~one;
+        const uint32_t both = one & two, belowFour = ~(four | eight);
+        const auto withRule = [&](const uint32_t *byCount) {
+            const uint32_t belowFourCells = (none & byCount[0]) | (onlyOne & byCount[1]) |
+                                            (onlyTwo & byCount[2]) | (both & byCount[3]);
+            const uint32_t fourAndMoreCells = (none & byCount[4]) | (onlyOne & byCount[5]) |
+                                              (onlyTwo & byCount[6]) | (both & byCount[7]);
+            return (belowFour & belowFourCells) | (four & fourAndMoreCells) | (eight & byCount[8]);
+        };
+        const uint32_t bornCells = withRule(bornRule.byCount);
+        const uint32_t survivingCells = withRule(survivalRule.byCount);
         next->column[x] = ((~middle & bornCells) | (middle & survivingCells)) & COLUMN_BITS;
     }
 }
@@ -252,12 +270,14 @@ void automatonRound(const liveColumns &live, liveColumns *next, const automatonR
 // gives up at its first neighbour off the map, above row 0 and below the last row.
 constexpr uint32_t MIDDLE_ROWS = COLUMN_BITS & ~1u & ~(1u << (MAP_HEIGHT - 1));
 
-// The cells fillContiguousRegion would label from (x, y) among the cells given, as columns of
-// bits, and their number. A cell of row 0 reaches nothing; one of the last row reaches up only;
-// one of column 0 reaches up and down only; the others every way on the map. The walk reaches
-// every cell it has a way to, in whatever order it goes.
-int walkRegion(const uint32_t cells[MAP_WIDTH], int x, int y, uint32_t region[MAP_WIDTH]) {
-    memset(region, 0, sizeof(uint32_t) * MAP_WIDTH);
+// The cells fillContiguousRegion would label from (x, y) among the cells given, which lie in the
+// first width columns, as columns of bits (the first width of them written), and their number. A
+// cell of row 0 reaches nothing; one of the last row reaches up only; one of column 0 reaches up
+// and down only; the others every way on the map. The walk reaches every cell it has a way to, in
+// whatever order it goes.
+int walkRegion(const uint32_t cells[MAP_WIDTH], int width, int x, int y,
+               uint32_t region[MAP_WIDTH]) {
+    memset(region, 0, sizeof(uint32_t) * (size_t)width);
     region[x] = 1u << y;
     // The columns with cells whose ways are not yet followed, each once.
     int8_t pending[MAP_WIDTH];
@@ -282,7 +302,7 @@ int walkRegion(const uint32_t cells[MAP_WIDTH], int x, int y, uint32_t region[MA
             continue;
         }
         for (const int side : {column - 1, column + 1}) {
-            if (side < MAP_WIDTH) {
+            if (side < width) {
                 const uint32_t entered = reached & MIDDLE_ROWS & cells[side] & ~region[side];
                 if (entered) {
                     region[side] |= entered;
@@ -295,7 +315,7 @@ int walkRegion(const uint32_t cells[MAP_WIDTH], int x, int y, uint32_t region[MA
         }
     }
     int size = 0;
-    for (int i = 0; i < MAP_WIDTH; i++) {
+    for (int i = 0; i < width; i++) {
         size += cellCount(region[i]);
     }
     return size;
@@ -353,7 +373,7 @@ void cellularAutomataRound(grid map, const char *birthRule, const char *survival
     for (int x = 0; x < MAP_WIDTH; x++) {
         live.column[x + 1] = nonZeroCells(map[x]);
     }
-    automatonRound(live, &next, automatonRule(birthRule), automatonRule(survivalRule));
+    automatonRound(live, &next, automatonRule(birthRule), automatonRule(survivalRule), MAP_WIDTH);
     // A cell that survives keeps its value; one that dies becomes 0, one that is born 1.
     for (int x = 0; x < MAP_WIDTH; x++) {
         const uint32_t before = live.column[x + 1];
@@ -383,6 +403,7 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
     }
 
     const automatonRule born(birthRule), survives(survivalRule);
+    const int reach = birthReach(born);
     for (int attempt = 0; attempt < BLOB_ATTEMPT_LIMIT; attempt++) {
         liveColumns live, next;
         {
@@ -391,26 +412,31 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
                 live.column[x + 1] = draws.percentBits(percentSeeded, maxBlobHeight);
             }
         }
+        // Only the seeded columns live at first, and each round brings to life at most reach
+        // columns past the live ones: the columns past liveWidth stay dead.
+        int liveWidth = maxBlobWidth;
         for (int round = 0; round < roundCount; round++) {
-            automatonRound(live, &next, born, survives);
+            liveWidth = liveWidth + reach < MAP_WIDTH ? liveWidth + reach : MAP_WIDTH;
+            automatonRound(live, &next, born, survives, liveWidth);
             live = next;
         }
 
         // The regions in the order a scan meets their first cells; the first of the largest wins.
         uint32_t unlabeled[MAP_WIDTH];
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = 0; x < liveWidth; x++) {
             unlabeled[x] = live.column[x + 1];
         }
-        uint32_t region[MAP_WIDTH], top[MAP_WIDTH];
+        uint32_t region[MAP_WIDTH], top[MAP_WIDTH] = {};
         int topSize = 0;
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = 0; x < liveWidth; x++) {
             while (unlabeled[x]) {
-                const int size = walkRegion(unlabeled, x, __builtin_ctz(unlabeled[x]), region);
+                const int size =
+                    walkRegion(unlabeled, liveWidth, x, __builtin_ctz(unlabeled[x]), region);
                 if (size > topSize) {
                     topSize = size;
-                    memcpy(top, region, sizeof(top));
+                    memcpy(top, region, sizeof(uint32_t) * (size_t)liveWidth);
                 }
-                for (int i = 0; i < MAP_WIDTH; i++) {
+                for (int i = 0; i < liveWidth; i++) {
                     unlabeled[i] &= ~region[i];
                 }
             }
@@ -420,7 +446,7 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
         }
 
         int minX = maxBlobWidth, maxX = 0, minY = maxBlobHeight, maxY = 0;
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = 0; x < liveWidth; x++) {
             if (top[x]) {
                 minX = x < minX ? x : minX;
                 maxX = x > maxX ? x : maxX;
@@ -434,7 +460,7 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
             continue;
         }
 
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = 0; x < liveWidth; x++) {
             for (uint32_t bits = top[x]; bits; bits &= bits - 1) {
                 map[x][__builtin_ctz(bits)] = 1;
             }

@@ -141,7 +141,7 @@ static void closeWithoutKey(int16_t x, int16_t y) {
 // order: the marks of the last update are cleared, fire is noted, and what closes without its
 // key closes.
 static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
-    const tileTraits *traits = tileTraitsTable();
+    const uint8_t *tileMarks = environmentMarksTable();
     for (int16_t x = (int16_t)(first / MAP_HEIGHT); x < MAP_WIDTH; x++) {
         for (int16_t y = (int16_t)(x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0);
              y < MAP_HEIGHT; y++) {
@@ -151,15 +151,13 @@ static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
                 (flags & CELL_PLATE_DEPRESSED)) {
                 flags &= ~CELL_PLATE_DEPRESSED;
             }
+            // Fire and closing without the key, read from the cell's tiles as they stand now.
             const int32_t *layers = pmap[x][y].terrainLayers;
-            uint32_t terrain = 0;
-            uint32_t mechanism = 0;
-            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                terrain |= traits[layers[layer]].terrainFlags;
-                mechanism |= traits[layers[layer]].mechanismFlags;
-            }
-            *fireSeen = *fireSeen || (terrain & TERRAIN_FIRE);
-            if ((mechanism & MECH_CLOSES_WITHOUT_KEY) && keyOnTileAt(x, y) == nullptr) {
+            const uint8_t cellMarks =
+                tileMarks[layers[LAYER_DUNGEON]] | tileMarks[layers[LAYER_LIQUID]] |
+                tileMarks[layers[LAYER_GAS]] | tileMarks[layers[LAYER_SURFACE]];
+            *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
+            if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
                 closeWithoutKey(x, y);
                 *mapChanged = true;
             }

@@ -54,6 +54,12 @@ static int gasCellCount = 0;
 // come before each cell. Noted again whenever the scan changes whether a cell keeps gas out.
 static uint32_t drawLimits[MAP_WIDTH * MAP_HEIGHT + 1]; // one more, written and not counted
 static uint16_t drawsBefore[PADDED_CELLS + 1];
+// The maps of cells that keep gas out and that let things fall below the gas from which the draws
+// were last noted: the draws depend on nothing else, and are noted again only when a pass finds
+// either map changed (most updates change no terrain).
+static bool drawsNotedBlocked[PADDED_CELLS];
+static bool drawsNotedFalls[PADDED_CELLS];
+static bool drawsNoted = false;
 
 // Only the map's cells are marked, not its border.
 static void markNearGas() {
@@ -115,34 +121,76 @@ static void noteDraws() {
         count += span[i] > 1;
     }
     drawsBefore[PADDED_CELLS] = (uint16_t)count;
+    memcpy(drawsNotedBlocked, gasBlocked, sizeof(gasBlocked));
+    memcpy(drawsNotedFalls, fallsBelowGas, sizeof(fallsBelowGas));
+    drawsNoted = true;
 }
 
-static void notePass(const tileTraits *traits) {
-    for (int i = 0; i < PADDED_CELLS; i++) {
-        gasBlocked[i] = true;
-        oldVolume[i] = 0;
-        fallsBelowGas[i] = false;
-        gasLayer[i] = TILE_NOTHING;
+static void noteDrawsUnlessUnchanged() {
+    if (!drawsNoted || memcmp(drawsNotedBlocked, gasBlocked, sizeof(gasBlocked)) != 0 ||
+        memcmp(drawsNotedFalls, fallsBelowGas, sizeof(fallsBelowGas)) != 0) {
+        noteDraws();
     }
+}
+
+static void noteBorderCell(int i) {
+    gasBlocked[i] = true;
+    oldVolume[i] = 0;
+    fallsBelowGas[i] = false;
+    gasLayer[i] = TILE_NOTHING;
+}
+
+// What the pass needs of a tile, as bits.
+enum gasTileBits : uint8_t {
+    GAS_TILE_BLOCKS = 1 << 0, // it keeps gas out
+    GAS_TILE_FALLS = 1 << 1,  // things fall through it
+};
+
+static const uint8_t *gasTileBitsTable() {
+    static const struct bitsTable {
+        uint8_t rows[NUMBER_TILETYPES];
+        bitsTable() {
+            for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+                const uint32_t flags = tileCatalog[tile].terrainFlags;
+                rows[tile] = (uint8_t)(((flags & TERRAIN_BLOCKS_GAS) ? GAS_TILE_BLOCKS : 0) |
+                                       ((flags & TERRAIN_FALLS_THROUGH) ? GAS_TILE_FALLS : 0));
+            }
+        }
+    } table;
+    return table.rows;
+}
+
+static void notePass() {
+    // The border; every cell of the map is noted below.
+    for (int i = 0; i < PADDED_HEIGHT; i++) {
+        noteBorderCell(i);
+        noteBorderCell(PADDED_CELLS - PADDED_HEIGHT + i);
+    }
+    for (int x = 1; x <= MAP_WIDTH; x++) {
+        noteBorderCell(x * PADDED_HEIGHT);
+        noteBorderCell(x * PADDED_HEIGHT + PADDED_HEIGHT - 1);
+    }
+    const uint8_t *tileBits = gasTileBitsTable();
     gasCellCount = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int i = paddedIndex(x, y);
             const int32_t *layers = pmap[x][y].terrainLayers;
-            const uint32_t belowGas = traits[layers[LAYER_DUNGEON]].terrainFlags |
-                                      traits[layers[LAYER_LIQUID]].terrainFlags |
-                                      traits[layers[LAYER_SURFACE]].terrainFlags;
-            const uint32_t all = belowGas | traits[layers[LAYER_GAS]].terrainFlags;
-            gasBlocked[i] = (all & TERRAIN_BLOCKS_GAS) != 0;
-            oldVolume[i] = pmap[x][y].gasVolume;
-            gasLayer[i] = layers[LAYER_GAS];
-            fallsBelowGas[i] = (belowGas & TERRAIN_FALLS_THROUGH) != 0;
-            if (oldVolume[i] != 0 || layers[LAYER_GAS] != TILE_NOTHING) {
+            const uint8_t belowGas = tileBits[layers[LAYER_DUNGEON]] |
+                                     tileBits[layers[LAYER_LIQUID]] |
+                                     tileBits[layers[LAYER_SURFACE]];
+            const int32_t gas = layers[LAYER_GAS];
+            const uint16_t volume = pmap[x][y].gasVolume;
+            gasBlocked[i] = ((belowGas | tileBits[gas]) & GAS_TILE_BLOCKS) != 0;
+            oldVolume[i] = volume;
+            gasLayer[i] = gas;
+            fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
+            if (volume != 0 || gas != TILE_NOTHING) {
                 gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
             }
         }
     }
-    noteDraws();
+    noteDrawsUnlessUnchanged();
     markNearGas();
 }
 
@@ -257,8 +305,8 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
 // makes the first. Afterwards the noted volumes and the cells near gas are those of the map the
 // step leaves: only the gas layer has changed.
 static void diffuseNotedGas(const tileTraits *traits) {
+    // All 0 between steps: only cells near gas are written, and each is read and cleared below.
     static uint32_t newVolume[MAP_WIDTH][MAP_HEIGHT];
-    memset(newVolume, 0, sizeof(newVolume));
     // Nearly every cell draws; the scan redraws cells, which draws from the display stream only.
     heldGameplayStream draws;
 
@@ -283,6 +331,7 @@ static void diffuseNotedGas(const tileTraits *traits) {
         const int y = here % PADDED_HEIGHT - 1;
         const uint16_t volume =
             (uint16_t)(newVolume[x][y] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[x][y]);
+        newVolume[x][y] = 0;
         if (oldVolume[here] != volume) { // the map's volume, as noted
             pmap[x][y].gasVolume = volume;
             refreshDungeonCell((int16_t)x, (int16_t)y);
@@ -297,13 +346,13 @@ static void diffuseNotedGas(const tileTraits *traits) {
 
 void updateVolumetricMedia() {
     const tileTraits *traits = tileTraitsTable();
-    notePass(traits);
+    notePass();
     diffuseNotedGas(traits);
 }
 
 void updateVolumetricMediaTwice() {
     const tileTraits *traits = tileTraitsTable();
-    notePass(traits);
+    notePass();
     diffuseNotedGas(traits);
     diffuseNotedGas(traits);
 }

@@ -421,18 +421,20 @@ TEST_F(ArchitectMachinesTest, ADoorGuardRemembersTheVaultItGuards) {
 }
 
 // The quick test of one closed cell agrees with the map analysis on every cell of rough maps
-// of floor, walls, water and doors.
+// of floor, walls, water and doors, open ones and ones walled into narrow ways and pockets.
 TEST(MachineConnectivityTest, OneClosedCellIsJudgedAsTheAnalysisJudgesIt) {
     architectFixture level;
     const int32_t tiles[] = {TILE_FLOOR,      TILE_FLOOR, TILE_FLOOR,       TILE_WALL,
-                             TILE_DEEP_WATER, TILE_DOOR,  TILE_SECRET_DOOR, TILE_LOCKED_DOOR};
+                             TILE_DEEP_WATER, TILE_DOOR,  TILE_SECRET_DOOR, TILE_LOCKED_DOOR,
+                             TILE_WALL,       TILE_WALL,  TILE_WALL,        TILE_WALL};
     int splitting = 0;
-    for (uint64_t seed = 1; seed <= 5; seed++) {
+    for (uint64_t seed = 1; seed <= 10; seed++) {
         seedRandomGenerator(seed);
         clearMapToGranite();
+        const int32_t tileCount = seed <= 5 ? 8 : 12;
         for (int x = 1; x < MAP_WIDTH - 1; x++) {
             for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-                const int32_t tile = tiles[rand_range(0, 7)];
+                const int32_t tile = tiles[rand_range(0, tileCount - 1)];
                 if (tile == TILE_DEEP_WATER) {
                     setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
                     setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Architect.h"
+#include "Cells.h"
+#include "Dijkstra.h"
 #include "Grid.h"
 #include "Math.h"
 #include "support/MapFixture.h"
@@ -113,6 +115,105 @@ TEST_F(GridTerrainTest, UnreachableCellsFallBackToTheRingSearch) {
     pmap[10][6].cellFlags |= CELL_HAS_ITEM;
     const position found = pathLocNear(10, 5, TERRAIN_BLOCKS_MOVEMENT, 0, 0, CELL_HAS_ITEM);
     EXPECT_EQ(found.x, 12) << "found through the wall by the ring search";
+}
+
+// The search as its steps read: a Dijkstra scan over the cost map from the start, every cell
+// that fails the tests (or is unreached) cleared, the least distance left picked in scan order;
+// nothing found is (-1, -1), where the quick search falls back to the ring search.
+position plainPathLocNear(int16_t x, int16_t y, bool hallwaysAllowed, uint32_t blockingTerrain,
+                          uint32_t blockingCells, uint32_t forbiddenTerrain,
+                          uint32_t forbiddenCells, bool deterministic) {
+    const bool startPasses = !cellHasTerrainFlag(x, y, blockingTerrain | forbiddenTerrain) &&
+                             !(pmap[x][y].cellFlags & (blockingCells | forbiddenCells));
+    if (startPasses && (hallwaysAllowed || passableArcCount(x, y) <= 1)) {
+        return {x, y};
+    }
+    ownedGrid distances(UNREACHED), costs(1);
+    getTerrainGrid(costs, COST_FORBIDDEN, blockingTerrain, blockingCells);
+    if (blockingTerrain & (TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_DIAGONALS)) {
+        getTerrainGrid(costs, COST_OBSTRUCTION, TERRAIN_BLOCKS_DIAGONALS, 0);
+    }
+    distances[x][y] = 1;
+    costs[x][y] = 1;
+    dijkstraScan(distances, costs, true);
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            const int16_t arcs = passableArcCount((int16_t)i, (int16_t)j);
+            if (distances[i][j] == UNREACHED || cellHasTerrainFlag(i, j, forbiddenTerrain) ||
+                (pmap[i][j].cellFlags & forbiddenCells) ||
+                (!hallwaysAllowed && arcs >= 2 && arcs <= 10)) {
+                distances[i][j] = 0;
+            }
+        }
+    }
+    if (!startPasses) {
+        distances[x][y] = 0;
+    }
+    position found;
+    randomLeastPositiveLocationInGrid(distances, &found.x, &found.y, deterministic);
+    return found;
+}
+
+// Rough maps of floor, walls, water, doors and creatures, starts anywhere (the edge included),
+// with hallways allowed or not and cells blocking, forbidden or both: the quick search finds the
+// cell the plain steps find, with the same draws, wherever the plain steps find one.
+TEST_F(GridTerrainTest, PathSearchFindsWhatThePlainScanFinds) {
+    const int32_t tiles[] = {TILE_FLOOR, TILE_FLOOR,      TILE_FLOOR, TILE_FLOOR,
+                             TILE_WALL,  TILE_DEEP_WATER, TILE_DOOR,  TILE_LOCKED_DOOR};
+    const struct {
+        uint32_t blockingTerrain, blockingCells, forbiddenTerrain, forbiddenCells;
+    } searches[] = {
+        {TERRAIN_PATH_BLOCKING, 0, 0, CELL_HAS_MONSTER | CELL_HAS_ITEM},
+        {TERRAIN_BLOCKS_MOVEMENT, CELL_HAS_MONSTER, TERRAIN_DEEP_WATER, CELL_HAS_ITEM},
+        {TERRAIN_DEEP_WATER, 0, TERRAIN_BLOCKS_MOVEMENT, CELL_HAS_MONSTER},
+        {0, CELL_HAS_ITEM, TERRAIN_PATH_BLOCKING, 0},
+    };
+    int found = 0;
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        seedRandomGenerator(seed);
+        clearMapToGranite();
+        const int openTiles = seed % 3 == 0 ? 5 : 8; // some maps mostly floor and walls
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const int32_t tile = tiles[rand_range(0, openTiles - 1)];
+                if (tile == TILE_DEEP_WATER) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+                    setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);
+                } else {
+                    setTile(x, y, LAYER_DUNGEON, tile);
+                }
+                const int32_t roll = rand_range(0, 99);
+                pmap[x][y].cellFlags |= roll < 30   ? (uint32_t)CELL_HAS_ITEM
+                                        : roll < 45 ? (uint32_t)CELL_HAS_MONSTER
+                                                    : 0u;
+            }
+        }
+        for (int n = 0; n < 40; n++) {
+            const int16_t x = (int16_t)rand_range(0, MAP_WIDTH - 1);
+            const int16_t y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+            const auto &search = searches[rand_range(0, 3)];
+            const bool hallways = rand_range(0, 1) != 0;
+            const bool deterministic = rand_range(0, 3) == 0;
+            const uint64_t streamSeed = seed * 1000 + (uint64_t)n;
+            seedRandomGenerator(streamSeed);
+            const position plain =
+                plainPathLocNear(x, y, hallways, search.blockingTerrain, search.blockingCells,
+                                 search.forbiddenTerrain, search.forbiddenCells, deterministic);
+            const int32_t plainNext = rand_range(0, 1 << 30);
+            if (plain.x < 0) {
+                continue; // the ring search answers instead
+            }
+            seedRandomGenerator(streamSeed);
+            position quick;
+            ASSERT_TRUE(getQualifyingPathLocNear(
+                &quick.x, &quick.y, x, y, hallways, search.blockingTerrain, search.blockingCells,
+                search.forbiddenTerrain, search.forbiddenCells, deterministic));
+            ASSERT_EQ(quick, plain) << "seed " << seed << " from " << x << ", " << y;
+            ASSERT_EQ(rand_range(0, 1 << 30), plainNext) << "seed " << seed << ", search " << n;
+            found++;
+        }
+    }
+    EXPECT_GT(found, 300);
 }
 
 TEST_F(GridTerrainTest, NoQualifyingCellAtAll) {

@@ -421,8 +421,9 @@ bool plainBlob(grid map, int16_t box[4], int rounds, int minWidth, int minHeight
 }
 
 // Blobs of caves, lakes and odd shapes, up to the whole map, so that regions reach row 0, the
-// last row and column 0 where the region walk gives up on its remaining neighbours: the same
-// cells, box, result and draws as the plain steps.
+// last row and column 0 where the region walk gives up on its remaining neighbours, and rules
+// that bring cells to life beside the seeded rectangle: the same cells, box, result and draws as
+// the plain steps.
 TEST_F(GridTest, BlobMatchesItsPlainSteps) {
     const struct {
         int rounds, minWidth, minHeight, maxWidth, maxHeight, percent;
@@ -432,7 +433,9 @@ TEST_F(GridTest, BlobMatchesItsPlainSteps) {
                   {5, 10, 10, 79, 29, 55, "ffffftttt", "ffffttttt"},
                   {0, 1, 1, 79, 29, 50, "ffffffttt", "ffffttttt"},
                   {1, 2, 2, 20, 29, 45, "fffftttt", "fffttttt"},
-                  {2, 1, 1, 79, 6, 60, "tffffffff", "ffttfffff"}};
+                  {2, 1, 1, 79, 6, 60, "tffffffff", "ffttfffff"},
+                  {3, 1, 1, 20, 10, 30, "fftffffff", "ffttfffff"},
+                  {4, 2, 2, 75, 12, 20, "ftfffffff", "fttffffff"}};
     for (const auto &shape : shapes) {
         for (uint64_t seed = 1; seed <= 25; seed++) {
             ownedGrid fast, plain;

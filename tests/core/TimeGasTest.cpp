@@ -1,6 +1,7 @@
 // Gas diffusion: averaging and its draws, chasms, walls, gases meeting, thinning, and volumes
 // beyond 16 bits.
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,19 @@ void plainDiffusionStep() {
     }
 }
 
+// A level of floor with walls and chasms strewn over it from the stream, and no gas.
+void drawRoughLevel() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int32_t roll = rand_range(0, 99);
+            setTile(x, y, LAYER_DUNGEON, roll < 20 ? TILE_WALL : TILE_FLOOR);
+            setTile(x, y, LAYER_LIQUID, roll >= 95 ? TILE_CHASM : TILE_NOTHING);
+            setTile(x, y, LAYER_GAS, TILE_NOTHING);
+            pmap[x][y].gasVolume = 0;
+        }
+    }
+}
+
 // Puffs of the three gases on a level of rooms, walls, chasms and gas shut inside walls: the
 // diffusion, alone and twice in a row, leaves the map and the stream as the plain rule does. Some
 // levels hold a puff of a wall in the gas layer, which keeps gas out wherever it spreads: the
@@ -266,15 +280,7 @@ TEST_F(GasTest, DiffusionPassesOverNothingThatTheRuleWouldChange) {
     static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 40; seed++) {
         seedRandomGenerator(seed);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int32_t roll = rand_range(0, 99);
-                setTile(x, y, LAYER_DUNGEON, roll < 20 ? TILE_WALL : TILE_FLOOR);
-                setTile(x, y, LAYER_LIQUID, roll >= 95 ? TILE_CHASM : TILE_NOTHING);
-                setTile(x, y, LAYER_GAS, TILE_NOTHING);
-                pmap[x][y].gasVolume = 0;
-            }
-        }
+        drawRoughLevel();
         const int puffs = rand_range(1, 8);
         for (int n = 0; n < puffs; n++) {
             putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
@@ -307,6 +313,71 @@ TEST_F(GasTest, DiffusionPassesOverNothingThatTheRuleWouldChange) {
                     ASSERT_EQ(pmap[x][y].terrainLayers[LAYER_GAS],
                               plain[x][y].terrainLayers[LAYER_GAS])
                         << "seed " << seed << ", " << steps << " steps, " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// Passes in a row on one level, with walls, floors and chasms changing between some of them and
+// not others, as doors, tunnels and collapses change a level between updates: the diffusion
+// leaves the map and the stream as the plain rule does after every pass.
+TEST_F(GasTest, PassesInARowFollowTheTerrainChangedBetweenThem) {
+    const int32_t gases[] = {METHANE, CAUSTIC, CONFUSION};
+    constexpr int PASSES = 12;
+    struct terrainChange {
+        int pass, x, y;
+        int32_t dungeon, liquid;
+    };
+    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        seedRandomGenerator(seed);
+        drawRoughLevel();
+        for (int n = 0; n < 6; n++) {
+            putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
+                   gases[rand_range(0, 2)], (uint16_t)rand_range(100, 5000));
+        }
+        std::vector<terrainChange> changes;
+        for (int pass = 1; pass < PASSES; pass++) {
+            const int count = rand_range(0, 1) ? 0 : rand_range(1, 5);
+            for (int n = 0; n < count; n++) {
+                const int32_t roll = rand_range(0, 2);
+                changes.push_back(
+                    {pass, rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
+                     roll == 0 ? TILE_WALL : TILE_FLOOR, roll == 2 ? TILE_CHASM : TILE_NOTHING});
+            }
+        }
+        memcpy(start, pmap, sizeof(pmap));
+
+        static mapCell plain[PASSES][MAP_WIDTH][MAP_HEIGHT];
+        int32_t plainNext[PASSES];
+        for (const bool usePlain : {true, false}) {
+            memcpy(pmap, start, sizeof(pmap));
+            seedRandomGenerator(seed * 17);
+            for (int pass = 0; pass < PASSES; pass++) {
+                for (const terrainChange &change : changes) {
+                    if (change.pass == pass) {
+                        setTile(change.x, change.y, LAYER_DUNGEON, change.dungeon);
+                        setTile(change.x, change.y, LAYER_LIQUID, change.liquid);
+                    }
+                }
+                if (usePlain) {
+                    plainDiffusionStep();
+                    memcpy(plain[pass], pmap, sizeof(pmap));
+                    plainNext[pass] = rand_range(0, 1 << 30);
+                    continue;
+                }
+                updateVolumetricMedia();
+                ASSERT_EQ(rand_range(0, 1 << 30), plainNext[pass])
+                    << "seed " << seed << ", pass " << pass;
+                for (int x = 0; x < MAP_WIDTH; x++) {
+                    for (int y = 0; y < MAP_HEIGHT; y++) {
+                        ASSERT_EQ(pmap[x][y].gasVolume, plain[pass][x][y].gasVolume)
+                            << "seed " << seed << ", pass " << pass << ", " << x << "," << y;
+                        ASSERT_EQ(pmap[x][y].terrainLayers[LAYER_GAS],
+                                  plain[pass][x][y].terrainLayers[LAYER_GAS])
+                            << "seed " << seed << ", pass " << pass << ", " << x << "," << y;
+                    }
                 }
             }
         }

@@ -110,6 +110,18 @@ void emulatedTerminal::control(const std::string &text, size_t *i) {
         return;
     }
     const char kind = text[start + 1];
+    if (kind == 'M') {
+        // Reverse index: up a row. On the top row a terminal scrolls the screen down, which the
+        // layer never means to.
+        if (y > 0) {
+            y--;
+        } else if (strict) {
+            ADD_FAILURE() << "ESC M on the top row scrolls the screen";
+        }
+        wrapPending = false;
+        *i = start + 1;
+        return;
+    }
     if (kind != '[') {
         if (strict) {
             ADD_FAILURE() << "unexpected escape " << text.substr(start + 1, 2);
@@ -227,8 +239,14 @@ void emulatedTerminal::feed(const std::string &text) {
         } else if (c == '\b') {
             x = x > 0 ? x - 1 : 0;
             wrapPending = false;
-        } else if (c == '\n' && !strict) {
-            y = std::min(y + 1, rows - 1);
+        } else if (c == '\n') {
+            // Down a row in the same column (the driver adds no carriage return). On the last
+            // row a terminal scrolls the screen up, which the layer never means to.
+            if (y + 1 < rows) {
+                y++;
+            } else if (strict) {
+                ADD_FAILURE() << "a line feed on the last row scrolls the screen";
+            }
             wrapPending = false;
         } else if ((unsigned char)c < 32 || c == 127) {
             if (strict) {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "Term_local.h"
@@ -42,6 +43,8 @@ int termInitialized = 0;
 int termResized = 0;
 int termRepeats = 0;
 int termClearsInBackground = 0;
+int termLineFeedMovesDown = 0;
+int termReverseIndexMovesUp = 0;
 int bufferColumns = 0;
 int bufferRows = 0;
 
@@ -225,6 +228,8 @@ static bool startCurses(const char *term, char *reason, size_t reasonSize) {
     set_term(termScreen);
     termRepeats = termDatabaseRepeats();
     termClearsInBackground = termDatabaseClearsInBackground();
+    termLineFeedMovesDown = termDatabaseMovesDownByLineFeed();
+    termReverseIndexMovesUp = termDatabaseMovesUpByReverseIndex();
     if (!has_colors()) {
         endwin();
         delscreen(termScreen);
@@ -295,6 +300,12 @@ int termOpen() {
     raw();
     noecho();
     nonl();
+    // A line feed moves straight down only where the terminal driver sends it as it is.
+    struct termios output = {};
+    if (tcgetattr(STDOUT_FILENO, &output) != 0 ||
+        ((output.c_oflag & OPOST) && (output.c_oflag & (ONLCR | ONLRET)))) {
+        termLineFeedMovesDown = 0;
+    }
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     keypad(stdscr, TRUE);

@@ -32,3 +32,14 @@ bool termDatabaseClearsInBackground() {
     return tigetflag("bce") > 0 && erase != nullptr && erase != (char *)-1 &&
            strcmp(erase, "\033[J") == 0;
 }
+
+// Both moves scroll at the edge of the screen; the layer uses them only away from it.
+bool termDatabaseMovesDownByLineFeed() {
+    const char *down = tigetstr("cud1");
+    return down != nullptr && down != (char *)-1 && strcmp(down, "\n") == 0;
+}
+
+bool termDatabaseMovesUpByReverseIndex() {
+    const char *up = tigetstr("ri");
+    return up != nullptr && up != (char *)-1 && strcmp(up, "\033M") == 0;
+}

@@ -19,6 +19,12 @@ namespace {
 constexpr size_t CHEAPEST_ORDER_LIMIT = 400;
 // How many cells of a run a new colour is chosen for at most.
 constexpr int COLOR_LOOKAHEAD = 16;
+// The order of writing runs of one colour is improved by moving runs about for this many runs at
+// most (a step of the player changes a few dozen): the work grows with the square of their
+// number.
+constexpr size_t ORDER_SEARCH_LIMIT = 64;
+// How many times the runs are all tried in other places at most.
+constexpr int ORDER_SEARCH_PASSES = 8;
 
 // What the terminal has in force between flushes; unknown after a start, a resize or curses'
 // own drawing.
@@ -37,6 +43,24 @@ struct outputState {
 std::vector<char> pending;
 // Nothing of what the terminal shows is known: the next flush sends every cell.
 bool pictureLost = true;
+
+// A cell of shown_buffer and its place in pending, as they were before a change.
+struct shownChange {
+    int i;
+    termCell shown;
+    char pending;
+};
+// Where the changes are kept while an order of writing is tried, so that it can be undone.
+std::vector<shownChange> *changeLog = nullptr;
+
+// The terminal is taken to show cell at index i, which is then written.
+void setShown(int i, const termCell &cell) {
+    if (changeLog != nullptr) {
+        changeLog->push_back({i, shown_buffer[i], pending[(size_t)i]});
+    }
+    shown_buffer[i] = cell;
+    pending[(size_t)i] = 0;
+}
 
 void forgetTerminalState() {
     out = {};
@@ -77,6 +101,10 @@ termColor colorOfTrueColorShade(termShade shade) {
 }
 
 int digits(int n) {
+    // Rows, columns and colour components: nearly always below 1000.
+    if (n < 1000) {
+        return n < 10 ? 1 : (n < 100 ? 2 : 3);
+    }
     int count = 1;
     while (n >= 10) {
         n /= 10;
@@ -309,12 +337,17 @@ labColor labOfShade(termShade shade) {
 }
 
 // Whether a shade that looks like shownLab shows the colour wanted (whose nearest shade misses
-// it by miss) as well as the eye can tell. With 16 colours only the chosen colour will do.
+// it by miss) as well as the eye can tell. With 16 colours only the chosen colour will do. With
+// 256 colours the shade must also lie close to the nearest one: a colour far from every palette
+// entry has entries on all sides that miss it by about as much, and a cell keeping any of them
+// would show it unlike its neighbours drawn afresh.
 bool looksTheSame(termShade shade, labColor shownLab, termShade wanted, labColor wantedLab,
                   float miss) {
     return shade == wanted ||
            (colormode != TERM_COLORS_16 && shade != TERM_ANY_SHADE && wanted != TERM_ANY_SHADE &&
-            termShadeDistance(wantedLab, shownLab) <= miss + TERM_UNSEEN_CHANGE);
+            termShadeDistance(wantedLab, shownLab) <= miss + TERM_UNSEEN_CHANGE &&
+            (miss == 0 ||
+             termShadeDistance(labOfShade(wanted), shownLab) <= TERM_KEPT_SHADE_REACH));
 }
 
 // Whether the terminal already shows the drawn cell as well as the eye can tell.
@@ -369,14 +402,65 @@ termShade nearbyPaletteShade(termShade shade, bool grey) {
     return result;
 }
 
+// With 24-bit colour, the shade with the fewest digits that shows the colour wanted as the eye
+// sees it, among those whose components are the colour's own or, where that writes fewer digits,
+// 99 or 9 instead; the colour's own shade where none is shorter. The shades found lately are kept
+// (and taken again where they still show the colour).
+termShade shadeOfFewerDigits(const cellColor &wanted) {
+    struct keptShade {
+        termShade wanted = TERM_ANY_SHADE;
+        termShade fewer = TERM_ANY_SHADE;
+    };
+    static keptShade kept[1024];
+    keptShade &entry = kept[(uint32_t)(wanted.shade * 2654435761u) >> 22];
+    if (entry.wanted == wanted.shade && shows(entry.fewer, labOfShade(entry.fewer), wanted)) {
+        return entry.fewer;
+    }
+    const int components[3] = {(wanted.shade >> 16) & 0xFF, (wanted.shade >> 8) & 0xFF,
+                               wanted.shade & 0xFF};
+    int options[3][3];
+    int optionCount[3];
+    for (int c = 0; c < 3; c++) {
+        optionCount[c] = 0;
+        options[c][optionCount[c]++] = components[c];
+        for (const int fewer : {99, 9}) {
+            if (components[c] > fewer) {
+                options[c][optionCount[c]++] = fewer;
+            }
+        }
+    }
+    termShade best = wanted.shade;
+    int bestDigits = digits(components[0]) + digits(components[1]) + digits(components[2]);
+    for (int r = 0; r < optionCount[0]; r++) {
+        for (int g = 0; g < optionCount[1]; g++) {
+            for (int b = 0; b < optionCount[2]; b++) {
+                const int count =
+                    digits(options[0][r]) + digits(options[1][g]) + digits(options[2][b]);
+                if (count >= bestDigits) {
+                    continue;
+                }
+                const termShade shade =
+                    (options[0][r] << 16) | (options[1][g] << 8) | options[2][b];
+                if (shows(shade, labOfShade(shade), wanted)) {
+                    best = shade;
+                    bestDigits = count;
+                }
+            }
+        }
+    }
+    entry = {wanted.shade, best};
+    return best;
+}
+
 // The shade to put in force for one colour of the drawn cell at index i, which its run continues
 // up to (not including) index end: of the shades nearest the colours of this cell and of the next
 // ones, the one that shows the most of them in a row as the eye sees them (a blank needs no
-// foreground), the shortest to send of equally good ones. With 24-bit colour the palette entry
-// nearest the cell's colour is one of them, as it may be sent shorter.
+// foreground), the shortest to send of equally good ones. With 24-bit colour the palette entries
+// near the cell's colour, and its shade of fewer digits, are among them, as they may be sent
+// shorter.
 termShade sharedShade(int i, int end, bool foreground, labColor *lab) {
     const cellColor own = colorOf(cell_buffer[i], foreground);
-    termShade candidates[COLOR_LOOKAHEAD + 2];
+    termShade candidates[COLOR_LOOKAHEAD + 3];
     int count = 0;
     const int last = i + COLOR_LOOKAHEAD < end ? i + COLOR_LOOKAHEAD : end;
     for (int j = i; j < last; j++) {
@@ -388,6 +472,7 @@ termShade sharedShade(int i, int end, bool foreground, labColor *lab) {
     if (colormode == TERM_COLORS_24) {
         candidates[count++] = nearbyPaletteShade(own.shade, false);
         candidates[count++] = nearbyPaletteShade(own.shade, true);
+        candidates[count++] = shadeOfFewerDigits(own);
     }
     termShade best = own.shade;
     *lab = own.lab;
@@ -470,10 +555,18 @@ enum rowMoveKind {
     ROW_FROM_THE_LEFT, // carriage return, then ESC [ n C
 };
 
-// A move of the cursor: ESC [ row ; column H, or from where it is, up or down (ESC [ n A or B)
-// and then along the row.
+// The ways of moving the cursor up or down.
+enum verticalMoveKind {
+    VERTICAL_ESCAPE,        // ESC [ n A or B
+    VERTICAL_LINE_FEEDS,    // n line feeds, down
+    VERTICAL_REVERSE_INDEX, // n times ESC M, up
+};
+
+// A move of the cursor: ESC [ row ; column H, or from where it is, up or down and then along the
+// row.
 struct cursorMove {
     bool absolute = false;
+    verticalMoveKind vertical = VERTICAL_ESCAPE;
     rowMoveKind along = ROW_STAY;
     int length = 0;
 };
@@ -491,23 +584,33 @@ void appendRelative(std::string &text, int n, char letter) {
     text += letter;
 }
 
-// The shortest way to take the cursor to column x, row y.
-cursorMove shortestMove(int x, int y) {
-    if (out.cursorX == x && out.cursorY == y) {
+// The shortest way to take the cursor from column fromX, row fromY (-1: not known) to column x,
+// row y. Line feeds and ESC M never start at the edge of the screen, where they would scroll:
+// they only move towards row y, which is on it.
+cursorMove shortestMoveFrom(int fromX, int fromY, int x, int y) {
+    if (fromX == x && fromY == y) {
         return {};
     }
-    cursorMove best = {true, ROW_STAY,
+    cursorMove best = {true, VERTICAL_ESCAPE, ROW_STAY,
                        x == 0 ? (y == 0 ? 3 : 3 + digits(y + 1))
                               : 4 + digits(y + 1) + digits(x + 1)};
-    if (out.cursorX < 0 || out.cursorY < 0) {
+    if (fromX < 0 || fromY < 0) {
         return best;
     }
-    const int dx = x - out.cursorX;
-    const int dy = y - out.cursorY;
-    const int vertical = dy == 0 ? 0 : relativeLength(dy > 0 ? dy : -dy);
+    const int dx = x - fromX;
+    const int dy = y - fromY;
+    verticalMoveKind vertical = VERTICAL_ESCAPE;
+    int verticalLength = dy == 0 ? 0 : relativeLength(dy > 0 ? dy : -dy);
+    if (dy > 0 && termLineFeedMovesDown && dy < verticalLength) {
+        vertical = VERTICAL_LINE_FEEDS;
+        verticalLength = dy;
+    } else if (dy < 0 && termReverseIndexMovesUp && -2 * dy < verticalLength) {
+        vertical = VERTICAL_REVERSE_INDEX;
+        verticalLength = -2 * dy;
+    }
     auto consider = [&](rowMoveKind along, int length) {
-        if (vertical + length < best.length) {
-            best = {false, along, vertical + length};
+        if (verticalLength + length < best.length) {
+            best = {false, vertical, along, verticalLength + length};
         }
     };
     if (dx == 0) {
@@ -521,6 +624,11 @@ cursorMove shortestMove(int x, int y) {
     consider(ROW_COLUMN, 3 + digits(x + 1));
     consider(ROW_FROM_THE_LEFT, x == 0 ? 1 : 1 + relativeLength(x));
     return best;
+}
+
+// The shortest way to take the cursor to column x, row y.
+cursorMove shortestMove(int x, int y) {
+    return shortestMoveFrom(out.cursorX, out.cursorY, x, y);
 }
 
 void appendMove(std::string &text, cursorMove move, int x, int y) {
@@ -542,7 +650,19 @@ void appendMove(std::string &text, cursorMove move, int x, int y) {
     const int dx = x - out.cursorX;
     const int dy = y - out.cursorY;
     if (dy != 0) {
-        appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
+        switch (move.vertical) {
+        case VERTICAL_ESCAPE:
+            appendRelative(text, dy > 0 ? dy : -dy, dy > 0 ? 'B' : 'A');
+            break;
+        case VERTICAL_LINE_FEEDS:
+            text.append((size_t)dy, '\n');
+            break;
+        case VERTICAL_REVERSE_INDEX:
+            for (int k = 0; k < -dy; k++) {
+                text += "\033M";
+            }
+            break;
+        }
     }
     switch (move.along) {
     case ROW_STAY:
@@ -620,8 +740,7 @@ void rewriteUpTo(std::string &text, int x, int y) {
         const int i = y * bufferColumns + column;
         termCell rewritten;
         if (rewrittenInForce(i, &rewritten)) {
-            shown_buffer[i] = rewritten;
-            pending[(size_t)i] = 0;
+            setShown(i, rewritten);
         }
         text += (char)shown_buffer[i].ch;
     }
@@ -656,8 +775,7 @@ void writeCell(std::string &text, int i, int end, int terminalColumns) {
         appendMove(text, move, x, y);
     }
     const termCell shown = cellToShow(i, end);
-    shown_buffer[i] = shown;
-    pending[(size_t)i] = 0;
+    setShown(i, shown);
     setColors(text, shown);
     text += (char)shown.ch;
     // The repeat may pass over cells that already show the very same, up to the last cell to
@@ -682,8 +800,7 @@ void writeCell(std::string &text, int i, int end, int terminalColumns) {
     if (repeats > 0) {
         appendRelative(text, repeats, 'b');
         for (int k = 1; k <= repeats; k++) {
-            shown_buffer[i + k] = shown;
-            pending[(size_t)(i + k)] = 0;
+            setShown(i + k, shown);
         }
     }
     advanceCursor(x + repeats, y, terminalColumns);
@@ -713,28 +830,43 @@ std::string writeRuns(const std::vector<cellRun> &runs, int terminalColumns) {
     return text;
 }
 
-// What the terminal shows of some cells, and what it has in force, kept to try an order of
-// writing them and go back.
-struct keptTerminal {
-    explicit keptTerminal(const std::vector<int> &cells) : cells(cells), state(out) {
-        for (const int i : cells) {
-            shown.push_back(shown_buffer[i]);
-            pendingThen.push_back(pending[(size_t)i]);
-        }
-    }
-    void restore() const {
-        out = state;
-        for (size_t k = 0; k < cells.size(); k++) {
-            shown_buffer[cells[k]] = shown[k];
-            pending[(size_t)cells[k]] = pendingThen[k];
-        }
-    }
-
-    const std::vector<int> &cells;
-    outputState state;
-    std::vector<termCell> shown;
-    std::vector<char> pendingThen;
+// What writing the runs in one order sends, and what the terminal then shows and has in force.
+struct writingTry {
+    std::string text;
+    outputState after;
+    std::vector<shownChange> cells; // the cells it wrote, as it left them
 };
+
+// Writes runs as write does, and undoes it: the terminal is taken to show, and have in force,
+// what it did before.
+template <typename Write>
+writingTry tryWriting(Write write) {
+    const outputState before = out;
+    std::vector<shownChange> log;
+    changeLog = &log;
+    writingTry result;
+    result.text = write();
+    changeLog = nullptr;
+    result.after = out;
+    for (const shownChange &change : log) {
+        result.cells.push_back({change.i, shown_buffer[change.i], pending[(size_t)change.i]});
+    }
+    for (auto change = log.rbegin(); change != log.rend(); ++change) {
+        shown_buffer[change->i] = change->shown;
+        pending[(size_t)change->i] = change->pending;
+    }
+    out = before;
+    return result;
+}
+
+// Takes the terminal to show, and have in force, what the try left.
+void keepTry(const writingTry &done) {
+    for (const shownChange &change : done.cells) {
+        shown_buffer[change.i] = change.shown;
+        pending[(size_t)change.i] = change.pending;
+    }
+    out = done.after;
+}
 
 // The runs split where the colours nearest those wanted change (a blank goes with any
 // foreground).
@@ -802,27 +934,178 @@ std::string writeCheapestFirst(const std::vector<cellRun> &runs, int terminalCol
     return text;
 }
 
-// Writes the runs of a band of rows, in reading order or in the cheapest order, whichever is
-// shorter from where the terminal is.
-void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminalColumns) {
-    // Whole rows: the cells between the runs may be written again on the way.
-    std::vector<int> cells;
-    const int first = runs.front().first / bufferColumns * bufferColumns;
-    const int end = (runs.back().first / bufferColumns + 1) * bufferColumns;
+// What the terminal is taken to have in force after the run from first to end (not including it)
+// is written in the shades nearest those drawn: the cursor after its last cell, its last colours.
+outputState stateAfterRun(int first, int end, int terminalColumns) {
+    outputState state;
+    state.known = true;
+    state.fore = TERM_ANY_SHADE;
     for (int i = first; i < end; i++) {
-        cells.push_back(i);
+        if (cell_buffer[i].fore != TERM_ANY_SHADE) {
+            state.fore = cell_buffer[i].fore;
+        }
     }
-    const keptTerminal before(cells);
-    const std::string cheapest = writeCheapestFirst(colorSegments(runs), terminalColumns);
-    const keptTerminal afterCheapest(cells);
-    before.restore();
-    const std::string inReadingOrder = writeRuns(runs, terminalColumns);
-    if (inReadingOrder.size() < cheapest.size()) {
-        text += inReadingOrder;
+    state.back = cell_buffer[end - 1].back;
+    if (colormode == TERM_COLORS_16) {
+        state.bold = state.fore != TERM_ANY_SHADE && state.fore >= 8;
     } else {
-        afterCheapest.restore();
-        text += cheapest;
+        if (state.fore != TERM_ANY_SHADE) {
+            state.foreLab = labOfShade(state.fore);
+        }
+        state.backLab = labOfShade(state.back);
     }
+    const int x = (end - 1) % bufferColumns;
+    state.cursorX = x + 1 < terminalColumns ? x + 1 : -1;
+    state.cursorY = state.cursorX < 0 ? -1 : (end - 1) / bufferColumns;
+    return state;
+}
+
+// Whether two drawn cells ask for the very same colours, so that putting them in force costs the
+// same from any state.
+bool sameColorsWanted(const termCell &a, const termCell &b) {
+    auto sameLab = [](labColor x, labColor y) { return x.L == y.L && x.a == y.a && x.b == y.b; };
+    return a.fore == b.fore && a.back == b.back && a.foreMiss == b.foreMiss &&
+           a.backMiss == b.backMiss && sameLab(a.foreLab, b.foreLab) &&
+           sameLab(a.backLab, b.backLab);
+}
+
+// An order of writing the runs that costs few bytes, by an estimate of what starting each run
+// after each other costs (the cursor's move and the colours not already in force or looking the
+// same): each next run the cheapest to start, then runs (and two or three in a row) moved to
+// wherever they cost less, until no move helps. The runs' indices in that order.
+std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalColumns) {
+    const size_t n = runs.size();
+    // The colours each run starts in, and those each leaves in force, told apart by kind: the
+    // colour bytes are worked out once for each pair of kinds. The terminal as it is now is the
+    // state of kind 0.
+    std::vector<size_t> startKind(n);
+    std::vector<int> startCells;
+    std::vector<outputState> states = {out};
+    std::vector<size_t> endKind(n);
+    for (size_t k = 0; k < n; k++) {
+        const termCell &first = cell_buffer[runs[k].first];
+        size_t kind = 0;
+        while (kind < startCells.size() &&
+               !sameColorsWanted(cell_buffer[startCells[kind]], first)) {
+            kind++;
+        }
+        if (kind == startCells.size()) {
+            startCells.push_back(runs[k].first);
+        }
+        startKind[k] = kind;
+        const outputState after = stateAfterRun(runs[k].first, runs[k].end, terminalColumns);
+        kind = 1;
+        while (kind < states.size() &&
+               !(states[kind].fore == after.fore && states[kind].back == after.back)) {
+            kind++;
+        }
+        if (kind == states.size()) {
+            states.push_back(after);
+        }
+        endKind[k] = kind;
+    }
+    const outputState kept = out;
+    std::vector<int> colorBytes(states.size() * startCells.size());
+    for (size_t a = 0; a < states.size(); a++) {
+        out = states[a];
+        for (size_t b = 0; b < startCells.size(); b++) {
+            colorBytes[a * startCells.size() + b] =
+                colorsLength(cellToShow(startCells[b], startCells[b], false));
+        }
+    }
+    out = kept;
+    // costs[a * n + b]: starting run b after run a, or (a == n) from the terminal as it is.
+    std::vector<int> costs((n + 1) * n);
+    for (size_t a = 0; a <= n; a++) {
+        const outputState state =
+            a == n ? out : stateAfterRun(runs[a].first, runs[a].end, terminalColumns);
+        const size_t kind = a == n ? 0 : endKind[a];
+        for (size_t b = 0; b < n; b++) {
+            const int i = runs[b].first;
+            costs[a * n + b] = a == b ? 0
+                                      : shortestMoveFrom(state.cursorX, state.cursorY,
+                                                         i % bufferColumns, i / bufferColumns)
+                                                .length +
+                                            colorBytes[kind * startCells.size() + startKind[b]];
+        }
+    }
+    // Nothing follows the last run: going on to "run n" costs nothing.
+    auto cost = [&](size_t a, size_t b) { return b == n ? 0 : costs[a * n + b]; };
+    std::vector<size_t> order;
+    std::vector<char> taken(n, 0);
+    for (size_t from = n; order.size() < n;) {
+        size_t best = n;
+        for (size_t b = 0; b < n; b++) {
+            if (!taken[b] && (best == n || cost(from, b) < cost(from, best))) {
+                best = b;
+            }
+        }
+        taken[best] = 1;
+        order.push_back(best);
+        from = best;
+    }
+    bool improved = true;
+    for (int pass = 0; improved && pass < ORDER_SEARCH_PASSES; pass++) {
+        improved = false;
+        for (size_t length = 1; length <= 3 && length < n; length++) {
+            for (size_t i = 0; i + length <= n; i++) {
+                const size_t head = order[i];
+                const size_t tail = order[i + length - 1];
+                const size_t before = i > 0 ? order[i - 1] : n;
+                const size_t after = i + length < n ? order[i + length] : n;
+                const int saved = cost(before, head) + cost(tail, after) - cost(before, after);
+                // The order without the moved runs, and where they go best in it: before its
+                // k-th run (k == rest: at the end).
+                const size_t rest = n - length;
+                auto without = [&](size_t k) { return k < i ? order[k] : order[k + length]; };
+                int bestGain = 0;
+                size_t bestPlace = i;
+                for (size_t k = 0; k <= rest; k++) {
+                    if (k == i) {
+                        continue;
+                    }
+                    const size_t u = k > 0 ? without(k - 1) : n;
+                    const size_t v = k < rest ? without(k) : n;
+                    const int gain = saved - (cost(u, head) + cost(tail, v) - cost(u, v));
+                    if (gain > bestGain) {
+                        bestGain = gain;
+                        bestPlace = k;
+                    }
+                }
+                if (bestPlace != i) {
+                    const std::vector<size_t> moved(order.begin() + (long)i,
+                                                    order.begin() + (long)(i + length));
+                    order.erase(order.begin() + (long)i, order.begin() + (long)(i + length));
+                    order.insert(order.begin() + (long)bestPlace, moved.begin(), moved.end());
+                    improved = true;
+                }
+            }
+        }
+    }
+    return order;
+}
+
+// Writes the runs of a band of rows in the shortest of these orders from where the terminal is:
+// reading order, each next run the cheapest to start from where the one before ended, and (for
+// few runs) the cheap order found by moving runs about.
+void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminalColumns) {
+    const std::vector<cellRun> segments = colorSegments(runs);
+    writingTry best = tryWriting([&] { return writeCheapestFirst(segments, terminalColumns); });
+    auto consider = [&](writingTry other) {
+        if (other.text.size() < best.text.size()) {
+            best = std::move(other);
+        }
+    };
+    consider(tryWriting([&] { return writeRuns(runs, terminalColumns); }));
+    if (segments.size() > 1 && segments.size() <= ORDER_SEARCH_LIMIT) {
+        std::vector<cellRun> reordered;
+        for (const size_t k : cheapOrder(segments, terminalColumns)) {
+            reordered.push_back(segments[k]);
+        }
+        consider(tryWriting([&] { return writeRuns(reordered, terminalColumns); }));
+    }
+    keepTry(best);
+    text += best.text;
 }
 
 // Clears the whole screen in the background most blanks are drawn in, which the terminal then

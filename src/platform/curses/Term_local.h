@@ -54,6 +54,11 @@ constexpr float TERM_INVISIBLE_CONTRAST = 4.6f;
 // and 24-bit colour a cell is not sent again, and a colour in force is used on, while it stays
 // this close.
 constexpr float TERM_UNSEEN_CHANGE = 2.3f;
+// With 256 colours, a shade kept on (within TERM_UNSEEN_CHANGE of the miss) is also no further
+// than this from the nearest palette entry, so that cells of one colour never show far-apart
+// entries: a close neighbour of the nearest shade (such as the next step of the grey ramp) may
+// stay, a different hue may not.
+constexpr float TERM_KEPT_SHADE_REACH = 6.0f;
 
 extern int is_xterm;
 extern int colormode;
@@ -65,6 +70,11 @@ extern int termResized;
 extern int termRepeats;
 // Erasing (ESC [ J) leaves the cells in the background in force.
 extern int termClearsInBackground;
+// A line feed moves the cursor down one row and leaves its column (the terminal's own down move,
+// with no carriage return added on the way out).
+extern int termLineFeedMovesDown;
+// ESC M moves the cursor up one row and leaves its column.
+extern int termReverseIndexMovesUp;
 extern int bufferColumns;
 extern int bufferRows;
 // What the game drew, as the terminal is to show it, bufferColumns x bufferRows, row after row.
@@ -80,6 +90,10 @@ bool termDatabaseRepeats();
 // Whether its entry says that ESC [ J erases to the end of the screen, leaving the erased cells in
 // the background in force.
 bool termDatabaseClearsInBackground();
+// Whether its entry says that the terminal moves the cursor down one row on a line feed.
+bool termDatabaseMovesDownByLineFeed();
+// Whether its entry says that ESC M moves the cursor up one row.
+bool termDatabaseMovesUpByReverseIndex();
 // How far a shade that shows shown is from the colour wanted, as the colour mode chooses its
 // shades: with 256 colours paletteDistance, else the CIE 1976 distance.
 float termShadeDistance(labColor wanted, labColor shown);

@@ -29,6 +29,8 @@ protected:
         colormode = savedMode;
         termRepeats = savedRepeats;
         termClearsInBackground = savedClears;
+        termLineFeedMovesDown = savedLineFeeds;
+        termReverseIndexMovesUp = savedReverseIndex;
         termResized = 0;
     }
     void drawText(int x, int y, const std::string &text, termColor fore, termColor back) {
@@ -40,6 +42,8 @@ protected:
     int savedMode = colormode;
     int savedRepeats = termRepeats;
     int savedClears = termClearsInBackground;
+    int savedLineFeeds = termLineFeedMovesDown;
+    int savedReverseIndex = termReverseIndexMovesUp;
     std::string firstFlush;
 };
 
@@ -104,8 +108,30 @@ struct moveCase {
     std::string move;
 };
 
+// Writes 'a' at the first cell of each case and then 'b' at the second, on a blue screen (so that
+// no blank between can be written again instead), and checks the move between them.
+void expectMoves(const std::vector<moveCase> &cases) {
+    for (const moveCase &c : cases) {
+        for (int y = 0; y < 34; y++) {
+            for (int x = 0; x < 100; x++) {
+                termDrawCell(x, y, ' ', white, blue);
+            }
+        }
+        termFlushText();
+        termDrawCell(c.fromX, c.fromY, 'a', white, black);
+        termFlushText();
+        termDrawCell(c.toX, c.toY, 'b', white, black);
+        EXPECT_EQ(termFlushText(), c.move + "b")
+            << c.fromX << "," << c.fromY << " to " << c.toX << "," << c.toY;
+        // Clean again for the next case.
+        termDrawCell(c.fromX, c.fromY, ' ', white, blue);
+        termDrawCell(c.toX, c.toY, ' ', white, blue);
+        termFlushText();
+    }
+}
+
 TEST_F(TermBufferTest, CursorMovesTakeTheShortestForm) {
-    const moveCase cases[] = {
+    const std::vector<moveCase> cases = {
         {10, 5, 40, 5, "\033[29C"},   // forward on the row
         {10, 5, 12, 5, "\033[C"},     // one cell over a different-coloured blank
         {10, 5, 9, 5, "\b\b"},        // back two
@@ -124,21 +150,29 @@ TEST_F(TermBufferTest, CursorMovesTakeTheShortestForm) {
         {50, 33, 0, 0, "\033[H"},
     };
     useMode(TERM_COLORS_24);
-    for (const moveCase &c : cases) {
-        // On a blue background, so that no blank between can be written again instead.
-        for (int y = 0; y < 34; y++) {
-            drawText(0, y, std::string(100, ' '), white, blue);
-        }
-        termFlushText();
-        termDrawCell(c.fromX, c.fromY, 'a', white, black);
-        termFlushText();
-        termDrawCell(c.toX, c.toY, 'b', white, black);
-        EXPECT_EQ(termFlushText(), c.move + "b") << c.toX << "," << c.toY;
-        // Clean again for the next case.
-        termDrawCell(c.fromX, c.fromY, ' ', white, blue);
-        termDrawCell(c.toX, c.toY, ' ', white, blue);
-        termFlushText();
-    }
+    expectMoves(cases);
+}
+
+TEST_F(TermBufferTest, LineFeedsAndReverseIndexMoveUpAndDownWhereShorter) {
+    termLineFeedMovesDown = 1;
+    termReverseIndexMovesUp = 1;
+    const std::vector<moveCase> cases = {
+        {10, 5, 11, 6, "\n"},      // down a row: one line feed
+        {10, 5, 11, 8, "\n\n\n"},  // three line feeds are shorter than ESC [ 3 B
+        {10, 5, 11, 9, "\033[4B"}, // four are not
+        {10, 5, 11, 4, "\033M"},   // up a row
+        {10, 5, 11, 3, "\033[2A"}, // two ESC M are no shorter than ESC [ 2 A
+        {10, 15, 10, 16, "\n\b"},  {30, 15, 25, 16, "\n\033[6D"}, {60, 15, 0, 16, "\n\r"},
+        {20, 32, 21, 33, "\n"},   // onto the last row: the line feed starts above it
+        {20, 1, 21, 0, "\033M"},  // onto the top row: ESC M starts below it
+        {99, 5, 0, 6, "\033[7H"}, // from the last column, whose cursor is not assumed
+    };
+    useMode(TERM_COLORS_24);
+    expectMoves(cases);
+    // Without them the escapes move.
+    termLineFeedMovesDown = 0;
+    termReverseIndexMovesUp = 0;
+    expectMoves({{10, 5, 11, 6, "\033[B"}, {10, 5, 11, 4, "\033[A"}});
 }
 
 TEST_F(TermBufferTest, CellsOfOneColorAreWrittenTogether) {
@@ -146,8 +180,9 @@ TEST_F(TermBufferTest, CellsOfOneColorAreWrittenTogether) {
     drawText(10, 5, "a", red, black);
     drawText(20, 5, "b", white, black);
     drawText(30, 5, "c", red, black);
-    // Red twice, then back for the white: one colour escape fewer than in reading order.
-    EXPECT_EQ(termFlushText(), "\033[6;11H\033[38;5;196ma\033[19Cc\033[11D\033[38;5;231mb");
+    // Red twice, then back for the white: one colour escape fewer than in reading order. The
+    // red ones from the right, so that the way back to the white is shorter.
+    EXPECT_EQ(termFlushText(), "\033[6;31H\033[38;5;196mc\033[21Da\033[9C\033[38;5;231mb");
 }
 
 TEST_F(TermBufferTest, InvisibleCharactersAreBlanks) {
@@ -158,9 +193,9 @@ TEST_F(TermBufferTest, InvisibleCharactersAreBlanks) {
     termDrawCell(3, 0, 'y', {0.04f, 0.04f, 0.04f}, black); // too dark to see: contrast 2.8
     termDrawCell(4, 0, 'z', {0.08f, 0.08f, 0.08f}, black); // visible: contrast 6.5
     // The blank left at 3 needs no sending.
-    // Grey 20 and black are sent as the palette's grey 18 and black: the same to the eye, and
-    // shorter.
-    EXPECT_EQ(termFlushText(), "\033[H\033[48;2;0;0;153m   \033[C\033[38;5;233;48;5;16mz");
+    // Grey 20 is sent as the palette's grey 18: the same to the eye, and shorter. The z first,
+    // on the black background in force, then the blue blanks.
+    EXPECT_EQ(termFlushText(), "\033[1;5H\033[38;5;233mz\r\033[48;2;0;0;153m   ");
 }
 
 TEST_F(TermBufferTest, DrawingOutsideTheBufferIsIgnored) {
@@ -186,6 +221,37 @@ TEST_F(TermBufferTest, UnseenChangesAreNotSent) {
     // A neighbour a shade off the colour in force is written in it.
     drawText(2, 0, "c", {0.66f, 0.55f, 0.45f}, {0.2f, 0.2f, 0.3f});
     EXPECT_EQ(termFlushText(), "c");
+}
+
+TEST_F(TermBufferTest, AShadeKeptOnWith256ColorsStaysNearTheNearestEntry) {
+    // A dark colour far from every palette entry, and an entry on its other side that misses it
+    // by little more than the nearest does but looks unlike the nearest: a cell showing that
+    // entry is sent again in the nearest, as a fresh screen would show it.
+    useMode(TERM_COLORS_256);
+    int found = 0;
+    for (int r = 0; r <= 40 && !found; r += 2) {
+        for (int g = 0; g <= 40 && !found; g += 2) {
+            for (int b = 0; b <= 40 && !found; b += 2) {
+                const termColor wanted = {(float)r / 100, (float)g / 100, (float)b / 100};
+                const labColor wantedLab = labOf(wanted);
+                const int nearest = rgbTo256Color(wanted);
+                const float miss = termShadeDistance(wantedLab, labOf256(nearest));
+                for (int entry = 16; entry < 256 && !found; entry++) {
+                    const labColor lab = labOf256(entry);
+                    if (termShadeDistance(wantedLab, lab) <= miss + TERM_UNSEEN_CHANGE &&
+                        termShadeDistance(labOf256(nearest), lab) > TERM_KEPT_SHADE_REACH) {
+                        termDrawCell(0, 0, ' ', white, color256(entry));
+                        termFlushText();
+                        termDrawCell(0, 0, ' ', white, wanted);
+                        EXPECT_EQ(termFlushText(), "\b\033[48;5;" + std::to_string(nearest) + "m ")
+                            << r << " " << g << " " << b << " shown in " << entry;
+                        found = entry;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_NE(found, 0);
 }
 
 TEST_F(TermBufferTest, NeighboursShareAColourThatShowsThemAll) {
@@ -247,15 +313,39 @@ TEST_F(TermBufferTest, ANewScreenStartsFromAClearedOne) {
     drawText(0, 0, "  ", white, blue);
     termFlushText();
     termResized = 1;
+    // The a first, on the black in force, then the blue blanks.
     EXPECT_EQ(termFlushText(), "\033[0;48;5;16m\033[H\033[J"
-                               "\033[48;2;0;0;153m  "
-                               "\033[6;6H\033[38;5;231;48;5;16ma");
+                               "\033[6;6H\033[38;5;231ma"
+                               "\033[H\033[48;2;0;0;153m  ");
     // Where most blanks are blue, in blue.
     for (int y = 0; y < 20; y++) {
         drawText(0, y, std::string(100, ' '), white, blue);
     }
     termResized = 1;
     EXPECT_EQ(termFlushText().rfind("\033[0;48;2;0;0;153m\033[H\033[J", 0), 0u);
+}
+
+struct digitsCase {
+    int red, green, blue; // the colour drawn, 0..255
+    std::string sent;     // the colour's parameters as sent
+};
+
+TEST_F(TermBufferTest, TrueColorsAreSentWithFewerDigitsWhereTheEyeCannotTell) {
+    const digitsCase cases[] = {
+        {100, 50, 50, "38;2;99;50;50"},  // 99 looks the same as 100
+        {10, 10, 200, "38;2;9;9;200"},   // and 9 as 10 in a dark component
+        {120, 50, 50, "38;2;120;50;50"}, // 99 would be seen
+        {255, 250, 94, "38;2;255;250;94"},
+    };
+    useMode(TERM_COLORS_24);
+    for (const digitsCase &c : cases) {
+        const termColor fore = {(float)c.red / 255, (float)c.green / 255, (float)c.blue / 255};
+        termDrawCell(10, 5, 'a', fore, black);
+        const std::string text = termFlushText();
+        EXPECT_NE(text.find("\033[" + c.sent + "m"), std::string::npos) << text;
+        termDrawCell(10, 5, ' ', white, black);
+        termFlushText();
+    }
 }
 
 TEST_F(TermBufferTest, CubeColorsAreSentByPaletteEntry) {
@@ -277,7 +367,8 @@ TEST_F(TermBufferTest, SixteenColorsWithBold) {
     drawText(0, 0, "a", {0.9f, 0.9f, 0}, {0, 0, 0.3f});     // bold yellow on blue
     drawText(1, 0, "b", {0.3f, 0.24f, 0.1f}, {0, 0, 0.3f}); // plain yellow: bold off
     drawText(2, 0, "c", {0.9f, 0, 0}, black);
-    EXPECT_EQ(termFlushText(), "\033[H\033[1;33;44ma\033[22mb\033[1;31;40mc");
+    // The c first, on the black in force, then back to the start of the row.
+    EXPECT_EQ(termFlushText(), "\033[1;3H\033[1;31mc\r\033[33;44ma\033[22mb");
 }
 
 TEST_F(TermBufferTest, AResizeSendsEverythingFromTheDefaults) {
@@ -355,7 +446,9 @@ namespace {
         const labColor lab =
             labOf({(float)((shown >> 16) & 0xFF) / 255, (float)((shown >> 8) & 0xFF) / 255,
                    (float)(shown & 0xFF) / 255});
-        return termShadeDistance(wantedLab, lab) <= miss + TERM_UNSEEN_CHANGE + 0.01f;
+        return termShadeDistance(wantedLab, lab) <= miss + TERM_UNSEEN_CHANGE + 0.01f &&
+               (colormode != TERM_COLORS_256 ||
+                termShadeDistance(labOf256(wanted), lab) <= TERM_KEPT_SHADE_REACH + 0.01f);
     };
     if (!looksRight(cell.back, drawn.back, drawn.backLab, drawn.backMiss)) {
         return ::testing::AssertionFailure() << "background " << std::hex << cell.back;
@@ -368,12 +461,14 @@ namespace {
 
 TEST_F(TermBufferTest, TheTerminalShowsWhatWasDrawn) {
     // Random draws over several flushes, and now and then a new screen, in every mode, with and
-    // without the terminal's repeating and erasing: a terminal that follows the escapes shows
-    // every cell as it was drawn, and as the layer believes it does.
+    // without the terminal's repeating, erasing and line moves: a terminal that follows the escapes
+    // shows every cell as it was drawn, and as the layer believes it does.
     for (const int mode : {TERM_COLORS_16, TERM_COLORS_256, TERM_COLORS_24}) {
         for (const int abilities : {0, 1}) {
             termRepeats = abilities;
             termClearsInBackground = abilities;
+            termLineFeedMovesDown = abilities;
+            termReverseIndexMovesUp = abilities;
             useMode(mode);
             emulatedTerminal terminal(100, 34, true);
             terminal.feed(firstFlush);
@@ -382,7 +477,8 @@ TEST_F(TermBufferTest, TheTerminalShowsWhatWasDrawn) {
                 seed = seed * 1103515245 + 12345;
                 return (seed >> 8) % n;
             };
-            // Among them colours a shade apart, which may share what the terminal shows.
+            // Among them colours a shade apart, which may share what the terminal shows, and dark
+            // muted ones far from every palette entry.
             const termColor colors[] = {white,
                                         black,
                                         blue,
@@ -392,13 +488,19 @@ TEST_F(TermBufferTest, TheTerminalShowsWhatWasDrawn) {
                                         {0.2f, 0.6f, 0.3f},
                                         {0.6f, 0.3f, 0.2f},
                                         {0.615f, 0.315f, 0.215f},
-                                        {0.63f, 0.33f, 0.23f}};
+                                        {0.63f, 0.33f, 0.23f},
+                                        {0.16f, 0.09f, 0.26f},
+                                        {0.13f, 0.11f, 0.28f},
+                                        {0.15f, 0.12f, 0.24f}};
             const int colorCount = (int)(sizeof(colors) / sizeof(colors[0]));
-            for (int round = 0; round < 40; round++) {
-                for (int i = 0; i < 300; i++) {
+            // Rounds of many draws, then rounds of a few as a step of the player makes, whose
+            // order of writing is searched for.
+            for (int round = 0; round < 80; round++) {
+                const int draws = round < 40 ? 300 : 1 + (int)next(24);
+                for (int i = 0; i < draws; i++) {
                     const int x = (int)next(100);
                     const int y = (int)next(34);
-                    const int run = 1 + (int)next(12);
+                    const int run = 1 + (int)next(round < 40 ? 12 : 4);
                     const char ch = " .#@a"[next(5)];
                     const termColor fore = colors[next(colorCount)];
                     const termColor back = colors[next(colorCount)];
@@ -406,7 +508,7 @@ TEST_F(TermBufferTest, TheTerminalShowsWhatWasDrawn) {
                         termDrawCell(x + k, y, ch, fore, back);
                     }
                 }
-                termResized = round % 10 == 9;
+                termResized = round < 40 && round % 10 == 9;
                 terminal.feed(termFlushText());
                 for (int y = 0; y < 34; y++) {
                     for (int x = 0; x < 100; x++) {
