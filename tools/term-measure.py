@@ -561,6 +561,10 @@ def main():
         sys.exit("tmux is needed")
     program = os.path.abspath(args.program)
     floor = os.path.abspath(args.floor)
+    for path, target in ((program, "varnok-term"), (floor, "varnok-term-floor")):
+        if not os.access(path, os.X_OK):
+            sys.exit("%s is not a program (build it with: cmake --build build --target %s)"
+                     % (path, target))
     environments = {
         "256": "TERM=xterm-256color",
         "24": "TERM=xterm-256color COLORTERM=truecolor",
