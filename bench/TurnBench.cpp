@@ -260,14 +260,33 @@ BENCHMARK(BM_huntingMonstersTurn)
     ->Arg(26)
     ->Unit(benchmark::kMicrosecond);
 
-// The flee map alone: rebuilt at the start of every turn in which a fleeing monster is in view.
+// The flee map alone, asked for at the start of every turn in which a fleeing monster is in
+// view: on a level where nothing changed (it is kept), and with the player stepping back and
+// forth between two cells, so that it is built afresh every time.
 void BM_updateSafetyMap(benchmark::State &state) {
     turnBenchLevel level((int16_t)state.range(0), true, false);
+    const position start = player.location;
+    position other = start;
+    for (int dir = 0; dir < 4 && other == start; dir++) {
+        const position next = {(int16_t)(start.x + nbDirs[dir][0]),
+                               (int16_t)(start.y + nbDirs[dir][1])};
+        if (pmap[next.x][next.y].terrainLayers[LAYER_DUNGEON] == TILE_FLOOR) {
+            other = next;
+        }
+    }
+    const bool stepping = state.range(1) != 0;
     for (auto _ : state) {
+        if (stepping) {
+            player.location = player.location == start ? other : start;
+        }
         updateSafetyMap();
     }
+    player.location = start;
 }
-BENCHMARK(BM_updateSafetyMap)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_updateSafetyMap)
+    ->ArgsProduct({{1, 10}, {0, 1}})
+    ->ArgNames({"depth", "playerSteps"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The light of one turn alone, the largest part of a turn at the deepest depth.
 void BM_updateLighting(benchmark::State &state) {
