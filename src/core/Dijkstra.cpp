@@ -337,28 +337,25 @@ void writeDistances(grid distances, const int16_t *distance) {
     }
 }
 
-// Orders the start cells, listed in scan order, by distance, and among equal distances the later
-// cell first. Distances spread over no more values than the map has cells are counted into place
-// (the later cells placed first by walking the list backwards), others sorted; both give the one
-// order there is, since no two cells are equal in it.
-void sortStarts(distanceMap &map) {
-    distanceLink **starts = map.starts;
-    const int count = map.startCount;
+// Orders the start cells (indices of the cells, listed in scan order) by distance, and among
+// equal distances the later cell first. Distances spread over no more values than the map has
+// cells are counted into place (the later cells placed first by walking the list backwards),
+// others sorted; both give the one order there is, since no two cells are equal in it.
+void sortStartCells(int16_t *starts, int count, const int16_t *distance) {
     if (count < 2) {
         return;
     }
     int lowest = INT16_MAX;
     int highest = INT16_MIN;
     for (int i = 0; i < count; i++) {
-        lowest = std::min(lowest, (int)starts[i]->distance);
-        highest = std::max(highest, (int)starts[i]->distance);
+        lowest = std::min(lowest, (int)distance[starts[i]]);
+        highest = std::max(highest, (int)distance[starts[i]]);
     }
     const int values = highest - lowest + 1;
     if (values > CELL_COUNT) {
-        // The links lie in scan order, so a later cell is one at a higher address.
-        std::sort(starts, starts + count, [](const distanceLink *a, const distanceLink *b) {
-            if (a->distance != b->distance) {
-                return a->distance < b->distance;
+        std::sort(starts, starts + count, [distance](int16_t a, int16_t b) {
+            if (distance[a] != distance[b]) {
+                return distance[a] < distance[b];
             }
             return a > b;
         });
@@ -367,52 +364,25 @@ void sortStarts(distanceMap &map) {
     int firstOf[CELL_COUNT + 1]; // left uninitialised, the values' part zeroed before it is read
     std::fill(firstOf, firstOf + values + 1, 0);
     for (int i = 0; i < count; i++) {
-        firstOf[starts[i]->distance - lowest + 1]++;
+        firstOf[distance[starts[i]] - lowest + 1]++;
     }
     for (int value = 1; value <= values; value++) {
         firstOf[value] += firstOf[value - 1];
     }
-    distanceLink **sorted = map.queue; // free until the walk
+    int16_t sorted[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int i = count - 1; i >= 0; i--) {
-        sorted[firstOf[starts[i]->distance - lowest]++] = starts[i];
+        sorted[firstOf[distance[starts[i]] - lowest]++] = starts[i];
     }
     std::copy(sorted, sorted + count, starts);
 }
 
 // A map where every step that may be taken costs 1, walked breadth first over compact arrays of
 // distances and costs (cells column by column as grids are), which stay in the nearest cache: the
-// start cells, sorted by distance, are merged with the queue of cells lowered, as
+// start cells, in the order of sortStartCells, are merged with the queue of cells lowered, as
 // propagateThroughQueue does with links. Each cell is settled once, at its final distance; the
 // distances are those of every other way.
-void walkUnitSteps(int16_t *distance, const int16_t *cost, int16_t *starts, int startCount,
+void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts, int startCount,
                    bool allowDiagonals) {
-    if (startCount > 1) {
-        int lowest = INT16_MAX;
-        int highest = INT16_MIN;
-        for (int i = 0; i < startCount; i++) {
-            lowest = std::min(lowest, (int)distance[starts[i]]);
-            highest = std::max(highest, (int)distance[starts[i]]);
-        }
-        const int values = highest - lowest + 1;
-        if (values > CELL_COUNT) {
-            std::sort(starts, starts + startCount,
-                      [distance](int16_t a, int16_t b) { return distance[a] < distance[b]; });
-        } else {
-            int firstOf[CELL_COUNT + 1]; // left uninitialised, the values' part zeroed first
-            std::fill(firstOf, firstOf + values + 1, 0);
-            for (int i = 0; i < startCount; i++) {
-                firstOf[distance[starts[i]] - lowest + 1]++;
-            }
-            for (int value = 1; value <= values; value++) {
-                firstOf[value] += firstOf[value - 1];
-            }
-            int16_t sorted[CELL_COUNT]; // left uninitialised, filled before it is read
-            for (int i = 0; i < startCount; i++) {
-                sorted[firstOf[distance[starts[i]] - lowest]++] = starts[i];
-            }
-            std::copy(sorted, sorted + startCount, starts);
-        }
-    }
     int16_t startDistances[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int i = 0; i < startCount; i++) {
         startDistances[i] = distance[starts[i]];
@@ -478,17 +448,18 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
             }
         }
     }
+    sortStartCells(starts, startCount, distance);
     if (lowestCost == 1 && highestCost == 1) {
         walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
         writeDistances(distances, distance);
         return;
     }
 
+    // The start cells go into the list in scan order, each before the first listed cell whose
+    // distance is equal or greater: the order of sortStartCells, without walking the list once
+    // per cell.
     workingMap lease(scanMap, scanMapInUse);
     distanceMap &map = *lease;
-    // The start cells go into the list in scan order, each before the first listed cell whose
-    // distance is equal or greater: sorted by distance, and among equal distances the later
-    // cell first. Sorting gives that order without walking the list once per cell.
     for (int cell = 0; cell < CELL_COUNT; cell++) {
         distanceLink &link = map.links[cell];
         link.distance = distance[cell];
@@ -499,7 +470,6 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
         map.starts[i] = &map.links[starts[i]];
     }
     map.startCount = startCount;
-    sortStarts(map);
     for (int i = 0; i < startCount; i++) {
         map.startDistances[i] = map.starts[i]->distance;
     }
