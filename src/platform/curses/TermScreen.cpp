@@ -982,6 +982,7 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
     std::vector<int> startCells;
     std::vector<outputState> states = {out};
     std::vector<size_t> endKind(n);
+    std::vector<outputState> afterRun(n);
     for (size_t k = 0; k < n; k++) {
         const termCell &first = cell_buffer[runs[k].first];
         size_t kind = 0;
@@ -993,7 +994,8 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
             startCells.push_back(runs[k].first);
         }
         startKind[k] = kind;
-        const outputState after = stateAfterRun(runs[k].first, runs[k].end, terminalColumns);
+        afterRun[k] = stateAfterRun(runs[k].first, runs[k].end, terminalColumns);
+        const outputState &after = afterRun[k];
         kind = 1;
         while (kind < states.size() &&
                !(states[kind].fore == after.fore && states[kind].back == after.back)) {
@@ -1017,8 +1019,7 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
     // costs[a * n + b]: starting run b after run a, or (a == n) from the terminal as it is.
     std::vector<int> costs((n + 1) * n);
     for (size_t a = 0; a <= n; a++) {
-        const outputState state =
-            a == n ? out : stateAfterRun(runs[a].first, runs[a].end, terminalColumns);
+        const outputState &state = a == n ? out : afterRun[a];
         const size_t kind = a == n ? 0 : endKind[a];
         for (size_t b = 0; b < n; b++) {
             const int i = runs[b].first;
