@@ -1088,9 +1088,9 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
 
 // Writes the runs of a band of rows in the shortest of these orders from where the terminal is:
 // reading order, each next run the cheapest to start from where the one before ended, and (for
-// few runs) the cheap order found by moving runs about.
-void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminalColumns) {
-    const std::vector<cellRun> segments = colorSegments(runs);
+// few runs) the cheap order found by moving runs about. The segments are colorSegments(runs).
+void writeBand(std::string &text, const std::vector<cellRun> &runs,
+               const std::vector<cellRun> &segments, int terminalColumns) {
     writingTry best = tryWriting([&] { return writeCheapestFirst(segments, terminalColumns); });
     auto consider = [&](writingTry other) {
         if (other.text.size() < best.text.size()) {
@@ -1283,7 +1283,7 @@ std::string termFlushText() {
     // A band of rows at a time, as many as hold CHEAPEST_ORDER_LIMIT runs of one colour (or one
     // row).
     std::vector<cellRun> band;
-    size_t bandSegments = 0;
+    std::vector<cellRun> bandSegments;
     for (size_t k = 0; k < runs.size();) {
         const int row = runs[k].first / bufferColumns;
         size_t rowEnd = k;
@@ -1291,17 +1291,17 @@ std::string termFlushText() {
             rowEnd++;
         }
         const std::vector<cellRun> rowRuns(runs.begin() + (long)k, runs.begin() + (long)rowEnd);
-        const size_t rowSegments = colorSegments(rowRuns).size();
-        if (!band.empty() && bandSegments + rowSegments > CHEAPEST_ORDER_LIMIT) {
-            writeBand(text, band, terminalColumns);
+        const std::vector<cellRun> rowSegments = colorSegments(rowRuns);
+        if (!band.empty() && bandSegments.size() + rowSegments.size() > CHEAPEST_ORDER_LIMIT) {
+            writeBand(text, band, bandSegments, terminalColumns);
             band.clear();
-            bandSegments = 0;
+            bandSegments.clear();
         }
         band.insert(band.end(), rowRuns.begin(), rowRuns.end());
-        bandSegments += rowSegments;
+        bandSegments.insert(bandSegments.end(), rowSegments.begin(), rowSegments.end());
         k = rowEnd;
     }
-    writeBand(text, band, terminalColumns);
+    writeBand(text, band, bandSegments, terminalColumns);
     pending.clear();
     return text;
 }
