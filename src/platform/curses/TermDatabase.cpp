@@ -20,26 +20,26 @@ bool termTypeIsKnown(const char *term) {
     return true;
 }
 
+// Whether the started terminal's entry has the string capability name, and it is exactly text.
+static bool capabilityIs(const char *name, const char *text) {
+    const char *value = tigetstr(name);
+    return value != nullptr && value != (char *)-1 && strcmp(value, text) == 0;
+}
+
 // Only the form that xterm and its likes use is written, so only that form is taken.
 bool termDatabaseRepeats() {
-    const char *repeat = tigetstr("rep");
-    return repeat != nullptr && repeat != (char *)-1 &&
-           strcmp(repeat, "%p1%c\033[%p2%{1}%-%db") == 0;
+    return capabilityIs("rep", "%p1%c\033[%p2%{1}%-%db");
 }
 
 bool termDatabaseClearsInBackground() {
-    const char *erase = tigetstr("ed");
-    return tigetflag("bce") > 0 && erase != nullptr && erase != (char *)-1 &&
-           strcmp(erase, "\033[J") == 0;
+    return tigetflag("bce") > 0 && capabilityIs("ed", "\033[J");
 }
 
 // Both moves scroll at the edge of the screen; the layer uses them only away from it.
 bool termDatabaseMovesDownByLineFeed() {
-    const char *down = tigetstr("cud1");
-    return down != nullptr && down != (char *)-1 && strcmp(down, "\n") == 0;
+    return capabilityIs("cud1", "\n");
 }
 
 bool termDatabaseMovesUpByReverseIndex() {
-    const char *up = tigetstr("ri");
-    return up != nullptr && up != (char *)-1 && strcmp(up, "\033M") == 0;
+    return capabilityIs("ri", "\033M");
 }

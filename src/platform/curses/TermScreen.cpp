@@ -982,6 +982,7 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
     std::vector<int> startCells;
     std::vector<outputState> states = {out};
     std::vector<size_t> endKind(n);
+    std::vector<outputState> afterRun(n);
     for (size_t k = 0; k < n; k++) {
         const termCell &first = cell_buffer[runs[k].first];
         size_t kind = 0;
@@ -993,7 +994,8 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
             startCells.push_back(runs[k].first);
         }
         startKind[k] = kind;
-        const outputState after = stateAfterRun(runs[k].first, runs[k].end, terminalColumns);
+        afterRun[k] = stateAfterRun(runs[k].first, runs[k].end, terminalColumns);
+        const outputState &after = afterRun[k];
         kind = 1;
         while (kind < states.size() &&
                !(states[kind].fore == after.fore && states[kind].back == after.back)) {
@@ -1017,8 +1019,7 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
     // costs[a * n + b]: starting run b after run a, or (a == n) from the terminal as it is.
     std::vector<int> costs((n + 1) * n);
     for (size_t a = 0; a <= n; a++) {
-        const outputState state =
-            a == n ? out : stateAfterRun(runs[a].first, runs[a].end, terminalColumns);
+        const outputState &state = a == n ? out : afterRun[a];
         const size_t kind = a == n ? 0 : endKind[a];
         for (size_t b = 0; b < n; b++) {
             const int i = runs[b].first;
@@ -1087,9 +1088,9 @@ std::vector<size_t> cheapOrder(const std::vector<cellRun> &runs, int terminalCol
 
 // Writes the runs of a band of rows in the shortest of these orders from where the terminal is:
 // reading order, each next run the cheapest to start from where the one before ended, and (for
-// few runs) the cheap order found by moving runs about.
-void writeBand(std::string &text, const std::vector<cellRun> &runs, int terminalColumns) {
-    const std::vector<cellRun> segments = colorSegments(runs);
+// few runs) the cheap order found by moving runs about. The segments are colorSegments(runs).
+void writeBand(std::string &text, const std::vector<cellRun> &runs,
+               const std::vector<cellRun> &segments, int terminalColumns) {
     writingTry best = tryWriting([&] { return writeCheapestFirst(segments, terminalColumns); });
     auto consider = [&](writingTry other) {
         if (other.text.size() < best.text.size()) {
@@ -1282,7 +1283,7 @@ std::string termFlushText() {
     // A band of rows at a time, as many as hold CHEAPEST_ORDER_LIMIT runs of one colour (or one
     // row).
     std::vector<cellRun> band;
-    size_t bandSegments = 0;
+    std::vector<cellRun> bandSegments;
     for (size_t k = 0; k < runs.size();) {
         const int row = runs[k].first / bufferColumns;
         size_t rowEnd = k;
@@ -1290,17 +1291,17 @@ std::string termFlushText() {
             rowEnd++;
         }
         const std::vector<cellRun> rowRuns(runs.begin() + (long)k, runs.begin() + (long)rowEnd);
-        const size_t rowSegments = colorSegments(rowRuns).size();
-        if (!band.empty() && bandSegments + rowSegments > CHEAPEST_ORDER_LIMIT) {
-            writeBand(text, band, terminalColumns);
+        const std::vector<cellRun> rowSegments = colorSegments(rowRuns);
+        if (!band.empty() && bandSegments.size() + rowSegments.size() > CHEAPEST_ORDER_LIMIT) {
+            writeBand(text, band, bandSegments, terminalColumns);
             band.clear();
-            bandSegments = 0;
+            bandSegments.clear();
         }
         band.insert(band.end(), rowRuns.begin(), rowRuns.end());
-        bandSegments += rowSegments;
+        bandSegments.insert(bandSegments.end(), rowSegments.begin(), rowSegments.end());
         k = rowEnd;
     }
-    writeBand(text, band, terminalColumns);
+    writeBand(text, band, bandSegments, terminalColumns);
     pending.clear();
     return text;
 }
