@@ -22,17 +22,21 @@ constexpr int MAX_GATE_SITES = 50;
 
 constexpr int DISTANCE_BUCKETS = 100;
 
-// A feature's candidate cells as bits in scan order (x * MAP_HEIGHT + y), beside the grid of them,
-// so that the cell a draw picks is found by counting the bits of words.
+// A feature's candidate cells as bits in scan order (x * MAP_HEIGHT + y), so that the cell a draw
+// picks is found by counting the bits of words.
 class candidateCells {
 public:
     void add(int x, int y) {
         const int cell = x * MAP_HEIGHT + y;
         words[cell / 64] |= (uint64_t)1 << (cell % 64);
     }
-    void remove(int x, int y) {
+    // Takes the cell out of the candidates; true when it was one.
+    bool take(int x, int y) {
         const int cell = x * MAP_HEIGHT + y;
-        words[cell / 64] &= ~((uint64_t)1 << (cell % 64));
+        const uint64_t bit = (uint64_t)1 << (cell % 64);
+        const bool was = (words[cell / 64] & bit) != 0;
+        words[cell / 64] &= ~bit;
+        return was;
     }
     // The cell of the pick-th candidate (from 1) in scan order, as x * MAP_HEIGHT + y; -1 when
     // there are fewer.
@@ -62,7 +66,6 @@ private:
 struct machineWorkspace {
     charGrid interior;
     charGrid occupied;
-    charGrid candidates;
     charGrid viewMap;
     // The level as it stood when the machine began to change it: allocated without being
     // zeroed when it is copied, as nothing reads it before.
@@ -485,7 +488,6 @@ bool machineBuilder::buildFeature(const blueprintFeature &feature) {
 bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16_t distanceBound[2],
                                     int16_t *instances) {
     const uint32_t flags = feature.featureFlags;
-    zeroOutGrid(ws->candidates);
     candidateCells listed;
     int16_t candidateCount = 0;
     // Cells that cannot qualify are passed over unasked; the answer for the others is the same.
@@ -499,7 +501,6 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
             if (cellIsFeatureCandidate(i, j, originX, originY, distanceBound, ws->interior,
                                        ws->occupied, ws->viewMap, distanceMap, machineNumber, flags,
                                        bp->blueprintFlags)) {
-                ws->candidates[i][j] = true;
                 listed.add(i, j);
                 candidateCount++;
             }
@@ -522,9 +523,7 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
                 y = (int16_t)(cell % MAP_HEIGHT);
             }
         }
-        if (ws->candidates[x][y]) {
-            ws->candidates[x][y] = false;
-            listed.remove(x, y);
+        if (listed.take(x, y)) {
             candidateCount--;
         }
 
@@ -558,9 +557,7 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
                     continue;
                 }
                 ws->occupied[i][j] = true;
-                if (ws->candidates[i][j]) {
-                    ws->candidates[i][j] = false;
-                    listed.remove(i, j);
+                if (listed.take(i, j)) {
                     candidateCount--;
                 }
             }
