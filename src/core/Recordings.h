@@ -133,6 +133,8 @@ void saveRecordingNoPrompt(char *filePath);
 bool isLiveGameFile(const char *path);
 // Replays the opened saved game and makes it a live game; false if the player cancelled.
 bool loadSavedGame();
+// The loading bar's box, laid over the screen, under the bar of a saved game's load or a seek.
+void drawLoadingBox();
 // Turns the replayed game into a live one that goes on in a new file.
 void switchToPlaying();
 // Copies the first fromFileLength bytes of a file into a new one; false, with whatever was

@@ -310,8 +310,7 @@ void switchToPlaying() {
     displayLevel();
 }
 
-// The loading bar's box, laid over the screen.
-static void drawLoadingBox() {
+void drawLoadingBox() {
     auto box = std::make_unique<screenPicture>();
     clearDisplayBuffer(&box->cells);
     rectangularShading(40, 17, 20, 1, &black, 95, &box->cells);
