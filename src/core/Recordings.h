@@ -98,6 +98,10 @@ void displayAnnotation();
 int16_t fasterPlaybackDelay(int16_t delay);
 int16_t slowerPlaybackDelay(int16_t delay);
 
+// The version text as it can be shown, out holding RECORDING_VERSION_BYTES + 1: up to its end
+// or RECORDING_VERSION_BYTES bytes, every byte outside printable ASCII a '?'.
+void printableVersion(char *out, const char *text);
+
 // Marks a replay that has left its recorded course: it pauses, stops fast-forwarding and never
 // reads on. The viewer is told by the top-level replay loop, outside the turn that found it.
 void playbackPanic();
