@@ -462,8 +462,7 @@ static bool versionIsPlayable(const char *text) {
     return true;
 }
 
-// The version text as it can be shown: every byte outside printable ASCII becomes '?'.
-static void printableVersion(char *out, const char *text) {
+void printableVersion(char *out, const char *text) {
     int i = 0;
     for (; text[i] && i < RECORDING_VERSION_BYTES; i++) {
         const unsigned char c = (unsigned char)text[i];

@@ -98,6 +98,10 @@ void displayAnnotation();
 int16_t fasterPlaybackDelay(int16_t delay);
 int16_t slowerPlaybackDelay(int16_t delay);
 
+// The version text as it can be shown, out holding RECORDING_VERSION_BYTES + 1: up to its end
+// or RECORDING_VERSION_BYTES bytes, every byte outside printable ASCII a '?'.
+void printableVersion(char *out, const char *text);
+
 // Marks a replay that has left its recorded course: it pauses, stops fast-forwarding and never
 // reads on. The viewer is told by the top-level replay loop, outside the turn that found it.
 void playbackPanic();
@@ -133,6 +137,8 @@ void saveRecordingNoPrompt(char *filePath);
 bool isLiveGameFile(const char *path);
 // Replays the opened saved game and makes it a live game; false if the player cancelled.
 bool loadSavedGame();
+// The loading bar's box, laid over the screen, under the bar of a saved game's load or a seek.
+void drawLoadingBox();
 // Turns the replayed game into a live one that goes on in a new file.
 void switchToPlaying();
 // Copies the first fromFileLength bytes of a file into a new one; false, with whatever was

@@ -310,8 +310,7 @@ void switchToPlaying() {
     displayLevel();
 }
 
-// The loading bar's box, laid over the screen.
-static void drawLoadingBox() {
+void drawLoadingBox() {
     auto box = std::make_unique<screenPicture>();
     clearDisplayBuffer(&box->cells);
     rectangularShading(40, 17, 20, 1, &black, 95, &box->cells);
@@ -499,14 +498,8 @@ uint64_t bigEndianNumber(const unsigned char *bytes, int count) {
 
 // Writes the description of the recording's bytes; false when the file could not be written.
 bool describeRecording(FILE *out, const char *name, const unsigned char *bytes, uint32_t length) {
-    char version[RECORDING_VERSION_BYTES + 1] = "";
-    for (int i = 0; i < RECORDING_VERSION_BYTES; i++) {
-        const unsigned char c = bytes[i];
-        version[i] = c == 0 ? '\0' : (c >= 32 && c <= 126 ? (char)c : '?');
-        if (c == 0) {
-            break;
-        }
-    }
+    char version[RECORDING_VERSION_BYTES + 1];
+    printableVersion(version, (const char *)bytes);
     const uint32_t claimed = (uint32_t)bigEndianNumber(bytes + 32, 4);
     const uint32_t end = claimed < length ? claimed : length;
     bool written =

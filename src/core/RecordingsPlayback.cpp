@@ -184,14 +184,6 @@ static bool restartPlayback() {
     return true;
 }
 
-static void drawSeekBox() {
-    auto box = std::make_unique<screenPicture>();
-    clearDisplayBuffer(&box->cells);
-    rectangularShading(40, 17, 20, 1, &black, 95, &box->cells);
-    overlayDisplayBuffer(&box->cells, nullptr);
-    commitDraws();
-}
-
 // Redraws the bar and swallows what the viewer typed meanwhile.
 static void showSeekProgress(int32_t done, int32_t span) {
     tavrin.fastForwarding = false;
@@ -236,7 +228,7 @@ void seekPlayback(int32_t target, bool byDepth) {
     }
     if (going && bar) {
         tavrin.fastForwarding = false;
-        drawSeekBox();
+        drawLoadingBox();
         tavrin.fastForwarding = true;
     }
     auto arrived = [&] {
