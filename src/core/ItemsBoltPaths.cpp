@@ -360,6 +360,65 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
     }
 }
 
+// Whether the cell stops a line that neither pierces creatures nor tunnels, as getImpactLoc and
+// scoreLine judge it: a creature the caster can make out, or ground that blocks movement or
+// vision.
+static bool stopsPlainLine(position cell, creaturesOnLines &creatures) {
+    return creatures.at(cell) ||
+           cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
+}
+
+// The projectile of getImpactLoc with the plain bolt stops at the target exactly when the target
+// stops it and the chosen line reaches it over cells that do not. Away from the player's cell
+// every line that reaches the target that way scores the same 5000 and more, beating every other
+// line, so one is chosen exactly when one exists; the search asks only that, stops at the first
+// such line, and passes over lines whose first cell already stops them. The player's own lines
+// weigh undiscovered ground, and lines from or to cells off the map or onto their own origin
+// are judged by getImpactLoc itself.
+bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const position origin = {x1, y1};
+    const position target = {x2, y2};
+    if (origin == target || origin == player.location || !coordinatesAreInMap(x1, y1) ||
+        !coordinatesAreInMap(x2, y2)) {
+        position impact = NO_POSITION;
+        getImpactLoc(&impact, origin, target, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
+        return impact == target;
+    }
+    creaturesOnLines creatures(casterAt(origin));
+    if (!stopsPlainLine(target, creatures)) {
+        return false; // the projectile flies on past the target
+    }
+    position stoppingFirstCells[AIM_POINT_COUNT];
+    int stoppingCount = 0;
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        const position first = lineWalker::firstCell(origin, target, aim);
+        if (first == target) {
+            return true;
+        }
+        if (!coordinatesAreInMap(first.x, first.y) ||
+            std::find(stoppingFirstCells, stoppingFirstCells + stoppingCount, first) !=
+                stoppingFirstCells + stoppingCount) {
+            continue;
+        }
+        if (stopsPlainLine(first, creatures)) {
+            stoppingFirstCells[stoppingCount++] = first;
+            continue;
+        }
+        lineWalker walker(origin, target, aim);
+        position cell;
+        walker.next(&cell); // the first cell, open
+        while (walker.next(&cell)) {
+            if (cell == target) {
+                return true;
+            }
+            if (stopsPlainLine(cell, creatures)) {
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (cellHasTerrainFlag(x1, y1, TERRAIN_BLOCKS_MOVEMENT) ||
         cellHasTerrainFlag(x2, y2, TERRAIN_BLOCKS_MOVEMENT) || std::abs(x1 - x2) != 1 ||

@@ -72,12 +72,6 @@ bool specifiedPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
     });
 }
 
-bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    position impact = NO_POSITION;
-    getImpactLoc(&impact, {x1, y1}, {x2, y2}, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
-    return impact.x == x2 && impact.y == y2;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Awareness
 
