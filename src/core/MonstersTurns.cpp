@@ -527,9 +527,22 @@ static creature *nearestDiscordTarget(creature *monst) {
 
 // Attacks or approaches the first adjacent creature it will attack that it notices; true if it
 // acted.
+// Whether the flags of a cell next to `at` say an active monster stands there; every active
+// monster's cell carries the flag, so without one no monster of the list is adjacent.
+static bool monsterFlaggedNextTo(position at) {
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const position cell = neighbourOf(at, dir);
+        if (coordinatesAreInMap(cell.x, cell.y) &&
+            (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 static bool engageAdjacentMonster(creature *monst) {
-    if (!monsters) {
-        return false;
+    if (!monsters || !monsterFlaggedNextTo(monst->location)) {
+        return false; // the walk below would meet no one adjacent, and draws nothing before that
     }
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         creature *other = nextCreature(&it);
