@@ -1,8 +1,12 @@
 // The level-wide flee maps: where monsters run from the player, where allies run from the
 // player's enemies, and how far harmless ground lies. Each is rebuilt at most once per turn, when
 // a creature first needs it after the turn loop cleared its flag.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -188,7 +192,9 @@ void copyFromKept(grid map, const cellGrid &kept) {
 // change neither the player's ground nor the player's cell, and many change nothing, so the last
 // result of each stage is kept with its inputs. A stage is stale when any of its inputs differs;
 // the kept map is also stale when safetyMap no longer holds it (a new game's grid, or any other
-// write). A stage that is not stale gives its kept result unchanged.
+// write). A stage that is not stale gives its kept result unchanged; a map stale only in the
+// fleers' step costs of a few cells (monsters that stepped, stopped or woke) is respread from
+// those cells.
 struct keptSafetyMap {
     bool distancesHeld = false;
     position playerAt = NO_POSITION;
@@ -203,6 +209,113 @@ struct keptSafetyMap {
 };
 
 keptSafetyMap kept;
+
+// A respread recomputes at most this many cells; more, and the whole spread is cheaper.
+constexpr int RESPREAD_LIMIT = 600;
+
+// Cells on the map's edge are never entered in a spread and spread to no one.
+bool onEdge(int x, int y) {
+    return x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
+}
+
+// Whether a spread enters the cell and carries its value on: a step cost of its own, off the edge.
+bool spreadsThrough(const cellGrid &costs, int x, int y) {
+    return costs[x][y] >= 0 && !onEdge(x, y);
+}
+
+// The spread of scoreAndSpread gives each cell the least, over the cells it can be reached from
+// (itself included), of that cell's score plus the costs of the cells stepped into on the way.
+// When only the fleers' step costs of a few cells changed since the kept map, the kept values
+// hold wherever they were reached without passing a changed cell: a value is marked as possibly
+// stale at a changed cell and wherever it was reached from a marked cell in one step (equal to
+// that cell's value plus its own cost); an unmarked value comes from a source and cells that
+// did not change. The marked cells start again from their own scores and their unmarked
+// neighbours, and a spread from them lowers every cell a changed path now reaches for less.
+// Writes the new map into safetyMap, which holds the kept map; false, with nothing written, when
+// more than RESPREAD_LIMIT cells would be recomputed.
+bool respreadChangedFleerCosts(grid fleerCosts) {
+    static bool marked[MAP_WIDTH][MAP_HEIGHT];
+    static position markedCells[RESPREAD_LIMIT];
+    int count = 0;
+    const auto clearMarks = [&count] {
+        for (int i = 0; i < count; i++) {
+            marked[markedCells[i].x][markedCells[i].y] = false;
+        }
+    };
+    const auto mark = [&count](int x, int y) {
+        if (count == RESPREAD_LIMIT) {
+            return false;
+        }
+        marked[x][y] = true;
+        markedCells[count++] = {(int16_t)x, (int16_t)y};
+        return true;
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (kept.fleerCosts[x][y] != fleerCosts[x][y] && !mark(x, y)) {
+                clearMarks();
+                return false;
+            }
+        }
+    }
+    for (int i = 0; i < count; i++) {
+        const position from = markedCells[i];
+        if (!spreadsThrough(kept.fleerCosts, from.x, from.y)) {
+            continue; // it carried no value on
+        }
+        for (int dir = 0; dir < 4; dir++) {
+            const int x = from.x + nbDirs[dir][0];
+            const int y = from.y + nbDirs[dir][1];
+            if (!marked[x][y] && spreadsThrough(kept.fleerCosts, x, y) &&
+                kept.map[x][y] == kept.map[from.x][from.y] + kept.fleerCosts[x][y] && !mark(x, y)) {
+                clearMarks();
+                return false;
+            }
+        }
+    }
+
+    using queued = std::pair<int16_t, position>;
+    const auto later = [](const queued &a, const queued &b) { return a.first > b.first; };
+    std::priority_queue<queued, std::vector<queued>, decltype(later)> open(later);
+    for (int i = 0; i < count; i++) {
+        const position cell = markedCells[i];
+        const int16_t cost = fleerCosts[cell.x][cell.y];
+        if (cost < 0) {
+            safetyMap[cell.x][cell.y] = UNREACHED;
+            continue;
+        }
+        int16_t value = fleeScore(kept.distances[cell.x][cell.y], kept.onLoop[cell.x][cell.y]);
+        if (!onEdge(cell.x, cell.y)) {
+            for (int dir = 0; dir < 4; dir++) {
+                const int x = cell.x + nbDirs[dir][0];
+                const int y = cell.y + nbDirs[dir][1];
+                if (!marked[x][y] && spreadsThrough(kept.fleerCosts, x, y)) {
+                    value = std::min(value, (int16_t)(safetyMap[x][y] + cost));
+                }
+            }
+            open.push({value, cell});
+        }
+        safetyMap[cell.x][cell.y] = value;
+    }
+    clearMarks();
+    while (!open.empty()) {
+        const auto [value, cell] = open.top();
+        open.pop();
+        if (value != safetyMap[cell.x][cell.y]) {
+            continue; // lowered again since
+        }
+        for (int dir = 0; dir < 4; dir++) {
+            const int16_t x = (int16_t)(cell.x + nbDirs[dir][0]);
+            const int16_t y = (int16_t)(cell.y + nbDirs[dir][1]);
+            if (!onEdge(x, y) && fleerCosts[x][y] >= 0 &&
+                value + fleerCosts[x][y] < safetyMap[x][y]) {
+                safetyMap[x][y] = (int16_t)(value + fleerCosts[x][y]);
+                open.push({safetyMap[x][y], {x, y}});
+            }
+        }
+    }
+    return true;
+}
 } // namespace
 
 void updateSafetyMap() {
@@ -240,10 +353,17 @@ void updateSafetyMap() {
                                std::memcmp(kept.hidden, hidden, sizeof hidden) == 0 &&
                                sameAsGrid(kept.playerCosts, playerCosts);
     if (distancesKept && kept.mapHeld && std::memcmp(kept.onLoop, onLoop, sizeof onLoop) == 0 &&
-        sameAsGrid(kept.fleerCosts, fleerCosts) && sameAsGrid(kept.map, safetyMap)) {
-        freeGrid(playerCosts);
-        freeGrid(fleerCosts);
-        return;
+        sameAsGrid(kept.map, safetyMap)) {
+        const bool costsKept = sameAsGrid(kept.fleerCosts, fleerCosts);
+        if (costsKept || respreadChangedFleerCosts(fleerCosts)) {
+            if (!costsKept) {
+                copyToKept(kept.fleerCosts, fleerCosts);
+                copyToKept(kept.map, safetyMap);
+            }
+            freeGrid(playerCosts);
+            freeGrid(fleerCosts);
+            return;
+        }
     }
     if (distancesKept) {
         copyFromKept(safetyMap, kept.distances);

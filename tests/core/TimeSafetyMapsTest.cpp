@@ -247,6 +247,70 @@ TEST_F(SafetyMapTest, AKeptMapIsTheMapBuiltAfreshAfterRandomChanges) {
     }
 }
 
+// With the player standing still, monsters that step, stop, wake, fall asleep, flee or join the
+// player change only where fleers may step, a few cells at a time: each such map, respread from
+// the changed cells, is the map built from scratch. Random ground as above, open enough for the
+// changes to reach far, crowded with monsters, some on the map's border ring of floor.
+TEST_F(SafetyMapTest, AMapRespreadAfterMonstersMoveIsTheMapBuiltAfresh) {
+    std::mt19937 random(2312);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    static const char GROUND[] = "..........#W~:^";
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const bool border = x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
+            const char cell[2] = {border ? '.' : GROUND[pick(0, (int)sizeof GROUND - 2)], 0};
+            drawMap(x, y, {cell});
+            pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+            pmap[x][y].cellFlags |= pick(0, 3) == 0 ? (uint32_t)CELL_ON_LOOP : 0u;
+        }
+    }
+    drawMap(40, 14, {"."});
+    game.placePlayer(40, 14);
+    std::vector<creature *> placed;
+    for (int i = 0; i < 60; i++) {
+        const int16_t x = (int16_t)pick(0, MAP_WIDTH - 1);
+        const int16_t y = (int16_t)pick(0, MAP_HEIGHT - 1);
+        if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+            placed.push_back(game.addMonster(x, y));
+        }
+    }
+    static const int32_t STATES[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
+                                     STATE_ALLY};
+    updateSafetyMap();
+    for (int step = 0; step < 300; step++) {
+        for (int n = pick(1, 6); n > 0; n--) {
+            creature *monst = placed[(size_t)pick(0, (int)placed.size() - 1)];
+            if (pick(0, 1) == 0) {
+                const int16_t x = (int16_t)pick(0, MAP_WIDTH - 1);
+                const int16_t y = (int16_t)pick(0, MAP_HEIGHT - 1);
+                if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+                    pmap[monst->location.x][monst->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+                    monst->location = {x, y};
+                    pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
+                }
+            }
+            monst->state = STATES[pick(0, 4)];
+            monst->turnsStationary = (int16_t)pick(0, 4);
+        }
+        updateSafetyMap();
+        ownedGrid respread;
+        copyGrid(respread, safetyMap);
+        const position at = player.location;
+        player.location = {1, 1};
+        updateSafetyMap();
+        player.location = at;
+        updateSafetyMap();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(respread[x][y], safetyMap[x][y])
+                    << "step " << step << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(SafetyMapTest, TheCellOfARepairIsOneMoreThanItsLeastCardinalNeighbour) {
     ownedGrid map(100);
     map[20][10] = 50;
