@@ -21,6 +21,21 @@ static constexpr int16_t AIM_POINTS[21][2] = {
 };
 static constexpr int AIM_POINT_COUNT = 21;
 
+// Each aim point in 16.16 fixed point from the cell's top-left corner, truncated as
+// AIM_POINTS[i][axis] * FIXED_ONE / 100 is.
+struct aimOffsets {
+    int64_t offset[AIM_POINT_COUNT][2];
+};
+static constexpr aimOffsets AIM_FIXED = [] {
+    aimOffsets fixed = {};
+    for (int i = 0; i < AIM_POINT_COUNT; i++) {
+        for (int axis = 0; axis < 2; axis++) {
+            fixed.offset[i][axis] = (int64_t)AIM_POINTS[i][axis] * FIXED_ONE / 100;
+        }
+    }
+    return fixed;
+}();
+
 // A line never holds more cells than this, so an array of MAP_WIDTH entries takes any line with
 // its end marker.
 static constexpr int16_t MAX_LINE_CELLS = MAP_WIDTH - 1;
@@ -33,10 +48,8 @@ public:
     lineWalker(position origin, position target, int aimIndex) {
         pointX = (int64_t)origin.x * FIXED_ONE + FIXED_ONE / 2;
         pointY = (int64_t)origin.y * FIXED_ONE + FIXED_ONE / 2;
-        const int64_t targetX =
-            (int64_t)target.x * FIXED_ONE + (int64_t)AIM_POINTS[aimIndex][0] * FIXED_ONE / 100;
-        const int64_t targetY =
-            (int64_t)target.y * FIXED_ONE + (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100;
+        const int64_t targetX = (int64_t)target.x * FIXED_ONE + AIM_FIXED.offset[aimIndex][0];
+        const int64_t targetY = (int64_t)target.y * FIXED_ONE + AIM_FIXED.offset[aimIndex][1];
         const int64_t deltaX = targetX - pointX;
         const int64_t deltaY = targetY - pointY;
         // One step is a whole cell along the larger axis (delta * FIXED_ONE / |delta| exactly)
@@ -57,9 +70,9 @@ public:
     // offsets tells. May lie off the map, where the line is empty.
     static position firstCell(position origin, position target, int aimIndex) {
         const int64_t deltaX = (int64_t)(target.x - origin.x) * FIXED_ONE +
-                               (int64_t)AIM_POINTS[aimIndex][0] * FIXED_ONE / 100 - FIXED_ONE / 2;
+                               AIM_FIXED.offset[aimIndex][0] - FIXED_ONE / 2;
         const int64_t deltaY = (int64_t)(target.y - origin.y) * FIXED_ONE +
-                               (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100 - FIXED_ONE / 2;
+                               AIM_FIXED.offset[aimIndex][1] - FIXED_ONE / 2;
         if (std::llabs(deltaX) > std::llabs(deltaY)) {
             return {(int16_t)(origin.x + (deltaX < 0 ? -1 : 1)),
                     (int16_t)(origin.y + halfCellRounding(deltaY, std::llabs(deltaX)))};
@@ -339,25 +352,30 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
         *returnLoc = originLoc; // no range: it never leaves its cell
         return;
     }
-    position path[MAP_WIDTH];
+    if (originLoc == targetLoc) {
+        *returnLoc = returnLastEmptySpace ? originLoc : NO_POSITION; // an empty line
+        return;
+    }
+    // The line of getLineCoordinates, walked only as far as the projectile flies.
     const creature *caster = casterAt(originLoc);
-    const int16_t count = lineCoordinatesOf(caster, path, originLoc, targetLoc, theBolt);
-    const int16_t reach = count < maxDistance ? count : maxDistance;
-    int16_t i = 0;
-    for (; i < reach; i++) {
-        if (visibleCreatureAt(path[i], caster) ||
-            cellHasTerrainFlag(path[i].x, path[i].y,
-                               TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
-            break;
+    const int aim = theBolt ? bestAimPointOf(caster, originLoc, targetLoc, theBolt, false) : 0;
+    lineWalker walker(originLoc, targetLoc, aim);
+    position last = originLoc; // the last cell flown over, or the origin
+    position cell;
+    for (int16_t i = 0; i < maxDistance; i++) {
+        if (!walker.next(&cell)) {
+            // The line ends short of the range: at its end marker, or over its last cell.
+            *returnLoc = returnLastEmptySpace ? last : NO_POSITION;
+            return;
         }
+        if (visibleCreatureAt(cell, caster) ||
+            cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+            *returnLoc = returnLastEmptySpace ? last : cell;
+            return;
+        }
+        last = cell;
     }
-    if (i == maxDistance) {
-        *returnLoc = path[i - 1];
-    } else if (returnLastEmptySpace) {
-        *returnLoc = i > 0 ? path[i - 1] : originLoc;
-    } else {
-        *returnLoc = path[i]; // the end marker when the line left the map first
-    }
+    *returnLoc = last; // the range's last cell
 }
 
 // Whether the cell stops a line that neither pierces creatures nor tunnels, as getImpactLoc and

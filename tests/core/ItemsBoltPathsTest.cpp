@@ -367,6 +367,76 @@ TEST_F(BoltPathsTest, AnOpenPathIsAPlainProjectileStoppingAtItsTarget) {
     EXPECT_GT(closed, 1000) << "and closed ones";
 }
 
+// A projectile flies the line of getLineCoordinates cell by cell up to its range and stops at the
+// first creature the caster can make out or ground that blocks movement or vision. On the same
+// random maps, for bolts of every kind and none, any range and either answer, getImpactLoc gives
+// what that walk of the whole drawn line gives.
+TEST_F(BoltPathsTest, AProjectileStopsWhereTheWalkOfItsDrawnLineStops) {
+    std::mt19937 random(20261229);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<bolt> bolts;
+    for (uint32_t flags : {0u, (uint32_t)BOLT_PIERCES_CREATURES, (uint32_t)BOLT_AT_ENEMIES,
+                           (uint32_t)BOLT_BENEFITS_TARGET, (uint32_t)BOLT_STOPS_BEFORE_WALL}) {
+        bolts.push_back(boltWith(flags));
+    }
+    bolts.push_back(boltWith(0, BOLT_EFFECT_TUNNELING));
+    const auto walkedImpact = [](position origin, position target, int16_t range, bool lastEmpty,
+                                 const bolt *theBolt) {
+        if (range < 1) {
+            return origin;
+        }
+        position path[MAP_WIDTH];
+        const int16_t count = getLineCoordinates(path, origin, target, theBolt);
+        const creature *caster = monsterAtLoc(origin.x, origin.y);
+        int16_t i = 0;
+        for (; i < std::min(count, range); i++) {
+            const creature *monst = monsterAtLoc(path[i].x, path[i].y);
+            if ((monst && !(monst->bookkeepingFlags & MARK_SUBMERGED) &&
+                 !monsterIsHidden(monst, caster)) ||
+                cellHasTerrainFlag(path[i].x, path[i].y,
+                                   TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+                break;
+            }
+        }
+        if (i == range) {
+            return path[i - 1];
+        }
+        if (lastEmpty) {
+            return i > 0 ? path[i - 1] : origin;
+        }
+        return path[i];
+    };
+    int stopped = 0;
+    int flewOut = 0;
+    for (int map = 0; map < 40; map++) {
+        creatureFixture monsters;
+        const std::vector<position> creatures = layRandomLineGround(pick, monsters);
+        for (int pair = 0; pair < 200; pair++) {
+            const position origin = creatures[pick(0, (int)creatures.size() - 1)];
+            const position target =
+                pick(0, 9) == 0 ? origin
+                : pick(0, 2) == 0
+                    ? creatures[pick(0, (int)creatures.size() - 1)]
+                    : position{(int16_t)pick(-5, MAP_WIDTH + 4), (int16_t)pick(-5, MAP_HEIGHT + 4)};
+            const int16_t range = (int16_t)(pick(0, 3) == 0 ? pick(-1, 3) : pick(4, 90));
+            const bool lastEmpty = pick(0, 1) == 0;
+            const bolt *theBolt =
+                pick(0, 6) == 0 ? nullptr : &bolts[(size_t)pick(0, (int)bolts.size() - 1)];
+            position impact = {-7, -7};
+            getImpactLoc(&impact, origin, target, range, lastEmpty, theBolt);
+            const position expected = walkedImpact(origin, target, range, lastEmpty, theBolt);
+            ASSERT_EQ(impact, expected)
+                << "map " << map << " from " << origin.x << ", " << origin.y << " to " << target.x
+                << ", " << target.y << " range " << range << " last empty " << lastEmpty;
+            (coordinatesAreInMap(impact.x, impact.y) ? stopped : flewOut)++;
+        }
+    }
+    EXPECT_GT(stopped, 1000) << "projectiles that came down on the map were compared";
+    EXPECT_GT(flewOut, 50) << "and ones whose line ended first";
+}
+
 // Where a projectile from (10, 10) eastward stops.
 TEST_F(BoltPathsTest, ImpactRangeAndLastEmptyCell) {
     creature *monst = creatures.addMonster(16, 10);
