@@ -123,6 +123,42 @@ private:
 };
 } // namespace
 
+// A line's first cell depends only on where the target lies from the origin: for targets within
+// FIRST_CELL_REACH of it on both axes, the first cell of each aim point's line is worked out once,
+// as an offset from the origin.
+static constexpr int FIRST_CELL_REACH = 5;
+static constexpr int FIRST_CELL_SPAN = 2 * FIRST_CELL_REACH + 1;
+struct nearFirstCells {
+    int8_t offset[FIRST_CELL_SPAN][FIRST_CELL_SPAN][AIM_POINT_COUNT][2];
+};
+static const nearFirstCells NEAR_FIRST_CELLS = [] {
+    nearFirstCells table = {};
+    for (int dx = -FIRST_CELL_REACH; dx <= FIRST_CELL_REACH; dx++) {
+        for (int dy = -FIRST_CELL_REACH; dy <= FIRST_CELL_REACH; dy++) {
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                const position first =
+                    lineWalker::firstCell({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
+                int8_t *cell = table.offset[dx + FIRST_CELL_REACH][dy + FIRST_CELL_REACH][aim];
+                cell[0] = (int8_t)first.x;
+                cell[1] = (int8_t)first.y;
+            }
+        }
+    }
+    return table;
+}();
+
+// lineWalker::firstCell, from the table for targets near the origin.
+static position firstCellOf(position origin, position target, int aim) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    if (dx < -FIRST_CELL_REACH || dx > FIRST_CELL_REACH || dy < -FIRST_CELL_REACH ||
+        dy > FIRST_CELL_REACH) {
+        return lineWalker::firstCell(origin, target, aim);
+    }
+    const int8_t *cell = NEAR_FIRST_CELLS.offset[dx + FIRST_CELL_REACH][dy + FIRST_CELL_REACH][aim];
+    return {(int16_t)(origin.x + cell[0]), (int16_t)(origin.y + cell[1])};
+}
+
 static int16_t drawLine(position *path, position origin, position target, int aimIndex) {
     lineWalker walker(origin, target, aimIndex);
     int16_t count = 0;
@@ -284,7 +320,7 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
     const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
         if (!tryEveryAim && endingCount > 0) {
-            const position first = lineWalker::firstCell(origin, target, aim);
+            const position first = firstCellOf(origin, target, aim);
             if (std::find(endingFirstCells, endingFirstCells + endingCount, first) !=
                 endingFirstCells + endingCount) {
                 continue;
@@ -317,7 +353,7 @@ bool firstLineCellsAgree(position origin, position target) {
         lineWalker walker(origin, target, aim);
         position walked = NO_POSITION;
         const bool onMap = walker.next(&walked);
-        const position found = lineWalker::firstCell(origin, target, aim);
+        const position found = firstCellOf(origin, target, aim);
         if (onMap != coordinatesAreInMap(found.x, found.y) || (onMap && !(walked == found))) {
             return false;
         }
@@ -409,7 +445,7 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     position stoppingFirstCells[AIM_POINT_COUNT];
     int stoppingCount = 0;
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-        const position first = lineWalker::firstCell(origin, target, aim);
+        const position first = firstCellOf(origin, target, aim);
         if (first == target) {
             return true;
         }

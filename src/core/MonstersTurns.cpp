@@ -147,27 +147,26 @@ void wakeUp(creature *monst) {
 }
 
 bool monsterFleesFrom(const creature *monst, const creature *other) {
-    // The distance is asked first: it is the cheaper test, and neither changes anything.
-    if (distanceBetweenCreatures(monst, other) > 3 || !monsterWillAttackTarget(other, monst)) {
+    // Nothing here changes anything, so the cheap tests go first: the distance, then what would
+    // make the other fearsome, and last whether it would attack the monster at all.
+    if (distanceBetweenCreatures(monst, other) > 3) {
         return false;
     }
     const uint32_t otherBehavior = other->typeData.behaviorFlags;
+    bool fearsome = false;
     if ((otherBehavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&
         !(otherBehavior & BEHAVIOR_CANNOT_MOVE)) {
-        return true;
+        fearsome = true;
+    } else if (isAlly(monst) && !monst->status[STATUS_DISCORDANT] &&
+               (other->bookkeepingFlags & MARK_SACRIFICE_TARGET)) {
+        fearsome = true;
+    } else if ((monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
+               (other->typeData.abilityFlags & ABILITY_DIES_ON_ATTACK)) {
+        fearsome = true;
+    } else if (monst->typeData.abilityFlags & ABILITY_HIT_POISONS) {
+        fearsome = other->status[STATUS_POISONED] * other->poisonPerTurn > other->health;
     }
-    if (isAlly(monst) && !monst->status[STATUS_DISCORDANT] &&
-        (other->bookkeepingFlags & MARK_SACRIFICE_TARGET)) {
-        return true;
-    }
-    if ((monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
-        (other->typeData.abilityFlags & ABILITY_DIES_ON_ATTACK)) {
-        return true;
-    }
-    if (monst->typeData.abilityFlags & ABILITY_HIT_POISONS) {
-        return other->status[STATUS_POISONED] * other->poisonPerTurn > other->health;
-    }
-    return false;
+    return fearsome && monsterWillAttackTarget(other, monst);
 }
 
 bool fleeingMonsterAwareOfPlayer(const creature *monst) {
