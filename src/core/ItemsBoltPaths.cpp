@@ -147,17 +147,33 @@ static const nearFirstCells NEAR_FIRST_CELLS = [] {
     return table;
 }();
 
-// lineWalker::firstCell, from the table for targets near the origin.
-static position firstCellOf(position origin, position target, int aim) {
-    const int dx = target.x - origin.x;
-    const int dy = target.y - origin.y;
-    if (dx < -FIRST_CELL_REACH || dx > FIRST_CELL_REACH || dy < -FIRST_CELL_REACH ||
-        dy > FIRST_CELL_REACH) {
-        return lineWalker::firstCell(origin, target, aim);
+// lineWalker::firstCell for each aim point of one origin and target, from the table when the
+// target lies near the origin.
+namespace {
+class firstCellFinder {
+public:
+    firstCellFinder(position origin, position target) : origin(origin), target(target) {
+        const int dx = target.x - origin.x;
+        const int dy = target.y - origin.y;
+        if (dx >= -FIRST_CELL_REACH && dx <= FIRST_CELL_REACH && dy >= -FIRST_CELL_REACH &&
+            dy <= FIRST_CELL_REACH) {
+            near = NEAR_FIRST_CELLS.offset[dx + FIRST_CELL_REACH][dy + FIRST_CELL_REACH];
+        }
     }
-    const int8_t *cell = NEAR_FIRST_CELLS.offset[dx + FIRST_CELL_REACH][dy + FIRST_CELL_REACH][aim];
-    return {(int16_t)(origin.x + cell[0]), (int16_t)(origin.y + cell[1])};
-}
+
+    position operator()(int aim) const {
+        if (!near) {
+            return lineWalker::firstCell(origin, target, aim);
+        }
+        return {(int16_t)(origin.x + near[aim][0]), (int16_t)(origin.y + near[aim][1])};
+    }
+
+private:
+    const position origin;
+    const position target;
+    const int8_t (*near)[2] = nullptr;
+};
+} // namespace
 
 static int16_t drawLine(position *path, position origin, position target, int aimIndex) {
     lineWalker walker(origin, target, aimIndex);
@@ -318,9 +334,10 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
     int endingCount = 0;
     // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
     const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
+    const firstCellFinder firstCell(origin, target);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
         if (!tryEveryAim && endingCount > 0) {
-            const position first = firstCellOf(origin, target, aim);
+            const position first = firstCell(aim);
             if (std::find(endingFirstCells, endingFirstCells + endingCount, first) !=
                 endingFirstCells + endingCount) {
                 continue;
@@ -349,11 +366,12 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
 }
 
 bool firstLineCellsAgree(position origin, position target) {
+    const firstCellFinder firstCell(origin, target);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
         lineWalker walker(origin, target, aim);
         position walked = NO_POSITION;
         const bool onMap = walker.next(&walked);
-        const position found = firstCellOf(origin, target, aim);
+        const position found = firstCell(aim);
         if (onMap != coordinatesAreInMap(found.x, found.y) || (onMap && !(walked == found))) {
             return false;
         }
@@ -444,8 +462,9 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     }
     position stoppingFirstCells[AIM_POINT_COUNT];
     int stoppingCount = 0;
+    const firstCellFinder firstCell(origin, target);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-        const position first = firstCellOf(origin, target, aim);
+        const position first = firstCell(aim);
         if (first == target) {
             return true;
         }
