@@ -34,19 +34,28 @@ struct cellTerrain {
     bool hiddenPassage = false;
 };
 
-// Each layer's traits are read once for both kinds of flags.
-static inline cellTerrain terrainAt(const tileTraits *traits, int16_t x, int16_t y) {
+// Each tile's terrain flags in the low half and its mechanism flags in the high half, so that a
+// cell's four layers are combined with four reads.
+static const uint64_t *packedTileFlags() {
+    static const std::array<uint64_t, NUMBER_TILETYPES> table = [] {
+        const tileTraits *traits = tileTraitsTable();
+        std::array<uint64_t, NUMBER_TILETYPES> packed{};
+        for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+            packed[(size_t)tile] = traits[tile].terrainFlags | (uint64_t)traits[tile].mechanismFlags
+                                                                   << 32;
+        }
+        return packed;
+    }();
+    return table.data();
+}
+
+static inline cellTerrain terrainAt(const uint64_t *packed, int16_t x, int16_t y) {
     const int32_t *layers = pmap[x][y].terrainLayers;
-    const tileTraits &dungeon = traits[layers[LAYER_DUNGEON]];
-    const tileTraits &liquid = traits[layers[LAYER_LIQUID]];
-    const tileTraits &gas = traits[layers[LAYER_GAS]];
-    const tileTraits &surface = traits[layers[LAYER_SURFACE]];
+    const uint64_t flags = packed[layers[LAYER_DUNGEON]] | packed[layers[LAYER_LIQUID]] |
+                           packed[layers[LAYER_GAS]] | packed[layers[LAYER_SURFACE]];
     cellTerrain cell;
-    cell.terrain =
-        dungeon.terrainFlags | liquid.terrainFlags | gas.terrainFlags | surface.terrainFlags;
-    const uint32_t mechanisms = dungeon.mechanismFlags | liquid.mechanismFlags |
-                                gas.mechanismFlags | surface.mechanismFlags;
-    cell.hiddenPassage = (mechanisms & MECH_SECRET) &&
+    cell.terrain = (uint32_t)flags;
+    cell.hiddenPassage = ((uint32_t)(flags >> 32) & MECH_SECRET) &&
                          !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT);
     return cell;
 }
@@ -96,7 +105,8 @@ static void scoreAndSpread(grid map, grid fleerCosts) {
     dijkstraScan(map, fleerCosts, false);
 }
 
-static void setCostsAt(grid first, grid second, position cell, int16_t cost) {
+template <typename costGrid>
+static void setCostsAt(costGrid &first, costGrid &second, position cell, int16_t cost) {
     if (coordinatesAreInMap(cell.x, cell.y)) {
         first[cell.x][cell.y] = cost;
         second[cell.x][cell.y] = cost;
@@ -233,7 +243,7 @@ bool spreadsThrough(const cellGrid &costs, int x, int y) {
 // neighbours, and a spread from them lowers every cell a changed path now reaches for less.
 // Writes the new map into safetyMap, which holds the kept map; false, with nothing written, when
 // more than RESPREAD_LIMIT cells would be recomputed.
-bool respreadChangedFleerCosts(grid fleerCosts) {
+bool respreadChangedFleerCosts(const cellGrid &fleerCosts) {
     static bool marked[MAP_WIDTH][MAP_HEIGHT];
     static position markedCells[RESPREAD_LIMIT];
     int count = 0;
@@ -320,26 +330,27 @@ bool respreadChangedFleerCosts(grid fleerCosts) {
 
 void updateSafetyMap() {
     tavrin.safetyMapUpdatedThisTurn = true;
-    grid playerCosts = allocGrid();
-    grid fleerCosts = allocGrid();
+    cellGrid playerCosts;
+    cellGrid fleerCosts;
     markGrid hidden; // the hidden passages out of the player's view: slow for the player's walk
     markGrid onLoop;
     const bool levitating = player.status[STATUS_LEVITATING] > 0;
     const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
-    const tileTraits *traits = tileTraitsTable();
+    const uint64_t *packed = packedTileFlags();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const cellTerrain cell = terrainAt(traits, x, y);
-            onLoop[x][y] = (pmap[x][y].cellFlags & CELL_ON_LOOP) != 0;
-            hidden[x][y] = false;
+            const cellTerrain cell = terrainAt(packed, x, y);
+            const uint32_t cellFlags = pmap[x][y].cellFlags;
+            onLoop[x][y] = (cellFlags & CELL_ON_LOOP) != 0;
             if (const int16_t wall = blockingCost(cell)) {
+                hidden[x][y] = false;
                 playerCosts[x][y] = wall;
                 fleerCosts[x][y] = wall;
                 continue;
             }
             safetyCostsAt(x, y, cell, levitating, fireImmune, &playerCosts[x][y],
                           &fleerCosts[x][y]);
-            hidden[x][y] = cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW);
+            hidden[x][y] = cell.hiddenPassage && !(cellFlags & CELL_IN_VIEW);
         }
     }
     if (coordinatesAreInMap(player.location.x, player.location.y)) {
@@ -351,17 +362,15 @@ void updateSafetyMap() {
 
     const bool distancesKept = kept.distancesHeld && kept.playerAt == player.location &&
                                std::memcmp(kept.hidden, hidden, sizeof hidden) == 0 &&
-                               sameAsGrid(kept.playerCosts, playerCosts);
+                               std::memcmp(kept.playerCosts, playerCosts, sizeof playerCosts) == 0;
     if (distancesKept && kept.mapHeld && std::memcmp(kept.onLoop, onLoop, sizeof onLoop) == 0 &&
         sameAsGrid(kept.map, safetyMap)) {
-        const bool costsKept = sameAsGrid(kept.fleerCosts, fleerCosts);
+        const bool costsKept = std::memcmp(kept.fleerCosts, fleerCosts, sizeof fleerCosts) == 0;
         if (costsKept || respreadChangedFleerCosts(fleerCosts)) {
             if (!costsKept) {
-                copyToKept(kept.fleerCosts, fleerCosts);
+                std::memcpy(kept.fleerCosts, fleerCosts, sizeof fleerCosts);
                 copyToKept(kept.map, safetyMap);
             }
-            freeGrid(playerCosts);
-            freeGrid(fleerCosts);
             return;
         }
     }
@@ -372,7 +381,10 @@ void updateSafetyMap() {
         if (coordinatesAreInMap(player.location.x, player.location.y)) {
             safetyMap[player.location.x][player.location.y] = 0;
         }
-        dijkstraScan(safetyMap, playerCosts, false);
+        grid playerCostGrid = allocGrid();
+        copyFromKept(playerCostGrid, playerCosts);
+        dijkstraScan(safetyMap, playerCostGrid, false);
+        freeGrid(playerCostGrid);
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
                 if (hidden[x][y]) {
@@ -383,10 +395,13 @@ void updateSafetyMap() {
         kept.distancesHeld = true;
         kept.playerAt = player.location;
         std::memcpy(kept.hidden, hidden, sizeof hidden);
-        copyToKept(kept.playerCosts, playerCosts);
+        std::memcpy(kept.playerCosts, playerCosts, sizeof playerCosts);
         copyToKept(kept.distances, safetyMap);
     }
-    scoreAndSpread(safetyMap, fleerCosts);
+    grid fleerCostGrid = allocGrid();
+    copyFromKept(fleerCostGrid, fleerCosts);
+    scoreAndSpread(safetyMap, fleerCostGrid);
+    freeGrid(fleerCostGrid);
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             if (fleerCosts[x][y] < 0) {
@@ -396,10 +411,8 @@ void updateSafetyMap() {
     }
     kept.mapHeld = true;
     std::memcpy(kept.onLoop, onLoop, sizeof onLoop);
-    copyToKept(kept.fleerCosts, fleerCosts);
+    std::memcpy(kept.fleerCosts, fleerCosts, sizeof fleerCosts);
     copyToKept(kept.map, safetyMap);
-    freeGrid(playerCosts);
-    freeGrid(fleerCosts);
 }
 
 void updateAllySafetyMap() {
@@ -407,12 +420,12 @@ void updateAllySafetyMap() {
     fillGrid(allySafetyMap, UNREACHED);
     grid enemyCosts = allocGrid();
     grid allyCosts = allocGrid();
-    const tileTraits *traits = tileTraitsTable();
+    const uint64_t *packed = packedTileFlags();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             int16_t enemyCost = 1;
             int16_t allyCost = 1;
-            const cellTerrain cell = terrainAt(traits, x, y);
+            const cellTerrain cell = terrainAt(packed, x, y);
             const int16_t wall = blockingCost(cell);
             const uint32_t terrain = cell.terrain;
             if (wall) {
@@ -443,9 +456,10 @@ void updateSafeTerrainMap() {
     grid costs = allocGrid();
     grid map = tavrin.safeTerrainMap;
     const tileTraits *traits = tileTraitsTable();
+    const uint64_t *packed = packedTileFlags();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const cellTerrain cell = terrainAt(traits, x, y);
+            const cellTerrain cell = terrainAt(packed, x, y);
             const int16_t wall = blockingCost(cell);
             if (wall) {
                 costs[x][y] = wall;
