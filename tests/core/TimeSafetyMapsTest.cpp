@@ -25,6 +25,28 @@ void drawCorridor(monsterFixture &game, int length) {
     game.placePlayer(1, ROW);
 }
 
+// The states a monster is put in when the random tests below stir them.
+constexpr int32_t STATES[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
+                              STATE_ALLY};
+
+// The player on a floor cell at (40, 14), then monsters on up to `tries` random free cells at
+// least `margin` cells in from the map's edge.
+template <typename picker>
+std::vector<creature *> placePlayerAndMonsters(monsterFixture &game, picker &pick, int tries,
+                                               int margin) {
+    drawMap(40, 14, {"."});
+    game.placePlayer(40, 14);
+    std::vector<creature *> placed;
+    for (int i = 0; i < tries; i++) {
+        const int16_t x = (int16_t)pick(margin, MAP_WIDTH - 1 - margin);
+        const int16_t y = (int16_t)pick(margin, MAP_HEIGHT - 1 - margin);
+        if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+            placed.push_back(game.addMonster(x, y));
+        }
+    }
+    return placed;
+}
+
 class SafetyMapTest : public ::testing::Test {
 protected:
     monsterFixture game;
@@ -189,18 +211,7 @@ TEST_F(SafetyMapTest, AKeptMapIsTheMapBuiltAfreshAfterRandomChanges) {
             drawRandomCell(x, y);
         }
     }
-    drawMap(40, 14, {"."});
-    game.placePlayer(40, 14);
-    std::vector<creature *> placed;
-    for (int i = 0; i < 12; i++) {
-        const int16_t x = (int16_t)pick(1, MAP_WIDTH - 2);
-        const int16_t y = (int16_t)pick(1, MAP_HEIGHT - 2);
-        if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
-            placed.push_back(game.addMonster(x, y));
-        }
-    }
-    static const int32_t STATES[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
-                                     STATE_ALLY};
+    const std::vector<creature *> placed = placePlayerAndMonsters(game, pick, 12, 1);
     const auto rebuildBothWays = [](int step) {
         updateSafetyMap();
         ownedGrid kept;
@@ -266,18 +277,7 @@ TEST_F(SafetyMapTest, AMapRespreadAfterMonstersMoveIsTheMapBuiltAfresh) {
             pmap[x][y].cellFlags |= pick(0, 3) == 0 ? (uint32_t)CELL_ON_LOOP : 0u;
         }
     }
-    drawMap(40, 14, {"."});
-    game.placePlayer(40, 14);
-    std::vector<creature *> placed;
-    for (int i = 0; i < 60; i++) {
-        const int16_t x = (int16_t)pick(0, MAP_WIDTH - 1);
-        const int16_t y = (int16_t)pick(0, MAP_HEIGHT - 1);
-        if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
-            placed.push_back(game.addMonster(x, y));
-        }
-    }
-    static const int32_t STATES[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
-                                     STATE_ALLY};
+    const std::vector<creature *> placed = placePlayerAndMonsters(game, pick, 60, 0);
     updateSafetyMap();
     for (int step = 0; step < 300; step++) {
         for (int n = pick(1, 6); n > 0; n--) {
