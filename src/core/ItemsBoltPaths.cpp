@@ -1,6 +1,8 @@
 // Bolt paths: the straight lines that bolts, throws and lines of fire follow, where they stop,
 // how a reflected bolt turns, and the trajectory drawn while the player aims.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 #include "Cells.h"
@@ -174,6 +176,58 @@ private:
     const int8_t (*near)[2] = nullptr;
 };
 } // namespace
+
+// The aim points of one origin and target grouped by the first cell of their lines, the groups
+// in the order of their first aim points; bit i of a group's aims is aim point i.
+struct firstCellGroups {
+    int count = 0;
+    position cell[AIM_POINT_COUNT] = {};
+    uint32_t aims[AIM_POINT_COUNT] = {};
+
+    void add(position first, int aim) {
+        int group = 0;
+        while (group < count && !(cell[group] == first)) {
+            group++;
+        }
+        if (group == count) {
+            cell[count++] = first;
+        }
+        aims[group] |= 1u << aim;
+    }
+};
+
+// The groups for targets near the origin, by offset, with cells as offsets from the origin.
+static const std::array<firstCellGroups, FIRST_CELL_SPAN *FIRST_CELL_SPAN> NEAR_GROUPS = [] {
+    std::array<firstCellGroups, FIRST_CELL_SPAN * FIRST_CELL_SPAN> groups{};
+    for (int dx = 0; dx < FIRST_CELL_SPAN; dx++) {
+        for (int dy = 0; dy < FIRST_CELL_SPAN; dy++) {
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                const int8_t *offset = NEAR_FIRST_CELLS.offset[dx][dy][aim];
+                groups[(size_t)(dx * FIRST_CELL_SPAN + dy)].add({offset[0], offset[1]}, aim);
+            }
+        }
+    }
+    return groups;
+}();
+
+// The groups of aim points by first cell from the origin toward the target.
+static void groupAimsByFirstCell(position origin, position target, firstCellGroups *groups) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    if (dx >= -FIRST_CELL_REACH && dx <= FIRST_CELL_REACH && dy >= -FIRST_CELL_REACH &&
+        dy <= FIRST_CELL_REACH) {
+        *groups = NEAR_GROUPS[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy +
+                                       FIRST_CELL_REACH)];
+        for (int group = 0; group < groups->count; group++) {
+            groups->cell[group] = {(int16_t)(origin.x + groups->cell[group].x),
+                                   (int16_t)(origin.y + groups->cell[group].y)};
+        }
+        return;
+    }
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        groups->add(lineWalker::firstCell(origin, target, aim), aim);
+    }
+}
 
 static int16_t drawLine(position *path, position origin, position target, int aimIndex) {
     lineWalker walker(origin, target, aimIndex);
@@ -460,32 +514,28 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!stopsPlainLine(target, creatures)) {
         return false; // the projectile flies on past the target
     }
-    position stoppingFirstCells[AIM_POINT_COUNT];
-    int stoppingCount = 0;
-    const firstCellFinder firstCell(origin, target);
-    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-        const position first = firstCell(aim);
+    // The aim points whose lines share a first cell that stops them are passed over together.
+    firstCellGroups groups;
+    groupAimsByFirstCell(origin, target, &groups);
+    for (int group = 0; group < groups.count; group++) {
+        const position first = groups.cell[group];
         if (first == target) {
             return true;
         }
-        if (!coordinatesAreInMap(first.x, first.y) ||
-            std::find(stoppingFirstCells, stoppingFirstCells + stoppingCount, first) !=
-                stoppingFirstCells + stoppingCount) {
-            continue;
+        if (!coordinatesAreInMap(first.x, first.y) || stopsPlainLine(first, creatures)) {
+            continue; // an empty line, or lines that end on their first cell
         }
-        if (stopsPlainLine(first, creatures)) {
-            stoppingFirstCells[stoppingCount++] = first;
-            continue;
-        }
-        lineWalker walker(origin, target, aim);
-        position cell;
-        walker.next(&cell); // the first cell, open
-        while (walker.next(&cell)) {
-            if (cell == target) {
-                return true;
-            }
-            if (stopsPlainLine(cell, creatures)) {
-                break;
+        for (uint32_t aims = groups.aims[group]; aims != 0; aims &= aims - 1) {
+            lineWalker walker(origin, target, std::countr_zero(aims));
+            position cell;
+            walker.next(&cell); // the first cell, open
+            while (walker.next(&cell)) {
+                if (cell == target) {
+                    return true;
+                }
+                if (stopsPlainLine(cell, creatures)) {
+                    break;
+                }
             }
         }
     }
