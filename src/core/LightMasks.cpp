@@ -186,7 +186,9 @@ public:
                  (!mask.passesCreatures && (mask.regions & creatureRegions) &&
                   reaches(mask, creaturesChangedRows) &&
                   visitsAChangedCell(mask, creaturesChangedRows)));
-            if (stale) {
+            if (stale && mask.summed) {
+                refill(mask);
+            } else if (stale) {
                 drop(n);
             }
         }
@@ -430,6 +432,20 @@ private:
             (int16_t)(sign * (mask.components[0] + mask.components[1] + mask.components[2] > 0));
         steadyBound[origin] += sign * most;
         steadyBoundStale = true;
+    }
+
+    // A summed steady light is painted at every pass while its cell's tiles stay, always at the
+    // same radius and in the same colour: a stale one is filled again at once from the map as
+    // the pass finds it (nothing changes the map during a pass) and stays in the sum.
+    void refill(keptMask &mask) {
+        addToSum(mask, -1);
+        drawnLight light;
+        light.radiusFixed = mask.radiusFixed;
+        memcpy(light.components, mask.components, sizeof(light.components));
+        setLightSquare(light, mask.x, mask.y);
+        fillMask(mask, light);
+        contributionsFor(mask, light);
+        addToSum(mask, 1);
     }
 
     void unsum(int16_t n) {
