@@ -3,7 +3,6 @@
 // every turn, each drawing a radius and a colour that may change from turn to turn, but the cells
 // a light reaches at a given radius change only when a cell in its reach starts or stops stopping
 // light.
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -607,6 +606,10 @@ private:
         }
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
         const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
+        // The cells lit unconditionally go first and the conditional walls after them, each in
+        // scan order.
+        static std::vector<keptCell> walls;
+        walls.clear();
         mask.cells.clear();
         // No colour yet: the first painting works out the contributions.
         mask.components[0] = INT16_MIN;
@@ -630,17 +633,14 @@ private:
                     const int frontX = i - (dx > 0) + (dx < 0);
                     const int frontY = j - (dy > 0) + (dy < 0);
                     kept.condition = (uint16_t)(frontX * MAP_HEIGHT + frontY);
+                    walls.push_back(kept);
+                } else {
+                    mask.cells.push_back(kept);
                 }
-                mask.cells.push_back(kept);
             }
         }
-        std::stable_partition(mask.cells.begin(), mask.cells.end(),
-                              [](const keptCell &kept) { return kept.condition == NO_CONDITION; });
-        mask.firstWall = 0;
-        while (mask.firstWall < mask.cells.size() &&
-               mask.cells[mask.firstWall].condition == NO_CONDITION) {
-            mask.firstWall++;
-        }
+        mask.firstWall = mask.cells.size();
+        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
     // What the map held at the last pass, per cell: the four layers' tiles a byte each.

@@ -3,6 +3,7 @@
 #include "Time.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "Architect.h"
@@ -66,6 +67,20 @@ static constexpr int16_t TICKS_PER_TURN = 100;
 // ---------------------------------------------------------------------------------------------
 // Walking the monster list while the walk changes it
 
+// Calls f on every living creature of `monsters` in list order, as iterateCreatures gives them,
+// for walks that leave the list as it is.
+template <typename F>
+static void forEachLivingMonster(F f) {
+    if (monsters == nullptr) {
+        return;
+    }
+    for (creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
+        if (!(node->monst->bookkeepingFlags & MARK_DIED)) {
+            f(node->monst);
+        }
+    }
+}
+
 static bool listHolds(creatureList *list, const creature *monst) {
     for (creatureListNode *node = list->head; node != nullptr; node = node->next) {
         if (node->monst == monst) {
@@ -82,13 +97,20 @@ static bool listHolds(creatureList *list, const creature *monst) {
 // creatures always go to the head of the list, behind the pass) wait for the next pass.
 class monsterPass {
 public:
+    // The living creatures of the list, in order, as iterateCreatures gives them; the vector is
+    // taken from those of earlier passes, so that a pass allocates nothing.
     monsterPass() {
-        if (monsters != nullptr) {
-            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-                creatures.push_back(nextCreature(&it));
-            }
+        std::vector<std::vector<creature *>> &spare = spareVectors();
+        if (!spare.empty()) {
+            creatures = std::move(spare.back());
+            spare.pop_back();
+            creatures.clear();
         }
+        forEachLivingMonster([this](creature *monst) { creatures.push_back(monst); });
     }
+    ~monsterPass() { spareVectors().push_back(std::move(creatures)); }
+    monsterPass(const monsterPass &) = delete;
+    monsterPass &operator=(const monsterPass &) = delete;
 
     // The next creature of the pass, or none when the pass is over.
     creature *next() {
@@ -102,6 +124,11 @@ public:
     }
 
 private:
+    static std::vector<std::vector<creature *>> &spareVectors() {
+        static std::vector<std::vector<creature *>> spare;
+        return spare;
+    }
+
     std::vector<creature *> creatures;
     size_t index = 0;
 };
@@ -243,14 +270,11 @@ static bool anyFleeingMonsterInView() {
 // The time until the next event: a monster's turn, the environment or the player's turn.
 static int16_t soonestEvent() {
     int16_t soonest = SOONEST_EVENT_LIMIT;
-    if (monsters != nullptr) {
-        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            const creature *monst = nextCreature(&it);
-            if (monst->ticksToNextTurn < soonest) {
-                soonest = monst->ticksToNextTurn;
-            }
+    forEachLivingMonster([&soonest](const creature *monst) {
+        if (monst->ticksToNextTurn < soonest) {
+            soonest = monst->ticksToNextTurn;
         }
-    }
+    });
     const int16_t nearer = tavrin.ticksUntilEnvironmentUpdate < player.ticksToNextTurn
                                ? tavrin.ticksUntilEnvironmentUpdate
                                : player.ticksToNextTurn;
@@ -350,11 +374,7 @@ static bool monstersAct(int16_t soonest) {
 static bool timePasses(bool *paused) {
     while (player.ticksToNextTurn > 0) {
         const int16_t soonest = soonestEvent();
-        if (monsters != nullptr) {
-            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-                nextCreature(&it)->ticksToNextTurn -= soonest;
-            }
-        }
+        forEachLivingMonster([soonest](creature *monst) { monst->ticksToNextTurn -= soonest; });
         const int16_t environment = (int16_t)(tavrin.ticksUntilEnvironmentUpdate - soonest);
         if (environment <= 0) {
             tavrin.ticksUntilEnvironmentUpdate = (int16_t)(environment + TICKS_PER_TURN);
@@ -577,12 +597,7 @@ void playerTurnEnded() {
     turnCalls.resetDFMessageEligibility();
 
     player.turnStartHealth = player.health;
-    if (monsters != nullptr) {
-        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            creature *monst = nextCreature(&it);
-            monst->turnStartHealth = monst->health;
-        }
-    }
+    forEachLivingMonster([](creature *monst) { monst->turnStartHealth = monst->health; });
 
     if (player.bookkeepingFlags & MARK_FALLING) {
         turnCalls.playerFalls();
