@@ -3,6 +3,8 @@
 // every turn, each drawing a radius and a colour that may change from turn to turn, but the cells
 // a light reaches at a given radius change only when a cell in its reach starts or stops stopping
 // light.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -178,16 +180,24 @@ public:
                 continue;
             }
             // A mask not yet filled holds nothing that could be stale.
-            const bool stale =
-                mask.filled &&
-                (((mask.regions & terrainRegions) && reaches(mask, terrainChangedRows) &&
-                  visitsAChangedCell(mask, terrainChangedRows)) ||
-                 (!mask.passesCreatures && (mask.regions & creatureRegions) &&
-                  reaches(mask, creaturesChangedRows) &&
-                  visitsAChangedCell(mask, creaturesChangedRows)));
-            if (stale && mask.summed) {
+            if (!mask.filled) {
+                continue;
+            }
+            const bool terrainNear =
+                (mask.regions & terrainRegions) && reaches(mask, terrainChangedRows);
+            const bool creaturesNear = !mask.passesCreatures && (mask.regions & creatureRegions) &&
+                                       reaches(mask, creaturesChangedRows);
+            if (!terrainNear && !creaturesNear) {
+                continue;
+            }
+            const maskChange change = changeOf(mask, terrainNear ? terrainChangedRows : nullptr,
+                                               creaturesNear ? creaturesChangedRows : nullptr);
+            if (change == maskChange::walls) {
+                rewall(mask, terrainNear ? terrainChangedRows : nullptr,
+                       creaturesNear ? creaturesChangedRows : nullptr);
+            } else if (change == maskChange::field && mask.summed) {
                 refill(mask);
-            } else if (stale) {
+            } else if (change == maskChange::field) {
                 drop(n);
             }
         }
@@ -310,18 +320,104 @@ private:
         return false;
     }
 
+    static bool changedAt(const changedRows rows, uint16_t cell) {
+        const int x = cell / MAP_HEIGHT;
+        return ((rows[cell % MAP_HEIGHT][x / 64] >> (x % 64)) & 1) != 0;
+    }
+
+    // Whether the cell changed in either set of rows; a set left out is not looked at.
+    static bool changedIn(const changedRows terrain, const changedRows creatures, uint16_t cell) {
+        return (terrain != nullptr && changedAt(terrain, cell)) ||
+               (creatures != nullptr && changedAt(creatures, cell));
+    }
+
+    // What the changes of a pass do to a mask.
+    enum class maskChange {
+        none,  // none of its cells changed
+        walls, // only cells that the cast cannot look past changed: which cells are walls
+        field, // the field of view itself may have changed
+    };
+
     // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
     // within the square a light paints is a cell of the mask (the cells it visits past the square
-    // lie at its far edge and decide only cells beyond the radius): a mask is stale only when one
-    // of its own cells changed.
-    static bool visitsAChangedCell(const keptMask &mask, const changedRows rows) {
+    // lie at its far edge and decide only cells beyond the radius): a mask can change only when
+    // one of its own cells changed. The mask is cast without caution, so every cell visited is
+    // marked, whether it stops light or not; a cell's power to stop light decides only which cells
+    // of the next column the cast visits. A cell k columns out (k its larger distance on the two
+    // axes) lies in column k of every octant that holds it, and the cast visits no column at or
+    // past the radius: when (k + 1) cells reach the radius, the cell decides no other cell and
+    // only its own place among the walls changes. The lights of a radius of two cells or less,
+    // whose masks are their neighbours, are all of this kind.
+    static maskChange changeOf(const keptMask &mask, const changedRows terrain,
+                               const changedRows creatures) {
+        maskChange change = maskChange::none;
         for (const keptCell &kept : mask.cells) {
-            const int x = kept.cell / MAP_HEIGHT;
-            if ((rows[kept.cell % MAP_HEIGHT][x / 64] >> (x % 64)) & 1) {
-                return true;
+            if (!changedIn(terrain, creatures, kept.cell)) {
+                continue;
             }
+            const int dx = kept.cell / MAP_HEIGHT - mask.x;
+            const int dy = kept.cell % MAP_HEIGHT - mask.y;
+            const int columns = std::max(std::abs(dx), std::abs(dy));
+            if ((fixedPoint)(columns + 1) * FIXED_ONE < mask.radiusFixed) {
+                return maskChange::field;
+            }
+            change = maskChange::walls;
         }
-        return false;
+        return change;
+    }
+
+    // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
+    // light is cautious and the cell stops light: the cell's terrain, or a creature for a light
+    // that creatures stop.
+    static uint16_t conditionOf(const keptMask &mask, uint16_t cell) {
+        const int i = cell / MAP_HEIGHT;
+        const int j = cell % MAP_HEIGHT;
+        const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
+        const bool stopsLight =
+            cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_VISION) || (pmap[i][j].cellFlags & stopFlags);
+        if (!mask.cautiousOnWalls || !stopsLight) {
+            return NO_CONDITION;
+        }
+        const int dx = i - mask.x;
+        const int dy = j - mask.y;
+        const int frontX = i - (dx > 0) + (dx < 0);
+        const int frontY = j - (dy > 0) + (dy < 0);
+        return (uint16_t)(frontX * MAP_HEIGHT + frontY);
+    }
+
+    // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
+    // the cells lit unconditionally first and the walls after them, each in scan order. In the
+    // summed glow, a cell that becomes a wall takes its light out of the sum and a wall that
+    // stops being one puts it in; the most a cell could hold stays the same.
+    void rewall(keptMask &mask, const changedRows terrain, const changedRows creatures) {
+        static std::vector<keptCell> open;
+        static std::vector<keptCell> walls;
+        open.clear();
+        walls.clear();
+        const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
+        // The two runs, each in scan order, merged back into scan order.
+        size_t a = 0;
+        size_t b = mask.firstWall;
+        while (a < mask.firstWall || b < mask.cells.size()) {
+            const bool fromOpen = b >= mask.cells.size() ||
+                                  (a < mask.firstWall && mask.cells[a].cell < mask.cells[b].cell);
+            keptCell kept = mask.cells[fromOpen ? a++ : b++];
+            if (changedIn(terrain, creatures, kept.cell)) {
+                const uint16_t condition = conditionOf(mask, kept.cell);
+                if (mask.summed && (condition == NO_CONDITION) != fromOpen) {
+                    const int sign = fromOpen ? -1 : 1;
+                    for (int k = 0; k < 3; k++) {
+                        steadySum[kept.cell][k] += sign * kept.contribution[k];
+                    }
+                    steadyDispels[kept.cell] += (int16_t)(sign * dispels);
+                }
+                kept.condition = condition;
+            }
+            (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
+        }
+        mask.cells.assign(open.begin(), open.end());
+        mask.firstWall = mask.cells.size();
+        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
     // Notes a cell whose steady glowing layers are to join the sum, once.
