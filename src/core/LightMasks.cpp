@@ -85,6 +85,14 @@ struct keptMask {
     size_t firstWall = 0;
 };
 
+// A glowing layer of the map.
+struct glowingLayer {
+    const lightSource *source;
+    int16_t x;
+    int16_t y;
+    bool steady; // its light draws nothing
+};
+
 // A glowing layer of this pass that draws: its light as drawn, in the order of the scan.
 struct drawnGlow {
     const lightSource *source;
@@ -160,14 +168,17 @@ public:
             if (glows) {
                 awaitSum((uint16_t)i);
             }
-            glowChanged = glowChanged || glows != glowsHere[i];
+            glowChanged = glowChanged || glows || glowsHere[i];
             glowsHere[i] = glows;
         }
         if (glowChanged) {
             glowing.clear();
             for (int i = 0; i < CELL_COUNT; i++) {
                 if (glowsHere[i]) {
-                    glowing.push_back((uint16_t)i);
+                    forEachGlowingLayer(
+                        (uint16_t)i, [&](const lightSource *source, int16_t x, int16_t y, int) {
+                            glowing.push_back({source, x, y, lightIsSteady(source)});
+                        });
                 }
             }
         }
@@ -211,13 +222,12 @@ public:
     void paintGlowingTerrain() {
         drawn.clear();
         int32_t largest = 0;
-        for (const uint16_t cell : glowing) {
-            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y, int) {
-                if (!lightIsSteady(source)) {
-                    drawn.push_back({source, x, y, drawLight(source, x, y, false)});
-                    largest += largestAddition(drawn.back().light, source->fadePercent);
-                }
-            });
+        for (const glowingLayer &glow : glowing) {
+            if (!glow.steady) {
+                drawn.push_back(
+                    {glow.source, glow.x, glow.y, drawLight(glow.source, glow.x, glow.y, false)});
+                largest += largestAddition(drawn.back().light, glow.source->fadePercent);
+            }
         }
         sumAwaitingGlow();
         for (const uint16_t cell : awaitingSum) {
@@ -244,13 +254,11 @@ public:
             return;
         }
         size_t next = 0;
-        for (const uint16_t cell : glowing) {
-            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y, int) {
-                paintDrawn(source, x, y,
-                           lightIsSteady(source) ? drawLight(source, x, y, false)
-                                                 : drawn[next++].light,
-                           false);
-            });
+        for (const glowingLayer &glow : glowing) {
+            paintDrawn(glow.source, glow.x, glow.y,
+                       glow.steady ? drawLight(glow.source, glow.x, glow.y, false)
+                                   : drawn[next++].light,
+                       false);
         }
     }
 
@@ -745,7 +753,9 @@ private:
     uint8_t creatureMarks[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
     bool glowsHere[CELL_COUNT] = {};
-    std::vector<uint16_t> glowing;
+    // Every glowing layer of the map, cell by cell in scan order and layer by layer: made again
+    // whenever a cell that glows or glowed changes its tiles.
+    std::vector<glowingLayer> glowing;
     changedRows terrainChangedRows;
     changedRows creaturesChangedRows;
     uint32_t passNumber = 0;
