@@ -238,6 +238,14 @@ public:
                 }
             });
         }
+        // A largest bound that may be too high is found again before it decides.
+        if (steadyLargest + largest > INT16_MAX && steadyBoundStale) {
+            steadyLargest = 0;
+            for (const int32_t bound : steadyBound) {
+                steadyLargest = bound > steadyLargest ? bound : steadyLargest;
+            }
+            steadyBoundStale = false;
+        }
         if (steadyLargest + largest <= INT16_MAX) {
             laySteadyGlow();
             for (const uint16_t cell : awaitingSum) {
@@ -520,10 +528,10 @@ private:
             steadyDispels[kept.cell] +=
                 (int16_t)(sign *
                           (mask.components[0] + mask.components[1] + mask.components[2] > 0));
-            steadyBound[kept.cell] += sign * largestContribution(kept);
+            addToBound(kept.cell, sign * largestContribution(kept));
         }
         for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
-            steadyBound[mask.cells[n].cell] += sign * largestContribution(mask.cells[n]);
+            addToBound(mask.cells[n].cell, sign * largestContribution(mask.cells[n]));
         }
         const int origin = mask.x * MAP_HEIGHT + mask.y;
         int32_t most = 0;
@@ -533,8 +541,18 @@ private:
         }
         steadyDispels[origin] +=
             (int16_t)(sign * (mask.components[0] + mask.components[1] + mask.components[2] > 0));
-        steadyBound[origin] += sign * most;
-        steadyBoundStale = true;
+        addToBound(origin, sign * most);
+    }
+
+    // Raising a cell's bound raises the largest bound with it; lowering one leaves the largest
+    // bound too high until it is found again.
+    void addToBound(int cell, int32_t amount) {
+        steadyBound[cell] += amount;
+        if (amount < 0) {
+            steadyBoundStale = true;
+        } else if (steadyBound[cell] > steadyLargest) {
+            steadyLargest = steadyBound[cell];
+        }
     }
 
     // A summed steady light is painted at every pass while its cell's tiles stay, always at the
@@ -593,13 +611,6 @@ private:
             }
         }
         awaitingSum.resize(kept);
-        if (steadyBoundStale) {
-            steadyLargest = 0;
-            for (const int32_t bound : steadyBound) {
-                steadyLargest = bound > steadyLargest ? bound : steadyLargest;
-            }
-            steadyBoundStale = false;
-        }
     }
 
     // The summed steady glow, laid on cells that hold no light yet, and the walls of its masks
@@ -766,7 +777,8 @@ private:
 
     // The summed light of the steady glowing layers: per channel, the cells it brings out of
     // shadow (a count), and the sum of the largest additions to one channel, the most any cell
-    // could hold. The mask summed for each layer of each cell.
+    // could hold, with the largest of these bounds (or more, while steadyBoundStale). The mask
+    // summed for each layer of each cell.
     int32_t steadySum[CELL_COUNT][3] = {};
     int16_t steadyDispels[CELL_COUNT] = {};
     int32_t steadyBound[CELL_COUNT] = {};
