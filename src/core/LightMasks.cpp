@@ -421,11 +421,7 @@ private:
             if (changedIn(terrain, creatures, kept.cell)) {
                 const uint16_t condition = conditionOf(mask, kept.cell);
                 if (mask.summed && (condition == NO_CONDITION) != fromOpen) {
-                    const int sign = fromOpen ? -1 : 1;
-                    for (int k = 0; k < 3; k++) {
-                        steadySum[kept.cell][k] += sign * kept.contribution[k];
-                    }
-                    steadyDispels[kept.cell] += (int16_t)(sign * dispels);
+                    sumOpenCell(kept, dispels, fromOpen ? -1 : 1);
                 }
                 kept.condition = condition;
             }
@@ -544,6 +540,14 @@ private:
         addToBound(origin, sign * most);
     }
 
+    // Adds the light of an open cell of a summed mask to the sum (sign 1) or takes it out (-1).
+    void sumOpenCell(const keptCell &kept, bool dispels, int sign) {
+        for (int k = 0; k < 3; k++) {
+            steadySum[kept.cell][k] += sign * kept.contribution[k];
+        }
+        steadyDispels[kept.cell] += (int16_t)(sign * dispels);
+    }
+
     // Raising a cell's bound raises the largest bound with it; lowering one leaves the largest
     // bound too high until it is found again.
     void addToBound(int cell, int32_t amount) {
@@ -557,16 +561,88 @@ private:
 
     // A summed steady light is painted at every pass while its cell's tiles stay, always at the
     // same radius and in the same colour: a stale one is filled again at once from the map as
-    // the pass finds it (nothing changes the map during a pass) and stays in the sum.
+    // the pass finds it (nothing changes the map during a pass) and stays in the sum. Its field
+    // of view is cast again and walked in scan order beside its kept cells, whose two runs are
+    // each in scan order: a cell that stays keeps its strength and may only change between open
+    // cell and wall, a cell that leaves takes its light out of the sum and a new one adds it, as
+    // taking the whole light out, filling it afresh and adding it again would.
     void refill(keptMask &mask) {
-        addToSum(mask, -1);
         drawnLight light;
         light.radiusFixed = mask.radiusFixed;
-        memcpy(light.components, mask.components, sizeof(light.components));
         setLightSquare(light, mask.x, mask.y);
-        fillMask(mask, light);
-        contributionsFor(mask, light);
-        addToSum(mask, 1);
+        static charGrid scratch;
+        for (int i = light.minX; i < light.maxX; i++) {
+            for (int j = light.minY; j < light.maxY; j++) {
+                scratch[i][j] = 0;
+            }
+        }
+        lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
+
+        static std::vector<keptCell> open;
+        static std::vector<keptCell> walls;
+        open.clear();
+        walls.clear();
+        const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
+        const auto leave = [&](const keptCell &kept, bool wasOpen) {
+            if (wasOpen) {
+                sumOpenCell(kept, dispels, -1);
+            }
+            addToBound(kept.cell, -largestContribution(kept));
+        };
+        size_t a = 0;
+        size_t b = mask.firstWall;
+        const size_t openEnd = mask.firstWall;
+        const size_t wallsEnd = mask.cells.size();
+        for (int i = light.minX; i < light.maxX; i++) {
+            for (int j = light.minY; j < light.maxY; j++) {
+                const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
+                while (a < openEnd && mask.cells[a].cell < cell) {
+                    leave(mask.cells[a++], true);
+                }
+                while (b < wallsEnd && mask.cells[b].cell < cell) {
+                    leave(mask.cells[b++], false);
+                }
+                const bool wasOpen = a < openEnd && mask.cells[a].cell == cell;
+                const bool wasWall = b < wallsEnd && mask.cells[b].cell == cell;
+                if (!scratch[i][j]) {
+                    if (wasOpen || wasWall) {
+                        leave(mask.cells[wasOpen ? a++ : b++], wasOpen);
+                    }
+                    continue;
+                }
+                keptCell kept;
+                if (wasOpen || wasWall) {
+                    kept = mask.cells[wasOpen ? a++ : b++];
+                } else {
+                    const int dx = i - mask.x;
+                    const int dy = j - mask.y;
+                    kept = {.cell = cell,
+                            .condition = NO_CONDITION,
+                            .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
+                                                          dx * dx + dy * dy),
+                            .contribution = {}};
+                    for (int k = 0; k < 3; k++) {
+                        kept.contribution[k] = (int32_t)mask.components[k] * kept.multiplier / 100;
+                    }
+                    addToBound(cell, largestContribution(kept));
+                }
+                kept.condition = conditionOf(mask, cell);
+                const bool isOpen = kept.condition == NO_CONDITION;
+                if (isOpen != wasOpen) {
+                    sumOpenCell(kept, dispels, isOpen ? 1 : -1);
+                }
+                (isOpen ? open : walls).push_back(kept);
+            }
+        }
+        while (a < openEnd) {
+            leave(mask.cells[a++], true);
+        }
+        while (b < wallsEnd) {
+            leave(mask.cells[b++], false);
+        }
+        mask.cells.assign(open.begin(), open.end());
+        mask.firstWall = mask.cells.size();
+        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
     void unsum(int16_t n) {
