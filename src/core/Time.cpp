@@ -114,9 +114,18 @@ public:
 
     // The next creature of the pass, or none when the pass is over.
     creature *next() {
+        return next([](const creature *) { return true; });
+    }
+
+    // The next creature of the pass that is wanted, or none when the pass is over. Whether a
+    // creature is wanted is asked first and must change nothing: the walk through the list that
+    // tells whether it is still there is spared for the creatures the pass would pass over.
+    template <typename F>
+    creature *next(F wanted) {
         while (index < creatures.size()) {
             creature *monst = creatures[index++];
-            if (!(monst->bookkeepingFlags & MARK_DIED) && listHolds(monsters, monst)) {
+            if (!(monst->bookkeepingFlags & MARK_DIED) && wanted(monst) &&
+                listHolds(monsters, monst)) {
                 return monst;
             }
         }
@@ -208,18 +217,19 @@ static bool playerEatsAndHeals() {
 // Summoned creatures vanish when the leader that holds them here is gone.
 static void dissipateUnboundMonsters() {
     monsterPass pass;
-    while (creature *monst = pass.next()) {
-        if ((monst->bookkeepingFlags & MARK_BOUND_TO_LEADER) &&
-            (monst->leader == nullptr || !(monst->bookkeepingFlags & MARK_FOLLOWER)) &&
-            monst->state != STATE_ALLY) {
-            turnCalls.killCreature(monst, false);
-            if (canSeeMonster(monst)) {
-                char name[TEXT_ROW_LENGTH];
-                char text[TEXT_ROW_LENGTH * 2];
-                monsterName(name, monst, true);
-                snprintf(text, sizeof(text), "%s dissipates into thin air", name);
-                combatMessage(text, messageColorFromVictim(monst));
-            }
+    const auto unbound = [](const creature *monst) {
+        return (monst->bookkeepingFlags & MARK_BOUND_TO_LEADER) &&
+               (monst->leader == nullptr || !(monst->bookkeepingFlags & MARK_FOLLOWER)) &&
+               monst->state != STATE_ALLY;
+    };
+    while (creature *monst = pass.next(unbound)) {
+        turnCalls.killCreature(monst, false);
+        if (canSeeMonster(monst)) {
+            char name[TEXT_ROW_LENGTH];
+            char text[TEXT_ROW_LENGTH * 2];
+            monsterName(name, monst, true);
+            snprintf(text, sizeof(text), "%s dissipates into thin air", name);
+            combatMessage(text, messageColorFromVictim(monst));
         }
     }
 }
@@ -302,10 +312,12 @@ static bool environmentUpdate(bool *paused) {
     }
     {
         monsterPass pass;
-        while (creature *monst = pass.next()) {
-            if (monst->typeData.featureChance &&
-                !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) &&
-                rand_percent(monst->typeData.featureChance)) {
+        const auto leavesFeatures = [](const creature *monst) {
+            return monst->typeData.featureChance &&
+                   !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED);
+        };
+        while (creature *monst = pass.next(leavesFeatures)) {
+            if (rand_percent(monst->typeData.featureChance)) {
                 turnCalls.spawnDungeonFeature(monst->location.x, monst->location.y,
                                               &dungeonFeatureCatalog[monst->typeData.feature], true,
                                               false);
@@ -347,24 +359,25 @@ static bool monstersAct(int16_t soonest) {
             player.ticksToNextTurn -= soonest;
             return false;
         }
-        creature *monst = pass.next();
+        creature *monst =
+            pass.next([](const creature *candidate) { return candidate->ticksToNextTurn <= 0; });
         if (monst == nullptr) {
             return true;
-        }
-        if (monst->ticksToNextTurn > 0) {
-            continue;
         }
         if (monst->health > monst->typeData.maxHealth) {
             monst->health = monst->typeData.maxHealth;
         }
+        // A creature that does not act stays in the list, as the pass has just found it.
+        bool stays = true;
         if ((monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
             monst->status[STATUS_PARALYZED] || monst->status[STATUS_ENTRANCED] ||
             (monst->bookkeepingFlags & MARK_CAPTIVE)) {
             monst->ticksToNextTurn = monst->moveTicks;
         } else {
             turnCalls.monstersTurn(monst);
+            stays = listHolds(monsters, monst);
         }
-        if (listHolds(monsters, monst)) {
+        if (stays) {
             turnCalls.applyGradualTileEffectsToCreature(monst, monst->ticksToNextTurn);
         }
     }
