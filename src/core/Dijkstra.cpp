@@ -524,6 +524,96 @@ void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid cos
     }
 }
 
+bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
+                                    const position *changed, const int16_t *before, int count,
+                                    bool allowDiagonals) {
+    // The step costs, with the cells on the map's edge as obstructions; every step that may be
+    // taken must cost 1.
+    int16_t cost[CELL_COUNT]; // left uninitialised, filled before it is read
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int16_t c = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
+            if (c >= 0 && c != 1) {
+                return false;
+            }
+            cost[linkIndex(x, y)] = c;
+        }
+    }
+    const int startCell = linkIndex(start.x, start.y);
+    // A start that cannot be entered starts nothing: its map is UNREACHED but for the start.
+    const bool startSpreads = cost[startCell] > 0;
+
+    // With obstructions where they were, the steps that may be taken are the old ones, less those
+    // into cells that can no longer be entered, plus those into cells that now can. A step into a
+    // cell that no walk reached was never taken, so closing such a cell changes nothing; opening
+    // a cell adds steps into it, and the walk goes on from the cells opened next to reached ones.
+    int16_t opened[CELL_COUNT]; // left uninitialised, filled before it is read
+    int openedCount = 0;
+    for (int i = 0; i < count; i++) {
+        const int x = changed[i].x;
+        const int y = changed[i].y;
+        const int cell = linkIndex(x, y);
+        if (onMapEdge(x, y) || before[i] == cost[cell]) {
+            continue; // an edge cell is an obstruction whatever its cost
+        }
+        if ((before[i] >= 0 && before[i] != 1) ||
+            (before[i] == COST_OBSTRUCTION) != (cost[cell] == COST_OBSTRUCTION) ||
+            cell == startCell) {
+            return false;
+        }
+        if (!startSpreads) {
+            continue;
+        }
+        if (cost[cell] < 0) {
+            if (distances[x][y] < UNREACHED) {
+                return false; // the cells beyond may now lie further off
+            }
+        } else {
+            opened[openedCount++] = (int16_t)cell;
+        }
+    }
+    if (openedCount == 0) {
+        return true;
+    }
+
+    int16_t distance[CELL_COUNT]; // left uninitialised, filled before it is read
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        std::copy(distances[x], distances[x] + MAP_HEIGHT, distance + linkIndex(x, 0));
+    }
+    // An opened cell was unreached (it could not be entered and is not the start); it starts at
+    // one more than the nearest reached cell that may step into it. Every reached cell may step
+    // on (only the start could be reached and not be enterable, and it spreads).
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    int16_t starts[CELL_COUNT]; // left uninitialised, filled before it is read
+    int startCount = 0;
+    for (int i = 0; i < openedCount; i++) {
+        const int cell = opened[i];
+        int32_t nearest = UNREACHED;
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int from = cell - steps.offset[dir];
+            if (distance[from] >= UNREACHED ||
+                (dir >= 4 && (cost[from + steps.besideX[dir]] == COST_OBSTRUCTION ||
+                              cost[from + steps.besideY[dir]] == COST_OBSTRUCTION))) {
+                continue;
+            }
+            nearest = std::min(nearest, (int32_t)distance[from] + 1);
+        }
+        if (nearest < UNREACHED) {
+            distance[cell] = (int16_t)nearest;
+            starts[startCount++] = (int16_t)cell;
+        }
+    }
+    if (startCount == 0) {
+        return true;
+    }
+    // The other cells already hold their least distance over the steps that were there.
+    sortStartCells(starts, startCount, distance);
+    walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
+    writeDistances(distances, distance);
+    return true;
+}
+
 // The cost of entering a cell inside the map's edge, for calculateDistances.
 static int16_t levelStepCost(int16_t x, int16_t y, uint32_t blockingTerrainFlags,
                              const creature *mover, bool allowSecretDoors) {

@@ -192,6 +192,94 @@ TEST(DijkstraTest, MapsFromEachCellAreTheScansFromThatCell) {
     }
 }
 
+// A map brought up to date after random changes of step costs is the scan over the new costs;
+// where the update declines, the map is left as it was. The changes are mostly cells that
+// creatures leave or take (cost 1 or -1), with obstructions, dear steps, the start cell and the
+// map's edge among them now and then; the start is sometimes a cell that cannot be entered.
+TEST(DijkstraTest, UpdatesAfterCostChangesAreTheScansOverTheNewCosts) {
+    std::mt19937 random(20261227);
+    int followedChanges = 0;
+    for (int trial = 0; trial < 16; trial++) {
+        const bool allowDiagonals = trial % 4 != 3;
+        ownedGrid costs;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 10;
+                costs[x][y] = roll == 0 ? COST_FORBIDDEN : roll == 1 ? COST_OBSTRUCTION : 1;
+            }
+        }
+        const position start = {(int16_t)(1 + random() % (MAP_WIDTH - 2)),
+                                (int16_t)(1 + random() % (MAP_HEIGHT - 2))};
+        costs[start.x][start.y] = trial % 8 == 5 ? COST_FORBIDDEN : 1;
+        const auto scan = [&](grid out) {
+            fillGrid(out, UNREACHED);
+            out[start.x][start.y] = 0;
+            dijkstraScan(out, costs, allowDiagonals);
+        };
+        ownedGrid map, expected, previous;
+        scan(map);
+        for (int step = 0; step < 120; step++) {
+            constexpr int MOST_CHANGES = 8;
+            position cells[MOST_CHANGES];
+            int16_t before[MOST_CHANGES];
+            const int count = 1 + (int)(random() % MOST_CHANGES);
+            for (int i = 0; i < count; i++) {
+                const unsigned where = random() % 40;
+                cells[i] = where == 0   ? start
+                           : where == 1 ? position{(int16_t)(random() % MAP_WIDTH), 0}
+                                        : position{(int16_t)(random() % MAP_WIDTH),
+                                                   (int16_t)(random() % MAP_HEIGHT)};
+                int16_t &cost = costs[cells[i].x][cells[i].y];
+                before[i] = cost;
+                const unsigned roll = random() % 20;
+                cost = roll == 0   ? COST_OBSTRUCTION
+                       : roll == 1 ? (int16_t)(2 + random() % 3)
+                       : cost == 1 ? COST_FORBIDDEN
+                                   : (int16_t)1;
+            }
+            // A cell listed twice held, before the change, what its first listing says.
+            for (int i = count - 1; i >= 0; i--) {
+                for (int j = 0; j < i; j++) {
+                    if (cells[j] == cells[i]) {
+                        before[i] = before[j];
+                        break;
+                    }
+                }
+            }
+            copyGrid(previous, map);
+            scan(expected);
+            const bool followed = dijkstraUpdateAfterCostChanges(map, start, costs, cells, before,
+                                                                 count, allowDiagonals);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(map[x][y], followed ? expected[x][y] : previous[x][y])
+                        << "trial " << trial << ", step " << step << " at (" << x << ", " << y
+                        << ")" << (followed ? ", followed" : ", declined");
+                }
+            }
+            if (followed) {
+                followedChanges += countEqual(previous, UNREACHED) != countEqual(map, UNREACHED);
+            } else {
+                copyGrid(map, expected);
+            }
+            // Dear steps are taken out again: the update follows only steps of 1.
+            bool dear = false;
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (costs[x][y] > 1) {
+                        costs[x][y] = 1;
+                        dear = true;
+                    }
+                }
+            }
+            if (dear) {
+                scan(map);
+            }
+        }
+    }
+    EXPECT_GT(followedChanges, 0); // the walk from opened cells was taken
+}
+
 class OpenRoomTest : public ::testing::Test {
 protected:
     ownedGrid costs{1};
