@@ -3,6 +3,7 @@
 #include "Architect.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -92,19 +93,30 @@ void scanWaypoint(int16_t index, grid costs) {
     dijkstraScan(map, costs, true);
 }
 
-// A print of a map's distances, to tell that a map is still the one last written here.
+// A print of a map's distances, to tell that a map is still the one last written here: each
+// column's distances, four at a time, folded into two chains of multiplications and shifts.
 uint64_t mapPrint(grid map) {
-    uint64_t sum = 0;
-    uint64_t mixed = 0;
+    constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
+    uint64_t even = 1;
+    uint64_t odd = 2;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const uint64_t cell = (uint64_t)(x * MAP_HEIGHT + y) * 0x9E3779B97F4A7C15ull;
-            const uint64_t value = (uint16_t)map[x][y];
-            sum += value;
-            mixed += (value + 1) * (cell ^ (cell >> 29));
+        const int16_t *column = map[x];
+        int y = 0;
+        for (; y + 8 <= MAP_HEIGHT; y += 8) {
+            uint64_t first, second;
+            std::memcpy(&first, column + y, sizeof first);
+            std::memcpy(&second, column + y + 4, sizeof second);
+            even = (even ^ first) * MULTIPLIER;
+            odd = (odd ^ second) * MULTIPLIER;
+            even ^= even >> 29; // the high bits are folded into the low ones
+            odd ^= odd >> 29;
+        }
+        for (; y < MAP_HEIGHT; y++) {
+            even = (even ^ (uint16_t)column[y]) * MULTIPLIER;
+            even ^= even >> 29;
         }
     }
-    return sum ^ (mixed * 0xBF58476D1CE4E5B9ull);
+    return even ^ (odd * 0xBF58476D1CE4E5B9ull);
 }
 
 // The waypoints' maps follow the step costs, which change seldom (a creature falls asleep or
