@@ -40,9 +40,9 @@ bool onMapEdge(int x, int y) {
     return x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
 }
 
-// The two working maps, one for dijkstraScan and one for the level's distances, are static so
-// that no call allocates. A call made while its map is in use (which the game never does) works
-// on a map of its own instead of overwriting the one in use.
+// The working map of dijkstraScan is static so that no call allocates. A call made while it is in
+// use (which the game never does) works on a map of its own instead of overwriting the one in
+// use.
 class workingMap {
 public:
     workingMap(distanceMap &shared, bool &sharedInUse) {
@@ -73,8 +73,6 @@ private:
 
 distanceMap scanMap;
 bool scanMapInUse = false;
-distanceMap levelMap;
-bool levelMapInUse = false;
 
 // Links a cell into the list after `after`, before the first following cell whose distance is
 // equal or greater.
@@ -387,8 +385,6 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
     for (int i = 0; i < startCount; i++) {
         startDistances[i] = distance[starts[i]];
     }
-    const stepOffsets steps = makeStepOffsets();
-    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
     int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
     int queueHead = 0;
     int queueTail = 0;
@@ -406,18 +402,50 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
         } else {
             break;
         }
-        const int32_t reached = (int32_t)distance[current] + 1;
-        for (int dir = 0; dir < dirCount; dir++) {
-            const int neighbour = current + steps.offset[dir];
-            if (cost[neighbour] < 0 ||
-                (dir >= 4 && (cost[current + steps.besideX[dir]] == COST_OBSTRUCTION ||
-                              cost[current + steps.besideY[dir]] == COST_OBSTRUCTION))) {
-                continue;
-            }
+        const int16_t reached = (int16_t)(distance[current] + 1);
+        const auto lower = [&](int neighbour) {
             if (reached < distance[neighbour]) {
-                distance[neighbour] = (int16_t)reached;
+                distance[neighbour] = reached;
                 queue[queueTail++] = (int16_t)neighbour;
             }
+        };
+        // The neighbours in nbDirs order. A diagonal step may not pass an obstruction beside it;
+        // the two cells beside it are the orthogonal neighbours on its sides.
+        const int16_t *around = cost + current;
+        const int16_t up = around[-1];
+        const int16_t down = around[1];
+        const int16_t left = around[-MAP_HEIGHT];
+        const int16_t right = around[MAP_HEIGHT];
+        if (up >= 0) {
+            lower(current - 1);
+        }
+        if (down >= 0) {
+            lower(current + 1);
+        }
+        if (left >= 0) {
+            lower(current - MAP_HEIGHT);
+        }
+        if (right >= 0) {
+            lower(current + MAP_HEIGHT);
+        }
+        if (!allowDiagonals) {
+            continue;
+        }
+        const bool pastUp = up != COST_OBSTRUCTION;
+        const bool pastDown = down != COST_OBSTRUCTION;
+        const bool pastLeft = left != COST_OBSTRUCTION;
+        const bool pastRight = right != COST_OBSTRUCTION;
+        if (pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) {
+            lower(current - MAP_HEIGHT - 1);
+        }
+        if (pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) {
+            lower(current - MAP_HEIGHT + 1);
+        }
+        if (pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) {
+            lower(current + MAP_HEIGHT - 1);
+        }
+        if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
+            lower(current + MAP_HEIGHT + 1);
         }
     }
 }
@@ -649,40 +677,29 @@ static int16_t levelStepCost(int16_t x, int16_t y, uint32_t blockingTerrainFlags
 
 void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
                         const creature *mover, bool allowSecretDoors, bool allowDiagonals) {
-    workingMap lease(levelMap, levelMapInUse);
-    distanceMap &map = *lease;
-
-    int16_t highestCost = 0;
+    // Every step on the level that may be taken costs 1: the walk is breadth first over compact
+    // arrays. Edge cells are never entered, whatever their terrain: the walk would step off the
+    // map from them.
+    int16_t distance[CELL_COUNT]; // left uninitialised, filled before it is read
+    int16_t cost[CELL_COUNT];     // left uninitialised, filled before it is read
+    std::fill(distance, distance + CELL_COUNT, UNREACHED);
     for (int16_t i = 0; i < MAP_WIDTH; i++) {
-        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
-            distanceLink &link = map.links[linkIndex(i, j)];
-            link.distance = UNREACHED;
-            link.prev = link.next = nullptr;
-            // Edge cells are never entered, whatever their terrain: the walk would step off
-            // the map from them.
-            link.cost = onMapEdge(i, j)
+        int16_t *column = cost + linkIndex(i, 0);
+        const bool edgeColumn = i == 0 || i == MAP_WIDTH - 1;
+        column[0] = column[MAP_HEIGHT - 1] = COST_OBSTRUCTION;
+        for (int16_t j = 1; j < MAP_HEIGHT - 1; j++) {
+            column[j] = edgeColumn
                             ? COST_OBSTRUCTION
                             : levelStepCost(i, j, blockingTerrainFlags, mover, allowSecretDoors);
-            highestCost = std::max(highestCost, link.cost);
         }
     }
-
     if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
-        distanceLink &target = map.links[linkIndex(x, y)];
-        target.distance = 0;
-        map.starts[0] = &target;
-        map.startDistances[0] = 0;
-        map.startCount = 1;
-        map.highestCost = highestCost;
-        map.lowestCost = 1; // every step on the level that may be taken costs 1
-        propagateDistances(map, allowDiagonals);
+        // The target starts the walk whatever its own cost.
+        const int16_t target = (int16_t)linkIndex(x, y);
+        distance[target] = 0;
+        walkUnitSteps(distance, cost, &target, 1, allowDiagonals);
     }
-
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            distances[i][j] = map.links[linkIndex(i, j)].distance;
-        }
-    }
+    writeDistances(distances, distance);
 }
 
 int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
