@@ -675,38 +675,119 @@ static int16_t levelStepCost(int16_t x, int16_t y, uint32_t blockingTerrainFlags
     return (terrain & blockingTerrainFlags) ? COST_FORBIDDEN : 1;
 }
 
-void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                        const creature *mover, bool allowSecretDoors, bool allowDiagonals) {
-    // Every step on the level that may be taken costs 1: the walk is breadth first over compact
-    // arrays. Edge cells are never entered, whatever their terrain: the walk would step off the
-    // map from them.
-    int16_t distance[CELL_COUNT]; // left uninitialised, filled before it is read
-    int16_t cost[CELL_COUNT];     // left uninitialised, filled before it is read
-    std::fill(distance, distance + CELL_COUNT, UNREACHED);
+namespace {
+
+// The walk of calculateDistances keeps one array, cells column by column: a cell that may be
+// entered holds its distance (UNREACHED until it is reached), one that cannot holds a mark below
+// every distance, so that one comparison tells whether a step lowers a cell, and the marks tell
+// obstructions from the rest for the diagonal steps beside them.
+constexpr int16_t MARK_OBSTRUCTION = INT16_MIN;
+constexpr int16_t MARK_FORBIDDEN = INT16_MIN + 1;
+
+// Walks breadth first from the target (at distance 0). Every step on the level that may be taken
+// costs 1, so each cell is lowered once, to its final distance; with STOPS, the walk ends once the
+// cell stopAt is lowered.
+template <bool STOPS>
+void walkLevelFrom(int16_t *cell, int target, bool allowDiagonals, int stopAt) {
+    int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
+    int queueHead = 0;
+    int queueTail = 0;
+    int current = target;
+    for (;;) {
+        const int16_t reached = (int16_t)(cell[current] + 1);
+        // Lowers the neighbour if it may be entered and is further; true when the walk stops.
+        const auto lower = [&](int neighbour) {
+            if (reached < cell[neighbour]) {
+                cell[neighbour] = reached;
+                queue[queueTail++] = (int16_t)neighbour;
+                return STOPS && neighbour == stopAt;
+            }
+            return false;
+        };
+        // The neighbours in nbDirs order.
+        if (lower(current - 1) || lower(current + 1) || lower(current - MAP_HEIGHT) ||
+            lower(current + MAP_HEIGHT)) {
+            return;
+        }
+        if (allowDiagonals) {
+            // A diagonal step may not pass an obstruction beside it: the two cells beside it are
+            // the orthogonal neighbours on its sides.
+            const bool pastUp = cell[current - 1] != MARK_OBSTRUCTION;
+            const bool pastDown = cell[current + 1] != MARK_OBSTRUCTION;
+            const bool pastLeft = cell[current - MAP_HEIGHT] != MARK_OBSTRUCTION;
+            const bool pastRight = cell[current + MAP_HEIGHT] != MARK_OBSTRUCTION;
+            if ((pastLeft && pastUp && lower(current - MAP_HEIGHT - 1)) ||
+                (pastLeft && pastDown && lower(current - MAP_HEIGHT + 1)) ||
+                (pastRight && pastUp && lower(current + MAP_HEIGHT - 1)) ||
+                (pastRight && pastDown && lower(current + MAP_HEIGHT + 1))) {
+                return;
+            }
+        }
+        if (queueHead == queueTail) {
+            return;
+        }
+        current = queue[queueHead++];
+    }
+}
+
+// The walk of calculateDistances and pathingDistance into cell (see MARK_OBSTRUCTION); false when
+// the target lies on the map's edge and starts nothing. Edge cells are never entered, whatever
+// their terrain: the walk would step off the map from them.
+template <bool STOPS>
+bool walkLevel(int16_t *cell, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+               const creature *mover, bool allowSecretDoors, bool allowDiagonals, int stopAt) {
+    if (x <= 0 || x >= MAP_WIDTH - 1 || y <= 0 || y >= MAP_HEIGHT - 1) {
+        return false;
+    }
     for (int16_t i = 0; i < MAP_WIDTH; i++) {
-        int16_t *column = cost + linkIndex(i, 0);
+        int16_t *column = cell + linkIndex(i, 0);
         const bool edgeColumn = i == 0 || i == MAP_WIDTH - 1;
-        column[0] = column[MAP_HEIGHT - 1] = COST_OBSTRUCTION;
+        column[0] = column[MAP_HEIGHT - 1] = MARK_OBSTRUCTION;
         for (int16_t j = 1; j < MAP_HEIGHT - 1; j++) {
-            column[j] = edgeColumn
-                            ? COST_OBSTRUCTION
-                            : levelStepCost(i, j, blockingTerrainFlags, mover, allowSecretDoors);
+            const int16_t cost =
+                edgeColumn ? COST_OBSTRUCTION
+                           : levelStepCost(i, j, blockingTerrainFlags, mover, allowSecretDoors);
+            column[j] = cost == COST_OBSTRUCTION ? MARK_OBSTRUCTION
+                        : cost < 0               ? MARK_FORBIDDEN
+                                                 : UNREACHED;
         }
     }
-    if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
-        // The target starts the walk whatever its own cost.
-        const int16_t target = (int16_t)linkIndex(x, y);
-        distance[target] = 0;
-        walkUnitSteps(distance, cost, &target, 1, allowDiagonals);
+    // The target's mark, if it has one, goes too: the only diagonal steps that pass it join two of
+    // its orthogonal neighbours, each a step from it.
+    const int target = linkIndex(x, y);
+    cell[target] = 0;
+    walkLevelFrom<STOPS>(cell, target, allowDiagonals, stopAt);
+    return true;
+}
+
+} // namespace
+
+void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                        const creature *mover, bool allowSecretDoors, bool allowDiagonals) {
+    int16_t cell[CELL_COUNT]; // filled by the walk
+    if (!walkLevel<false>(cell, x, y, blockingTerrainFlags, mover, allowSecretDoors, allowDiagonals,
+                          -1)) {
+        fillGrid(distances, UNREACHED);
+        return;
     }
-    writeDistances(distances, distance);
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        const int16_t *column = cell + linkIndex(i, 0);
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            distances[i][j] = column[j] < 0 ? UNREACHED : column[j];
+        }
+    }
 }
 
 int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                         uint32_t blockingTerrainFlags) {
-    grid distances = allocGrid();
-    calculateDistances(distances, x2, y2, blockingTerrainFlags, nullptr, true, true);
-    const int16_t distance = distances[x1][y1];
-    freeGrid(distances);
-    return distance;
+    // The walk from (x2, y2) ends once it reaches (x1, y1).
+    if (x1 == x2 && y1 == y2) {
+        return x2 > 0 && x2 < MAP_WIDTH - 1 && y2 > 0 && y2 < MAP_HEIGHT - 1 ? 0 : UNREACHED;
+    }
+    int16_t cell[CELL_COUNT]; // filled by the walk
+    const int from = linkIndex(x1, y1);
+    if (!walkLevel<true>(cell, x2, y2, blockingTerrainFlags, nullptr, true, true, from)) {
+        return UNREACHED;
+    }
+    return cell[from] < 0 ? UNREACHED : cell[from];
 }

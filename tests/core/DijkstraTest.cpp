@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
+#include "Monsters.h"
 #include "support/CreatureFixture.h"
 #include "support/MapFixture.h"
 
@@ -18,12 +20,15 @@ bool onEdge(int x, int y) {
 // cost -2 (edge cells count as -2). A cell passes its distance on when it starts the walk
 // (a positive cost and a distance below UNREACHED) or once the walk has lowered it: a free cell
 // (cost 0) with a distance of its own starts nothing.
-void relaxationOracle(grid distances, grid costs, bool allowDiagonals) {
+// With a source given, that cell passes its distance on whatever its cost.
+void relaxationOracle(grid distances, grid costs, bool allowDiagonals,
+                      position source = NO_POSITION) {
     const auto cost = [&](int x, int y) { return onEdge(x, y) ? COST_OBSTRUCTION : costs[x][y]; };
     ownedGrid passesOn(0);
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            passesOn[x][y] = cost(x, y) > 0 && distances[x][y] < UNREACHED;
+            passesOn[x][y] = (cost(x, y) > 0 || position{(int16_t)x, (int16_t)y} == source) &&
+                             distances[x][y] < UNREACHED;
         }
     }
     for (bool changed = true; changed;) {
@@ -374,6 +379,67 @@ protected:
     ownedGrid distances;
     creatureFixture creatures;
 };
+
+// On random levels of floor, walls, doors, secret doors and liquids, from random targets (walls
+// and the map's edge among them), the level's distances are the relaxation over the step costs
+// the terrain gives, with the target passing its distance on whatever it stands on; and the
+// walking distance between two cells is the level's distance of the one from the other.
+TEST_F(LevelDistancesTest, RandomLevelsMatchTheRelaxationOverTheirStepCosts) {
+    std::mt19937 random(20261228);
+    static const char kinds[] = "........#W+SL~:^";
+    for (int trial = 0; trial < 24; trial++) {
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const char cell[2] = {kinds[random() % 16], 0};
+                drawMap(x, y, {cell});
+            }
+        }
+        const bool allowSecretDoors = trial % 3 != 0;
+        const bool allowDiagonals = trial % 4 != 1;
+        const uint32_t blocking = trial % 2 ? TERRAIN_PATH_BLOCKING : 0;
+        ownedGrid costs;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const uint32_t terrain = terrainFlagsAtLoc(x, y);
+                if (!(terrain & TERRAIN_BLOCKS_MOVEMENT)) {
+                    costs[x][y] = (terrain & blocking) ? COST_FORBIDDEN : 1;
+                } else if (allowSecretDoors && cellHasTMFlag(x, y, MECH_SECRET) &&
+                           !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT)) {
+                    costs[x][y] = 1;
+                } else {
+                    costs[x][y] =
+                        (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+                }
+            }
+        }
+        const position target = trial == 5 ? position{0, 7}
+                                           : position{(int16_t)(1 + random() % (MAP_WIDTH - 2)),
+                                                      (int16_t)(1 + random() % (MAP_HEIGHT - 2))};
+        ownedGrid expected(UNREACHED);
+        if (!onEdge(target.x, target.y)) {
+            expected[target.x][target.y] = 0;
+            relaxationOracle(expected, costs, allowDiagonals, target);
+        }
+        calculateDistances(distances, target.x, target.y, blocking, nullptr, allowSecretDoors,
+                           allowDiagonals);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(distances[x][y], expected[x][y])
+                    << "trial " << trial << " at (" << x << ", " << y << ")";
+            }
+        }
+        if (allowSecretDoors && allowDiagonals) {
+            for (int pair = 0; pair < 20; pair++) {
+                const int16_t x = (int16_t)(random() % MAP_WIDTH);
+                const int16_t y = (int16_t)(random() % MAP_HEIGHT);
+                ASSERT_EQ(pathingDistance(x, y, target.x, target.y, blocking), expected[x][y])
+                    << "trial " << trial << " from (" << x << ", " << y << ")";
+            }
+            EXPECT_EQ(pathingDistance(target.x, target.y, target.x, target.y, blocking),
+                      expected[target.x][target.y]);
+        }
+    }
+}
 
 TEST_F(LevelDistancesTest, OpenRoom) {
     calculateDistances(distances, 15, 8, 0, nullptr, false, true);
