@@ -46,16 +46,16 @@ void updateMapToShore() {
     grid costs = allocGrid();
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_MOVEMENT)) {
-                costs[i][j] = cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION
-                                                                                 : COST_FORBIDDEN;
+            const uint32_t terrain = terrainFlagsAtLoc(i, j);
+            if (terrain & TERRAIN_BLOCKS_MOVEMENT) {
+                costs[i][j] =
+                    (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
                 tavrin.mapToShore[i][j] = UNREACHED;
             } else {
                 costs[i][j] = 1;
                 tavrin.mapToShore[i][j] =
-                    (cellHasTerrainFlag(i, j, UNSAFE_FOOTING) && !cellHasTMFlag(i, j, MECH_SECRET))
-                        ? UNREACHED
-                        : 0;
+                    ((terrain & UNSAFE_FOOTING) && !cellHasTMFlag(i, j, MECH_SECRET)) ? UNREACHED
+                                                                                      : 0;
             }
         }
     }

@@ -450,6 +450,39 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
     }
 }
 
+// The first step of a walk where every step that may be taken costs 1 and every start lies at
+// startDistance: the cells it lowers are those that may be entered, lie further than one more
+// and may be stepped into from a start (a cell with a positive cost at startDistance). They are
+// found from their own side, looking at the cells that are not starts rather than at the starts,
+// and lowered to one more; listed in starts (with their count returned), they go on with the
+// walk as walkUnitSteps would have gone on from them, the distances being the same.
+int firstStepsFromEqualStarts(int16_t *distance, const int16_t *cost, int16_t startDistance,
+                              int16_t *starts, bool allowDiagonals) {
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    const int16_t reached = (int16_t)(startDistance + 1);
+    int count = 0;
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const int cell = linkIndex(x, y);
+            if (cost[cell] < 0 || distance[cell] <= reached) {
+                continue;
+            }
+            for (int dir = 0; dir < dirCount; dir++) {
+                const int from = cell - steps.offset[dir];
+                if (cost[from] > 0 && distance[from] == startDistance &&
+                    (dir < 4 || (cost[from + steps.besideX[dir]] != COST_OBSTRUCTION &&
+                                 cost[from + steps.besideY[dir]] != COST_OBSTRUCTION))) {
+                    distance[cell] = reached;
+                    starts[count++] = (int16_t)cell;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
@@ -459,6 +492,7 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
     int16_t cost[CELL_COUNT];     // left uninitialised, filled before it is read
     int16_t starts[CELL_COUNT];   // left uninitialised, filled before it is read
     int startCount = 0;
+    int unreachedCount = 0; // of the cells that may be entered
     int16_t highestCost = 0;
     int16_t lowestCost = INT16_MAX;
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -473,11 +507,20 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
             }
             if (c > 0 && distance[cell] < UNREACHED) {
                 starts[startCount++] = (int16_t)cell;
+            } else if (c >= 0 && distance[cell] >= UNREACHED) {
+                unreachedCount++;
             }
         }
     }
     sortStartCells(starts, startCount, distance);
     if (lowestCost == 1 && highestCost == 1) {
+        if (startCount > unreachedCount &&
+            distance[starts[0]] == distance[starts[startCount - 1]]) {
+            // Many starts at one distance and few cells beyond them: the first step is found
+            // from the cells it reaches.
+            startCount = firstStepsFromEqualStarts(distance, cost, distance[starts[0]], starts,
+                                                   allowDiagonals);
+        }
         walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
         writeDistances(distances, distance);
         return;

@@ -153,6 +153,34 @@ TEST(DijkstraTest, MatchesRelaxationWhenEveryStepCostsOne) {
 // Maps from many cells over one cost grid are the maps dijkstraScan gives from each cell alone:
 // on grids where every step costs 1 and on grids with dearer steps, from open cells, from cells
 // that cannot be entered and from the map's edge.
+// Many starts at one distance (as the shore map has them: every cell of safe footing), with the
+// cells beyond them few or many, and a start or two elsewhere now and then.
+TEST(DijkstraTest, MatchesRelaxationWithManyStartsAtOneDistance) {
+    std::mt19937 random(20261229);
+    for (int trial = 0; trial < 40; trial++) {
+        const bool allowDiagonals = trial % 2 == 0;
+        const unsigned beyondOdds = 2 + trial % 5 * 3;
+        const int16_t startDistance = (int16_t)((int)(random() % 20) - 5);
+        ownedGrid costs, distances(UNREACHED);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 6;
+                costs[x][y] = roll == 0   ? COST_FORBIDDEN
+                              : roll == 1 ? COST_OBSTRUCTION
+                                          : (int16_t)1;
+                if (random() % beyondOdds != 0) {
+                    distances[x][y] = startDistance;
+                }
+            }
+        }
+        if (trial % 8 == 7) {
+            distances[1 + random() % (MAP_WIDTH - 2)][1 + random() % (MAP_HEIGHT - 2)] =
+                (int16_t)(startDistance + 1 + random() % 3);
+        }
+        ASSERT_TRUE(scanMatchesRelaxation(distances, costs, allowDiagonals)) << "trial " << trial;
+    }
+}
+
 TEST(DijkstraTest, MapsFromEachCellAreTheScansFromThatCell) {
     std::mt19937 random(20261222);
     for (int trial = 0; trial < 12; trial++) {
