@@ -155,6 +155,10 @@ public:
         }
         bool anyChange = false;
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            // Most columns are as they were.
+            if (std::memcmp(now[x], latest[x], MAP_HEIGHT * sizeof(int16_t)) == 0) {
+                continue;
+            }
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
                 if (now[x][y] == latest[x][y]) {
                     continue;
