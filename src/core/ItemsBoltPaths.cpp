@@ -130,9 +130,12 @@ private:
 // as an offset from the origin.
 static constexpr int FIRST_CELL_REACH = 5;
 static constexpr int FIRST_CELL_SPAN = 2 * FIRST_CELL_REACH + 1;
+static constexpr int NEAR_OFFSETS = FIRST_CELL_SPAN * FIRST_CELL_SPAN;
+namespace {
 struct nearFirstCells {
     int8_t offset[FIRST_CELL_SPAN][FIRST_CELL_SPAN][AIM_POINT_COUNT][2];
 };
+} // namespace
 static const nearFirstCells NEAR_FIRST_CELLS = [] {
     nearFirstCells table = {};
     for (int dx = -FIRST_CELL_REACH; dx <= FIRST_CELL_REACH; dx++) {
@@ -179,6 +182,7 @@ private:
 
 // The aim points of one origin and target grouped by the first cell of their lines, the groups
 // in the order of their first aim points; bit i of a group's aims is aim point i.
+namespace {
 struct firstCellGroups {
     int count = 0;
     position cell[AIM_POINT_COUNT] = {};
@@ -195,10 +199,11 @@ struct firstCellGroups {
         aims[group] |= 1u << aim;
     }
 };
+} // namespace
 
 // The groups for targets near the origin, by offset, with cells as offsets from the origin.
-static const std::array<firstCellGroups, FIRST_CELL_SPAN *FIRST_CELL_SPAN> NEAR_GROUPS = [] {
-    std::array<firstCellGroups, FIRST_CELL_SPAN * FIRST_CELL_SPAN> groups{};
+static const std::array<firstCellGroups, NEAR_OFFSETS> NEAR_GROUPS = [] {
+    std::array<firstCellGroups, NEAR_OFFSETS> groups{};
     for (int dx = 0; dx < FIRST_CELL_SPAN; dx++) {
         for (int dy = 0; dy < FIRST_CELL_SPAN; dy++) {
             for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
