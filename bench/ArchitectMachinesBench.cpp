@@ -119,6 +119,28 @@ void BM_newLevel(benchmark::State &state) {
 }
 BENCHMARK(BM_newLevel)->ArgName("updates")->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// Only the 100 environment updates of BM_newLevel/updates:100, the level built untimed.
+void BM_environmentUpdates(benchmark::State &state) {
+    benchLevel level;
+    uint64_t seed = 0;
+    int16_t depth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.seedNext(&seed, &depth);
+        digDungeon();
+        initializeLevel();
+        setUpWaypoints();
+        updateMapToShore();
+        player.location = {0, 0};
+        state.ResumeTiming();
+        for (int update = 0; update < 100; update++) {
+            updateEnvironment();
+        }
+        benchmark::DoNotOptimize(pmap[39][14]);
+    }
+}
+BENCHMARK(BM_environmentUpdates)->Unit(benchmark::kMillisecond);
+
 // Only the machines of a level, on terrain dug beforehand.
 void BM_addMachines(benchmark::State &state) {
     benchLevel level;

@@ -58,6 +58,24 @@ void finishLevelTerrain() {
     finishWalls(true);
 }
 
+grid arrivalDistanceMap(creatureList *list, bool byPit, position target, uint32_t blocking) {
+    if (list == nullptr) {
+        return nullptr;
+    }
+    bool walked = false;
+    for (creatureIterator it = iterateCreatures(list); hasNextCreature(it) && !walked;) {
+        const creature *monst = nextCreature(&it);
+        walked = monst->status[STATUS_ARRIVAL_DELAY] > 0 &&
+                 ((monst->bookkeepingFlags & MARK_TAKES_PIT) != 0) == byPit;
+    }
+    if (!walked) {
+        return nullptr;
+    }
+    grid map = allocGrid();
+    calculateDistances(map, target.x, target.y, blocking, nullptr, true, true);
+    return map;
+}
+
 void initializeLevel() {
     levelRecord &level = levels[tavrin.currentDepth - 1];
     placeStairs();
@@ -94,12 +112,8 @@ void initializeLevel() {
     }
 
     // The player has not been placed yet: its coordinates are where it left the last depth.
-    grid stairsMap = allocGrid();
-    grid pitMap = allocGrid();
-    calculateDistances(stairsMap, player.location.x, player.location.y, TERRAIN_PATH_BLOCKING,
-                       nullptr, true, true);
-    calculateDistances(pitMap, level.exitLocation.x, level.exitLocation.y, TERRAIN_PATH_BLOCKING,
-                       nullptr, true, true);
+    grid stairsMap = arrivalDistanceMap(monsters, false, player.location, TERRAIN_PATH_BLOCKING);
+    grid pitMap = arrivalDistanceMap(monsters, true, level.exitLocation, TERRAIN_PATH_BLOCKING);
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         restoreMonster(nextCreature(&it), stairsMap, pitMap);
     }

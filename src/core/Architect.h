@@ -62,6 +62,12 @@ void finishLevelTerrain();
 // Places the stairs, populates a first visit with items and creatures and puts back the items
 // and creatures that arrived from other depths.
 void initializeLevel();
+// The distance map toward the target that restoreMonster walks the creatures of the list along
+// that arrive with a delay by the pit (byPit) or by the stairs, or nullptr when none of them
+// does: restoreMonster reads a map only for such a creature. Taken before any creature is
+// restored, so that the map sees the level as a map made at that point would. Free it with
+// freeGrid.
+grid arrivalDistanceMap(creatureList *list, bool byPit, position target, uint32_t blocking);
 // Every cell becomes solid granite with no flags, no machine and nothing remembered.
 void clearLevel();
 // Copies the carved dungeon grid into the dungeon layer: floor stays floor, a doorway becomes a

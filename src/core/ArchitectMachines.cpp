@@ -774,7 +774,8 @@ bool buildAMachineFromBlueprint(const blueprint *bp, int16_t originX, int16_t or
 }
 
 void addMachines() {
-    analyzeMap(true);
+    // Kept as the last analysis: the first room machine then finds the map as analysed here.
+    analyzeMapUnlessUnchanged();
     if (tavrin.currentDepth == AMULET_LEVEL) {
         for (int failsafe = 0; failsafe < 50; failsafe++) {
             if (buildAMachine(BP_AMULET_ROOM, -1, -1, 0, nullptr, nullptr, nullptr)) {

@@ -130,62 +130,97 @@ bool openForConnectivity(int x, int y) {
 
 // For a cell at least two cells inside the map's edge: whether its open cardinal neighbours
 // fall apart into more than one area once it is closed. levelIsDisconnectedWithBlockingMap
-// gives the same answer for that one cell (its zones are then the areas of those neighbours),
-// but this walk stops as soon as it has reached every one of them.
+// gives the same answer for that one cell (its zones are then the areas of those neighbours).
+// A walk starts from each of those neighbours and they take a step each in turn; walks that
+// meet join. The answer is known as soon as all have joined (no split) or one has run out of
+// cells while another is apart from it (a split): closing off a small pocket costs the walk of
+// the pocket, not of the rest of the level.
 bool closingSplitsNeighbours(int16_t x, int16_t y) {
-    // Marks of the walk: a cell is seen (tested, and taken if open) when its mark equals the
-    // walk's number, so that no walk clears the map.
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    constexpr uint8_t CLOSED = 0xFF;
+    // Marks of the walks: a cell is seen (tested, and taken if open) when its mark equals the
+    // walks' number, so that no walk clears the map; a seen cell notes the walk that took it,
+    // or that it is closed.
     static uint16_t seen[MAP_WIDTH][MAP_HEIGHT];
-    static uint16_t walk = 0;
-    if (++walk == 0) {
+    static uint8_t takenBy[MAP_WIDTH][MAP_HEIGHT];
+    static uint16_t walks = 0;
+    if (++walks == 0) {
         memset(seen, 0, sizeof(seen));
-        walk = 1;
+        walks = 1;
     }
-    int targets = 0;
-    int first = -1;
+    // Each walk's cells still to step from (x * MAP_HEIGHT + y), and the walk it has joined.
+    static uint16_t queue[4][CELLS]; // filled before it is read
+    int head[4] = {}, tail[4] = {};
+    int joinedTo[4] = {};
+    int walkCount = 0;
+    seen[x][y] = walks;
+    takenBy[x][y] = CLOSED;
     for (int dir = 0; dir < 4; dir++) {
         const int nx = x + nbDirs[dir][0];
         const int ny = y + nbDirs[dir][1];
         if (openForConnectivity(nx, ny)) {
-            targets++;
-            if (first < 0) {
-                first = dir;
-            }
+            seen[nx][ny] = walks;
+            takenBy[nx][ny] = (uint8_t)walkCount;
+            joinedTo[walkCount] = walkCount;
+            queue[walkCount][tail[walkCount]++] = (uint16_t)(nx * MAP_HEIGHT + ny);
+            walkCount++;
         }
     }
-    if (targets <= 1) {
+    if (walkCount <= 1) {
         return false;
     }
-    seen[x][y] = walk;                      // closed
-    uint16_t queue[MAP_WIDTH * MAP_HEIGHT]; // x * MAP_HEIGHT + y; left uninitialised
-    int head = 0, tail = 0;
-    const int startX = x + nbDirs[first][0];
-    const int startY = y + nbDirs[first][1];
-    seen[startX][startY] = walk;
-    queue[tail++] = (uint16_t)(startX * MAP_HEIGHT + startY);
-    int reached = 1;
-    while (head < tail) {
-        const int cellX = queue[head] / MAP_HEIGHT;
-        const int cellY = queue[head] % MAP_HEIGHT;
-        head++;
-        for (int dir = 0; dir < 4; dir++) {
-            const int nx = cellX + nbDirs[dir][0];
-            const int ny = cellY + nbDirs[dir][1];
-            if (!coordinatesAreInMap(nx, ny) || seen[nx][ny] == walk) {
-                continue;
+    const auto rootOf = [&joinedTo](int walk) {
+        while (joinedTo[walk] != walk) {
+            walk = joinedTo[walk];
+        }
+        return walk;
+    };
+    int apart = walkCount; // the walks not joined to another
+    for (;;) {
+        for (int walk = 0; walk < walkCount; walk++) {
+            if (joinedTo[walk] != walk) {
+                continue; // its cells went to the walk it joined
             }
-            seen[nx][ny] = walk; // a closed cell too, so that it is tested once
-            if (!openForConnectivity(nx, ny)) {
-                continue;
+            if (head[walk] == tail[walk]) {
+                return true; // all it reaches is walked, and another walk is apart from it
             }
-            if (distanceBetween(nx, ny, x, y) == 1 && (nx == x || ny == y) &&
-                ++reached == targets) {
-                return false;
+            const int cellX = queue[walk][head[walk]] / MAP_HEIGHT;
+            const int cellY = queue[walk][head[walk]] % MAP_HEIGHT;
+            head[walk]++;
+            for (int dir = 0; dir < 4; dir++) {
+                const int nx = cellX + nbDirs[dir][0];
+                const int ny = cellY + nbDirs[dir][1];
+                if (!coordinatesAreInMap(nx, ny)) {
+                    continue;
+                }
+                if (seen[nx][ny] != walks) {
+                    seen[nx][ny] = walks; // a closed cell too, so that it is tested once
+                    if (openForConnectivity(nx, ny)) {
+                        takenBy[nx][ny] = (uint8_t)walk;
+                        queue[walk][tail[walk]++] = (uint16_t)(nx * MAP_HEIGHT + ny);
+                    } else {
+                        takenBy[nx][ny] = CLOSED;
+                    }
+                    continue;
+                }
+                if (takenBy[nx][ny] == CLOSED) {
+                    continue;
+                }
+                const int other = rootOf(takenBy[nx][ny]);
+                if (other == walk) {
+                    continue;
+                }
+                // The walks meet: the other's cells still to step from become this one's.
+                joinedTo[other] = walk;
+                for (int n = head[other]; n < tail[other]; n++) {
+                    queue[walk][tail[walk]++] = queue[other][n];
+                }
+                if (--apart == 1) {
+                    return false;
+                }
             }
-            queue[tail++] = (uint16_t)(nx * MAP_HEIGHT + ny);
         }
     }
-    return true;
 }
 
 } // namespace

@@ -303,11 +303,18 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
     maxX = maxX < MAP_WIDTH - 1 ? maxX + 1 : MAP_WIDTH - 1;
     maxY = maxY < MAP_HEIGHT - 1 ? maxY + 1 : MAP_HEIGHT - 1;
 
-    grid marks = allocGrid();
-    copyGrid(marks, roomGrid);
+    // The room's cells and the marks, kept for the box only: outside it the room holds no cell
+    // and no mark is written, so every cell there reads 0.
+    static int16_t boxMarks[MAP_WIDTH][MAP_HEIGHT];
+    for (int i = minX; i <= maxX; i++) {
+        std::copy(roomGrid[i] + minY, roomGrid[i] + maxY + 1, boxMarks[i] + minY);
+    }
+    const auto markAt = [&](int x, int y) -> int16_t {
+        return x >= minX && x <= maxX && y >= minY && y <= maxY ? boxMarks[x][y] : 0;
+    };
     for (int16_t i = (int16_t)minX; i <= maxX; i++) {
         for (int16_t j = (int16_t)minY; j <= maxY; j++) {
-            if (marks[i][j] != 0) {
+            if (boxMarks[i][j] != 0) {
                 continue;
             }
             const int16_t dir = doorSiteDirection(roomGrid, i, j);
@@ -320,7 +327,7 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
             int x = i + nbDirs[dir][0];
             int y = j + nbDirs[dir][1];
             for (int k = 0; k < 10 && coordinatesAreInMap(x, y); k++) {
-                if (marks[x][y]) {
+                if (markAt(x, y)) {
                     clear = false;
                     break;
                 }
@@ -328,7 +335,7 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
                 y += nbDirs[dir][1];
             }
             if (clear) {
-                marks[i][j] = (int16_t)(dir + 2);
+                boxMarks[i][j] = (int16_t)(dir + 2);
             }
         }
     }
@@ -338,7 +345,7 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
         int count = 0;
         for (int i = minX; i <= maxX; i++) {
             for (int j = minY; j <= maxY; j++) {
-                count += marks[i][j] == mark;
+                count += boxMarks[i][j] == mark;
             }
         }
         doorSites[dir] = NO_POSITION;
@@ -348,14 +355,13 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
         int index = rand_range(0, count - 1);
         for (int i = minX; i <= maxX && doorSites[dir].x == -1; i++) {
             for (int j = minY; j <= maxY; j++) {
-                if (marks[i][j] == mark && index-- == 0) {
+                if (boxMarks[i][j] == mark && index-- == 0) {
                     doorSites[dir] = {(int16_t)i, (int16_t)j};
                     break;
                 }
             }
         }
     }
-    freeGrid(marks);
 }
 
 void attachHallwayTo(grid map, position doorSites[4]) {

@@ -113,42 +113,54 @@ static void markFollowers(int16_t arrivalDirection) {
     }
     const bool originFallsThrough = cellHasTerrainFlag(origin.x, origin.y, TERRAIN_FALLS_THROUGH);
     const bool fell = arrivalDirection == 0;
+    // Whether the creature follows in this pass, as far as that can be told without its
+    // distance: only then is the distance read. It reads nothing the marking below changes.
+    const auto followsInPass = [&](const creature *monst, int pass) {
+        const bool isWarden = monst == tavrin.amuletWarden;
+        const bool allyOrWarden = monst->state == STATE_ALLY || isWarden;
+        if (!(monst->state == STATE_HUNTING || allyOrWarden)) {
+            return false;
+        }
+        if (fell) {
+            if (monst->state == STATE_HUNTING && !isWarden && !isLevitating(monst)) {
+                return false;
+            }
+            if (allyOrWarden && !isLevitating(monst) && monst->health <= 10) {
+                return false;
+            }
+        }
+        const int monsterPass =
+            (isLevitating(monst) ||
+             cellHasTerrainFlag(monst->location.x, monst->location.y, PATHING_BLOCKERS) ||
+             originFallsThrough)
+                ? 1
+                : 0;
+        return monsterPass == pass && !(monst->bookkeepingFlags & MARK_CAPTIVE) &&
+               !(monst->typeData.behaviorFlags &
+                 (BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_LIQUID_ONLY)) &&
+               !cellHasTerrainFlag(monst->location.x, monst->location.y, TERRAIN_BLOCKS_MOVEMENT) &&
+               monst->status[STATUS_ENTRANCED] <= 0 && monst->status[STATUS_PARALYZED] <= 0;
+    };
     grid mapToStairs = allocGrid();
     for (int pass = 0; pass < 2; pass++) {
+        // The map draws nothing and is the same whenever it is made before the marking: a pass
+        // that no creature follows in needs none.
+        bool anyFollows = false;
+        forEachLivingCreature(monsters, [&](creature *monst) {
+            anyFollows = anyFollows || followsInPass(monst, pass);
+        });
+        if (!anyFollows) {
+            continue;
+        }
         fillGrid(mapToStairs, 0);
         const uint32_t blocking = pass == 0 ? PATHING_BLOCKERS | TERRAIN_SACRED
                                             : TERRAIN_SACRED | TERRAIN_BLOCKS_MOVEMENT;
         calculateDistances(mapToStairs, origin.x, origin.y, blocking, nullptr, true, true);
         forEachLivingCreature(monsters, [&](creature *monst) {
-            const bool isWarden = monst == tavrin.amuletWarden;
-            const bool allyOrWarden = monst->state == STATE_ALLY || isWarden;
-            if (!(monst->state == STATE_HUNTING || allyOrWarden)) {
+            if (!followsInPass(monst, pass)) {
                 return;
             }
-            if (fell) {
-                if (monst->state == STATE_HUNTING && !isWarden && !isLevitating(monst)) {
-                    return;
-                }
-                if (allyOrWarden && !isLevitating(monst) && monst->health <= 10) {
-                    return;
-                }
-            }
-            const int monsterPass =
-                (isLevitating(monst) ||
-                 cellHasTerrainFlag(monst->location.x, monst->location.y, PATHING_BLOCKERS) ||
-                 originFallsThrough)
-                    ? 1
-                    : 0;
-            if (monsterPass != pass) {
-                return;
-            }
-            if ((monst->bookkeepingFlags & MARK_CAPTIVE) ||
-                (monst->typeData.behaviorFlags &
-                 (BEHAVIOR_STAYS_ON_LEVEL | BEHAVIOR_LIQUID_ONLY)) ||
-                cellHasTerrainFlag(monst->location.x, monst->location.y, TERRAIN_BLOCKS_MOVEMENT) ||
-                monst->status[STATUS_ENTRANCED] > 0 || monst->status[STATUS_PARALYZED] > 0) {
-                return;
-            }
+            const bool allyOrWarden = monst->state == STATE_ALLY || monst == tavrin.amuletWarden;
             const int16_t distance = mapToStairs[monst->location.x][monst->location.y];
             if (distance > UNREACHED - 1 && !allyOrWarden) {
                 return;
@@ -331,14 +343,8 @@ static void placePlayer(int16_t arrivalDirection) {
 }
 
 static void restoreArrivingCreatures(const levelRecord &record) {
-    grid mapToStairs = allocGrid();
-    grid mapToPit = allocGrid();
-    fillGrid(mapToStairs, 0);
-    fillGrid(mapToPit, 0);
-    calculateDistances(mapToStairs, player.location.x, player.location.y, PATHING_BLOCKERS, nullptr,
-                       true, true);
-    calculateDistances(mapToPit, record.exitLocation.x, record.exitLocation.y, PATHING_BLOCKERS,
-                       nullptr, true, true);
+    grid mapToStairs = arrivalDistanceMap(monsters, false, player.location, PATHING_BLOCKERS);
+    grid mapToPit = arrivalDistanceMap(monsters, true, record.exitLocation, PATHING_BLOCKERS);
     forEachLivingCreature(monsters,
                           [&](creature *monst) { restoreMonster(monst, mapToStairs, mapToPit); });
     freeGrid(mapToStairs);

@@ -82,6 +82,10 @@ static void markNearGas() {
 static constexpr int END_OF_MAP = paddedIndex(MAP_WIDTH - 1, MAP_HEIGHT - 1) + 1;
 
 static int nextNearGas(int here) {
+    // Cells near gas mostly come in runs: the next cell is looked at before the search.
+    if (here < END_OF_MAP && nearGas[here]) {
+        return here;
+    }
     const void *found = memchr(nearGas + here, true, (size_t)(END_OF_MAP - here));
     return found ? (int)((const bool *)found - nearGas) : END_OF_MAP;
 }

@@ -10,6 +10,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "support/ArchitectFixture.h"
+#include "support/GenerationFixture.h"
 #include "support/MapFixture.h"
 
 namespace {
@@ -455,6 +456,28 @@ TEST(MachineConnectivityTest, OneClosedCellIsJudgedAsTheAnalysisJudgesIt) {
         }
     }
     EXPECT_GT(splitting, 100); // the maps hold both kinds of cell
+}
+
+// The same on the terrain of generated levels, where most cells open onto one large area.
+TEST(MachineConnectivityTest, OneClosedCellOnGeneratedTerrainIsJudgedAsTheAnalysisJudgesIt) {
+    int splitting = 0;
+    for (uint64_t seed = 1; seed <= 4; seed++) {
+        const int16_t depth = (int16_t)(seed * 9);
+        architectFixture level(depth, seed);
+        seedLevel(seed, depth);
+        digTerrainStages();
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                charGrid one = {};
+                one[x][y] = 1;
+                const bool expected = levelIsDisconnectedWithBlockingMap(one, false) != 0;
+                ASSERT_EQ(cellBlockingDisconnectsLevel(x, y), expected)
+                    << "seed " << seed << " at " << x << ", " << y;
+                splitting += expected;
+            }
+        }
+    }
+    EXPECT_GT(splitting, 20); // doors and narrow ways split the levels
 }
 
 TEST_F(ArchitectMachinesTest, InteriorFlagsClearDrainOpenAndWallOffTheInterior) {

@@ -4,10 +4,12 @@
 // builds stays the same.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Dijkstra.h"
 #include "Grid.h"
 #include "Items.h"
 #include "Math.h"
@@ -348,6 +350,53 @@ TEST_F(ArchitectTest, AFailedMachineOnARealLevelLeavesNoTrace) {
         }
     }
     EXPECT_GT(built, 50); // most tries got as far as numbering their machine
+}
+
+// The maps that arriving creatures walk along are made only when one of them walks that map, and
+// then equal the plain distance map toward the target.
+TEST_F(ArchitectTest, ArrivalDistanceMapsAreMadeOnlyForCreaturesThatWalkThem) {
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        architectFixture fixture((int16_t)(1 + seed * 3 % DEEPEST_LEVEL), seed);
+        seedLevel(seed, tavrin.currentDepth);
+        digDungeon();
+        std::vector<creature *> placed;
+        for (int n = 0; n < 4; n++) {
+            int16_t x, y;
+            ASSERT_TRUE(randomMatchingLocation(&x, &y, TILE_FLOOR, TILE_NOTHING, -1));
+            placed.push_back(fixture.addMonster(x, y));
+        }
+        int16_t tx, ty;
+        ASSERT_TRUE(randomMatchingLocation(&tx, &ty, TILE_FLOOR, TILE_NOTHING, -1));
+        const position target = {tx, ty};
+        const std::string label = "seed " + std::to_string(seed);
+        for (const uint32_t blocking :
+             {TERRAIN_PATH_BLOCKING, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_SACRED}) {
+            ownedGrid plain(0);
+            calculateDistances(plain, target.x, target.y, blocking, nullptr, true, true);
+            const auto expectMaps = [&](bool stairsWalked, bool pitWalked) {
+                for (const bool byPit : {false, true}) {
+                    grid map = arrivalDistanceMap(monsters, byPit, target, blocking);
+                    EXPECT_EQ(map != nullptr, byPit ? pitWalked : stairsWalked) << label;
+                    if (map != nullptr) {
+                        EXPECT_EQ(gridDigest(map), gridDigest(plain)) << label;
+                    }
+                    freeGrid(map);
+                }
+            };
+            for (creature *monst : placed) {
+                monst->status[STATUS_ARRIVAL_DELAY] = 0;
+                monst->bookkeepingFlags &= ~MARK_TAKES_PIT;
+            }
+            placed[1]->bookkeepingFlags |= MARK_TAKES_PIT; // a pit mark without a delay
+            expectMaps(false, false);
+            placed[2]->status[STATUS_ARRIVAL_DELAY] = 30;
+            expectMaps(true, false);
+            placed[1]->status[STATUS_ARRIVAL_DELAY] = 5;
+            expectMaps(true, true);
+            placed[2]->status[STATUS_ARRIVAL_DELAY] = 0;
+            expectMaps(false, true);
+        }
+    }
 }
 
 // What a seed builds with its machines, items and creatures. These change only on purpose, with
