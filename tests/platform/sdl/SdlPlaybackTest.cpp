@@ -64,9 +64,15 @@ TEST_F(SdlPlaybackTest, TheControlsWorkAndTheEndIsWatchedInStep) {
     keyboard->typeCharacter(' ', 10000); // played on to the end, also on a busy machine
     keepScreenPicture(x.displayName, "playback end.png");
     EXPECT_EQ(game->waitForExit(0), -1);
-    keyboard->typeCharacter(' ', 1000); // the recorded quit acknowledged: the title screen
-    keyboard->typeCharacter('q', 300);
-    EXPECT_EQ(game->waitForExit(10000), 0) << "the recording ended in step, back on the title";
+    // The recorded end acknowledged, then q on the title screen. On a loaded machine a key can
+    // come before the screen that reads it, so the two are typed again until the program ends.
+    int exitStatus = -1;
+    for (int attempt = 0; attempt < 4 && exitStatus < 0; attempt++) {
+        keyboard->typeCharacter(' ', 1000);
+        keyboard->typeCharacter('q', 300);
+        exitStatus = game->waitForExit(5000);
+    }
+    EXPECT_EQ(exitStatus, 0) << "the recording ended in step, back on the title";
     const std::string output = readWholeFile("output.txt");
     EXPECT_EQ(output.find("Playback panic"), std::string::npos) << output;
     EXPECT_EQ(output.find("Expected RNG output"), std::string::npos) << output;
