@@ -67,17 +67,14 @@ static constexpr int16_t TICKS_PER_TURN = 100;
 // ---------------------------------------------------------------------------------------------
 // Walking the monster list while the walk changes it
 
-// Calls f on every living creature of `monsters` in list order, as iterateCreatures gives them,
-// for walks that leave the list as it is.
+// Calls f on every living creature of `monsters` in list order.
 template <typename F>
 static void forEachLivingMonster(F f) {
     if (monsters == nullptr) {
         return;
     }
-    for (creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
-        if (!(node->monst->bookkeepingFlags & MARK_DIED)) {
-            f(node->monst);
-        }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        f(nextCreature(&it));
     }
 }
 
@@ -97,8 +94,8 @@ static bool listHolds(creatureList *list, const creature *monst) {
 // creatures always go to the head of the list, behind the pass) wait for the next pass.
 class monsterPass {
 public:
-    // The living creatures of the list, in order, as iterateCreatures gives them; the vector is
-    // taken from those of earlier passes, so that a pass allocates nothing.
+    // The living creatures of the list, in order; the vector is taken from those of earlier
+    // passes, so that a pass allocates nothing.
     monsterPass() {
         std::vector<std::vector<creature *>> &spare = spareVectors();
         if (!spare.empty()) {

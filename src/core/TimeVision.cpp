@@ -171,13 +171,19 @@ void updateVision(bool refreshDisplay) {
         getFOVMask(mask, player.location.x, player.location.y, VISION_RADIUS, TERRAIN_BLOCKS_VISION,
                    0, false);
     }
+    // Both demotions as demoteCellFlag makes them, by shifting each flag onto the flag of the
+    // turn before.
+    static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6 && CELL_WAS_TELEPATHIC == CELL_TELEPATHIC
+                                                                                      << 1,
+                  "a flag of the turn before lies at a fixed distance from the flag of this turn");
+    constexpr uint32_t DEMOTED =
+        CELL_VISIBLE | CELL_WAS_VISIBLE | CELL_IN_VIEW | CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
     mapCell *cells = &pmap[0][0];
     const char *inView = &mask[0][0];
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         uint32_t &flags = cells[i].cellFlags;
-        demoteCellFlag(flags, CELL_VISIBLE, CELL_WAS_VISIBLE, CELL_IN_VIEW);
-        demoteCellFlag(flags, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC);
-        flags |= inView[i] ? (uint32_t)CELL_IN_VIEW : 0;
+        flags = (flags & ~DEMOTED) | (flags & CELL_VISIBLE) << 6 | (flags & CELL_TELEPATHIC) << 1 |
+                (inView[i] ? (uint32_t)CELL_IN_VIEW : 0);
     }
 
     if (onMap) {
