@@ -4,6 +4,8 @@
 
 #include "Cells.h"
 
+uint64_t creatureListRemovals = 0;
+
 creatureList createCreatureList() {
     return creatureList{};
 }
@@ -18,6 +20,7 @@ bool removeCreature(creatureList *list, creature *monst) {
             creatureListNode *node = *link;
             *link = node->next;
             delete node;
+            creatureListRemovals++;
             return true;
         }
     }
@@ -34,6 +37,7 @@ void freeCreatureList(creatureList *list) {
         list->head = node->next;
         freeCreature(node->monst);
         delete node;
+        creatureListRemovals++;
     }
 }
 

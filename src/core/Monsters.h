@@ -8,6 +8,9 @@
 // creatures while it walks a list; the dead are unlinked at the end of the turn.
 
 creatureList createCreatureList();
+// Counts every node ever unlinked from any creature list (removeCreature, freeCreatureList,
+// sweepDeadMonsters). While it stands still, a creature found in a list is still in it.
+extern uint64_t creatureListRemovals;
 // A new node holding the creature at the head of the list.
 void prependCreature(creatureList *list, creature *monst);
 // Unlinks and frees the first node that holds the creature; the creature stays. False if the

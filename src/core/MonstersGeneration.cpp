@@ -363,6 +363,7 @@ void sweepDeadMonsters(creatureList *list) {
         }
         *link = node->next;
         delete node;
+        creatureListRemovals++;
         if (monst->leader == &player && !(monst->typeData.behaviorFlags & BEHAVIOR_INANIMATE) &&
             (monst->bookkeepingFlags & MARK_HAS_SOUL) &&
             !(monst->bookkeepingFlags & MARK_REMOVED_SILENTLY)) {

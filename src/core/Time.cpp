@@ -91,12 +91,14 @@ static bool listHolds(creatureList *list, const creature *monst) {
 // the list: the creatures are taken before the pass starts, and each is visited only if it is
 // still in the list and not dead when its turn comes. A creature that falls, goes dormant or
 // otherwise leaves the list before its turn is skipped. Creatures added during the pass (new
-// creatures always go to the head of the list, behind the pass) wait for the next pass.
+// creatures always go to the head of the list, behind the pass) wait for the next pass. Until a
+// node leaves a list or `monsters` becomes another list, every creature taken is still there,
+// and the list is walked to ask only after that.
 class monsterPass {
 public:
     // The living creatures of the list, in order; the vector is taken from those of earlier
     // passes, so that a pass allocates nothing.
-    monsterPass() {
+    monsterPass() : list(monsters), removals(creatureListRemovals) {
         std::vector<std::vector<creature *>> &spare = spareVectors();
         if (!spare.empty()) {
             creatures = std::move(spare.back());
@@ -121,12 +123,16 @@ public:
     creature *next(F wanted) {
         while (index < creatures.size()) {
             creature *monst = creatures[index++];
-            if (!(monst->bookkeepingFlags & MARK_DIED) && wanted(monst) &&
-                listHolds(monsters, monst)) {
+            if (!(monst->bookkeepingFlags & MARK_DIED) && wanted(monst) && holds(monst)) {
                 return monst;
             }
         }
         return nullptr;
+    }
+
+    // Whether `monsters` still holds a creature that the pass took.
+    bool holds(const creature *monst) const {
+        return (monsters == list && creatureListRemovals == removals) || listHolds(monsters, monst);
     }
 
 private:
@@ -135,6 +141,8 @@ private:
         return spare;
     }
 
+    const creatureList *list;
+    uint64_t removals;
     std::vector<creature *> creatures;
     size_t index = 0;
 };
@@ -372,7 +380,7 @@ static bool monstersAct(int16_t soonest) {
             monst->ticksToNextTurn = monst->moveTicks;
         } else {
             turnCalls.monstersTurn(monst);
-            stays = listHolds(monsters, monst);
+            stays = pass.holds(monst);
         }
         if (stays) {
             turnCalls.applyGradualTileEffectsToCreature(monst, monst->ticksToNextTurn);
