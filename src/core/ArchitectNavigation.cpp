@@ -1,6 +1,10 @@
 // Maps that creatures navigate a level by, and the placing of items and creatures that arrive on
 // it from another depth.
 #include "Architect.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "FieldOfView.h"
@@ -42,16 +46,16 @@ void updateMapToShore() {
     grid costs = allocGrid();
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_MOVEMENT)) {
-                costs[i][j] = cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION
-                                                                                 : COST_FORBIDDEN;
+            const uint32_t terrain = terrainFlagsAtLoc(i, j);
+            if (terrain & TERRAIN_BLOCKS_MOVEMENT) {
+                costs[i][j] =
+                    (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
                 tavrin.mapToShore[i][j] = UNREACHED;
             } else {
                 costs[i][j] = 1;
                 tavrin.mapToShore[i][j] =
-                    (cellHasTerrainFlag(i, j, UNSAFE_FOOTING) && !cellHasTMFlag(i, j, MECH_SECRET))
-                        ? UNREACHED
-                        : 0;
+                    ((terrain & UNSAFE_FOOTING) && !cellHasTMFlag(i, j, MECH_SECRET)) ? UNREACHED
+                                                                                      : 0;
             }
         }
     }
@@ -59,9 +63,11 @@ void updateMapToShore() {
     freeGrid(costs);
 }
 
+namespace {
+
 // The cost of each step toward a waypoint: the generic costs, with the cells of creatures that
 // stay where they are forbidden.
-static void waypointCostMap(grid costs) {
+void waypointCostMap(grid costs) {
     populateGenericCostMap(costs);
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         const creature *monst = nextCreature(&it);
@@ -75,13 +81,8 @@ static void waypointCostMap(grid costs) {
     }
 }
 
-// Whether the waypoints' distance maps are still to be built, from the step costs noted when the
-// waypoints were placed. Only setUpWaypoints sets it; building the maps clears it.
-static bool waypointMapsPending = false;
-static grid pendingWaypointCosts = nullptr;
-
 // The waypoint's distance map over the costs.
-static void scanWaypoint(int16_t index, grid costs) {
+void scanWaypoint(int16_t index, grid costs) {
     grid &map = tavrin.waypointDistanceMaps[index];
     if (!map) {
         map = allocGrid();
@@ -91,6 +92,172 @@ static void scanWaypoint(int16_t index, grid costs) {
     map[waypoint.x][waypoint.y] = 0;
     dijkstraScan(map, costs, true);
 }
+
+// A print of a map's distances, to tell that a map is still the one last written here: each
+// column's distances, four at a time, folded into two chains of multiplications and shifts.
+uint64_t mapPrint(grid map) {
+    constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
+    uint64_t even = 1;
+    uint64_t odd = 2;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const int16_t *column = map[x];
+        int y = 0;
+        for (; y + 8 <= MAP_HEIGHT; y += 8) {
+            uint64_t first, second;
+            std::memcpy(&first, column + y, sizeof first);
+            std::memcpy(&second, column + y + 4, sizeof second);
+            even = (even ^ first) * MULTIPLIER;
+            odd = (odd ^ second) * MULTIPLIER;
+            even ^= even >> 29; // the high bits are folded into the low ones
+            odd ^= odd >> 29;
+        }
+        for (; y < MAP_HEIGHT; y++) {
+            even = (even ^ (uint16_t)column[y]) * MULTIPLIER;
+            even ^= even >> 29;
+        }
+    }
+    return even ^ (odd * 0xBF58476D1CE4E5B9ull);
+}
+
+// The waypoints' maps follow the step costs, which change seldom (a creature falls asleep or
+// wakes, terrain burns or opens): each refresh works out the costs anew and logs the cells where
+// they differ from the last ones, under a new version. A waypoint's map notes the version it was
+// built over; refreshing it brings it up to date from the changes logged since then, or scans it
+// anew where they cannot be followed. Either way it is the scan over the costs of the refresh.
+// setUpWaypoints starts the log afresh; only this file writes the maps, the log and the versions.
+class waypointCostLog {
+public:
+    // The costs as of the latest version: those noted when the waypoints were placed, then those
+    // of each refresh.
+    grid costs() const { return latest; }
+
+    // Starts again from the costs of newly placed waypoints; every map is to be built over them.
+    void restart() {
+        if (!latest) {
+            latest = allocGrid();
+        }
+        waypointCostMap(latest);
+        version++;
+        oldestFollowed = version;
+        changeCount = 0;
+    }
+
+    // Logs the cells where the costs differ from the latest ones, under a new version, and takes
+    // the costs as the latest.
+    void note(grid now) {
+        if (!latest) {
+            // No waypoints were placed: no map can follow the log.
+            latest = allocGrid();
+            copyGrid(latest, now);
+            version++;
+            oldestFollowed = version;
+            return;
+        }
+        bool anyChange = false;
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            // Most columns are as they were.
+            if (std::memcmp(now[x], latest[x], MAP_HEIGHT * sizeof(int16_t)) == 0) {
+                continue;
+            }
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                if (now[x][y] == latest[x][y]) {
+                    continue;
+                }
+                if (!anyChange) {
+                    anyChange = true;
+                    version++;
+                }
+                if (changeCount == LOG_LENGTH) {
+                    // The older half goes; maps built before the last version it held cannot
+                    // follow the log.
+                    constexpr int KEPT = LOG_LENGTH / 2;
+                    oldestFollowed = changes[LOG_LENGTH - KEPT - 1].version;
+                    std::copy(changes + LOG_LENGTH - KEPT, changes + LOG_LENGTH, changes);
+                    changeCount = KEPT;
+                }
+                changes[changeCount++] = {version, {x, y}, latest[x][y]};
+                latest[x][y] = now[x][y];
+            }
+        }
+    }
+
+    // Brings the waypoint's map up to date with the latest costs.
+    void update(int16_t index) {
+        const grid map = tavrin.waypointDistanceMaps[index];
+        const position waypoint = tavrin.waypointLocations[index];
+        // A map written or a waypoint moved elsewhere (as tests do) is scanned anew.
+        const bool followed = map && builtAt[index] == waypoint &&
+                              builtPrint[index] == mapPrint(map) &&
+                              builtOver[index] >= oldestFollowed;
+        if (followed && builtOver[index] == version) {
+            return;
+        }
+        if (!followed || !followChanges(map, waypoint, builtOver[index])) {
+            scanWaypoint(index, latest);
+        }
+        builtOver[index] = version;
+        builtAt[index] = waypoint;
+        builtPrint[index] = mapPrint(tavrin.waypointDistanceMaps[index]);
+    }
+
+    // Notes the maps just built over the latest costs.
+    void built(int16_t count) {
+        for (int16_t i = 0; i < count; i++) {
+            builtOver[i] = version;
+            builtAt[i] = tavrin.waypointLocations[i];
+            builtPrint[i] = mapPrint(tavrin.waypointDistanceMaps[i]);
+        }
+    }
+
+private:
+    static constexpr int LOG_LENGTH = 512;
+    struct costChange {
+        uint32_t version;
+        position cell;
+        int16_t before; // the cost before this version
+    };
+
+    // The changes after the version, each cell once with its cost as of that version, given to
+    // dijkstraUpdateAfterCostChanges.
+    bool followChanges(grid map, position waypoint, uint32_t built) const {
+        int first = changeCount;
+        while (first > 0 && changes[first - 1].version > built) {
+            first--;
+        }
+        bool listed[MAP_WIDTH][MAP_HEIGHT] = {};
+        position cells[LOG_LENGTH];
+        int16_t before[LOG_LENGTH];
+        int count = 0;
+        for (int i = first; i < changeCount; i++) {
+            const position cell = changes[i].cell;
+            if (!listed[cell.x][cell.y]) {
+                listed[cell.x][cell.y] = true;
+                cells[count] = cell;
+                before[count++] = changes[i].before;
+            }
+        }
+        return dijkstraUpdateAfterCostChanges(map, waypoint, latest, cells, before, count, true);
+    }
+
+    grid latest = nullptr;
+    uint32_t version = 0;
+    uint32_t oldestFollowed = 0; // every change after this version is in the log
+    costChange changes[LOG_LENGTH] = {};
+    int changeCount = 0;
+    // Of each waypoint's map: the version of the costs, the waypoint and the print of the map
+    // when it was last built or brought up to date.
+    uint32_t builtOver[MAX_WAYPOINT_COUNT] = {};
+    position builtAt[MAX_WAYPOINT_COUNT] = {};
+    uint64_t builtPrint[MAX_WAYPOINT_COUNT] = {};
+};
+
+waypointCostLog waypointCosts;
+
+// Whether the waypoints' distance maps are still to be built over the costs noted when the
+// waypoints were placed. Only setUpWaypoints sets it; building the maps clears it.
+bool waypointMapsPending = false;
+
+} // namespace
 
 void setUpWaypoints() {
     charGrid unusable = {};
@@ -118,15 +285,13 @@ void setUpWaypoints() {
     }
     // The maps are built the first time one is asked for, over the step costs as they stand now:
     // a level left before any creature wanders (a level of the seed catalog) never builds them.
-    if (!pendingWaypointCosts) {
-        pendingWaypointCosts = allocGrid();
-    }
-    waypointCostMap(pendingWaypointCosts);
+    waypointCosts.restart();
     waypointMapsPending = true;
 }
 
 // Builds the maps that setUpWaypoints left for later, from the costs it noted. Nothing else
-// changes the noted costs, so the maps are those it would have built then.
+// changes the noted costs before the maps are built, so the maps are those it would have built
+// then.
 static void buildPendingWaypointMaps() {
     waypointMapsPending = false;
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
@@ -136,7 +301,8 @@ static void buildPendingWaypointMaps() {
     }
     // Nothing changes between the waypoints' maps: they share one cost map.
     dijkstraScanFromEach(tavrin.waypointDistanceMaps, tavrin.waypointLocations,
-                         tavrin.waypointCount, pendingWaypointCosts, true);
+                         tavrin.waypointCount, waypointCosts.costs(), true);
+    waypointCosts.built(tavrin.waypointCount);
 }
 
 grid waypointDistanceMap(int16_t index) {
@@ -152,8 +318,9 @@ void refreshWaypoint(int16_t index) {
     }
     grid costs = allocGrid();
     waypointCostMap(costs);
-    scanWaypoint(index, costs);
+    waypointCosts.note(costs);
     freeGrid(costs);
+    waypointCosts.update(index);
 }
 
 void restoreItem(item *theItem) {

@@ -40,9 +40,9 @@ bool onMapEdge(int x, int y) {
     return x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
 }
 
-// The two working maps, one for dijkstraScan and one for the level's distances, are static so
-// that no call allocates. A call made while its map is in use (which the game never does) works
-// on a map of its own instead of overwriting the one in use.
+// The working map of dijkstraScan is static so that no call allocates. A call made while it is in
+// use (which the game never does) works on a map of its own instead of overwriting the one in
+// use.
 class workingMap {
 public:
     workingMap(distanceMap &shared, bool &sharedInUse) {
@@ -73,8 +73,6 @@ private:
 
 distanceMap scanMap;
 bool scanMapInUse = false;
-distanceMap levelMap;
-bool levelMapInUse = false;
 
 // Links a cell into the list after `after`, before the first following cell whose distance is
 // equal or greater.
@@ -387,8 +385,6 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
     for (int i = 0; i < startCount; i++) {
         startDistances[i] = distance[starts[i]];
     }
-    const stepOffsets steps = makeStepOffsets();
-    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
     int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
     int queueHead = 0;
     int queueTail = 0;
@@ -406,20 +402,85 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
         } else {
             break;
         }
-        const int32_t reached = (int32_t)distance[current] + 1;
-        for (int dir = 0; dir < dirCount; dir++) {
-            const int neighbour = current + steps.offset[dir];
-            if (cost[neighbour] < 0 ||
-                (dir >= 4 && (cost[current + steps.besideX[dir]] == COST_OBSTRUCTION ||
-                              cost[current + steps.besideY[dir]] == COST_OBSTRUCTION))) {
+        const int16_t reached = (int16_t)(distance[current] + 1);
+        const auto lower = [&](int neighbour) {
+            if (reached < distance[neighbour]) {
+                distance[neighbour] = reached;
+                queue[queueTail++] = (int16_t)neighbour;
+            }
+        };
+        // The neighbours in nbDirs order. A diagonal step may not pass an obstruction beside it;
+        // the two cells beside it are the orthogonal neighbours on its sides.
+        const int16_t *around = cost + current;
+        const int16_t up = around[-1];
+        const int16_t down = around[1];
+        const int16_t left = around[-MAP_HEIGHT];
+        const int16_t right = around[MAP_HEIGHT];
+        if (up >= 0) {
+            lower(current - 1);
+        }
+        if (down >= 0) {
+            lower(current + 1);
+        }
+        if (left >= 0) {
+            lower(current - MAP_HEIGHT);
+        }
+        if (right >= 0) {
+            lower(current + MAP_HEIGHT);
+        }
+        if (!allowDiagonals) {
+            continue;
+        }
+        const bool pastUp = up != COST_OBSTRUCTION;
+        const bool pastDown = down != COST_OBSTRUCTION;
+        const bool pastLeft = left != COST_OBSTRUCTION;
+        const bool pastRight = right != COST_OBSTRUCTION;
+        if (pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) {
+            lower(current - MAP_HEIGHT - 1);
+        }
+        if (pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) {
+            lower(current - MAP_HEIGHT + 1);
+        }
+        if (pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) {
+            lower(current + MAP_HEIGHT - 1);
+        }
+        if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
+            lower(current + MAP_HEIGHT + 1);
+        }
+    }
+}
+
+// The first step of a walk where every step that may be taken costs 1 and every start lies at
+// startDistance: the cells it lowers are those that may be entered, lie further than one more
+// and may be stepped into from a start (a cell with a positive cost at startDistance). They are
+// found from their own side, looking at the cells that are not starts rather than at the starts,
+// and lowered to one more; listed in starts (with their count returned), they go on with the
+// walk as walkUnitSteps would have gone on from them, the distances being the same.
+int firstStepsFromEqualStarts(int16_t *distance, const int16_t *cost, int16_t startDistance,
+                              int16_t *starts, bool allowDiagonals) {
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    const int16_t reached = (int16_t)(startDistance + 1);
+    int count = 0;
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const int cell = linkIndex(x, y);
+            if (cost[cell] < 0 || distance[cell] <= reached) {
                 continue;
             }
-            if (reached < distance[neighbour]) {
-                distance[neighbour] = (int16_t)reached;
-                queue[queueTail++] = (int16_t)neighbour;
+            for (int dir = 0; dir < dirCount; dir++) {
+                const int from = cell - steps.offset[dir];
+                if (cost[from] > 0 && distance[from] == startDistance &&
+                    (dir < 4 || (cost[from + steps.besideX[dir]] != COST_OBSTRUCTION &&
+                                 cost[from + steps.besideY[dir]] != COST_OBSTRUCTION))) {
+                    distance[cell] = reached;
+                    starts[count++] = (int16_t)cell;
+                    break;
+                }
             }
         }
     }
+    return count;
 }
 
 } // namespace
@@ -431,6 +492,7 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
     int16_t cost[CELL_COUNT];     // left uninitialised, filled before it is read
     int16_t starts[CELL_COUNT];   // left uninitialised, filled before it is read
     int startCount = 0;
+    int unreachedCount = 0; // of the cells that may be entered
     int16_t highestCost = 0;
     int16_t lowestCost = INT16_MAX;
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -445,11 +507,20 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
             }
             if (c > 0 && distance[cell] < UNREACHED) {
                 starts[startCount++] = (int16_t)cell;
+            } else if (c >= 0 && distance[cell] >= UNREACHED) {
+                unreachedCount++;
             }
         }
     }
     sortStartCells(starts, startCount, distance);
     if (lowestCost == 1 && highestCost == 1) {
+        if (startCount > unreachedCount &&
+            distance[starts[0]] == distance[starts[startCount - 1]]) {
+            // Many starts at one distance and few cells beyond them: the first step is found
+            // from the cells it reaches.
+            startCount = firstStepsFromEqualStarts(distance, cost, distance[starts[0]], starts,
+                                                   allowDiagonals);
+        }
         walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
         writeDistances(distances, distance);
         return;
@@ -524,6 +595,96 @@ void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid cos
     }
 }
 
+bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
+                                    const position *changed, const int16_t *before, int count,
+                                    bool allowDiagonals) {
+    // The step costs, with the cells on the map's edge as obstructions; every step that may be
+    // taken must cost 1.
+    int16_t cost[CELL_COUNT]; // left uninitialised, filled before it is read
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int16_t c = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
+            if (c >= 0 && c != 1) {
+                return false;
+            }
+            cost[linkIndex(x, y)] = c;
+        }
+    }
+    const int startCell = linkIndex(start.x, start.y);
+    // A start that cannot be entered starts nothing: its map is UNREACHED but for the start.
+    const bool startSpreads = cost[startCell] > 0;
+
+    // With obstructions where they were, the steps that may be taken are the old ones, less those
+    // into cells that can no longer be entered, plus those into cells that now can. A step into a
+    // cell that no walk reached was never taken, so closing such a cell changes nothing; opening
+    // a cell adds steps into it, and the walk goes on from the cells opened next to reached ones.
+    int16_t opened[CELL_COUNT]; // left uninitialised, filled before it is read
+    int openedCount = 0;
+    for (int i = 0; i < count; i++) {
+        const int x = changed[i].x;
+        const int y = changed[i].y;
+        const int cell = linkIndex(x, y);
+        if (onMapEdge(x, y) || before[i] == cost[cell]) {
+            continue; // an edge cell is an obstruction whatever its cost
+        }
+        if ((before[i] >= 0 && before[i] != 1) ||
+            (before[i] == COST_OBSTRUCTION) != (cost[cell] == COST_OBSTRUCTION) ||
+            cell == startCell) {
+            return false;
+        }
+        if (!startSpreads) {
+            continue;
+        }
+        if (cost[cell] < 0) {
+            if (distances[x][y] < UNREACHED) {
+                return false; // the cells beyond may now lie further off
+            }
+        } else {
+            opened[openedCount++] = (int16_t)cell;
+        }
+    }
+    if (openedCount == 0) {
+        return true;
+    }
+
+    int16_t distance[CELL_COUNT]; // left uninitialised, filled before it is read
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        std::copy(distances[x], distances[x] + MAP_HEIGHT, distance + linkIndex(x, 0));
+    }
+    // An opened cell was unreached (it could not be entered and is not the start); it starts at
+    // one more than the nearest reached cell that may step into it. Every reached cell may step
+    // on (only the start could be reached and not be enterable, and it spreads).
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    int16_t starts[CELL_COUNT]; // left uninitialised, filled before it is read
+    int startCount = 0;
+    for (int i = 0; i < openedCount; i++) {
+        const int cell = opened[i];
+        int32_t nearest = UNREACHED;
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int from = cell - steps.offset[dir];
+            if (distance[from] >= UNREACHED ||
+                (dir >= 4 && (cost[from + steps.besideX[dir]] == COST_OBSTRUCTION ||
+                              cost[from + steps.besideY[dir]] == COST_OBSTRUCTION))) {
+                continue;
+            }
+            nearest = std::min(nearest, (int32_t)distance[from] + 1);
+        }
+        if (nearest < UNREACHED) {
+            distance[cell] = (int16_t)nearest;
+            starts[startCount++] = (int16_t)cell;
+        }
+    }
+    if (startCount == 0) {
+        return true;
+    }
+    // The other cells already hold their least distance over the steps that were there.
+    sortStartCells(starts, startCount, distance);
+    walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
+    writeDistances(distances, distance);
+    return true;
+}
+
 // The cost of entering a cell inside the map's edge, for calculateDistances.
 static int16_t levelStepCost(int16_t x, int16_t y, uint32_t blockingTerrainFlags,
                              const creature *mover, bool allowSecretDoors) {
@@ -557,49 +718,119 @@ static int16_t levelStepCost(int16_t x, int16_t y, uint32_t blockingTerrainFlags
     return (terrain & blockingTerrainFlags) ? COST_FORBIDDEN : 1;
 }
 
-void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                        const creature *mover, bool allowSecretDoors, bool allowDiagonals) {
-    workingMap lease(levelMap, levelMapInUse);
-    distanceMap &map = *lease;
+namespace {
 
-    int16_t highestCost = 0;
+// The walk of calculateDistances keeps one array, cells column by column: a cell that may be
+// entered holds its distance (UNREACHED until it is reached), one that cannot holds a mark below
+// every distance, so that one comparison tells whether a step lowers a cell, and the marks tell
+// obstructions from the rest for the diagonal steps beside them.
+constexpr int16_t MARK_OBSTRUCTION = INT16_MIN;
+constexpr int16_t MARK_FORBIDDEN = INT16_MIN + 1;
+
+// Walks breadth first from the target (at distance 0). Every step on the level that may be taken
+// costs 1, so each cell is lowered once, to its final distance; with STOPS, the walk ends once the
+// cell stopAt is lowered.
+template <bool STOPS>
+void walkLevelFrom(int16_t *cell, int target, bool allowDiagonals, int stopAt) {
+    int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
+    int queueHead = 0;
+    int queueTail = 0;
+    int current = target;
+    for (;;) {
+        const int16_t reached = (int16_t)(cell[current] + 1);
+        // Lowers the neighbour if it may be entered and is further; true when the walk stops.
+        const auto lower = [&](int neighbour) {
+            if (reached < cell[neighbour]) {
+                cell[neighbour] = reached;
+                queue[queueTail++] = (int16_t)neighbour;
+                return STOPS && neighbour == stopAt;
+            }
+            return false;
+        };
+        // The neighbours in nbDirs order.
+        if (lower(current - 1) || lower(current + 1) || lower(current - MAP_HEIGHT) ||
+            lower(current + MAP_HEIGHT)) {
+            return;
+        }
+        if (allowDiagonals) {
+            // A diagonal step may not pass an obstruction beside it: the two cells beside it are
+            // the orthogonal neighbours on its sides.
+            const bool pastUp = cell[current - 1] != MARK_OBSTRUCTION;
+            const bool pastDown = cell[current + 1] != MARK_OBSTRUCTION;
+            const bool pastLeft = cell[current - MAP_HEIGHT] != MARK_OBSTRUCTION;
+            const bool pastRight = cell[current + MAP_HEIGHT] != MARK_OBSTRUCTION;
+            if ((pastLeft && pastUp && lower(current - MAP_HEIGHT - 1)) ||
+                (pastLeft && pastDown && lower(current - MAP_HEIGHT + 1)) ||
+                (pastRight && pastUp && lower(current + MAP_HEIGHT - 1)) ||
+                (pastRight && pastDown && lower(current + MAP_HEIGHT + 1))) {
+                return;
+            }
+        }
+        if (queueHead == queueTail) {
+            return;
+        }
+        current = queue[queueHead++];
+    }
+}
+
+// The walk of calculateDistances and pathingDistance into cell (see MARK_OBSTRUCTION); false when
+// the target lies on the map's edge and starts nothing. Edge cells are never entered, whatever
+// their terrain: the walk would step off the map from them.
+template <bool STOPS>
+bool walkLevel(int16_t *cell, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+               const creature *mover, bool allowSecretDoors, bool allowDiagonals, int stopAt) {
+    if (x <= 0 || x >= MAP_WIDTH - 1 || y <= 0 || y >= MAP_HEIGHT - 1) {
+        return false;
+    }
     for (int16_t i = 0; i < MAP_WIDTH; i++) {
-        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
-            distanceLink &link = map.links[linkIndex(i, j)];
-            link.distance = UNREACHED;
-            link.prev = link.next = nullptr;
-            // Edge cells are never entered, whatever their terrain: the walk would step off
-            // the map from them.
-            link.cost = onMapEdge(i, j)
-                            ? COST_OBSTRUCTION
-                            : levelStepCost(i, j, blockingTerrainFlags, mover, allowSecretDoors);
-            highestCost = std::max(highestCost, link.cost);
+        int16_t *column = cell + linkIndex(i, 0);
+        const bool edgeColumn = i == 0 || i == MAP_WIDTH - 1;
+        column[0] = column[MAP_HEIGHT - 1] = MARK_OBSTRUCTION;
+        for (int16_t j = 1; j < MAP_HEIGHT - 1; j++) {
+            const int16_t cost =
+                edgeColumn ? COST_OBSTRUCTION
+                           : levelStepCost(i, j, blockingTerrainFlags, mover, allowSecretDoors);
+            column[j] = cost == COST_OBSTRUCTION ? MARK_OBSTRUCTION
+                        : cost < 0               ? MARK_FORBIDDEN
+                                                 : UNREACHED;
         }
     }
+    // The target's mark, if it has one, goes too: the only diagonal steps that pass it join two of
+    // its orthogonal neighbours, each a step from it.
+    const int target = linkIndex(x, y);
+    cell[target] = 0;
+    walkLevelFrom<STOPS>(cell, target, allowDiagonals, stopAt);
+    return true;
+}
 
-    if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
-        distanceLink &target = map.links[linkIndex(x, y)];
-        target.distance = 0;
-        map.starts[0] = &target;
-        map.startDistances[0] = 0;
-        map.startCount = 1;
-        map.highestCost = highestCost;
-        map.lowestCost = 1; // every step on the level that may be taken costs 1
-        propagateDistances(map, allowDiagonals);
+} // namespace
+
+void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                        const creature *mover, bool allowSecretDoors, bool allowDiagonals) {
+    int16_t cell[CELL_COUNT]; // filled by the walk
+    if (!walkLevel<false>(cell, x, y, blockingTerrainFlags, mover, allowSecretDoors, allowDiagonals,
+                          -1)) {
+        fillGrid(distances, UNREACHED);
+        return;
     }
-
     for (int i = 0; i < MAP_WIDTH; i++) {
+        const int16_t *column = cell + linkIndex(i, 0);
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            distances[i][j] = map.links[linkIndex(i, j)].distance;
+            distances[i][j] = column[j] < 0 ? UNREACHED : column[j];
         }
     }
 }
 
 int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                         uint32_t blockingTerrainFlags) {
-    grid distances = allocGrid();
-    calculateDistances(distances, x2, y2, blockingTerrainFlags, nullptr, true, true);
-    const int16_t distance = distances[x1][y1];
-    freeGrid(distances);
-    return distance;
+    // The walk from (x2, y2) ends once it reaches (x1, y1).
+    if (x1 == x2 && y1 == y2) {
+        return x2 > 0 && x2 < MAP_WIDTH - 1 && y2 > 0 && y2 < MAP_HEIGHT - 1 ? 0 : UNREACHED;
+    }
+    int16_t cell[CELL_COUNT]; // filled by the walk
+    const int from = linkIndex(x1, y1);
+    if (!walkLevel<true>(cell, x2, y2, blockingTerrainFlags, nullptr, true, true, from)) {
+        return UNREACHED;
+    }
+    return cell[from] < 0 ? UNREACHED : cell[from];
 }

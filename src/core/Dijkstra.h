@@ -16,6 +16,16 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals);
 // dijkstraScan gives for a map of UNREACHED with 0 at cells[i]. The costs are read once.
 void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid costs,
                           bool allowDiagonals);
+// Brings a distance map up to date after step costs changed at some cells, where that is cheaper
+// than a new scan. The map must be what dijkstraScan gave from UNREACHED with 0 at start over the
+// costs before the change: costs as they are now, except that changed[i] held before[i]. It
+// becomes what that scan gives over the costs now. Where this cannot be done without a new scan
+// (a step other than 1, a cell reached before that can no longer be entered, a start that can now
+// be entered or no longer, an obstruction come or gone) it returns false and leaves the map as it
+// was.
+bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
+                                    const position *changed, const int16_t *before, int count,
+                                    bool allowDiagonals);
 // The walking distance from every cell to (x, y) over the current level. Cells that block
 // movement, and those with any of blockingTerrainFlags, cannot be entered, except secret doors
 // that open onto passable terrain when allowed; with a mover, also the cells it avoids, and

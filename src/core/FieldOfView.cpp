@@ -158,8 +158,11 @@ castFrame castFor(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadiu
     cast.forbiddenTerrain = forbiddenTerrain;
     cast.forbiddenFlags = forbiddenFlags;
     cast.cautiousOnWalls = cautiousOnWalls;
-    for (int32_t &cut : cast.cutFarRow) {
-        cut = 1;
+    // A column at or past the radius reads no cut row: only the columns below it are marked.
+    constexpr int64_t COLUMNS = MAP_WIDTH + MAP_HEIGHT + 2;
+    const int64_t below = maxRadius <= 0 ? 1 : maxRadius / FIXED_ONE + 1;
+    for (int64_t i = 0; i < below && i < COLUMNS; i++) {
+        cast.cutFarRow[i] = 1;
     }
     return cast;
 }

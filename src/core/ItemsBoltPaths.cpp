@@ -1,6 +1,8 @@
 // Bolt paths: the straight lines that bolts, throws and lines of fire follow, where they stop,
 // how a reflected bolt turns, and the trajectory drawn while the player aims.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 #include "Cells.h"
@@ -21,6 +23,21 @@ static constexpr int16_t AIM_POINTS[21][2] = {
 };
 static constexpr int AIM_POINT_COUNT = 21;
 
+// Each aim point in 16.16 fixed point from the cell's top-left corner, truncated as
+// AIM_POINTS[i][axis] * FIXED_ONE / 100 is.
+struct aimOffsets {
+    int64_t offset[AIM_POINT_COUNT][2];
+};
+static constexpr aimOffsets AIM_FIXED = [] {
+    aimOffsets fixed = {};
+    for (int i = 0; i < AIM_POINT_COUNT; i++) {
+        for (int axis = 0; axis < 2; axis++) {
+            fixed.offset[i][axis] = (int64_t)AIM_POINTS[i][axis] * FIXED_ONE / 100;
+        }
+    }
+    return fixed;
+}();
+
 // A line never holds more cells than this, so an array of MAP_WIDTH entries takes any line with
 // its end marker.
 static constexpr int16_t MAX_LINE_CELLS = MAP_WIDTH - 1;
@@ -33,10 +50,8 @@ public:
     lineWalker(position origin, position target, int aimIndex) {
         pointX = (int64_t)origin.x * FIXED_ONE + FIXED_ONE / 2;
         pointY = (int64_t)origin.y * FIXED_ONE + FIXED_ONE / 2;
-        const int64_t targetX =
-            (int64_t)target.x * FIXED_ONE + (int64_t)AIM_POINTS[aimIndex][0] * FIXED_ONE / 100;
-        const int64_t targetY =
-            (int64_t)target.y * FIXED_ONE + (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100;
+        const int64_t targetX = (int64_t)target.x * FIXED_ONE + AIM_FIXED.offset[aimIndex][0];
+        const int64_t targetY = (int64_t)target.y * FIXED_ONE + AIM_FIXED.offset[aimIndex][1];
         const int64_t deltaX = targetX - pointX;
         const int64_t deltaY = targetY - pointY;
         // One step is a whole cell along the larger axis (delta * FIXED_ONE / |delta| exactly)
@@ -57,9 +72,9 @@ public:
     // offsets tells. May lie off the map, where the line is empty.
     static position firstCell(position origin, position target, int aimIndex) {
         const int64_t deltaX = (int64_t)(target.x - origin.x) * FIXED_ONE +
-                               (int64_t)AIM_POINTS[aimIndex][0] * FIXED_ONE / 100 - FIXED_ONE / 2;
+                               AIM_FIXED.offset[aimIndex][0] - FIXED_ONE / 2;
         const int64_t deltaY = (int64_t)(target.y - origin.y) * FIXED_ONE +
-                               (int64_t)AIM_POINTS[aimIndex][1] * FIXED_ONE / 100 - FIXED_ONE / 2;
+                               AIM_FIXED.offset[aimIndex][1] - FIXED_ONE / 2;
         if (std::llabs(deltaX) > std::llabs(deltaY)) {
             return {(int16_t)(origin.x + (deltaX < 0 ? -1 : 1)),
                     (int16_t)(origin.y + halfCellRounding(deltaY, std::llabs(deltaX)))};
@@ -109,6 +124,110 @@ private:
     int16_t cellsWalked = 0;
 };
 } // namespace
+
+// A line's first cell depends only on where the target lies from the origin: for targets within
+// FIRST_CELL_REACH of it on both axes, the first cell of each aim point's line is worked out once,
+// as an offset from the origin.
+static constexpr int FIRST_CELL_REACH = 5;
+static constexpr int FIRST_CELL_SPAN = 2 * FIRST_CELL_REACH + 1;
+struct nearFirstCells {
+    int8_t offset[FIRST_CELL_SPAN][FIRST_CELL_SPAN][AIM_POINT_COUNT][2];
+};
+static const nearFirstCells NEAR_FIRST_CELLS = [] {
+    nearFirstCells table = {};
+    for (int dx = -FIRST_CELL_REACH; dx <= FIRST_CELL_REACH; dx++) {
+        for (int dy = -FIRST_CELL_REACH; dy <= FIRST_CELL_REACH; dy++) {
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                const position first =
+                    lineWalker::firstCell({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
+                int8_t *cell = table.offset[dx + FIRST_CELL_REACH][dy + FIRST_CELL_REACH][aim];
+                cell[0] = (int8_t)first.x;
+                cell[1] = (int8_t)first.y;
+            }
+        }
+    }
+    return table;
+}();
+
+// lineWalker::firstCell for each aim point of one origin and target, from the table when the
+// target lies near the origin.
+namespace {
+class firstCellFinder {
+public:
+    firstCellFinder(position origin, position target) : origin(origin), target(target) {
+        const int dx = target.x - origin.x;
+        const int dy = target.y - origin.y;
+        if (dx >= -FIRST_CELL_REACH && dx <= FIRST_CELL_REACH && dy >= -FIRST_CELL_REACH &&
+            dy <= FIRST_CELL_REACH) {
+            near = NEAR_FIRST_CELLS.offset[dx + FIRST_CELL_REACH][dy + FIRST_CELL_REACH];
+        }
+    }
+
+    position operator()(int aim) const {
+        if (!near) {
+            return lineWalker::firstCell(origin, target, aim);
+        }
+        return {(int16_t)(origin.x + near[aim][0]), (int16_t)(origin.y + near[aim][1])};
+    }
+
+private:
+    const position origin;
+    const position target;
+    const int8_t (*near)[2] = nullptr;
+};
+} // namespace
+
+// The aim points of one origin and target grouped by the first cell of their lines, the groups
+// in the order of their first aim points; bit i of a group's aims is aim point i.
+struct firstCellGroups {
+    int count = 0;
+    position cell[AIM_POINT_COUNT] = {};
+    uint32_t aims[AIM_POINT_COUNT] = {};
+
+    void add(position first, int aim) {
+        int group = 0;
+        while (group < count && !(cell[group] == first)) {
+            group++;
+        }
+        if (group == count) {
+            cell[count++] = first;
+        }
+        aims[group] |= 1u << aim;
+    }
+};
+
+// The groups for targets near the origin, by offset, with cells as offsets from the origin.
+static const std::array<firstCellGroups, FIRST_CELL_SPAN *FIRST_CELL_SPAN> NEAR_GROUPS = [] {
+    std::array<firstCellGroups, FIRST_CELL_SPAN * FIRST_CELL_SPAN> groups{};
+    for (int dx = 0; dx < FIRST_CELL_SPAN; dx++) {
+        for (int dy = 0; dy < FIRST_CELL_SPAN; dy++) {
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                const int8_t *offset = NEAR_FIRST_CELLS.offset[dx][dy][aim];
+                groups[(size_t)(dx * FIRST_CELL_SPAN + dy)].add({offset[0], offset[1]}, aim);
+            }
+        }
+    }
+    return groups;
+}();
+
+// The groups of aim points by first cell from the origin toward the target.
+static void groupAimsByFirstCell(position origin, position target, firstCellGroups *groups) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    if (dx >= -FIRST_CELL_REACH && dx <= FIRST_CELL_REACH && dy >= -FIRST_CELL_REACH &&
+        dy <= FIRST_CELL_REACH) {
+        *groups = NEAR_GROUPS[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy +
+                                       FIRST_CELL_REACH)];
+        for (int group = 0; group < groups->count; group++) {
+            groups->cell[group] = {(int16_t)(origin.x + groups->cell[group].x),
+                                   (int16_t)(origin.y + groups->cell[group].y)};
+        }
+        return;
+    }
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        groups->add(lineWalker::firstCell(origin, target, aim), aim);
+    }
+}
 
 static int16_t drawLine(position *path, position origin, position target, int aimIndex) {
     lineWalker walker(origin, target, aimIndex);
@@ -269,9 +388,10 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
     int endingCount = 0;
     // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
     const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
+    const firstCellFinder firstCell(origin, target);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
         if (!tryEveryAim && endingCount > 0) {
-            const position first = lineWalker::firstCell(origin, target, aim);
+            const position first = firstCell(aim);
             if (std::find(endingFirstCells, endingFirstCells + endingCount, first) !=
                 endingFirstCells + endingCount) {
                 continue;
@@ -300,11 +420,12 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
 }
 
 bool firstLineCellsAgree(position origin, position target) {
+    const firstCellFinder firstCell(origin, target);
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
         lineWalker walker(origin, target, aim);
         position walked = NO_POSITION;
         const bool onMap = walker.next(&walked);
-        const position found = lineWalker::firstCell(origin, target, aim);
+        const position found = firstCell(aim);
         if (onMap != coordinatesAreInMap(found.x, found.y) || (onMap && !(walked == found))) {
             return false;
         }
@@ -339,25 +460,86 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
         *returnLoc = originLoc; // no range: it never leaves its cell
         return;
     }
-    position path[MAP_WIDTH];
+    if (originLoc == targetLoc) {
+        *returnLoc = returnLastEmptySpace ? originLoc : NO_POSITION; // an empty line
+        return;
+    }
+    // The line of getLineCoordinates, walked only as far as the projectile flies.
     const creature *caster = casterAt(originLoc);
-    const int16_t count = lineCoordinatesOf(caster, path, originLoc, targetLoc, theBolt);
-    const int16_t reach = count < maxDistance ? count : maxDistance;
-    int16_t i = 0;
-    for (; i < reach; i++) {
-        if (visibleCreatureAt(path[i], caster) ||
-            cellHasTerrainFlag(path[i].x, path[i].y,
-                               TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
-            break;
+    const int aim = theBolt ? bestAimPointOf(caster, originLoc, targetLoc, theBolt, false) : 0;
+    lineWalker walker(originLoc, targetLoc, aim);
+    position last = originLoc; // the last cell flown over, or the origin
+    position cell;
+    for (int16_t i = 0; i < maxDistance; i++) {
+        if (!walker.next(&cell)) {
+            // The line ends short of the range: at its end marker, or over its last cell.
+            *returnLoc = returnLastEmptySpace ? last : NO_POSITION;
+            return;
+        }
+        if (visibleCreatureAt(cell, caster) ||
+            cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+            *returnLoc = returnLastEmptySpace ? last : cell;
+            return;
+        }
+        last = cell;
+    }
+    *returnLoc = last; // the range's last cell
+}
+
+// Whether the cell stops a line that neither pierces creatures nor tunnels, as getImpactLoc and
+// scoreLine judge it: a creature the caster can make out, or ground that blocks movement or
+// vision.
+static bool stopsPlainLine(position cell, creaturesOnLines &creatures) {
+    return creatures.at(cell) ||
+           cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
+}
+
+// The projectile of getImpactLoc with the plain bolt stops at the target exactly when the target
+// stops it and the chosen line reaches it over cells that do not. Away from the player's cell
+// every line that reaches the target that way scores the same 5000 and more, beating every other
+// line, so one is chosen exactly when one exists; the search asks only that, stops at the first
+// such line, and passes over lines whose first cell already stops them. The player's own lines
+// weigh undiscovered ground, and lines from or to cells off the map or onto their own origin
+// are judged by getImpactLoc itself.
+bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const position origin = {x1, y1};
+    const position target = {x2, y2};
+    if (origin == target || origin == player.location || !coordinatesAreInMap(x1, y1) ||
+        !coordinatesAreInMap(x2, y2)) {
+        position impact = NO_POSITION;
+        getImpactLoc(&impact, origin, target, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
+        return impact == target;
+    }
+    creaturesOnLines creatures(casterAt(origin));
+    if (!stopsPlainLine(target, creatures)) {
+        return false; // the projectile flies on past the target
+    }
+    // The aim points whose lines share a first cell that stops them are passed over together.
+    firstCellGroups groups;
+    groupAimsByFirstCell(origin, target, &groups);
+    for (int group = 0; group < groups.count; group++) {
+        const position first = groups.cell[group];
+        if (first == target) {
+            return true;
+        }
+        if (!coordinatesAreInMap(first.x, first.y) || stopsPlainLine(first, creatures)) {
+            continue; // an empty line, or lines that end on their first cell
+        }
+        for (uint32_t aims = groups.aims[group]; aims != 0; aims &= aims - 1) {
+            lineWalker walker(origin, target, std::countr_zero(aims));
+            position cell;
+            walker.next(&cell); // the first cell, open
+            while (walker.next(&cell)) {
+                if (cell == target) {
+                    return true;
+                }
+                if (stopsPlainLine(cell, creatures)) {
+                    break;
+                }
+            }
         }
     }
-    if (i == maxDistance) {
-        *returnLoc = path[i - 1];
-    } else if (returnLastEmptySpace) {
-        *returnLoc = i > 0 ? path[i - 1] : originLoc;
-    } else {
-        *returnLoc = path[i]; // the end marker when the line left the map first
-    }
+    return false;
 }
 
 bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -61,7 +61,6 @@ drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool mai
     drawnLight light;
     const int16_t radius = randClump(theLight->radiusRange);
     light.radiusFixed = (fixedPoint)radius * FIXED_ONE / 100;
-    light.radiusCells = (int)fp_round(light.radiusFixed);
 
     const color *tint = theLight->tint ? theLight->tint : &black;
     const int32_t shared = rand_range(0, tint->sharedJitter);
@@ -75,12 +74,17 @@ drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool mai
         !maintainShadows &&
         (int32_t)light.components[0] + light.components[1] + light.components[2] > 0;
 
+    setLightSquare(light, x, y);
+    return light;
+}
+
+void setLightSquare(drawnLight &light, int16_t x, int16_t y) {
+    light.radiusCells = (int)fp_round(light.radiusFixed);
     const int reach = light.radiusCells;
     light.minX = x - reach < 0 ? 0 : x - reach;
     light.maxX = x + reach > MAP_WIDTH ? MAP_WIDTH : x + reach;
     light.minY = y - reach < 0 ? 0 : y - reach;
     light.maxY = y + reach > MAP_HEIGHT ? MAP_HEIGHT : y + reach;
-    return light;
 }
 
 int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squaredDistance) {

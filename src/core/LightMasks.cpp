@@ -4,6 +4,7 @@
 // a light reaches at a given radius change only when a cell in its reach starts or stops stopping
 // light.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +85,14 @@ struct keptMask {
     size_t firstWall = 0;
 };
 
+// A glowing layer of the map.
+struct glowingLayer {
+    const lightSource *source;
+    int16_t x;
+    int16_t y;
+    bool steady; // its light draws nothing
+};
+
 // A glowing layer of this pass that draws: its light as drawn, in the order of the scan.
 struct drawnGlow {
     const lightSource *source;
@@ -159,14 +168,17 @@ public:
             if (glows) {
                 awaitSum((uint16_t)i);
             }
-            glowChanged = glowChanged || glows != glowsHere[i];
+            glowChanged = glowChanged || glows || glowsHere[i];
             glowsHere[i] = glows;
         }
         if (glowChanged) {
             glowing.clear();
             for (int i = 0; i < CELL_COUNT; i++) {
                 if (glowsHere[i]) {
-                    glowing.push_back((uint16_t)i);
+                    forEachGlowingLayer(
+                        (uint16_t)i, [&](const lightSource *source, int16_t x, int16_t y, int) {
+                            glowing.push_back({source, x, y, lightIsSteady(source)});
+                        });
                 }
             }
         }
@@ -179,14 +191,24 @@ public:
                 continue;
             }
             // A mask not yet filled holds nothing that could be stale.
-            const bool stale =
-                mask.filled &&
-                (((mask.regions & terrainRegions) && reaches(mask, terrainChangedRows) &&
-                  visitsAChangedCell(mask, terrainChangedRows)) ||
-                 (!mask.passesCreatures && (mask.regions & creatureRegions) &&
-                  reaches(mask, creaturesChangedRows) &&
-                  visitsAChangedCell(mask, creaturesChangedRows)));
-            if (stale) {
+            if (!mask.filled) {
+                continue;
+            }
+            const bool terrainNear =
+                (mask.regions & terrainRegions) && reaches(mask, terrainChangedRows);
+            const bool creaturesNear = !mask.passesCreatures && (mask.regions & creatureRegions) &&
+                                       reaches(mask, creaturesChangedRows);
+            if (!terrainNear && !creaturesNear) {
+                continue;
+            }
+            const maskChange change = changeOf(mask, terrainNear ? terrainChangedRows : nullptr,
+                                               creaturesNear ? creaturesChangedRows : nullptr);
+            if (change == maskChange::walls) {
+                rewall(mask, terrainNear ? terrainChangedRows : nullptr,
+                       creaturesNear ? creaturesChangedRows : nullptr);
+            } else if (change == maskChange::field && mask.summed) {
+                refill(mask);
+            } else if (change == maskChange::field) {
                 drop(n);
             }
         }
@@ -200,13 +222,12 @@ public:
     void paintGlowingTerrain() {
         drawn.clear();
         int32_t largest = 0;
-        for (const uint16_t cell : glowing) {
-            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y, int) {
-                if (!lightIsSteady(source)) {
-                    drawn.push_back({source, x, y, drawLight(source, x, y, false)});
-                    largest += largestAddition(drawn.back().light, source->fadePercent);
-                }
-            });
+        for (const glowingLayer &glow : glowing) {
+            if (!glow.steady) {
+                drawn.push_back(
+                    {glow.source, glow.x, glow.y, drawLight(glow.source, glow.x, glow.y, false)});
+                largest += largestAddition(drawn.back().light, glow.source->fadePercent);
+            }
         }
         sumAwaitingGlow();
         for (const uint16_t cell : awaitingSum) {
@@ -216,6 +237,14 @@ public:
                     largest += largestAddition(drawLight(source, x, y, false), source->fadePercent);
                 }
             });
+        }
+        // A largest bound that may be too high is found again before it decides.
+        if (steadyLargest + largest > INT16_MAX && steadyBoundStale) {
+            steadyLargest = 0;
+            for (const int32_t bound : steadyBound) {
+                steadyLargest = bound > steadyLargest ? bound : steadyLargest;
+            }
+            steadyBoundStale = false;
         }
         if (steadyLargest + largest <= INT16_MAX) {
             laySteadyGlow();
@@ -233,13 +262,11 @@ public:
             return;
         }
         size_t next = 0;
-        for (const uint16_t cell : glowing) {
-            forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y, int) {
-                paintDrawn(source, x, y,
-                           lightIsSteady(source) ? drawLight(source, x, y, false)
-                                                 : drawn[next++].light,
-                           false);
-            });
+        for (const glowingLayer &glow : glowing) {
+            paintDrawn(glow.source, glow.x, glow.y,
+                       glow.steady ? drawLight(glow.source, glow.x, glow.y, false)
+                                   : drawn[next++].light,
+                       false);
         }
     }
 
@@ -309,18 +336,100 @@ private:
         return false;
     }
 
+    static bool changedAt(const changedRows rows, uint16_t cell) {
+        const int x = cell / MAP_HEIGHT;
+        return ((rows[cell % MAP_HEIGHT][x / 64] >> (x % 64)) & 1) != 0;
+    }
+
+    // Whether the cell changed in either set of rows; a set left out is not looked at.
+    static bool changedIn(const changedRows terrain, const changedRows creatures, uint16_t cell) {
+        return (terrain != nullptr && changedAt(terrain, cell)) ||
+               (creatures != nullptr && changedAt(creatures, cell));
+    }
+
+    // What the changes of a pass do to a mask.
+    enum class maskChange {
+        none,  // none of its cells changed
+        walls, // only cells that the cast cannot look past changed: which cells are walls
+        field, // the field of view itself may have changed
+    };
+
     // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
     // within the square a light paints is a cell of the mask (the cells it visits past the square
-    // lie at its far edge and decide only cells beyond the radius): a mask is stale only when one
-    // of its own cells changed.
-    static bool visitsAChangedCell(const keptMask &mask, const changedRows rows) {
+    // lie at its far edge and decide only cells beyond the radius): a mask can change only when
+    // one of its own cells changed. The mask is cast without caution, so every cell visited is
+    // marked, whether it stops light or not; a cell's power to stop light decides only which cells
+    // of the next column the cast visits. A cell k columns out (k its larger distance on the two
+    // axes) lies in column k of every octant that holds it, and the cast visits no column at or
+    // past the radius: when (k + 1) cells reach the radius, the cell decides no other cell and
+    // only its own place among the walls changes. The lights of a radius of two cells or less,
+    // whose masks are their neighbours, are all of this kind.
+    static maskChange changeOf(const keptMask &mask, const changedRows terrain,
+                               const changedRows creatures) {
+        maskChange change = maskChange::none;
         for (const keptCell &kept : mask.cells) {
-            const int x = kept.cell / MAP_HEIGHT;
-            if ((rows[kept.cell % MAP_HEIGHT][x / 64] >> (x % 64)) & 1) {
-                return true;
+            if (!changedIn(terrain, creatures, kept.cell)) {
+                continue;
             }
+            const int dx = kept.cell / MAP_HEIGHT - mask.x;
+            const int dy = kept.cell % MAP_HEIGHT - mask.y;
+            const int columns = std::max(std::abs(dx), std::abs(dy));
+            if ((fixedPoint)(columns + 1) * FIXED_ONE < mask.radiusFixed) {
+                return maskChange::field;
+            }
+            change = maskChange::walls;
         }
-        return false;
+        return change;
+    }
+
+    // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
+    // light is cautious and the cell stops light: the cell's terrain, or a creature for a light
+    // that creatures stop.
+    static uint16_t conditionOf(const keptMask &mask, uint16_t cell) {
+        const int i = cell / MAP_HEIGHT;
+        const int j = cell % MAP_HEIGHT;
+        const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
+        const bool stopsLight =
+            cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_VISION) || (pmap[i][j].cellFlags & stopFlags);
+        if (!mask.cautiousOnWalls || !stopsLight) {
+            return NO_CONDITION;
+        }
+        const int dx = i - mask.x;
+        const int dy = j - mask.y;
+        const int frontX = i - (dx > 0) + (dx < 0);
+        const int frontY = j - (dy > 0) + (dy < 0);
+        return (uint16_t)(frontX * MAP_HEIGHT + frontY);
+    }
+
+    // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
+    // the cells lit unconditionally first and the walls after them, each in scan order. In the
+    // summed glow, a cell that becomes a wall takes its light out of the sum and a wall that
+    // stops being one puts it in; the most a cell could hold stays the same.
+    void rewall(keptMask &mask, const changedRows terrain, const changedRows creatures) {
+        static std::vector<keptCell> open;
+        static std::vector<keptCell> walls;
+        open.clear();
+        walls.clear();
+        const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
+        // The two runs, each in scan order, merged back into scan order.
+        size_t a = 0;
+        size_t b = mask.firstWall;
+        while (a < mask.firstWall || b < mask.cells.size()) {
+            const bool fromOpen = b >= mask.cells.size() ||
+                                  (a < mask.firstWall && mask.cells[a].cell < mask.cells[b].cell);
+            keptCell kept = mask.cells[fromOpen ? a++ : b++];
+            if (changedIn(terrain, creatures, kept.cell)) {
+                const uint16_t condition = conditionOf(mask, kept.cell);
+                if (mask.summed && (condition == NO_CONDITION) != fromOpen) {
+                    sumOpenCell(kept, dispels, fromOpen ? -1 : 1);
+                }
+                kept.condition = condition;
+            }
+            (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
+        }
+        mask.cells.assign(open.begin(), open.end());
+        mask.firstWall = mask.cells.size();
+        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
     // Notes a cell whose steady glowing layers are to join the sum, once.
@@ -415,10 +524,10 @@ private:
             steadyDispels[kept.cell] +=
                 (int16_t)(sign *
                           (mask.components[0] + mask.components[1] + mask.components[2] > 0));
-            steadyBound[kept.cell] += sign * largestContribution(kept);
+            addToBound(kept.cell, sign * largestContribution(kept));
         }
         for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
-            steadyBound[mask.cells[n].cell] += sign * largestContribution(mask.cells[n]);
+            addToBound(mask.cells[n].cell, sign * largestContribution(mask.cells[n]));
         }
         const int origin = mask.x * MAP_HEIGHT + mask.y;
         int32_t most = 0;
@@ -428,8 +537,112 @@ private:
         }
         steadyDispels[origin] +=
             (int16_t)(sign * (mask.components[0] + mask.components[1] + mask.components[2] > 0));
-        steadyBound[origin] += sign * most;
-        steadyBoundStale = true;
+        addToBound(origin, sign * most);
+    }
+
+    // Adds the light of an open cell of a summed mask to the sum (sign 1) or takes it out (-1).
+    void sumOpenCell(const keptCell &kept, bool dispels, int sign) {
+        for (int k = 0; k < 3; k++) {
+            steadySum[kept.cell][k] += sign * kept.contribution[k];
+        }
+        steadyDispels[kept.cell] += (int16_t)(sign * dispels);
+    }
+
+    // Raising a cell's bound raises the largest bound with it; lowering one leaves the largest
+    // bound too high until it is found again.
+    void addToBound(int cell, int32_t amount) {
+        steadyBound[cell] += amount;
+        if (amount < 0) {
+            steadyBoundStale = true;
+        } else if (steadyBound[cell] > steadyLargest) {
+            steadyLargest = steadyBound[cell];
+        }
+    }
+
+    // A summed steady light is painted at every pass while its cell's tiles stay, always at the
+    // same radius and in the same colour: a stale one is filled again at once from the map as
+    // the pass finds it (nothing changes the map during a pass) and stays in the sum. Its field
+    // of view is cast again and walked in scan order beside its kept cells, whose two runs are
+    // each in scan order: a cell that stays keeps its strength and may only change between open
+    // cell and wall, a cell that leaves takes its light out of the sum and a new one adds it, as
+    // taking the whole light out, filling it afresh and adding it again would.
+    void refill(keptMask &mask) {
+        drawnLight light;
+        light.radiusFixed = mask.radiusFixed;
+        setLightSquare(light, mask.x, mask.y);
+        static charGrid scratch;
+        for (int i = light.minX; i < light.maxX; i++) {
+            for (int j = light.minY; j < light.maxY; j++) {
+                scratch[i][j] = 0;
+            }
+        }
+        lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
+
+        static std::vector<keptCell> open;
+        static std::vector<keptCell> walls;
+        open.clear();
+        walls.clear();
+        const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
+        const auto leave = [&](const keptCell &kept, bool wasOpen) {
+            if (wasOpen) {
+                sumOpenCell(kept, dispels, -1);
+            }
+            addToBound(kept.cell, -largestContribution(kept));
+        };
+        size_t a = 0;
+        size_t b = mask.firstWall;
+        const size_t openEnd = mask.firstWall;
+        const size_t wallsEnd = mask.cells.size();
+        for (int i = light.minX; i < light.maxX; i++) {
+            for (int j = light.minY; j < light.maxY; j++) {
+                const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
+                while (a < openEnd && mask.cells[a].cell < cell) {
+                    leave(mask.cells[a++], true);
+                }
+                while (b < wallsEnd && mask.cells[b].cell < cell) {
+                    leave(mask.cells[b++], false);
+                }
+                const bool wasOpen = a < openEnd && mask.cells[a].cell == cell;
+                const bool wasWall = b < wallsEnd && mask.cells[b].cell == cell;
+                if (!scratch[i][j]) {
+                    if (wasOpen || wasWall) {
+                        leave(mask.cells[wasOpen ? a++ : b++], wasOpen);
+                    }
+                    continue;
+                }
+                keptCell kept;
+                if (wasOpen || wasWall) {
+                    kept = mask.cells[wasOpen ? a++ : b++];
+                } else {
+                    const int dx = i - mask.x;
+                    const int dy = j - mask.y;
+                    kept = {.cell = cell,
+                            .condition = NO_CONDITION,
+                            .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
+                                                          dx * dx + dy * dy),
+                            .contribution = {}};
+                    for (int k = 0; k < 3; k++) {
+                        kept.contribution[k] = (int32_t)mask.components[k] * kept.multiplier / 100;
+                    }
+                    addToBound(cell, largestContribution(kept));
+                }
+                kept.condition = conditionOf(mask, cell);
+                const bool isOpen = kept.condition == NO_CONDITION;
+                if (isOpen != wasOpen) {
+                    sumOpenCell(kept, dispels, isOpen ? 1 : -1);
+                }
+                (isOpen ? open : walls).push_back(kept);
+            }
+        }
+        while (a < openEnd) {
+            leave(mask.cells[a++], true);
+        }
+        while (b < wallsEnd) {
+            leave(mask.cells[b++], false);
+        }
+        mask.cells.assign(open.begin(), open.end());
+        mask.firstWall = mask.cells.size();
+        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
     void unsum(int16_t n) {
@@ -474,13 +687,6 @@ private:
             }
         }
         awaitingSum.resize(kept);
-        if (steadyBoundStale) {
-            steadyLargest = 0;
-            for (const int32_t bound : steadyBound) {
-                steadyLargest = bound > steadyLargest ? bound : steadyLargest;
-            }
-            steadyBoundStale = false;
-        }
     }
 
     // The summed steady glow, laid on cells that hold no light yet, and the walls of its masks
@@ -591,6 +797,10 @@ private:
         }
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
         const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
+        // The cells lit unconditionally go first and the conditional walls after them, each in
+        // scan order.
+        static std::vector<keptCell> walls;
+        walls.clear();
         mask.cells.clear();
         // No colour yet: the first painting works out the contributions.
         mask.components[0] = INT16_MIN;
@@ -614,17 +824,14 @@ private:
                     const int frontX = i - (dx > 0) + (dx < 0);
                     const int frontY = j - (dy > 0) + (dy < 0);
                     kept.condition = (uint16_t)(frontX * MAP_HEIGHT + frontY);
+                    walls.push_back(kept);
+                } else {
+                    mask.cells.push_back(kept);
                 }
-                mask.cells.push_back(kept);
             }
         }
-        std::stable_partition(mask.cells.begin(), mask.cells.end(),
-                              [](const keptCell &kept) { return kept.condition == NO_CONDITION; });
-        mask.firstWall = 0;
-        while (mask.firstWall < mask.cells.size() &&
-               mask.cells[mask.firstWall].condition == NO_CONDITION) {
-            mask.firstWall++;
-        }
+        mask.firstWall = mask.cells.size();
+        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
     // What the map held at the last pass, per cell: the four layers' tiles a byte each.
@@ -633,7 +840,9 @@ private:
     uint8_t creatureMarks[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
     bool glowsHere[CELL_COUNT] = {};
-    std::vector<uint16_t> glowing;
+    // Every glowing layer of the map, cell by cell in scan order and layer by layer: made again
+    // whenever a cell that glows or glowed changes its tiles.
+    std::vector<glowingLayer> glowing;
     changedRows terrainChangedRows;
     changedRows creaturesChangedRows;
     uint32_t passNumber = 0;
@@ -644,7 +853,8 @@ private:
 
     // The summed light of the steady glowing layers: per channel, the cells it brings out of
     // shadow (a count), and the sum of the largest additions to one channel, the most any cell
-    // could hold. The mask summed for each layer of each cell.
+    // could hold, with the largest of these bounds (or more, while steadyBoundStale). The mask
+    // summed for each layer of each cell.
     int32_t steadySum[CELL_COUNT][3] = {};
     int16_t steadyDispels[CELL_COUNT] = {};
     int32_t steadyBound[CELL_COUNT] = {};

@@ -32,6 +32,9 @@ struct drawnLight {
 // the right and down.
 drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool maintainShadows);
 
+// Sets the light's whole-cell radius and its square from its radius and origin.
+void setLightSquare(drawnLight &light, int16_t x, int16_t y);
+
 // The strength of a light at a cell of the given squared distance from its origin, in percent
 // of its centre, as a 16-bit value.
 int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squaredDistance);
@@ -67,10 +70,10 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
 // visits stop light: their terrain, and for a light that creatures stop, where creatures stand.
 // A light's mask is kept from the second pass that paints it at the same place and radius. A pass
 // starts by noting every cell whose terrain layers or creature marks changed since the last one
-// and dropping the masks one of whose cells changed its power to stop light; it ends by dropping
-// the masks it did not paint. A cautious light's walls are kept with the cell in front of them,
-// whose CELL_IN_VIEW is read when the light is painted. The glowing layers whose light draws
-// nothing are kept added up, each with its mask.
+// and dropping the masks one of whose cells changed its power to stop light (a mask in the sum
+// below is filled again instead); it ends by dropping the masks it did not paint. A cautious
+// light's walls are kept with the cell in front of them, whose CELL_IN_VIEW is read when the light
+// is painted. The glowing layers whose light draws nothing are kept added up, each with its mask.
 
 // Every cell's light becomes its previous light and every cell starts dark and in shadow; the
 // kept masks and the list of glowing cells are brought up to the map.

@@ -28,13 +28,6 @@ creature *firstCreature(creatureList *list) {
     return list->head ? list->head->monst : nullptr;
 }
 
-static creatureListNode *firstLivingNode(creatureListNode *node) {
-    while (node && (node->monst->bookkeepingFlags & MARK_DIED)) {
-        node = node->next;
-    }
-    return node;
-}
-
 void freeCreatureList(creatureList *list) {
     while (list->head) {
         creatureListNode *node = list->head;
@@ -44,28 +37,7 @@ void freeCreatureList(creatureList *list) {
     }
 }
 
-creatureIterator iterateCreatures(creatureList *list) {
-    return creatureIterator{list, firstLivingNode(list->head)};
-}
-
-bool hasNextCreature(creatureIterator iterator) {
-    return iterator.next != nullptr;
-}
-
-creature *nextCreature(creatureIterator *iterator) {
-    if (!iterator->next) {
-        return nullptr;
-    }
-    creature *result = iterator->next->monst;
-    iterator->next = firstLivingNode(iterator->next->next);
-    return result;
-}
-
-creature *monsterAtLoc(int x, int y) {
-    // Most cells hold nobody: the flag test spares the walk through the list.
-    if (!(pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
-        return nullptr;
-    }
+creature *monsterAtOccupiedLoc(int x, int y) {
     if (player.location.x == x && player.location.y == y) {
         return &player;
     }

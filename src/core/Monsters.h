@@ -15,14 +15,40 @@ void prependCreature(creatureList *list, creature *monst);
 bool removeCreature(creatureList *list, creature *monst);
 // The creature of the first node, dead or not; none for an empty list.
 creature *firstCreature(creatureList *list);
+// The node itself or the first after it whose creature is not dead; none at the end.
+inline creatureListNode *firstLivingNode(creatureListNode *node) {
+    while (node && (node->monst->bookkeepingFlags & MARK_DIED)) {
+        node = node->next;
+    }
+    return node;
+}
 // An iterator on the first creature of the list that is not dead.
-creatureIterator iterateCreatures(creatureList *list);
-bool hasNextCreature(creatureIterator iterator);
+inline creatureIterator iterateCreatures(creatureList *list) {
+    return creatureIterator{list, firstLivingNode(list->head)};
+}
+inline bool hasNextCreature(creatureIterator iterator) {
+    return iterator.next != nullptr;
+}
 // The creature the iterator is on; the iterator moves on to the next one not dead by now.
-creature *nextCreature(creatureIterator *iterator);
+inline creature *nextCreature(creatureIterator *iterator) {
+    if (!iterator->next) {
+        return nullptr;
+    }
+    creature *result = iterator->next->monst;
+    iterator->next = firstLivingNode(iterator->next->next);
+    return result;
+}
 
+// The player or the active monster at (x, y), on a cell whose flags say someone is there.
+creature *monsterAtOccupiedLoc(int x, int y);
 // The player or the active monster at (x, y); none unless the cell's flags say one is there.
-creature *monsterAtLoc(int x, int y);
+// Most cells hold nobody: the flag test spares the walk through the list.
+inline creature *monsterAtLoc(int x, int y) {
+    if (!(pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+        return nullptr;
+    }
+    return monsterAtOccupiedLoc(x, y);
+}
 
 // Both on the same side: leader and follower, followers of one leader, the player and allies.
 bool monstersAreTeammates(const creature *monst1, const creature *monst2);

@@ -72,12 +72,6 @@ bool specifiedPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
     });
 }
 
-bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    position impact = NO_POSITION;
-    getImpactLoc(&impact, {x1, y1}, {x2, y2}, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
-    return impact.x == x2 && impact.y == y2;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Awareness
 
@@ -153,27 +147,26 @@ void wakeUp(creature *monst) {
 }
 
 bool monsterFleesFrom(const creature *monst, const creature *other) {
-    // The distance is asked first: it is the cheaper test, and neither changes anything.
-    if (distanceBetweenCreatures(monst, other) > 3 || !monsterWillAttackTarget(other, monst)) {
+    // Nothing here changes anything, so the cheap tests go first: the distance, then what would
+    // make the other fearsome, and last whether it would attack the monster at all.
+    if (distanceBetweenCreatures(monst, other) > 3) {
         return false;
     }
     const uint32_t otherBehavior = other->typeData.behaviorFlags;
+    bool fearsome = false;
     if ((otherBehavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&
         !(otherBehavior & BEHAVIOR_CANNOT_MOVE)) {
-        return true;
+        fearsome = true;
+    } else if (isAlly(monst) && !monst->status[STATUS_DISCORDANT] &&
+               (other->bookkeepingFlags & MARK_SACRIFICE_TARGET)) {
+        fearsome = true;
+    } else if ((monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
+               (other->typeData.abilityFlags & ABILITY_DIES_ON_ATTACK)) {
+        fearsome = true;
+    } else if (monst->typeData.abilityFlags & ABILITY_HIT_POISONS) {
+        fearsome = other->status[STATUS_POISONED] * other->poisonPerTurn > other->health;
     }
-    if (isAlly(monst) && !monst->status[STATUS_DISCORDANT] &&
-        (other->bookkeepingFlags & MARK_SACRIFICE_TARGET)) {
-        return true;
-    }
-    if ((monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
-        (other->typeData.abilityFlags & ABILITY_DIES_ON_ATTACK)) {
-        return true;
-    }
-    if (monst->typeData.abilityFlags & ABILITY_HIT_POISONS) {
-        return other->status[STATUS_POISONED] * other->poisonPerTurn > other->health;
-    }
-    return false;
+    return fearsome && monsterWillAttackTarget(other, monst);
 }
 
 bool fleeingMonsterAwareOfPlayer(const creature *monst) {
@@ -533,9 +526,22 @@ static creature *nearestDiscordTarget(creature *monst) {
 
 // Attacks or approaches the first adjacent creature it will attack that it notices; true if it
 // acted.
+// Whether the flags of a cell next to `at` say an active monster stands there; every active
+// monster's cell carries the flag, so without one no monster of the list is adjacent.
+static bool monsterFlaggedNextTo(position at) {
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const position cell = neighbourOf(at, dir);
+        if (coordinatesAreInMap(cell.x, cell.y) &&
+            (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 static bool engageAdjacentMonster(creature *monst) {
-    if (!monsters) {
-        return false;
+    if (!monsters || !monsterFlaggedNextTo(monst->location)) {
+        return false; // the walk below would meet no one adjacent, and draws nothing before that
     }
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         creature *other = nextCreature(&it);

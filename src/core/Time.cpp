@@ -3,6 +3,7 @@
 #include "Time.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "Architect.h"
@@ -66,6 +67,20 @@ static constexpr int16_t TICKS_PER_TURN = 100;
 // ---------------------------------------------------------------------------------------------
 // Walking the monster list while the walk changes it
 
+// Calls f on every living creature of `monsters` in list order, as iterateCreatures gives them,
+// for walks that leave the list as it is.
+template <typename F>
+static void forEachLivingMonster(F f) {
+    if (monsters == nullptr) {
+        return;
+    }
+    for (creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
+        if (!(node->monst->bookkeepingFlags & MARK_DIED)) {
+            f(node->monst);
+        }
+    }
+}
+
 static bool listHolds(creatureList *list, const creature *monst) {
     for (creatureListNode *node = list->head; node != nullptr; node = node->next) {
         if (node->monst == monst) {
@@ -82,19 +97,35 @@ static bool listHolds(creatureList *list, const creature *monst) {
 // creatures always go to the head of the list, behind the pass) wait for the next pass.
 class monsterPass {
 public:
+    // The living creatures of the list, in order, as iterateCreatures gives them; the vector is
+    // taken from those of earlier passes, so that a pass allocates nothing.
     monsterPass() {
-        if (monsters != nullptr) {
-            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-                creatures.push_back(nextCreature(&it));
-            }
+        std::vector<std::vector<creature *>> &spare = spareVectors();
+        if (!spare.empty()) {
+            creatures = std::move(spare.back());
+            spare.pop_back();
+            creatures.clear();
         }
+        forEachLivingMonster([this](creature *monst) { creatures.push_back(monst); });
     }
+    ~monsterPass() { spareVectors().push_back(std::move(creatures)); }
+    monsterPass(const monsterPass &) = delete;
+    monsterPass &operator=(const monsterPass &) = delete;
 
     // The next creature of the pass, or none when the pass is over.
     creature *next() {
+        return next([](const creature *) { return true; });
+    }
+
+    // The next creature of the pass that is wanted, or none when the pass is over. Whether a
+    // creature is wanted is asked first and must change nothing: the walk through the list that
+    // tells whether it is still there is spared for the creatures the pass would pass over.
+    template <typename F>
+    creature *next(F wanted) {
         while (index < creatures.size()) {
             creature *monst = creatures[index++];
-            if (!(monst->bookkeepingFlags & MARK_DIED) && listHolds(monsters, monst)) {
+            if (!(monst->bookkeepingFlags & MARK_DIED) && wanted(monst) &&
+                listHolds(monsters, monst)) {
                 return monst;
             }
         }
@@ -102,6 +133,11 @@ public:
     }
 
 private:
+    static std::vector<std::vector<creature *>> &spareVectors() {
+        static std::vector<std::vector<creature *>> spare;
+        return spare;
+    }
+
     std::vector<creature *> creatures;
     size_t index = 0;
 };
@@ -181,18 +217,19 @@ static bool playerEatsAndHeals() {
 // Summoned creatures vanish when the leader that holds them here is gone.
 static void dissipateUnboundMonsters() {
     monsterPass pass;
-    while (creature *monst = pass.next()) {
-        if ((monst->bookkeepingFlags & MARK_BOUND_TO_LEADER) &&
-            (monst->leader == nullptr || !(monst->bookkeepingFlags & MARK_FOLLOWER)) &&
-            monst->state != STATE_ALLY) {
-            turnCalls.killCreature(monst, false);
-            if (canSeeMonster(monst)) {
-                char name[TEXT_ROW_LENGTH];
-                char text[TEXT_ROW_LENGTH * 2];
-                monsterName(name, monst, true);
-                snprintf(text, sizeof(text), "%s dissipates into thin air", name);
-                combatMessage(text, messageColorFromVictim(monst));
-            }
+    const auto unbound = [](const creature *monst) {
+        return (monst->bookkeepingFlags & MARK_BOUND_TO_LEADER) &&
+               (monst->leader == nullptr || !(monst->bookkeepingFlags & MARK_FOLLOWER)) &&
+               monst->state != STATE_ALLY;
+    };
+    while (creature *monst = pass.next(unbound)) {
+        turnCalls.killCreature(monst, false);
+        if (canSeeMonster(monst)) {
+            char name[TEXT_ROW_LENGTH];
+            char text[TEXT_ROW_LENGTH * 2];
+            monsterName(name, monst, true);
+            snprintf(text, sizeof(text), "%s dissipates into thin air", name);
+            combatMessage(text, messageColorFromVictim(monst));
         }
     }
 }
@@ -243,14 +280,11 @@ static bool anyFleeingMonsterInView() {
 // The time until the next event: a monster's turn, the environment or the player's turn.
 static int16_t soonestEvent() {
     int16_t soonest = SOONEST_EVENT_LIMIT;
-    if (monsters != nullptr) {
-        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            const creature *monst = nextCreature(&it);
-            if (monst->ticksToNextTurn < soonest) {
-                soonest = monst->ticksToNextTurn;
-            }
+    forEachLivingMonster([&soonest](const creature *monst) {
+        if (monst->ticksToNextTurn < soonest) {
+            soonest = monst->ticksToNextTurn;
         }
-    }
+    });
     const int16_t nearer = tavrin.ticksUntilEnvironmentUpdate < player.ticksToNextTurn
                                ? tavrin.ticksUntilEnvironmentUpdate
                                : player.ticksToNextTurn;
@@ -278,10 +312,12 @@ static bool environmentUpdate(bool *paused) {
     }
     {
         monsterPass pass;
-        while (creature *monst = pass.next()) {
-            if (monst->typeData.featureChance &&
-                !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) &&
-                rand_percent(monst->typeData.featureChance)) {
+        const auto leavesFeatures = [](const creature *monst) {
+            return monst->typeData.featureChance &&
+                   !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED);
+        };
+        while (creature *monst = pass.next(leavesFeatures)) {
+            if (rand_percent(monst->typeData.featureChance)) {
                 turnCalls.spawnDungeonFeature(monst->location.x, monst->location.y,
                                               &dungeonFeatureCatalog[monst->typeData.feature], true,
                                               false);
@@ -323,24 +359,25 @@ static bool monstersAct(int16_t soonest) {
             player.ticksToNextTurn -= soonest;
             return false;
         }
-        creature *monst = pass.next();
+        creature *monst =
+            pass.next([](const creature *candidate) { return candidate->ticksToNextTurn <= 0; });
         if (monst == nullptr) {
             return true;
-        }
-        if (monst->ticksToNextTurn > 0) {
-            continue;
         }
         if (monst->health > monst->typeData.maxHealth) {
             monst->health = monst->typeData.maxHealth;
         }
+        // A creature that does not act stays in the list, as the pass has just found it.
+        bool stays = true;
         if ((monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
             monst->status[STATUS_PARALYZED] || monst->status[STATUS_ENTRANCED] ||
             (monst->bookkeepingFlags & MARK_CAPTIVE)) {
             monst->ticksToNextTurn = monst->moveTicks;
         } else {
             turnCalls.monstersTurn(monst);
+            stays = listHolds(monsters, monst);
         }
-        if (listHolds(monsters, monst)) {
+        if (stays) {
             turnCalls.applyGradualTileEffectsToCreature(monst, monst->ticksToNextTurn);
         }
     }
@@ -350,11 +387,7 @@ static bool monstersAct(int16_t soonest) {
 static bool timePasses(bool *paused) {
     while (player.ticksToNextTurn > 0) {
         const int16_t soonest = soonestEvent();
-        if (monsters != nullptr) {
-            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-                nextCreature(&it)->ticksToNextTurn -= soonest;
-            }
-        }
+        forEachLivingMonster([soonest](creature *monst) { monst->ticksToNextTurn -= soonest; });
         const int16_t environment = (int16_t)(tavrin.ticksUntilEnvironmentUpdate - soonest);
         if (environment <= 0) {
             tavrin.ticksUntilEnvironmentUpdate = (int16_t)(environment + TICKS_PER_TURN);
@@ -577,12 +610,7 @@ void playerTurnEnded() {
     turnCalls.resetDFMessageEligibility();
 
     player.turnStartHealth = player.health;
-    if (monsters != nullptr) {
-        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-            creature *monst = nextCreature(&it);
-            monst->turnStartHealth = monst->health;
-        }
-    }
+    forEachLivingMonster([](creature *monst) { monst->turnStartHealth = monst->health; });
 
     if (player.bookkeepingFlags & MARK_FALLING) {
         turnCalls.playerFalls();

@@ -1,8 +1,12 @@
 // The level-wide flee maps: where monsters run from the player, where allies run from the
 // player's enemies, and how far harmless ground lies. Each is rebuilt at most once per turn, when
 // a creature first needs it after the turn loop cleared its flag.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -30,19 +34,28 @@ struct cellTerrain {
     bool hiddenPassage = false;
 };
 
-// Each layer's traits are read once for both kinds of flags.
-static inline cellTerrain terrainAt(const tileTraits *traits, int16_t x, int16_t y) {
+// Each tile's terrain flags in the low half and its mechanism flags in the high half, so that a
+// cell's four layers are combined with four reads.
+static const uint64_t *packedTileFlags() {
+    static const std::array<uint64_t, NUMBER_TILETYPES> table = [] {
+        const tileTraits *traits = tileTraitsTable();
+        std::array<uint64_t, NUMBER_TILETYPES> packed{};
+        for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+            packed[(size_t)tile] = traits[tile].terrainFlags | (uint64_t)traits[tile].mechanismFlags
+                                                                   << 32;
+        }
+        return packed;
+    }();
+    return table.data();
+}
+
+static inline cellTerrain terrainAt(const uint64_t *packed, int16_t x, int16_t y) {
     const int32_t *layers = pmap[x][y].terrainLayers;
-    const tileTraits &dungeon = traits[layers[LAYER_DUNGEON]];
-    const tileTraits &liquid = traits[layers[LAYER_LIQUID]];
-    const tileTraits &gas = traits[layers[LAYER_GAS]];
-    const tileTraits &surface = traits[layers[LAYER_SURFACE]];
+    const uint64_t flags = packed[layers[LAYER_DUNGEON]] | packed[layers[LAYER_LIQUID]] |
+                           packed[layers[LAYER_GAS]] | packed[layers[LAYER_SURFACE]];
     cellTerrain cell;
-    cell.terrain =
-        dungeon.terrainFlags | liquid.terrainFlags | gas.terrainFlags | surface.terrainFlags;
-    const uint32_t mechanisms = dungeon.mechanismFlags | liquid.mechanismFlags |
-                                gas.mechanismFlags | surface.mechanismFlags;
-    cell.hiddenPassage = (mechanisms & MECH_SECRET) &&
+    cell.terrain = (uint32_t)flags;
+    cell.hiddenPassage = ((uint32_t)(flags >> 32) & MECH_SECRET) &&
                          !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT);
     return cell;
 }
@@ -92,7 +105,8 @@ static void scoreAndSpread(grid map, grid fleerCosts) {
     dijkstraScan(map, fleerCosts, false);
 }
 
-static void setCostsAt(grid first, grid second, position cell, int16_t cost) {
+template <typename costGrid>
+static void setCostsAt(costGrid &first, costGrid &second, position cell, int16_t cost) {
     if (coordinatesAreInMap(cell.x, cell.y)) {
         first[cell.x][cell.y] = cost;
         second[cell.x][cell.y] = cost;
@@ -188,7 +202,9 @@ void copyFromKept(grid map, const cellGrid &kept) {
 // change neither the player's ground nor the player's cell, and many change nothing, so the last
 // result of each stage is kept with its inputs. A stage is stale when any of its inputs differs;
 // the kept map is also stale when safetyMap no longer holds it (a new game's grid, or any other
-// write). A stage that is not stale gives its kept result unchanged.
+// write). A stage that is not stale gives its kept result unchanged; a map stale only in the
+// fleers' step costs of a few cells (monsters that stepped, stopped or woke) is respread from
+// those cells.
 struct keptSafetyMap {
     bool distancesHeld = false;
     position playerAt = NO_POSITION;
@@ -203,30 +219,138 @@ struct keptSafetyMap {
 };
 
 keptSafetyMap kept;
+
+// A respread recomputes at most this many cells; more, and the whole spread is cheaper.
+constexpr int RESPREAD_LIMIT = 600;
+
+// Cells on the map's edge are never entered in a spread and spread to no one.
+bool onEdge(int x, int y) {
+    return x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
+}
+
+// Whether a spread enters the cell and carries its value on: a step cost of its own, off the edge.
+bool spreadsThrough(const cellGrid &costs, int x, int y) {
+    return costs[x][y] >= 0 && !onEdge(x, y);
+}
+
+// The spread of scoreAndSpread gives each cell the least, over the cells it can be reached from
+// (itself included), of that cell's score plus the costs of the cells stepped into on the way.
+// When only the fleers' step costs of a few cells changed since the kept map, the kept values
+// hold wherever they were reached without passing a changed cell: a value is marked as possibly
+// stale at a changed cell and wherever it was reached from a marked cell in one step (equal to
+// that cell's value plus its own cost); an unmarked value comes from a source and cells that
+// did not change. The marked cells start again from their own scores and their unmarked
+// neighbours, and a spread from them lowers every cell a changed path now reaches for less.
+// Writes the new map into safetyMap, which holds the kept map; false, with nothing written, when
+// more than RESPREAD_LIMIT cells would be recomputed.
+bool respreadChangedFleerCosts(const cellGrid &fleerCosts) {
+    static bool marked[MAP_WIDTH][MAP_HEIGHT];
+    static position markedCells[RESPREAD_LIMIT];
+    int count = 0;
+    const auto clearMarks = [&count] {
+        for (int i = 0; i < count; i++) {
+            marked[markedCells[i].x][markedCells[i].y] = false;
+        }
+    };
+    const auto mark = [&count](int x, int y) {
+        if (count == RESPREAD_LIMIT) {
+            return false;
+        }
+        marked[x][y] = true;
+        markedCells[count++] = {(int16_t)x, (int16_t)y};
+        return true;
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (kept.fleerCosts[x][y] != fleerCosts[x][y] && !mark(x, y)) {
+                clearMarks();
+                return false;
+            }
+        }
+    }
+    for (int i = 0; i < count; i++) {
+        const position from = markedCells[i];
+        if (!spreadsThrough(kept.fleerCosts, from.x, from.y)) {
+            continue; // it carried no value on
+        }
+        for (int dir = 0; dir < 4; dir++) {
+            const int x = from.x + nbDirs[dir][0];
+            const int y = from.y + nbDirs[dir][1];
+            if (!marked[x][y] && spreadsThrough(kept.fleerCosts, x, y) &&
+                kept.map[x][y] == kept.map[from.x][from.y] + kept.fleerCosts[x][y] && !mark(x, y)) {
+                clearMarks();
+                return false;
+            }
+        }
+    }
+
+    using queued = std::pair<int16_t, position>;
+    const auto later = [](const queued &a, const queued &b) { return a.first > b.first; };
+    std::priority_queue<queued, std::vector<queued>, decltype(later)> open(later);
+    for (int i = 0; i < count; i++) {
+        const position cell = markedCells[i];
+        const int16_t cost = fleerCosts[cell.x][cell.y];
+        if (cost < 0) {
+            safetyMap[cell.x][cell.y] = UNREACHED;
+            continue;
+        }
+        int16_t value = fleeScore(kept.distances[cell.x][cell.y], kept.onLoop[cell.x][cell.y]);
+        if (!onEdge(cell.x, cell.y)) {
+            for (int dir = 0; dir < 4; dir++) {
+                const int x = cell.x + nbDirs[dir][0];
+                const int y = cell.y + nbDirs[dir][1];
+                if (!marked[x][y] && spreadsThrough(kept.fleerCosts, x, y)) {
+                    value = std::min(value, (int16_t)(safetyMap[x][y] + cost));
+                }
+            }
+            open.push({value, cell});
+        }
+        safetyMap[cell.x][cell.y] = value;
+    }
+    clearMarks();
+    while (!open.empty()) {
+        const auto [value, cell] = open.top();
+        open.pop();
+        if (value != safetyMap[cell.x][cell.y]) {
+            continue; // lowered again since
+        }
+        for (int dir = 0; dir < 4; dir++) {
+            const int16_t x = (int16_t)(cell.x + nbDirs[dir][0]);
+            const int16_t y = (int16_t)(cell.y + nbDirs[dir][1]);
+            if (!onEdge(x, y) && fleerCosts[x][y] >= 0 &&
+                value + fleerCosts[x][y] < safetyMap[x][y]) {
+                safetyMap[x][y] = (int16_t)(value + fleerCosts[x][y]);
+                open.push({safetyMap[x][y], {x, y}});
+            }
+        }
+    }
+    return true;
+}
 } // namespace
 
 void updateSafetyMap() {
     tavrin.safetyMapUpdatedThisTurn = true;
-    grid playerCosts = allocGrid();
-    grid fleerCosts = allocGrid();
+    cellGrid playerCosts;
+    cellGrid fleerCosts;
     markGrid hidden; // the hidden passages out of the player's view: slow for the player's walk
     markGrid onLoop;
     const bool levitating = player.status[STATUS_LEVITATING] > 0;
     const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
-    const tileTraits *traits = tileTraitsTable();
+    const uint64_t *packed = packedTileFlags();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const cellTerrain cell = terrainAt(traits, x, y);
-            onLoop[x][y] = (pmap[x][y].cellFlags & CELL_ON_LOOP) != 0;
-            hidden[x][y] = false;
+            const cellTerrain cell = terrainAt(packed, x, y);
+            const uint32_t cellFlags = pmap[x][y].cellFlags;
+            onLoop[x][y] = (cellFlags & CELL_ON_LOOP) != 0;
             if (const int16_t wall = blockingCost(cell)) {
+                hidden[x][y] = false;
                 playerCosts[x][y] = wall;
                 fleerCosts[x][y] = wall;
                 continue;
             }
             safetyCostsAt(x, y, cell, levitating, fireImmune, &playerCosts[x][y],
                           &fleerCosts[x][y]);
-            hidden[x][y] = cell.hiddenPassage && !(pmap[x][y].cellFlags & CELL_IN_VIEW);
+            hidden[x][y] = cell.hiddenPassage && !(cellFlags & CELL_IN_VIEW);
         }
     }
     if (coordinatesAreInMap(player.location.x, player.location.y)) {
@@ -238,12 +362,17 @@ void updateSafetyMap() {
 
     const bool distancesKept = kept.distancesHeld && kept.playerAt == player.location &&
                                std::memcmp(kept.hidden, hidden, sizeof hidden) == 0 &&
-                               sameAsGrid(kept.playerCosts, playerCosts);
+                               std::memcmp(kept.playerCosts, playerCosts, sizeof playerCosts) == 0;
     if (distancesKept && kept.mapHeld && std::memcmp(kept.onLoop, onLoop, sizeof onLoop) == 0 &&
-        sameAsGrid(kept.fleerCosts, fleerCosts) && sameAsGrid(kept.map, safetyMap)) {
-        freeGrid(playerCosts);
-        freeGrid(fleerCosts);
-        return;
+        sameAsGrid(kept.map, safetyMap)) {
+        const bool costsKept = std::memcmp(kept.fleerCosts, fleerCosts, sizeof fleerCosts) == 0;
+        if (costsKept || respreadChangedFleerCosts(fleerCosts)) {
+            if (!costsKept) {
+                std::memcpy(kept.fleerCosts, fleerCosts, sizeof fleerCosts);
+                copyToKept(kept.map, safetyMap);
+            }
+            return;
+        }
     }
     if (distancesKept) {
         copyFromKept(safetyMap, kept.distances);
@@ -252,7 +381,10 @@ void updateSafetyMap() {
         if (coordinatesAreInMap(player.location.x, player.location.y)) {
             safetyMap[player.location.x][player.location.y] = 0;
         }
-        dijkstraScan(safetyMap, playerCosts, false);
+        grid playerCostGrid = allocGrid();
+        copyFromKept(playerCostGrid, playerCosts);
+        dijkstraScan(safetyMap, playerCostGrid, false);
+        freeGrid(playerCostGrid);
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
                 if (hidden[x][y]) {
@@ -263,10 +395,13 @@ void updateSafetyMap() {
         kept.distancesHeld = true;
         kept.playerAt = player.location;
         std::memcpy(kept.hidden, hidden, sizeof hidden);
-        copyToKept(kept.playerCosts, playerCosts);
+        std::memcpy(kept.playerCosts, playerCosts, sizeof playerCosts);
         copyToKept(kept.distances, safetyMap);
     }
-    scoreAndSpread(safetyMap, fleerCosts);
+    grid fleerCostGrid = allocGrid();
+    copyFromKept(fleerCostGrid, fleerCosts);
+    scoreAndSpread(safetyMap, fleerCostGrid);
+    freeGrid(fleerCostGrid);
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             if (fleerCosts[x][y] < 0) {
@@ -276,10 +411,8 @@ void updateSafetyMap() {
     }
     kept.mapHeld = true;
     std::memcpy(kept.onLoop, onLoop, sizeof onLoop);
-    copyToKept(kept.fleerCosts, fleerCosts);
+    std::memcpy(kept.fleerCosts, fleerCosts, sizeof fleerCosts);
     copyToKept(kept.map, safetyMap);
-    freeGrid(playerCosts);
-    freeGrid(fleerCosts);
 }
 
 void updateAllySafetyMap() {
@@ -287,12 +420,12 @@ void updateAllySafetyMap() {
     fillGrid(allySafetyMap, UNREACHED);
     grid enemyCosts = allocGrid();
     grid allyCosts = allocGrid();
-    const tileTraits *traits = tileTraitsTable();
+    const uint64_t *packed = packedTileFlags();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             int16_t enemyCost = 1;
             int16_t allyCost = 1;
-            const cellTerrain cell = terrainAt(traits, x, y);
+            const cellTerrain cell = terrainAt(packed, x, y);
             const int16_t wall = blockingCost(cell);
             const uint32_t terrain = cell.terrain;
             if (wall) {
@@ -323,9 +456,10 @@ void updateSafeTerrainMap() {
     grid costs = allocGrid();
     grid map = tavrin.safeTerrainMap;
     const tileTraits *traits = tileTraitsTable();
+    const uint64_t *packed = packedTileFlags();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const cellTerrain cell = terrainAt(traits, x, y);
+            const cellTerrain cell = terrainAt(packed, x, y);
             const int16_t wall = blockingCost(cell);
             if (wall) {
                 costs[x][y] = wall;

@@ -122,6 +122,75 @@ TEST_F(ArchitectNavigationTest, WaypointMapsAreTheScansOverTheCostsWhenTheWaypoi
     freeGrid(placedCosts);
 }
 
+// Refreshed maps follow the level as creatures fall asleep, wake, move and walls come and go: on
+// random ground, after each of 400 random changes one waypoint is refreshed in turn, and every
+// map is the plain scan over the costs of its own last refresh.
+TEST_F(ArchitectNavigationTest, RefreshedWaypointMapsAreTheScansOverTheCostsOfTheirRefresh) {
+    uint64_t state = 7;
+    const auto next = [&state](int n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (int)((state >> 33) % (uint64_t)n);
+    };
+    const auto randomCell = [&next]() {
+        return position{(int16_t)(1 + next(MAP_WIDTH - 2)), (int16_t)(1 + next(MAP_HEIGHT - 2))};
+    };
+    static const char kinds[] = ".......#";
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const char cell[2] = {kinds[next(8)], 0};
+            drawMap(x, y, {cell});
+        }
+    }
+    constexpr int CREATURES = 12;
+    creature *creatures[CREATURES];
+    for (creature *&monst : creatures) {
+        const position cell = randomCell();
+        monst = level.addMonster(cell.x, cell.y);
+        monst->state = next(2) ? STATE_SLEEPING : STATE_WANDERING;
+    }
+    setUpWaypoints();
+    ASSERT_GT(tavrin.waypointCount, 1);
+    ownedGrid costs, expected[MAX_WAYPOINT_COUNT];
+    const auto expectScanFromCostsNow = [&](int16_t i) {
+        populateGenericCostMap(costs);
+        for (const creature *monst : creatures) {
+            const position at = monst->location;
+            if (monst->state == STATE_SLEEPING && costs[at.x][at.y] >= 0) {
+                costs[at.x][at.y] = COST_FORBIDDEN;
+            }
+        }
+        fillGrid(expected[i], UNREACHED);
+        expected[i][tavrin.waypointLocations[i].x][tavrin.waypointLocations[i].y] = 0;
+        dijkstraScan(expected[i], costs, true);
+    };
+    for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+        expectScanFromCostsNow(i);
+    }
+    for (int step = 0; step < 400; step++) {
+        creature *monst = creatures[next(CREATURES)];
+        const int change = next(20);
+        if (change < 8) {
+            monst->state = monst->state == STATE_SLEEPING ? STATE_WANDERING : STATE_SLEEPING;
+        } else if (change < 17) {
+            monst->location = randomCell();
+        } else {
+            const position cell = randomCell();
+            drawMap(cell.x, cell.y, {change == 17 ? "#" : "."});
+        }
+        const int16_t refreshed = (int16_t)(step % tavrin.waypointCount);
+        refreshWaypoint(refreshed);
+        expectScanFromCostsNow(refreshed);
+        for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(waypointDistanceMap(i)[x][y], expected[i][x][y])
+                        << "step " << step << ", waypoint " << i << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ArchitectNavigationTest, ALevelWithNoOpenGroundHasNoWaypoints) {
     setUpWaypoints();
     EXPECT_EQ(tavrin.waypointCount, 0);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
+#include "Monsters.h"
 #include "support/CreatureFixture.h"
 #include "support/MapFixture.h"
 
@@ -18,12 +20,15 @@ bool onEdge(int x, int y) {
 // cost -2 (edge cells count as -2). A cell passes its distance on when it starts the walk
 // (a positive cost and a distance below UNREACHED) or once the walk has lowered it: a free cell
 // (cost 0) with a distance of its own starts nothing.
-void relaxationOracle(grid distances, grid costs, bool allowDiagonals) {
+// With a source given, that cell passes its distance on whatever its cost.
+void relaxationOracle(grid distances, grid costs, bool allowDiagonals,
+                      position source = NO_POSITION) {
     const auto cost = [&](int x, int y) { return onEdge(x, y) ? COST_OBSTRUCTION : costs[x][y]; };
     ownedGrid passesOn(0);
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            passesOn[x][y] = cost(x, y) > 0 && distances[x][y] < UNREACHED;
+            passesOn[x][y] = (cost(x, y) > 0 || position{(int16_t)x, (int16_t)y} == source) &&
+                             distances[x][y] < UNREACHED;
         }
     }
     for (bool changed = true; changed;) {
@@ -148,6 +153,34 @@ TEST(DijkstraTest, MatchesRelaxationWhenEveryStepCostsOne) {
 // Maps from many cells over one cost grid are the maps dijkstraScan gives from each cell alone:
 // on grids where every step costs 1 and on grids with dearer steps, from open cells, from cells
 // that cannot be entered and from the map's edge.
+// Many starts at one distance (as the shore map has them: every cell of safe footing), with the
+// cells beyond them few or many, and a start or two elsewhere now and then.
+TEST(DijkstraTest, MatchesRelaxationWithManyStartsAtOneDistance) {
+    std::mt19937 random(20261229);
+    for (int trial = 0; trial < 40; trial++) {
+        const bool allowDiagonals = trial % 2 == 0;
+        const unsigned beyondOdds = 2 + trial % 5 * 3;
+        const int16_t startDistance = (int16_t)((int)(random() % 20) - 5);
+        ownedGrid costs, distances(UNREACHED);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 6;
+                costs[x][y] = roll == 0   ? COST_FORBIDDEN
+                              : roll == 1 ? COST_OBSTRUCTION
+                                          : (int16_t)1;
+                if (random() % beyondOdds != 0) {
+                    distances[x][y] = startDistance;
+                }
+            }
+        }
+        if (trial % 8 == 7) {
+            distances[1 + random() % (MAP_WIDTH - 2)][1 + random() % (MAP_HEIGHT - 2)] =
+                (int16_t)(startDistance + 1 + random() % 3);
+        }
+        ASSERT_TRUE(scanMatchesRelaxation(distances, costs, allowDiagonals)) << "trial " << trial;
+    }
+}
+
 TEST(DijkstraTest, MapsFromEachCellAreTheScansFromThatCell) {
     std::mt19937 random(20261222);
     for (int trial = 0; trial < 12; trial++) {
@@ -190,6 +223,94 @@ TEST(DijkstraTest, MapsFromEachCellAreTheScansFromThatCell) {
             }
         }
     }
+}
+
+// A map brought up to date after random changes of step costs is the scan over the new costs;
+// where the update declines, the map is left as it was. The changes are mostly cells that
+// creatures leave or take (cost 1 or -1), with obstructions, dear steps, the start cell and the
+// map's edge among them now and then; the start is sometimes a cell that cannot be entered.
+TEST(DijkstraTest, UpdatesAfterCostChangesAreTheScansOverTheNewCosts) {
+    std::mt19937 random(20261227);
+    int followedChanges = 0;
+    for (int trial = 0; trial < 16; trial++) {
+        const bool allowDiagonals = trial % 4 != 3;
+        ownedGrid costs;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 10;
+                costs[x][y] = roll == 0 ? COST_FORBIDDEN : roll == 1 ? COST_OBSTRUCTION : 1;
+            }
+        }
+        const position start = {(int16_t)(1 + random() % (MAP_WIDTH - 2)),
+                                (int16_t)(1 + random() % (MAP_HEIGHT - 2))};
+        costs[start.x][start.y] = trial % 8 == 5 ? COST_FORBIDDEN : 1;
+        const auto scan = [&](grid out) {
+            fillGrid(out, UNREACHED);
+            out[start.x][start.y] = 0;
+            dijkstraScan(out, costs, allowDiagonals);
+        };
+        ownedGrid map, expected, previous;
+        scan(map);
+        for (int step = 0; step < 120; step++) {
+            constexpr int MOST_CHANGES = 8;
+            position cells[MOST_CHANGES];
+            int16_t before[MOST_CHANGES];
+            const int count = 1 + (int)(random() % MOST_CHANGES);
+            for (int i = 0; i < count; i++) {
+                const unsigned where = random() % 40;
+                cells[i] = where == 0   ? start
+                           : where == 1 ? position{(int16_t)(random() % MAP_WIDTH), 0}
+                                        : position{(int16_t)(random() % MAP_WIDTH),
+                                                   (int16_t)(random() % MAP_HEIGHT)};
+                int16_t &cost = costs[cells[i].x][cells[i].y];
+                before[i] = cost;
+                const unsigned roll = random() % 20;
+                cost = roll == 0   ? COST_OBSTRUCTION
+                       : roll == 1 ? (int16_t)(2 + random() % 3)
+                       : cost == 1 ? COST_FORBIDDEN
+                                   : (int16_t)1;
+            }
+            // A cell listed twice held, before the change, what its first listing says.
+            for (int i = count - 1; i >= 0; i--) {
+                for (int j = 0; j < i; j++) {
+                    if (cells[j] == cells[i]) {
+                        before[i] = before[j];
+                        break;
+                    }
+                }
+            }
+            copyGrid(previous, map);
+            scan(expected);
+            const bool followed = dijkstraUpdateAfterCostChanges(map, start, costs, cells, before,
+                                                                 count, allowDiagonals);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(map[x][y], followed ? expected[x][y] : previous[x][y])
+                        << "trial " << trial << ", step " << step << " at (" << x << ", " << y
+                        << ")" << (followed ? ", followed" : ", declined");
+                }
+            }
+            if (followed) {
+                followedChanges += countEqual(previous, UNREACHED) != countEqual(map, UNREACHED);
+            } else {
+                copyGrid(map, expected);
+            }
+            // Dear steps are taken out again: the update follows only steps of 1.
+            bool dear = false;
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (costs[x][y] > 1) {
+                        costs[x][y] = 1;
+                        dear = true;
+                    }
+                }
+            }
+            if (dear) {
+                scan(map);
+            }
+        }
+    }
+    EXPECT_GT(followedChanges, 0); // the walk from opened cells was taken
 }
 
 class OpenRoomTest : public ::testing::Test {
@@ -286,6 +407,67 @@ protected:
     ownedGrid distances;
     creatureFixture creatures;
 };
+
+// On random levels of floor, walls, doors, secret doors and liquids, from random targets (walls
+// and the map's edge among them), the level's distances are the relaxation over the step costs
+// the terrain gives, with the target passing its distance on whatever it stands on; and the
+// walking distance between two cells is the level's distance of the one from the other.
+TEST_F(LevelDistancesTest, RandomLevelsMatchTheRelaxationOverTheirStepCosts) {
+    std::mt19937 random(20261228);
+    static const char kinds[] = "........#W+SL~:^";
+    for (int trial = 0; trial < 24; trial++) {
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const char cell[2] = {kinds[random() % 16], 0};
+                drawMap(x, y, {cell});
+            }
+        }
+        const bool allowSecretDoors = trial % 3 != 0;
+        const bool allowDiagonals = trial % 4 != 1;
+        const uint32_t blocking = trial % 2 ? TERRAIN_PATH_BLOCKING : 0;
+        ownedGrid costs;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const uint32_t terrain = terrainFlagsAtLoc(x, y);
+                if (!(terrain & TERRAIN_BLOCKS_MOVEMENT)) {
+                    costs[x][y] = (terrain & blocking) ? COST_FORBIDDEN : 1;
+                } else if (allowSecretDoors && cellHasTMFlag(x, y, MECH_SECRET) &&
+                           !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT)) {
+                    costs[x][y] = 1;
+                } else {
+                    costs[x][y] =
+                        (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+                }
+            }
+        }
+        const position target = trial == 5 ? position{0, 7}
+                                           : position{(int16_t)(1 + random() % (MAP_WIDTH - 2)),
+                                                      (int16_t)(1 + random() % (MAP_HEIGHT - 2))};
+        ownedGrid expected(UNREACHED);
+        if (!onEdge(target.x, target.y)) {
+            expected[target.x][target.y] = 0;
+            relaxationOracle(expected, costs, allowDiagonals, target);
+        }
+        calculateDistances(distances, target.x, target.y, blocking, nullptr, allowSecretDoors,
+                           allowDiagonals);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(distances[x][y], expected[x][y])
+                    << "trial " << trial << " at (" << x << ", " << y << ")";
+            }
+        }
+        if (allowSecretDoors && allowDiagonals) {
+            for (int pair = 0; pair < 20; pair++) {
+                const int16_t x = (int16_t)(random() % MAP_WIDTH);
+                const int16_t y = (int16_t)(random() % MAP_HEIGHT);
+                ASSERT_EQ(pathingDistance(x, y, target.x, target.y, blocking), expected[x][y])
+                    << "trial " << trial << " from (" << x << ", " << y << ")";
+            }
+            EXPECT_EQ(pathingDistance(target.x, target.y, target.x, target.y, blocking),
+                      expected[target.x][target.y]);
+        }
+    }
+}
 
 TEST_F(LevelDistancesTest, OpenRoom) {
     calculateDistances(distances, 15, 8, 0, nullptr, false, true);

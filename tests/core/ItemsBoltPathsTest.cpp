@@ -225,6 +225,51 @@ TEST_F(BoltPathsTest, TheFirstCellOfALineFoundWithoutWalkingIsTheWalksOwn) {
     }
 }
 
+// Lays random ground over the map (floor with walls, statues, doors, crystal and granite in
+// `density` percent of the cells, some of it flammable, most of it discovered) and places the
+// player and up to 30 monsters of every kind that lines treat apart: allies, captives, the
+// submerged and the invisible. Returns the cells of the creatures, the player's first.
+template <typename picker>
+std::vector<position> layRandomLineGround(picker &pick, creatureFixture &monsters) {
+    const auto pickCell = [&pick]() {
+        return position{(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
+    };
+    const int density = pick(0, 30);
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const int roll = pick(0, 99);
+            static constexpr int32_t obstacles[] = {TILE_WALL, TILE_STATUE, TILE_DOOR,
+                                                    TILE_CRYSTAL_WALL, TILE_GRANITE};
+            const int32_t ground = roll >= density ? (int32_t)TILE_FLOOR : obstacles[roll % 5];
+            setTile(x, y, LAYER_DUNGEON, ground);
+            setTile(x, y, LAYER_SURFACE, pick(0, 9) == 0 ? 117 : (int32_t)TILE_NOTHING);
+            const bool discovered = pick(0, 99) < 80;
+            const bool magicMapped = pick(0, 19) == 0;
+            pmap[x][y].cellFlags = (discovered ? (uint32_t)CELL_DISCOVERED : 0u) |
+                                   (magicMapped ? (uint32_t)CELL_MAGIC_MAPPED : 0u) |
+                                   (ground == TILE_GRANITE ? (uint32_t)CELL_INDESTRUCTIBLE : 0u);
+        }
+    }
+    const position start = pickCell();
+    monsters.placePlayer(start.x, start.y);
+    std::vector<position> origins = {player.location};
+    for (int n = pick(0, 30); n > 0; n--) {
+        const position at = pickCell();
+        if (pmap[at.x][at.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
+            continue;
+        }
+        creature *monst = monsters.addMonster(at.x, at.y);
+        const int kind = pick(0, 5);
+        monst->state = kind == 0 ? STATE_ALLY : STATE_HUNTING;
+        monst->bookkeepingFlags |= kind == 1   ? (uint32_t)MARK_CAPTIVE
+                                   : kind == 2 ? (uint32_t)MARK_SUBMERGED
+                                               : 0u;
+        monst->status[STATUS_INVISIBLE] = kind == 3 ? 10 : 0;
+        origins.push_back(at);
+    }
+    return origins;
+}
+
 // On random maps of walls, statues, doors, crystal, flammable fungus, granite that cannot be
 // dug, ground the player has not seen and creatures of every allegiance, some submerged or
 // invisible, the search that ends at a line no other can beat and passes over lines through a
@@ -251,40 +296,7 @@ TEST_F(BoltPathsTest, TheSearchEndingAtAnUnbeatableLineKeepsTheBestAimPoint) {
     int otherLines = 0;
     for (int map = 0; map < 40; map++) {
         creatureFixture monsters;
-        const int density = pick(0, 30);
-        for (int x = 1; x < MAP_WIDTH - 1; x++) {
-            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-                const int roll = pick(0, 99);
-                static constexpr int32_t obstacles[] = {TILE_WALL, TILE_STATUE, TILE_DOOR,
-                                                        TILE_CRYSTAL_WALL, TILE_GRANITE};
-                const int32_t ground = roll >= density ? (int32_t)TILE_FLOOR : obstacles[roll % 5];
-                setTile(x, y, LAYER_DUNGEON, ground);
-                setTile(x, y, LAYER_SURFACE, pick(0, 9) == 0 ? 117 : (int32_t)TILE_NOTHING);
-                const bool discovered = pick(0, 99) < 80;
-                const bool magicMapped = pick(0, 19) == 0;
-                pmap[x][y].cellFlags =
-                    (discovered ? (uint32_t)CELL_DISCOVERED : 0u) |
-                    (magicMapped ? (uint32_t)CELL_MAGIC_MAPPED : 0u) |
-                    (ground == TILE_GRANITE ? (uint32_t)CELL_INDESTRUCTIBLE : 0u);
-            }
-        }
-        const position start = pickCell();
-        monsters.placePlayer(start.x, start.y);
-        std::vector<position> origins = {player.location};
-        for (int n = pick(0, 30); n > 0; n--) {
-            const position at = pickCell();
-            if (pmap[at.x][at.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
-                continue;
-            }
-            creature *monst = monsters.addMonster(at.x, at.y);
-            const int kind = pick(0, 5);
-            monst->state = kind == 0 ? STATE_ALLY : STATE_HUNTING;
-            monst->bookkeepingFlags |= kind == 1   ? (uint32_t)MARK_CAPTIVE
-                                       : kind == 2 ? (uint32_t)MARK_SUBMERGED
-                                                   : 0u;
-            monst->status[STATUS_INVISIBLE] = kind == 3 ? 10 : 0;
-            origins.push_back(at);
-        }
+        const std::vector<position> origins = layRandomLineGround(pick, monsters);
         for (int pair = 0; pair < 60; pair++) {
             const position origin = origins[pick(0, (int)origins.size() - 1)];
             position target =
@@ -313,6 +325,116 @@ TEST_F(BoltPathsTest, TheSearchEndingAtAnUnbeatableLineKeepsTheBestAimPoint) {
     }
     EXPECT_GT(centreLines, 1000) << "lines through the centre to the target were compared";
     EXPECT_GT(otherLines, 1000) << "and lines through other aim points";
+}
+
+// On the same random maps, an open path between two cells is exactly a plain projectile that
+// stops on the second: from the player, from monsters of every kind and from empty cells, toward
+// creatures, empty cells and cells off the map, near and far.
+TEST_F(BoltPathsTest, AnOpenPathIsAPlainProjectileStoppingAtItsTarget) {
+    std::mt19937 random(20261228);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto pickNear = [&pick](position around, int reach) {
+        return position{(int16_t)(around.x + pick(-reach, reach)),
+                        (int16_t)(around.y + pick(-reach, reach))};
+    };
+    int open = 0;
+    int closed = 0;
+    for (int map = 0; map < 60; map++) {
+        creatureFixture monsters;
+        const std::vector<position> creatures = layRandomLineGround(pick, monsters);
+        for (int pair = 0; pair < 300; pair++) {
+            const int from = pick(0, 4);
+            const position origin =
+                from < 4 ? creatures[pick(0, (int)creatures.size() - 1)]
+                         : pickNear({MAP_WIDTH / 2, MAP_HEIGHT / 2}, MAP_WIDTH / 2 + 2);
+            const int to = pick(0, 3);
+            const position target = to == 0   ? creatures[pick(0, (int)creatures.size() - 1)]
+                                    : to == 1 ? pickNear(origin, 2)
+                                    : to == 2 ? pickNear(origin, 6)
+                                              : pickNear(origin, MAP_WIDTH);
+            position impact = NO_POSITION;
+            getImpactLoc(&impact, origin, target, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
+            const bool expected = impact == target;
+            ASSERT_EQ(openPathBetween(origin.x, origin.y, target.x, target.y), expected)
+                << "map " << map << " from " << origin.x << ", " << origin.y << " to " << target.x
+                << ", " << target.y;
+            (expected ? open : closed)++;
+        }
+    }
+    EXPECT_GT(open, 1000) << "open paths were compared";
+    EXPECT_GT(closed, 1000) << "and closed ones";
+}
+
+// A projectile flies the line of getLineCoordinates cell by cell up to its range and stops at the
+// first creature the caster can make out or ground that blocks movement or vision. On the same
+// random maps, for bolts of every kind and none, any range and either answer, getImpactLoc gives
+// what that walk of the whole drawn line gives.
+TEST_F(BoltPathsTest, AProjectileStopsWhereTheWalkOfItsDrawnLineStops) {
+    std::mt19937 random(20261229);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<bolt> bolts;
+    for (uint32_t flags : {0u, (uint32_t)BOLT_PIERCES_CREATURES, (uint32_t)BOLT_AT_ENEMIES,
+                           (uint32_t)BOLT_BENEFITS_TARGET, (uint32_t)BOLT_STOPS_BEFORE_WALL}) {
+        bolts.push_back(boltWith(flags));
+    }
+    bolts.push_back(boltWith(0, BOLT_EFFECT_TUNNELING));
+    const auto walkedImpact = [](position origin, position target, int16_t range, bool lastEmpty,
+                                 const bolt *theBolt) {
+        if (range < 1) {
+            return origin;
+        }
+        position path[MAP_WIDTH];
+        const int16_t count = getLineCoordinates(path, origin, target, theBolt);
+        const creature *caster = monsterAtLoc(origin.x, origin.y);
+        int16_t i = 0;
+        for (; i < std::min(count, range); i++) {
+            const creature *monst = monsterAtLoc(path[i].x, path[i].y);
+            if ((monst && !(monst->bookkeepingFlags & MARK_SUBMERGED) &&
+                 !monsterIsHidden(monst, caster)) ||
+                cellHasTerrainFlag(path[i].x, path[i].y,
+                                   TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+                break;
+            }
+        }
+        if (i == range) {
+            return path[i - 1];
+        }
+        if (lastEmpty) {
+            return i > 0 ? path[i - 1] : origin;
+        }
+        return path[i];
+    };
+    int stopped = 0;
+    int flewOut = 0;
+    for (int map = 0; map < 40; map++) {
+        creatureFixture monsters;
+        const std::vector<position> creatures = layRandomLineGround(pick, monsters);
+        for (int pair = 0; pair < 200; pair++) {
+            const position origin = creatures[pick(0, (int)creatures.size() - 1)];
+            const position target =
+                pick(0, 9) == 0 ? origin
+                : pick(0, 2) == 0
+                    ? creatures[pick(0, (int)creatures.size() - 1)]
+                    : position{(int16_t)pick(-5, MAP_WIDTH + 4), (int16_t)pick(-5, MAP_HEIGHT + 4)};
+            const int16_t range = (int16_t)(pick(0, 3) == 0 ? pick(-1, 3) : pick(4, 90));
+            const bool lastEmpty = pick(0, 1) == 0;
+            const bolt *theBolt =
+                pick(0, 6) == 0 ? nullptr : &bolts[(size_t)pick(0, (int)bolts.size() - 1)];
+            position impact = {-7, -7};
+            getImpactLoc(&impact, origin, target, range, lastEmpty, theBolt);
+            const position expected = walkedImpact(origin, target, range, lastEmpty, theBolt);
+            ASSERT_EQ(impact, expected)
+                << "map " << map << " from " << origin.x << ", " << origin.y << " to " << target.x
+                << ", " << target.y << " range " << range << " last empty " << lastEmpty;
+            (coordinatesAreInMap(impact.x, impact.y) ? stopped : flewOut)++;
+        }
+    }
+    EXPECT_GT(stopped, 1000) << "projectiles that came down on the map were compared";
+    EXPECT_GT(flewOut, 50) << "and ones whose line ended first";
 }
 
 // Where a projectile from (10, 10) eastward stops.

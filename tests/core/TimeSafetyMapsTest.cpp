@@ -25,6 +25,28 @@ void drawCorridor(monsterFixture &game, int length) {
     game.placePlayer(1, ROW);
 }
 
+// The states a monster is put in when the random tests below stir them.
+constexpr int32_t STATES[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
+                              STATE_ALLY};
+
+// The player on a floor cell at (40, 14), then monsters on up to `tries` random free cells at
+// least `margin` cells in from the map's edge.
+template <typename picker>
+std::vector<creature *> placePlayerAndMonsters(monsterFixture &game, picker &pick, int tries,
+                                               int margin) {
+    drawMap(40, 14, {"."});
+    game.placePlayer(40, 14);
+    std::vector<creature *> placed;
+    for (int i = 0; i < tries; i++) {
+        const int16_t x = (int16_t)pick(margin, MAP_WIDTH - 1 - margin);
+        const int16_t y = (int16_t)pick(margin, MAP_HEIGHT - 1 - margin);
+        if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+            placed.push_back(game.addMonster(x, y));
+        }
+    }
+    return placed;
+}
+
 class SafetyMapTest : public ::testing::Test {
 protected:
     monsterFixture game;
@@ -189,18 +211,7 @@ TEST_F(SafetyMapTest, AKeptMapIsTheMapBuiltAfreshAfterRandomChanges) {
             drawRandomCell(x, y);
         }
     }
-    drawMap(40, 14, {"."});
-    game.placePlayer(40, 14);
-    std::vector<creature *> placed;
-    for (int i = 0; i < 12; i++) {
-        const int16_t x = (int16_t)pick(1, MAP_WIDTH - 2);
-        const int16_t y = (int16_t)pick(1, MAP_HEIGHT - 2);
-        if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
-            placed.push_back(game.addMonster(x, y));
-        }
-    }
-    static const int32_t STATES[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
-                                     STATE_ALLY};
+    const std::vector<creature *> placed = placePlayerAndMonsters(game, pick, 12, 1);
     const auto rebuildBothWays = [](int step) {
         updateSafetyMap();
         ownedGrid kept;
@@ -244,6 +255,59 @@ TEST_F(SafetyMapTest, AKeptMapIsTheMapBuiltAfreshAfterRandomChanges) {
             break; // nothing changes: the kept map must still be right
         }
         rebuildBothWays(step);
+    }
+}
+
+// With the player standing still, monsters that step, stop, wake, fall asleep, flee or join the
+// player change only where fleers may step, a few cells at a time: each such map, respread from
+// the changed cells, is the map built from scratch. Random ground as above, open enough for the
+// changes to reach far, crowded with monsters, some on the map's border ring of floor.
+TEST_F(SafetyMapTest, AMapRespreadAfterMonstersMoveIsTheMapBuiltAfresh) {
+    std::mt19937 random(2312);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    static const char GROUND[] = "..........#W~:^";
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const bool border = x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
+            const char cell[2] = {border ? '.' : GROUND[pick(0, (int)sizeof GROUND - 2)], 0};
+            drawMap(x, y, {cell});
+            pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+            pmap[x][y].cellFlags |= pick(0, 3) == 0 ? (uint32_t)CELL_ON_LOOP : 0u;
+        }
+    }
+    const std::vector<creature *> placed = placePlayerAndMonsters(game, pick, 60, 0);
+    updateSafetyMap();
+    for (int step = 0; step < 300; step++) {
+        for (int n = pick(1, 6); n > 0; n--) {
+            creature *monst = placed[(size_t)pick(0, (int)placed.size() - 1)];
+            if (pick(0, 1) == 0) {
+                const int16_t x = (int16_t)pick(0, MAP_WIDTH - 1);
+                const int16_t y = (int16_t)pick(0, MAP_HEIGHT - 1);
+                if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+                    pmap[monst->location.x][monst->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+                    monst->location = {x, y};
+                    pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
+                }
+            }
+            monst->state = STATES[pick(0, 4)];
+            monst->turnsStationary = (int16_t)pick(0, 4);
+        }
+        updateSafetyMap();
+        ownedGrid respread;
+        copyGrid(respread, safetyMap);
+        const position at = player.location;
+        player.location = {1, 1};
+        updateSafetyMap();
+        player.location = at;
+        updateSafetyMap();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(respread[x][y], safetyMap[x][y])
+                    << "step " << step << " at " << x << ", " << y;
+            }
+        }
     }
 }
 
