@@ -59,6 +59,9 @@ void carveRoomsAndCorridors();
 void designAndFillLakes();
 // Lake shores, bridges, doors and the last walls.
 void finishLevelTerrain();
+// Whether the pathing distance between the two cells (path-blocking terrain kept off) times 100,
+// divided by span, exceeds ratio: how buildABridge judges a span of chasm.
+bool walkIsLongerThanRatio(int x1, int y1, int x2, int y2, int span, int ratio);
 // Places the stairs, populates a first visit with items and creatures and puts back the items
 // and creatures that arrived from other depths.
 void initializeLevel();

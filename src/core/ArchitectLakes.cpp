@@ -575,7 +575,68 @@ int chasmSpanEnd(int x, int y, int dx, int dy, bool *open) {
     return k;
 }
 
+// A cell that every distance map of the level enters at a cost of 1: inside the map's edge, with
+// no path-blocking terrain and nobody in it.
+bool entersAtOneStep(int x, int y) {
+    return x > 0 && y > 0 && x < MAP_WIDTH - 1 && y < MAP_HEIGHT - 1 &&
+           !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) &&
+           !(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER));
+}
+
+// Whether a walk of at most maxSteps steps joins the two cells through such cells, stepping
+// diagonally only between two of them: every step of it is one the pathing distance may take
+// at a cost of 1, so the pathing distance between the cells is then at most maxSteps.
+bool joinedWithinSteps(int x1, int y1, int x2, int y2, int maxSteps) {
+    if (!entersAtOneStep(x1, y1) || !entersAtOneStep(x2, y2)) {
+        return false;
+    }
+    // Marks of the walks: a cell is seen when its mark equals the walk's number.
+    static uint16_t seen[MAP_WIDTH][MAP_HEIGHT];
+    static uint16_t walk = 0;
+    if (++walk == 0) {
+        memset(seen, 0, sizeof(seen));
+        walk = 1;
+    }
+    uint16_t queue[MAP_WIDTH * MAP_HEIGHT]; // x * MAP_HEIGHT + y; filled before it is read
+    int head = 0, tail = 0;
+    seen[x1][y1] = walk;
+    queue[tail++] = (uint16_t)(x1 * MAP_HEIGHT + y1);
+    for (int steps = 1; steps <= maxSteps && head < tail; steps++) {
+        for (const int end = tail; head < end; head++) {
+            const int cx = queue[head] / MAP_HEIGHT;
+            const int cy = queue[head] % MAP_HEIGHT;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const int nx = cx + nbDirs[dir][0];
+                const int ny = cy + nbDirs[dir][1];
+                if (seen[nx][ny] == walk || !entersAtOneStep(nx, ny) ||
+                    (dir >= 4 && (!entersAtOneStep(nx, cy) || !entersAtOneStep(cx, ny)))) {
+                    continue; // the cells round an entered cell lie on the map
+                }
+                if (nx == x2 && ny == y2) {
+                    return true;
+                }
+                seen[nx][ny] = walk;
+                queue[tail++] = (uint16_t)(nx * MAP_HEIGHT + ny);
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+// A short enough walk found directly settles it without a distance map.
+bool walkIsLongerThanRatio(int x1, int y1, int x2, int y2, int span, int ratio) {
+    // distance * 100 / span > ratio holds exactly for the distances above this one.
+    const int longestShort = ((ratio + 1) * span - 1) / 100;
+    if (joinedWithinSteps(x1, y1, x2, y2, longestShort)) {
+        return false;
+    }
+    return pathingDistance((int16_t)x1, (int16_t)y1, (int16_t)x2, (int16_t)y2,
+                           TERRAIN_PATH_BLOCKING) *
+               100 / span >
+           ratio;
+}
 
 bool buildABridge() {
     const int r1 = rand_range(10, 20);
@@ -603,10 +664,7 @@ bool buildABridge() {
                 const int k = chasmSpanEnd(x, y, 1, 0, &open);
                 if (open && k < MAP_WIDTH && k - x > 3 &&
                     !cellHasTerrainFlag(k, y, TERRAIN_PATH_BLOCKING) && pmap[k][y].machineId == 0 &&
-                    pathingDistance((int16_t)x, (int16_t)y, (int16_t)k, (int16_t)y,
-                                    TERRAIN_PATH_BLOCKING) *
-                            100 / (k - x) >
-                        ratioX) {
+                    walkIsLongerThanRatio(x, y, k, y, k - x, ratioX)) {
                     for (int l = x + 1; l < k; l++) {
                         pmap[l][y].terrainLayers[LAYER_LIQUID] = TILE_BRIDGE;
                     }
@@ -619,10 +677,7 @@ bool buildABridge() {
                 const int k = chasmSpanEnd(x, y, 0, 1, &open);
                 if (open && k < MAP_HEIGHT && k - y > 3 &&
                     !cellHasTerrainFlag(x, k, TERRAIN_PATH_BLOCKING) && pmap[x][k].machineId == 0 &&
-                    pathingDistance((int16_t)x, (int16_t)y, (int16_t)x, (int16_t)k,
-                                    TERRAIN_PATH_BLOCKING) *
-                            100 / (k - y) >
-                        ratioY) {
+                    walkIsLongerThanRatio(x, y, x, k, k - y, ratioY)) {
                     for (int l = y + 1; l < k; l++) {
                         pmap[x][l].terrainLayers[LAYER_LIQUID] = TILE_BRIDGE;
                     }

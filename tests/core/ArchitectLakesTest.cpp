@@ -1,5 +1,6 @@
 // Lakes, bridges, walls and doors: loops, walls, lake shapes and liquids, wreaths, diagonal
 // openings, lake shores, bridges and the final doors.
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,41 @@ void addLoopsByTheBook(grid map, int16_t minimumPathingDistance) {
             }
         }
     }
+}
+
+// The judgement of a span of chasm agrees with the pathing distance itself on generated
+// terrain with creatures about, for pairs of cells near and far and ratios small and large.
+TEST_F(ArchitectLakesTest, SpanWalksAreJudgedAsThePathingDistanceJudgesThem) {
+    int longer = 0, shorter = 0;
+    for (uint64_t seed = 1; seed <= 6; seed++) {
+        seedLevel(seed, (int16_t)(seed * 6));
+        digTerrainStages();
+        for (int n = 0; n < 30; n++) {
+            int16_t x, y;
+            if (randomMatchingLocation(&x, &y, TILE_FLOOR, TILE_NOTHING, -1)) {
+                pmap[x][y].cellFlags |= n % 2 ? CELL_HAS_MONSTER : CELL_HAS_PLAYER;
+            }
+        }
+        for (int n = 0; n < 300; n++) {
+            const int x1 = rand_range(0, MAP_WIDTH - 1), y1 = rand_range(0, MAP_HEIGHT - 1);
+            const int x2 = n % 3 ? std::clamp(x1 + rand_range(-8, 8), 0, MAP_WIDTH - 1)
+                                 : rand_range(0, MAP_WIDTH - 1);
+            const int y2 = n % 3 ? std::clamp(y1 + rand_range(-8, 8), 0, MAP_HEIGHT - 1)
+                                 : rand_range(0, MAP_HEIGHT - 1);
+            const int span = rand_range(4, 30);
+            const int ratio = rand_range(100, 400);
+            const bool expected = pathingDistance((int16_t)x1, (int16_t)y1, (int16_t)x2,
+                                                  (int16_t)y2, TERRAIN_PATH_BLOCKING) *
+                                      100 / span >
+                                  ratio;
+            ASSERT_EQ(walkIsLongerThanRatio(x1, y1, x2, y2, span, ratio), expected)
+                << "seed " << seed << " from " << x1 << "," << y1 << " to " << x2 << "," << y2
+                << " span " << span << " ratio " << ratio;
+            (expected ? longer : shorter)++;
+        }
+    }
+    EXPECT_GT(longer, 100);
+    EXPECT_GT(shorter, 100);
 }
 
 TEST_F(ArchitectLakesTest, LoopsMatchAFullDistanceScanForEveryPair) {
