@@ -246,10 +246,12 @@ bool machineBuilder::findAreaInterior() {
             // No origin: this try fails before it draws anything more.
             continue;
         }
-        fillGrid(distanceMap, 0);
-        calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true,
-                           false);
+        // The scan draws nothing, so the size may be drawn first. The interior takes the size
+        // nearest cells, all of one distance in the shuffled order: the cells up to the distance
+        // of the size-th nearest are all it reads, and the others it passes over as unreached.
         const int16_t size = (int16_t)rand_range(bp->sizeRange[0], bp->sizeRange[1]);
+        calculateNearestDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr,
+                                  true, false, size);
         fillSequentialList(ws->columnOrder, MAP_WIDTH);
         shuffleList(ws->columnOrder, MAP_WIDTH);
         fillSequentialList(ws->rowOrder, MAP_HEIGHT);

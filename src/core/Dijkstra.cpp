@@ -773,6 +773,13 @@ void walkLevelFrom(int16_t *cell, int target, bool allowDiagonals, int stopAt) {
     }
 }
 
+// What the walk first holds for a cell inside the map's edge (see MARK_OBSTRUCTION).
+int16_t levelMark(int16_t x, int16_t y, uint32_t blockingTerrainFlags, const creature *mover,
+                  bool allowSecretDoors) {
+    const int16_t cost = levelStepCost(x, y, blockingTerrainFlags, mover, allowSecretDoors);
+    return cost == COST_OBSTRUCTION ? MARK_OBSTRUCTION : cost < 0 ? MARK_FORBIDDEN : UNREACHED;
+}
+
 // The walk of calculateDistances and pathingDistance into cell (see MARK_OBSTRUCTION); false when
 // the target lies on the map's edge and starts nothing. Edge cells are never entered, whatever
 // their terrain: the walk would step off the map from them.
@@ -787,12 +794,8 @@ bool walkLevel(int16_t *cell, int16_t x, int16_t y, uint32_t blockingTerrainFlag
         const bool edgeColumn = i == 0 || i == MAP_WIDTH - 1;
         column[0] = column[MAP_HEIGHT - 1] = MARK_OBSTRUCTION;
         for (int16_t j = 1; j < MAP_HEIGHT - 1; j++) {
-            const int16_t cost =
-                edgeColumn ? COST_OBSTRUCTION
-                           : levelStepCost(i, j, blockingTerrainFlags, mover, allowSecretDoors);
-            column[j] = cost == COST_OBSTRUCTION ? MARK_OBSTRUCTION
-                        : cost < 0               ? MARK_FORBIDDEN
-                                                 : UNREACHED;
+            column[j] = edgeColumn ? MARK_OBSTRUCTION
+                                   : levelMark(i, j, blockingTerrainFlags, mover, allowSecretDoors);
         }
     }
     // The target's mark, if it has one, goes too: the only diagonal steps that pass it join two of
@@ -812,6 +815,88 @@ void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingT
                           -1)) {
         fillGrid(distances, UNREACHED);
         return;
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        const int16_t *column = cell + linkIndex(i, 0);
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            distances[i][j] = column[j] < 0 ? UNREACHED : column[j];
+        }
+    }
+}
+
+void calculateNearestDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                               const creature *mover, bool allowSecretDoors, bool allowDiagonals,
+                               int wanted) {
+    if (x <= 0 || x >= MAP_WIDTH - 1 || y <= 0 || y >= MAP_HEIGHT - 1) {
+        fillGrid(distances, UNREACHED);
+        return;
+    }
+    // The same walk as calculateDistances, lowering the same cells in the same order, but a
+    // cell's mark is looked up only when a step first reaches it (MARK_UNSEEN until then): the
+    // terrain does not change during the walk, so each mark is the one the full walk starts with.
+    // With unit steps the cells are lowered in order of distance, each once and to its final
+    // distance; the walk ends when it would leave the first cell at the wanted cell's distance,
+    // when every cell at that distance has been lowered and none beyond it.
+    constexpr int16_t MARK_UNSEEN = INT16_MIN + 2;
+    int16_t cell[CELL_COUNT];
+    std::fill(cell, cell + CELL_COUNT, MARK_UNSEEN);
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        cell[linkIndex(i, 0)] = cell[linkIndex(i, MAP_HEIGHT - 1)] = MARK_OBSTRUCTION;
+    }
+    for (int j = 0; j < MAP_HEIGHT; j++) {
+        cell[linkIndex(0, j)] = cell[linkIndex(MAP_WIDTH - 1, j)] = MARK_OBSTRUCTION;
+    }
+    int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
+    int queueHead = 0;
+    int queueTail = 0;
+    int current = linkIndex(x, y);
+    cell[current] = 0;
+    int lowered = 1;
+    int16_t lastDistance = wanted <= 1 ? 0 : INT16_MAX;
+    while (cell[current] < lastDistance) {
+        const int16_t reached = (int16_t)(cell[current] + 1);
+        const auto lower = [&](int neighbour) {
+            if (cell[neighbour] == MARK_UNSEEN) {
+                cell[neighbour] =
+                    levelMark((int16_t)(neighbour / MAP_HEIGHT), (int16_t)(neighbour % MAP_HEIGHT),
+                              blockingTerrainFlags, mover, allowSecretDoors);
+            }
+            if (reached < cell[neighbour]) {
+                cell[neighbour] = reached;
+                queue[queueTail++] = (int16_t)neighbour;
+                if (++lowered == wanted) {
+                    lastDistance = reached;
+                }
+            }
+        };
+        // The neighbours in nbDirs order; the orthogonal ones are looked up before the diagonal
+        // steps ask whether they are obstructions.
+        lower(current - 1);
+        lower(current + 1);
+        lower(current - MAP_HEIGHT);
+        lower(current + MAP_HEIGHT);
+        if (allowDiagonals) {
+            const bool pastUp = cell[current - 1] != MARK_OBSTRUCTION;
+            const bool pastDown = cell[current + 1] != MARK_OBSTRUCTION;
+            const bool pastLeft = cell[current - MAP_HEIGHT] != MARK_OBSTRUCTION;
+            const bool pastRight = cell[current + MAP_HEIGHT] != MARK_OBSTRUCTION;
+            if (pastLeft && pastUp) {
+                lower(current - MAP_HEIGHT - 1);
+            }
+            if (pastLeft && pastDown) {
+                lower(current - MAP_HEIGHT + 1);
+            }
+            if (pastRight && pastUp) {
+                lower(current + MAP_HEIGHT - 1);
+            }
+            if (pastRight && pastDown) {
+                lower(current + MAP_HEIGHT + 1);
+            }
+        }
+        if (queueHead == queueTail) {
+            break;
+        }
+        current = queue[queueHead++];
     }
     for (int i = 0; i < MAP_WIDTH; i++) {
         const int16_t *column = cell + linkIndex(i, 0);

@@ -33,6 +33,13 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
 // every cell unreached.
 void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
                         const creature *mover, bool allowSecretDoors, bool allowDiagonals);
+// calculateDistances for a caller that reads only the cells nearest the target: with D the
+// distance of the wanted-th nearest cell reached (the target itself the first), every cell at most
+// D away holds its distance and every other cell UNREACHED. If fewer than wanted cells are
+// reached, the map is the one calculateDistances gives.
+void calculateNearestDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                               const creature *mover, bool allowSecretDoors, bool allowDiagonals,
+                               int wanted);
 // The walking distance between two cells, secret doors usable and diagonals allowed; UNREACHED
 // if no path joins them.
 int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,

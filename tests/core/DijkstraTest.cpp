@@ -1,6 +1,8 @@
 // Distance maps over cost grids, checked against a plain relaxation and the known cases.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -465,6 +467,56 @@ TEST_F(LevelDistancesTest, RandomLevelsMatchTheRelaxationOverTheirStepCosts) {
             }
             EXPECT_EQ(pathingDistance(target.x, target.y, target.x, target.y, blocking),
                       expected[target.x][target.y]);
+        }
+    }
+}
+
+// On random levels, the scan that stops at the wanted nearest cells gives the full scan's
+// distance to every cell up to the wanted cell's distance, and UNREACHED to every other; with
+// more wanted than can be reached, the full scan's map.
+TEST_F(LevelDistancesTest, NearestScansAreTheFullScanUpToTheWantedCellsDistance) {
+    std::mt19937 random(20261231);
+    static const char kinds[] = "........#W+SL~:^";
+    for (int trial = 0; trial < 40; trial++) {
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const char cell[2] = {kinds[random() % (trial % 2 ? 16 : 9)], 0};
+                drawMap(x, y, {cell});
+            }
+        }
+        const bool allowSecretDoors = trial % 3 != 0;
+        const bool allowDiagonals = trial % 4 != 1;
+        const uint32_t blocking = trial % 5 ? TERRAIN_PATH_BLOCKING : 0;
+        const position target = trial == 7 ? position{(int16_t)(MAP_WIDTH - 1), 9}
+                                           : position{(int16_t)(1 + random() % (MAP_WIDTH - 2)),
+                                                      (int16_t)(1 + random() % (MAP_HEIGHT - 2))};
+        calculateDistances(distances, target.x, target.y, blocking, nullptr, allowSecretDoors,
+                           allowDiagonals);
+        std::vector<int16_t> reached;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (distances[x][y] != UNREACHED) {
+                    reached.push_back(distances[x][y]);
+                }
+            }
+        }
+        std::sort(reached.begin(), reached.end());
+        for (const int wanted :
+             {0, 1, 2, 1 + (int)(random() % 40), 1 + (int)(random() % 400), (int)reached.size(),
+              (int)reached.size() + 1, MAP_WIDTH * MAP_HEIGHT}) {
+            const int16_t last = wanted < 1                      ? 0
+                                 : wanted <= (int)reached.size() ? reached[wanted - 1]
+                                                                 : UNREACHED;
+            ownedGrid nearest;
+            calculateNearestDistances(nearest, target.x, target.y, blocking, nullptr,
+                                      allowSecretDoors, allowDiagonals, wanted);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(nearest[x][y], distances[x][y] <= last ? distances[x][y] : UNREACHED)
+                        << "trial " << trial << ", " << wanted << " wanted, at (" << x << ", " << y
+                        << ")";
+                }
+            }
         }
     }
 }
