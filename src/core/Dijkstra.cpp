@@ -685,9 +685,12 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
     return true;
 }
 
-// The cost of entering a cell inside the map's edge, for calculateDistances.
-static int16_t levelStepCost(int16_t x, int16_t y, uint32_t blockingTerrainFlags,
-                             const creature *mover, bool allowSecretDoors) {
+// The cost of entering a cell inside the map's edge, for calculateDistances. Inlined into the
+// walks, which ask it for every cell they look at.
+[[gnu::always_inline]] static inline int16_t levelStepCost(int16_t x, int16_t y,
+                                                           uint32_t blockingTerrainFlags,
+                                                           const creature *mover,
+                                                           bool allowSecretDoors) {
     // Most cells hold nobody: their flags spare the call.
     const creature *occupant = (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))
                                    ? monsterAtLoc(x, y)
@@ -774,8 +777,8 @@ void walkLevelFrom(int16_t *cell, int target, bool allowDiagonals, int stopAt) {
 }
 
 // What the walk first holds for a cell inside the map's edge (see MARK_OBSTRUCTION).
-int16_t levelMark(int16_t x, int16_t y, uint32_t blockingTerrainFlags, const creature *mover,
-                  bool allowSecretDoors) {
+[[gnu::always_inline]] inline int16_t levelMark(int16_t x, int16_t y, uint32_t blockingTerrainFlags,
+                                                const creature *mover, bool allowSecretDoors) {
     const int16_t cost = levelStepCost(x, y, blockingTerrainFlags, mover, allowSecretDoors);
     return cost == COST_OBSTRUCTION ? MARK_OBSTRUCTION : cost < 0 ? MARK_FORBIDDEN : UNREACHED;
 }

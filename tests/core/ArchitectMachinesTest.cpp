@@ -3,14 +3,10 @@
 // door guards and key locations.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
 #include <set>
-#include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
-#include "Dijkstra.h"
 #include "Items.h"
 #include "Math.h"
 #include "support/ArchitectFixture.h"
@@ -482,46 +478,6 @@ TEST(MachineConnectivityTest, OneClosedCellOnGeneratedTerrainIsJudgedAsTheAnalys
         }
     }
     EXPECT_GT(splitting, 20); // doors and narrow ways split the levels
-}
-
-// An area interior takes the cells nearest its origin by walking distance; on generated levels,
-// the scan that stops at the size-th nearest cell gives each cell up to that cell's distance the
-// full scan's distance, and every cell beyond it UNREACHED.
-TEST(MachineInteriorDistanceTest, TheNearestScanIsTheFullScanUpToTheSizeThCell) {
-    std::mt19937 random(20261227);
-    ownedGrid full;
-    ownedGrid nearest;
-    for (uint64_t seed = 1; seed <= 4; seed++) {
-        const int16_t depth = (int16_t)(seed * 9);
-        architectFixture level(depth, seed);
-        seedLevel(seed, depth);
-        digTerrainStages();
-        for (int origin = 0; origin < 30; origin++) {
-            const int16_t x = (int16_t)(1 + random() % (MAP_WIDTH - 2));
-            const int16_t y = (int16_t)(1 + random() % (MAP_HEIGHT - 2));
-            calculateDistances(full, x, y, TERRAIN_PATH_BLOCKING, nullptr, true, false);
-            std::vector<int16_t> reached;
-            for (int i = 0; i < MAP_WIDTH; i++) {
-                for (int j = 0; j < MAP_HEIGHT; j++) {
-                    if (full[i][j] != UNREACHED) {
-                        reached.push_back(full[i][j]);
-                    }
-                }
-            }
-            std::sort(reached.begin(), reached.end());
-            const int size = 1 + (int)(random() % 300);
-            const int16_t last = size <= (int)reached.size() ? reached[size - 1] : UNREACHED;
-            calculateNearestDistances(nearest, x, y, TERRAIN_PATH_BLOCKING, nullptr, true, false,
-                                      size);
-            for (int i = 0; i < MAP_WIDTH; i++) {
-                for (int j = 0; j < MAP_HEIGHT; j++) {
-                    ASSERT_EQ(nearest[i][j], full[i][j] <= last ? full[i][j] : UNREACHED)
-                        << "seed " << seed << " from " << x << ", " << y << " at " << i << ", "
-                        << j;
-                }
-            }
-        }
-    }
 }
 
 TEST_F(ArchitectMachinesTest, InteriorFlagsClearDrainOpenAndWallOffTheInterior) {

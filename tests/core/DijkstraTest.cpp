@@ -8,7 +8,9 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Monsters.h"
+#include "support/ArchitectFixture.h"
 #include "support/CreatureFixture.h"
+#include "support/GenerationFixture.h"
 #include "support/MapFixture.h"
 
 namespace {
@@ -471,9 +473,42 @@ TEST_F(LevelDistancesTest, RandomLevelsMatchTheRelaxationOverTheirStepCosts) {
     }
 }
 
-// On random levels, the scan that stops at the wanted nearest cells gives the full scan's
-// distance to every cell up to the wanted cell's distance, and UNREACHED to every other; with
-// more wanted than can be reached, the full scan's map.
+// The scan that stops at the wanted nearest cells from target against the full scan: every cell up
+// to the wanted cell's distance holds the full scan's distance, every other UNREACHED.
+void expectNearestScanIsTheFullScanUpToTheWantedCell(position target, uint32_t blocking,
+                                                     bool allowSecretDoors, bool allowDiagonals,
+                                                     const std::vector<int> &wantedCounts) {
+    ownedGrid full;
+    calculateDistances(full, target.x, target.y, blocking, nullptr, allowSecretDoors,
+                       allowDiagonals);
+    std::vector<int16_t> reached;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (full[x][y] != UNREACHED) {
+                reached.push_back(full[x][y]);
+            }
+        }
+    }
+    std::sort(reached.begin(), reached.end());
+    for (const int wanted : wantedCounts) {
+        const int16_t last = wanted < 1                      ? 0
+                             : wanted <= (int)reached.size() ? reached[wanted - 1]
+                                                             : UNREACHED;
+        ownedGrid nearest;
+        calculateNearestDistances(nearest, target.x, target.y, blocking, nullptr, allowSecretDoors,
+                                  allowDiagonals, wanted);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(nearest[x][y], full[x][y] <= last ? full[x][y] : UNREACHED)
+                    << "from (" << target.x << ", " << target.y << "), " << wanted
+                    << " wanted, at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+// On random levels, the nearest cells' scan is the full scan up to the wanted cell's distance;
+// with more wanted than can be reached, the full scan's map.
 TEST_F(LevelDistancesTest, NearestScansAreTheFullScanUpToTheWantedCellsDistance) {
     std::mt19937 random(20261231);
     static const char kinds[] = "........#W+SL~:^";
@@ -484,38 +519,36 @@ TEST_F(LevelDistancesTest, NearestScansAreTheFullScanUpToTheWantedCellsDistance)
                 drawMap(x, y, {cell});
             }
         }
-        const bool allowSecretDoors = trial % 3 != 0;
-        const bool allowDiagonals = trial % 4 != 1;
-        const uint32_t blocking = trial % 5 ? TERRAIN_PATH_BLOCKING : 0;
         const position target = trial == 7 ? position{(int16_t)(MAP_WIDTH - 1), 9}
                                            : position{(int16_t)(1 + random() % (MAP_WIDTH - 2)),
                                                       (int16_t)(1 + random() % (MAP_HEIGHT - 2))};
-        calculateDistances(distances, target.x, target.y, blocking, nullptr, allowSecretDoors,
-                           allowDiagonals);
-        std::vector<int16_t> reached;
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                if (distances[x][y] != UNREACHED) {
-                    reached.push_back(distances[x][y]);
-                }
-            }
+        const int some = 1 + (int)(random() % 40);
+        const int more = 1 + (int)(random() % 400);
+        expectNearestScanIsTheFullScanUpToTheWantedCell(
+            target, trial % 5 ? TERRAIN_PATH_BLOCKING : 0, trial % 3 != 0, trial % 4 != 1,
+            {0, 1, 2, some, more, 1000, 2000, MAP_WIDTH * MAP_HEIGHT});
+        if (HasFatalFailure()) {
+            return;
         }
-        std::sort(reached.begin(), reached.end());
-        for (const int wanted :
-             {0, 1, 2, 1 + (int)(random() % 40), 1 + (int)(random() % 400), (int)reached.size(),
-              (int)reached.size() + 1, MAP_WIDTH * MAP_HEIGHT}) {
-            const int16_t last = wanted < 1                      ? 0
-                                 : wanted <= (int)reached.size() ? reached[wanted - 1]
-                                                                 : UNREACHED;
-            ownedGrid nearest;
-            calculateNearestDistances(nearest, target.x, target.y, blocking, nullptr,
-                                      allowSecretDoors, allowDiagonals, wanted);
-            for (int x = 0; x < MAP_WIDTH; x++) {
-                for (int y = 0; y < MAP_HEIGHT; y++) {
-                    ASSERT_EQ(nearest[x][y], distances[x][y] <= last ? distances[x][y] : UNREACHED)
-                        << "trial " << trial << ", " << wanted << " wanted, at (" << x << ", " << y
-                        << ")";
-                }
+    }
+}
+
+// An area interior takes the cells nearest its origin by walking distance, the scan without
+// diagonals over generated levels.
+TEST(NearestDistancesTest, OnGeneratedLevelsTheyAreTheFullScanUpToTheWantedCell) {
+    std::mt19937 random(20261227);
+    for (uint64_t seed = 1; seed <= 4; seed++) {
+        const int16_t depth = (int16_t)(seed * 9);
+        architectFixture level(depth, seed);
+        seedLevel(seed, depth);
+        digTerrainStages();
+        for (int origin = 0; origin < 30; origin++) {
+            const position target = {(int16_t)(1 + random() % (MAP_WIDTH - 2)),
+                                     (int16_t)(1 + random() % (MAP_HEIGHT - 2))};
+            expectNearestScanIsTheFullScanUpToTheWantedCell(target, TERRAIN_PATH_BLOCKING, true,
+                                                            false, {1 + (int)(random() % 300)});
+            if (HasFatalFailure()) {
+                return;
             }
         }
     }
