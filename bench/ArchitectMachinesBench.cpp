@@ -96,21 +96,26 @@ void BM_digDungeon(benchmark::State &state) {
 }
 BENCHMARK(BM_digDungeon)->Unit(benchmark::kMillisecond);
 
-// A first visit of a level: digDungeon, initializeLevel (stairs, items, creatures), the
-// waypoints and the shore map; with a count, that many environment updates follow, the player
-// away at (0, 0) as while time passes on a level left behind.
+// A first visit of the next level: digDungeon, initializeLevel (stairs, items, creatures), the
+// waypoints and the shore map, the player then away at (0, 0) as while time passes on a level
+// left behind.
+void startNextLevel(benchLevel &level, uint64_t *seed, int16_t *depth) {
+    level.seedNext(seed, depth);
+    digDungeon();
+    initializeLevel();
+    setUpWaypoints();
+    updateMapToShore();
+    player.location = {0, 0};
+}
+
+// A first visit of a level; with a count, that many environment updates follow.
 void BM_newLevel(benchmark::State &state) {
     benchLevel level;
     uint64_t seed = 0;
     int16_t depth = 0;
     const int64_t updates = state.range(0);
     for (auto _ : state) {
-        level.seedNext(&seed, &depth);
-        digDungeon();
-        initializeLevel();
-        setUpWaypoints();
-        updateMapToShore();
-        player.location = {0, 0};
+        startNextLevel(level, &seed, &depth);
         for (int64_t update = 0; update < updates; update++) {
             updateEnvironment();
         }
@@ -126,12 +131,7 @@ void BM_environmentUpdates(benchmark::State &state) {
     int16_t depth = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        level.seedNext(&seed, &depth);
-        digDungeon();
-        initializeLevel();
-        setUpWaypoints();
-        updateMapToShore();
-        player.location = {0, 0};
+        startNextLevel(level, &seed, &depth);
         state.ResumeTiming();
         for (int update = 0; update < 100; update++) {
             updateEnvironment();
