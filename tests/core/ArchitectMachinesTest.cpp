@@ -421,6 +421,21 @@ TEST_F(ArchitectMachinesTest, ADoorGuardRemembersTheVaultItGuards) {
     EXPECT_EQ(guardedVaultNumber(3), 0);
 }
 
+// Every cell of the map, closed alone, is judged by the quick test as the map analysis judges
+// it; the cells that split the level are counted into *splitting.
+void expectEveryCellJudgedAsTheAnalysisJudgesIt(uint64_t seed, int *splitting) {
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            charGrid one = {};
+            one[x][y] = 1;
+            const bool expected = levelIsDisconnectedWithBlockingMap(one, false) != 0;
+            ASSERT_EQ(cellBlockingDisconnectsLevel(x, y), expected)
+                << "seed " << seed << " at " << x << ", " << y;
+            *splitting += expected;
+        }
+    }
+}
+
 // The quick test of one closed cell agrees with the map analysis on every cell of rough maps
 // of floor, walls, water and doors, open ones and ones walled into narrow ways and pockets.
 TEST(MachineConnectivityTest, OneClosedCellIsJudgedAsTheAnalysisJudgesIt) {
@@ -444,16 +459,7 @@ TEST(MachineConnectivityTest, OneClosedCellIsJudgedAsTheAnalysisJudgesIt) {
                 }
             }
         }
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
-            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                charGrid one = {};
-                one[x][y] = 1;
-                const bool expected = levelIsDisconnectedWithBlockingMap(one, false) != 0;
-                ASSERT_EQ(cellBlockingDisconnectsLevel(x, y), expected)
-                    << "seed " << seed << " at " << x << ", " << y;
-                splitting += expected;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectEveryCellJudgedAsTheAnalysisJudgesIt(seed, &splitting));
     }
     EXPECT_GT(splitting, 100); // the maps hold both kinds of cell
 }
@@ -466,16 +472,7 @@ TEST(MachineConnectivityTest, OneClosedCellOnGeneratedTerrainIsJudgedAsTheAnalys
         architectFixture level(depth, seed);
         seedLevel(seed, depth);
         digTerrainStages();
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
-            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                charGrid one = {};
-                one[x][y] = 1;
-                const bool expected = levelIsDisconnectedWithBlockingMap(one, false) != 0;
-                ASSERT_EQ(cellBlockingDisconnectsLevel(x, y), expected)
-                    << "seed " << seed << " at " << x << ", " << y;
-                splitting += expected;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectEveryCellJudgedAsTheAnalysisJudgesIt(seed, &splitting));
     }
     EXPECT_GT(splitting, 20); // doors and narrow ways split the levels
 }

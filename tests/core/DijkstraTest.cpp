@@ -130,6 +130,13 @@ TEST(DijkstraTest, MatchesRelaxationWithFreeStepsNegativeStartsAndDearSteps) {
     }
 }
 
+// A step cost of a random grid where every open step costs 1: one cell in six cannot be
+// entered, one in six is an obstruction.
+int16_t unitOrBlockedCost(std::mt19937 &random) {
+    const unsigned roll = random() % 6;
+    return roll == 0 ? COST_FORBIDDEN : roll == 1 ? COST_OBSTRUCTION : (int16_t)1;
+}
+
 // Maps where every step costs 1, as the level's maps are: few or many starts at distances of
 // both signs, starts that a nearer one lowers before their turn, and distances on cells that
 // cannot be entered.
@@ -141,10 +148,7 @@ TEST(DijkstraTest, MatchesRelaxationWhenEveryStepCostsOne) {
         ownedGrid costs, distances(UNREACHED);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                const unsigned roll = random() % 6;
-                costs[x][y] = roll == 0   ? COST_FORBIDDEN
-                              : roll == 1 ? COST_OBSTRUCTION
-                                          : (int16_t)1;
+                costs[x][y] = unitOrBlockedCost(random);
                 if (random() % startOdds == 0) {
                     distances[x][y] = (int16_t)((int)(random() % 60) - 20);
                 }
@@ -168,10 +172,7 @@ TEST(DijkstraTest, MatchesRelaxationWithManyStartsAtOneDistance) {
         ownedGrid costs, distances(UNREACHED);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                const unsigned roll = random() % 6;
-                costs[x][y] = roll == 0   ? COST_FORBIDDEN
-                              : roll == 1 ? COST_OBSTRUCTION
-                                          : (int16_t)1;
+                costs[x][y] = unitOrBlockedCost(random);
                 if (random() % beyondOdds != 0) {
                     distances[x][y] = startDistance;
                 }
