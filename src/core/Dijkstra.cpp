@@ -691,10 +691,7 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
                                                            uint32_t blockingTerrainFlags,
                                                            const creature *mover,
                                                            bool allowSecretDoors) {
-    // Most cells hold nobody: their flags spare the call.
-    const creature *occupant = (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))
-                                   ? monsterAtLoc(x, y)
-                                   : nullptr;
+    const creature *occupant = monsterAtLoc(x, y); // inline: most cells hold nobody
     if (occupant) {
         const uint32_t behavior = occupant->typeData.behaviorFlags;
         if ((behavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&
@@ -809,6 +806,16 @@ bool walkLevel(int16_t *cell, int16_t x, int16_t y, uint32_t blockingTerrainFlag
     return true;
 }
 
+// The walk's distances into the grid, its marks (and a cell it never looked at) as UNREACHED.
+void writeWalkedDistances(grid distances, const int16_t *cell) {
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        const int16_t *column = cell + linkIndex(i, 0);
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            distances[i][j] = column[j] < 0 ? UNREACHED : column[j];
+        }
+    }
+}
+
 } // namespace
 
 void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
@@ -819,12 +826,7 @@ void calculateDistances(grid distances, int16_t x, int16_t y, uint32_t blockingT
         fillGrid(distances, UNREACHED);
         return;
     }
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        const int16_t *column = cell + linkIndex(i, 0);
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            distances[i][j] = column[j] < 0 ? UNREACHED : column[j];
-        }
-    }
+    writeWalkedDistances(distances, cell);
 }
 
 void calculateNearestDistances(grid distances, int16_t x, int16_t y, uint32_t blockingTerrainFlags,
@@ -901,12 +903,7 @@ void calculateNearestDistances(grid distances, int16_t x, int16_t y, uint32_t bl
         }
         current = queue[queueHead++];
     }
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        const int16_t *column = cell + linkIndex(i, 0);
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            distances[i][j] = column[j] < 0 ? UNREACHED : column[j];
-        }
-    }
+    writeWalkedDistances(distances, cell);
 }
 
 int16_t pathingDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
