@@ -105,9 +105,12 @@ uint64_t rand_64bits() {
     return (first << 32) | second;
 }
 
+// The draws are those of rand_range(i, listLength - 1) for each i in turn, made on the held
+// stream: a shuffle of the whole map's cells makes thousands of them.
 void shuffleList(int16_t *list, int16_t listLength) {
+    heldGameplayStream draws;
     for (int i = 0; i < listLength - 1; i++) {
-        const int j = rand_range(i, listLength - 1);
+        const int j = draws.range(i, listLength - 1);
         if (j != i) {
             const int16_t swap = list[i];
             list[i] = list[j];
