@@ -30,6 +30,35 @@ private:
     // A byte per cell with a shut border round the level, column by column.
     uint8_t open[(MAP_WIDTH + 2) * (MAP_HEIGHT + 2)];
 };
+// One depth-first walk of the passable cells of a compact map with a shut border round the level
+// (column by column), through the four cardinal steps in nbDirs order, taking its roots in scan
+// order. Each passable cell gets its number in the order the walk reaches it, the number of its
+// last descendant, the lowest number it or a descendant reaches in one step, its parent
+// (NO_CELL for a root) and the first and last numbers of its part of the map.
+struct cardinalWalk {
+    static constexpr int PADDED_HEIGHT = MAP_HEIGHT + 2;
+    static constexpr int PADDED_CELLS = (MAP_WIDTH + 2) * PADDED_HEIGHT;
+    static constexpr int NO_CELL = -1;
+    static constexpr int cellAt(int x, int y) { return (x + 1) * PADDED_HEIGHT + (y + 1); }
+
+    uint8_t passable[PADDED_CELLS] = {};
+    int16_t number[PADDED_CELLS];
+    int16_t lastDescendant[PADDED_CELLS];
+    int16_t lowest[PADDED_CELLS];
+    int parent[PADDED_CELLS];
+    int16_t partFirst[PADDED_CELLS];
+    int16_t partLast[PADDED_CELLS];
+    int cellNumbered[MAP_WIDTH * MAP_HEIGHT]; // the cell of each number
+    int numbered = 0;                         // how many cells are numbered
+
+    void walk();
+    // Whether shutting the passable cell parts its passable cardinal neighbours: some child it
+    // cuts off (nothing in the child's descendants reaches above the cell), beside the parent,
+    // or a second child of a root.
+    bool shuttingSplitsNeighbours(int cell) const;
+};
+// The walk of the cells open for connectivity as the map stands.
+void walkOpenCells(cardinalWalk *walk);
 // Without countRegionSize, 1 if making the marked cells impassable would split the level, else
 // 0; with it, the size of the smallest area so cut off, 0 if none.
 int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegionSize);
@@ -239,6 +268,19 @@ void addMachineNumberToKey(item *theItem, int16_t machine, bool consumedHere);
 // levelIsDisconnectedWithBlockingMap for that one cell, found at once when the cell's open
 // neighbours stay joined around it.
 bool cellBlockingDisconnectsLevel(int16_t x, int16_t y);
+// While one is alive, cellBlockingDisconnectsLevel answers from one walk of the open cells
+// (walkOpenCells), made at the second question asked of the map as it stands and kept until
+// openMapChanged: the same answers. Whoever holds it calls openMapChanged after anything that may
+// change which cells are open; spawnFeature calls it whenever it writes the map.
+class openMapHold {
+public:
+    openMapHold();
+    ~openMapHold();
+    openMapHold(const openMapHold &) = delete;
+    openMapHold &operator=(const openMapHold &) = delete;
+};
+// The map may have changed which cells are open: a kept walk is no longer used.
+void openMapChanged();
 // The machine that the door guard numbered machineNumber was built for; 0 for a machine that
 // guards no door. Valid for the level last built.
 int16_t guardedVaultNumber(int16_t machineNumber);

@@ -251,6 +251,84 @@ int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
     return arcCountTable()[neighbourBits(open, round, paddedIndex(x, y))];
 }
 
+void cardinalWalk::walk() {
+    for (int cell = 0; cell < PADDED_CELLS; cell++) {
+        number[cell] = NO_CELL;
+    }
+    int count = 0;
+    struct frame {
+        int cell;
+        int side;
+    };
+    std::vector<frame> stack;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int root = paddedIndex(x, y);
+            if (!passable[root] || number[root] != NO_CELL) {
+                continue;
+            }
+            const int partStart = count;
+            parent[root] = NO_CELL;
+            number[root] = lowest[root] = (int16_t)count;
+            cellNumbered[count++] = root;
+            stack.push_back({root, 0});
+            while (!stack.empty()) {
+                frame &top = stack.back();
+                if (top.side < 4) {
+                    const int next = top.cell + CARDINAL_STEPS[top.side++];
+                    if (!passable[next]) {
+                        continue;
+                    }
+                    if (number[next] == NO_CELL) {
+                        parent[next] = top.cell;
+                        number[next] = lowest[next] = (int16_t)count;
+                        cellNumbered[count++] = next;
+                        stack.push_back({next, 0});
+                    } else if (next != parent[top.cell] && number[next] < lowest[top.cell]) {
+                        lowest[top.cell] = number[next];
+                    }
+                    continue;
+                }
+                const int done = top.cell;
+                lastDescendant[done] = (int16_t)(count - 1);
+                stack.pop_back();
+                if (!stack.empty() && lowest[done] < lowest[stack.back().cell]) {
+                    lowest[stack.back().cell] = lowest[done];
+                }
+            }
+            for (int n = partStart; n < count; n++) {
+                partFirst[cellNumbered[n]] = (int16_t)partStart;
+                partLast[cellNumbered[n]] = (int16_t)(count - 1);
+            }
+        }
+    }
+    numbered = count;
+}
+
+bool cardinalWalk::shuttingSplitsNeighbours(int cell) const {
+    int children = 0;
+    for (const int step : CARDINAL_STEPS) {
+        const int next = cell + step;
+        if (!passable[next] || parent[next] != cell) {
+            continue;
+        }
+        if (parent[cell] != NO_CELL && lowest[next] >= number[cell]) {
+            return true; // the child's descendants reach nothing above the cell
+        }
+        children++;
+    }
+    return parent[cell] == NO_CELL && children >= 2;
+}
+
+void walkOpenCells(cardinalWalk *walk) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            walk->passable[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
+        }
+    }
+    walk->walk();
+}
+
 // The choke map in one walk of the map. The rule floods, for every chokepoint and each of its
 // open sides that is no chokepoint, the area the side reaches with the chokepoint shut; an area
 // of more than 3 lowers the choke value of its cells to its size and takes their entrance marks
@@ -266,9 +344,8 @@ int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
 // value is the smallest size of the floods that reach it, and its mark is set by the first of the
 // floods in the rule's order that gives it that value: painting the floods' runs in order of
 // size, then of their place in that order, gives every cell its first such flood at once.
-struct chokeAreas {
+struct chokeAreas : cardinalWalk {
     enum entranceChange : uint8_t { ENTRANCE_KEPT, ENTRANCE_SET, ENTRANCE_CLEARED };
-    uint8_t passable[PADDED_CELLS] = {};
     uint8_t chokepoint[PADDED_CELLS] = {};
     int16_t weight[PADDED_CELLS] = {};
     int16_t choke[PADDED_CELLS];
@@ -276,6 +353,10 @@ struct chokeAreas {
 
     void measure() {
         walk();
+        weightBefore[0] = 0;
+        for (int n = 0; n < numbered; n++) {
+            weightBefore[n + 1] = weightBefore[n] + weight[cellNumbered[n]];
+        }
         std::vector<flood> floods;
         for (int cell = 0; cell < PADDED_CELLS; cell++) {
             ownSize[cell] = UNREACHED;
@@ -339,79 +420,12 @@ private:
         }
     };
 
-    static constexpr int NO_CELL = -1;
-    // The walk: each cell's number, its last descendant's number, the lowest number it or a
-    // descendant reaches in one step, its parent, and where its part of the map begins and ends.
-    int16_t number[PADDED_CELLS];
-    int16_t lastDescendant[PADDED_CELLS];
-    int16_t lowest[PADDED_CELLS];
-    int parent[PADDED_CELLS];
-    int16_t partFirst[PADDED_CELLS];
-    int16_t partLast[PADDED_CELLS];
-    int cellNumbered[MAP_WIDTH * MAP_HEIGHT];         // the cell of each number
     int32_t weightBefore[MAP_WIDTH * MAP_HEIGHT + 1]; // running sums of the weights by number
     // The first smallest flood that reaches each cell, and a chokepoint's own first smallest.
     int16_t areaSize[PADDED_CELLS];
     int areaOrder[PADDED_CELLS];
     int16_t ownSize[PADDED_CELLS];
     int ownOrder[PADDED_CELLS];
-
-    void walk() {
-        for (int cell = 0; cell < PADDED_CELLS; cell++) {
-            number[cell] = NO_CELL;
-        }
-        int count = 0;
-        struct frame {
-            int cell;
-            int side;
-        };
-        std::vector<frame> stack;
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int root = paddedIndex(x, y);
-                if (!passable[root] || number[root] != NO_CELL) {
-                    continue;
-                }
-                const int partStart = count;
-                parent[root] = NO_CELL;
-                number[root] = lowest[root] = (int16_t)count;
-                cellNumbered[count++] = root;
-                stack.push_back({root, 0});
-                while (!stack.empty()) {
-                    frame &top = stack.back();
-                    if (top.side < 4) {
-                        const int next = top.cell + CARDINAL_STEPS[top.side++];
-                        if (!passable[next]) {
-                            continue;
-                        }
-                        if (number[next] == NO_CELL) {
-                            parent[next] = top.cell;
-                            number[next] = lowest[next] = (int16_t)count;
-                            cellNumbered[count++] = next;
-                            stack.push_back({next, 0});
-                        } else if (next != parent[top.cell] && number[next] < lowest[top.cell]) {
-                            lowest[top.cell] = number[next];
-                        }
-                        continue;
-                    }
-                    const int done = top.cell;
-                    lastDescendant[done] = (int16_t)(count - 1);
-                    stack.pop_back();
-                    if (!stack.empty() && lowest[done] < lowest[stack.back().cell]) {
-                        lowest[stack.back().cell] = lowest[done];
-                    }
-                }
-                for (int n = partStart; n < count; n++) {
-                    partFirst[cellNumbered[n]] = (int16_t)partStart;
-                    partLast[cellNumbered[n]] = (int16_t)(count - 1);
-                }
-            }
-        }
-        weightBefore[0] = 0;
-        for (int n = 0; n < count; n++) {
-            weightBefore[n + 1] = weightBefore[n] + weight[cellNumbered[n]];
-        }
-    }
 
     int32_t weightOf(int from, int to) const {
         return from <= to ? weightBefore[to + 1] - weightBefore[from] : 0;

@@ -154,6 +154,9 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
         }
     }
 
+    // The map is written from here on (and was in the gas layer above): a kept walk of its open
+    // cells is stale before any follow-up asks of it.
+    openMapChanged();
     if (feat.featureFlags & SPAWN_CLEARS_LAYERS) {
         clearLayersUnder(spawnMap, feat.layer);
     }

@@ -515,6 +515,10 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
     if (candidateCount == 0 || (!everywhere && wanted <= 0)) {
         return true;
     }
+    // A feature refused for cutting the level apart leaves the map as it was, and the candidates
+    // tried after it are judged from one walk of the open cells; whatever else the loop writes
+    // says so.
+    openMapHold hold;
     while ((everywhere || *instances < wanted) && candidateCount > 0) {
         int16_t x = originX;
         int16_t y = originY;
@@ -543,6 +547,7 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
                 }
             }
             pmap[x][y].terrainLayers[feature.layer] = feature.tileId;
+            openMapChanged();
         }
 
         // A repeating feature keeps at least its own cell, so that its rounds run out.
@@ -566,7 +571,9 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
         }
         (*instances)++;
 
-        if (!buildInstance(feature, x, y)) {
+        const bool built = buildInstance(feature, x, y);
+        openMapChanged(); // child machines, items and creatures
+        if (!built) {
             return false;
         }
     }

@@ -223,7 +223,46 @@ bool closingSplitsNeighbours(int16_t x, int16_t y) {
     }
 }
 
+// The walk of the open cells kept while an openMapHold is alive: the questions asked since the
+// map last changed, and whether the walk was made of the map as it stands. A lone question is
+// answered by the walks from the cell's neighbours, which are cheaper than a walk of the whole
+// map; from the second on the kept walk answers.
+struct keptOpenMapWalk {
+    int holds = 0;
+    int questions = 0;
+    bool walked = false;
+    cardinalWalk walk;
+};
+keptOpenMapWalk keptWalk;
+
+bool closingSplitsNeighboursOfHeldMap(int16_t x, int16_t y) {
+    if (!keptWalk.walked && keptWalk.questions++ == 0) {
+        return closingSplitsNeighbours(x, y);
+    }
+    if (!keptWalk.walked) {
+        walkOpenCells(&keptWalk.walk);
+        keptWalk.walked = true;
+    }
+    return keptWalk.walk.shuttingSplitsNeighbours(cardinalWalk::cellAt(x, y));
+}
+
 } // namespace
+
+// A hold inside another (a child machine's features) starts and leaves the map changed.
+openMapHold::openMapHold() {
+    keptWalk.holds++;
+    openMapChanged();
+}
+
+openMapHold::~openMapHold() {
+    keptWalk.holds--;
+    openMapChanged();
+}
+
+void openMapChanged() {
+    keptWalk.questions = 0;
+    keptWalk.walked = false;
+}
 
 bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
     if (!openForConnectivity(x, y)) {
@@ -256,7 +295,8 @@ bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
         return false;
     }
     if (x >= 2 && y >= 2 && x < MAP_WIDTH - 2 && y < MAP_HEIGHT - 2) {
-        return closingSplitsNeighbours(x, y);
+        return keptWalk.holds > 0 ? closingSplitsNeighboursOfHeldMap(x, y)
+                                  : closingSplitsNeighbours(x, y);
     }
     charGrid blockingMap = {};
     blockingMap[x][y] = 1;

@@ -93,6 +93,20 @@ TEST_F(ArchitectFeaturesTest, AFeatureThatWouldCutTheLevelIsRefusedOnlyWhenAsked
     EXPECT_TRUE(tavrin.loopMapOutdated);
 }
 
+// A feature that closes a cell of a ring corridor is let through on a held map; the walk kept
+// of the ring is no longer used, and the cells of the ring now split the level.
+TEST_F(ArchitectFeaturesTest, AFeatureWrittenOnAHeldMapLeavesNoStaleAnswers) {
+    drawMap(10, 5, {"...........", ".         .", ".         .", "..........."});
+    level.setFeature(TEST_ROW_A, {.tileId = TILE_WALL, .layer = LAYER_DUNGEON});
+    openMapHold hold;
+    EXPECT_FALSE(cellBlockingDisconnectsLevel(12, 5));
+    EXPECT_FALSE(cellBlockingDisconnectsLevel(13, 8)); // answered from the walk of the ring
+    EXPECT_TRUE(spawnDungeonFeature(15, 5, &dungeonFeatureCatalog[TEST_ROW_A], false, true));
+    EXPECT_TRUE(cellBlockingDisconnectsLevel(12, 5));
+    EXPECT_TRUE(cellBlockingDisconnectsLevel(13, 8));
+    EXPECT_TRUE(cellBlockingDisconnectsLevel(20, 6));
+}
+
 TEST_F(ArchitectFeaturesTest, GasOnlyAddsItsVolumeAtTheOriginAndNeverWraps) {
     drawOpenRoom();
     level.setFeature(TEST_ROW_A,

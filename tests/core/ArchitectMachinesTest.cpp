@@ -477,6 +477,41 @@ TEST(MachineConnectivityTest, OneClosedCellOnGeneratedTerrainIsJudgedAsTheAnalys
     EXPECT_GT(splitting, 20); // doors and narrow ways split the levels
 }
 
+// While the map is held, the cells after the first are judged from one kept walk of the open
+// cells: the same answers on rough maps and on generated terrain, and again after random cells
+// open and close and the holder says so.
+TEST(MachineConnectivityTest, OneClosedCellOfAHeldMapIsJudgedAsTheAnalysisJudgesIt) {
+    const int32_t tiles[] = {TILE_FLOOR, TILE_FLOOR, TILE_FLOOR,       TILE_WALL,
+                             TILE_DOOR,  TILE_WALL,  TILE_SECRET_DOOR, TILE_WALL};
+    int splitting = 0;
+    for (uint64_t seed = 1; seed <= 6; seed++) {
+        const int16_t depth = (int16_t)(seed * 6);
+        architectFixture level(depth, seed);
+        seedLevel(seed, depth);
+        if (seed % 2 == 0) {
+            digTerrainStages();
+        } else {
+            clearMapToGranite();
+            for (int x = 1; x < MAP_WIDTH - 1; x++) {
+                for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                    setTile(x, y, LAYER_DUNGEON, tiles[rand_range(0, 7)]);
+                }
+            }
+        }
+        openMapHold hold;
+        for (int round = 0; round < 4; round++) {
+            ASSERT_NO_FATAL_FAILURE(expectEveryCellJudgedAsTheAnalysisJudgesIt(seed, &splitting));
+            for (int change = 0; change < 40; change++) {
+                const int x = rand_range(1, MAP_WIDTH - 2);
+                const int y = rand_range(1, MAP_HEIGHT - 2);
+                setTile(x, y, LAYER_DUNGEON, rand_percent(50) ? TILE_WALL : TILE_FLOOR);
+            }
+            openMapChanged();
+        }
+    }
+    EXPECT_GT(splitting, 100);
+}
+
 TEST_F(ArchitectMachinesTest, InteriorFlagsClearDrainOpenAndWallOffTheInterior) {
     struct flagCase {
         uint32_t flags;
