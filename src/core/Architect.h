@@ -269,9 +269,10 @@ void addMachineNumberToKey(item *theItem, int16_t machine, bool consumedHere);
 // neighbours stay joined around it.
 bool cellBlockingDisconnectsLevel(int16_t x, int16_t y);
 // While one is alive, cellBlockingDisconnectsLevel answers from one walk of the open cells
-// (walkOpenCells), made at the second question asked of the map as it stands and kept until
-// openMapChanged: the same answers. Whoever holds it calls openMapChanged after anything that may
-// change which cells are open; spawnFeature calls it whenever it writes the map.
+// (walkOpenCells), made once the questions asked of the map as it stands have cost about as
+// much, and kept until openMapChanged: the same answers. Whoever holds it calls openMapChanged
+// after anything that may change which cells are open; spawnFeature calls it whenever it writes the
+// map.
 class openMapHold {
 public:
     openMapHold();

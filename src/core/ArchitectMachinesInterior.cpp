@@ -128,14 +128,24 @@ bool openForConnectivity(int x, int y) {
            ((terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK));
 }
 
+// The cells the walks below have taken.
+int cellsTakenBy(const int *tail, int walkCount) {
+    int taken = 0;
+    for (int walk = 0; walk < walkCount; walk++) {
+        taken += tail[walk];
+    }
+    return taken;
+}
+
 // For a cell at least two cells inside the map's edge: whether its open cardinal neighbours
 // fall apart into more than one area once it is closed. levelIsDisconnectedWithBlockingMap
 // gives the same answer for that one cell (its zones are then the areas of those neighbours).
 // A walk starts from each of those neighbours and they take a step each in turn; walks that
 // meet join. The answer is known as soon as all have joined (no split) or one has run out of
 // cells while another is apart from it (a split): closing off a small pocket costs the walk of
-// the pocket, not of the rest of the level.
-bool closingSplitsNeighbours(int16_t x, int16_t y) {
+// the pocket, not of the rest of the level. The number of cells the walks took is added to
+// *cellsTaken.
+bool closingSplitsNeighbours(int16_t x, int16_t y, int *cellsTaken) {
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     constexpr uint8_t CLOSED = 0xFF;
     // Marks of the walks: a cell is seen (tested, and taken if open) when its mark equals the
@@ -182,6 +192,7 @@ bool closingSplitsNeighbours(int16_t x, int16_t y) {
                 continue; // its cells went to the walk it joined
             }
             if (head[walk] == tail[walk]) {
+                *cellsTaken += cellsTakenBy(tail, walkCount);
                 return true; // all it reaches is walked, and another walk is apart from it
             }
             const int cellX = queue[walk][head[walk]] / MAP_HEIGHT;
@@ -216,6 +227,7 @@ bool closingSplitsNeighbours(int16_t x, int16_t y) {
                     queue[walk][tail[walk]++] = queue[other][n];
                 }
                 if (--apart == 1) {
+                    *cellsTaken += cellsTakenBy(tail, walkCount);
                     return false;
                 }
             }
@@ -223,21 +235,23 @@ bool closingSplitsNeighbours(int16_t x, int16_t y) {
     }
 }
 
-// The walk of the open cells kept while an openMapHold is alive: the questions asked since the
-// map last changed, and whether the walk was made of the map as it stands. A lone question is
-// answered by the walks from the cell's neighbours, which are cheaper than a walk of the whole
-// map; from the second on the kept walk answers.
+// The walk of the open cells kept while an openMapHold is alive: the cells the walks from
+// neighbours have taken since the map last changed, and whether the walk was made of the map as
+// it stands. Questions are answered by the walks from the cell's neighbours, often cheap, until
+// they have taken about as many cells as a walk of the whole map costs; the kept walk answers
+// from then on.
+constexpr int CELLS_TAKEN_BEFORE_WALK = 500;
 struct keptOpenMapWalk {
     int holds = 0;
-    int questions = 0;
+    int cellsTaken = 0;
     bool walked = false;
     cardinalWalk walk;
 };
 keptOpenMapWalk keptWalk;
 
 bool closingSplitsNeighboursOfHeldMap(int16_t x, int16_t y) {
-    if (!keptWalk.walked && keptWalk.questions++ == 0) {
-        return closingSplitsNeighbours(x, y);
+    if (!keptWalk.walked && keptWalk.cellsTaken < CELLS_TAKEN_BEFORE_WALK) {
+        return closingSplitsNeighbours(x, y, &keptWalk.cellsTaken);
     }
     if (!keptWalk.walked) {
         walkOpenCells(&keptWalk.walk);
@@ -260,7 +274,7 @@ openMapHold::~openMapHold() {
 }
 
 void openMapChanged() {
-    keptWalk.questions = 0;
+    keptWalk.cellsTaken = 0;
     keptWalk.walked = false;
 }
 
@@ -295,8 +309,11 @@ bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
         return false;
     }
     if (x >= 2 && y >= 2 && x < MAP_WIDTH - 2 && y < MAP_HEIGHT - 2) {
-        return keptWalk.holds > 0 ? closingSplitsNeighboursOfHeldMap(x, y)
-                                  : closingSplitsNeighbours(x, y);
+        if (keptWalk.holds > 0) {
+            return closingSplitsNeighboursOfHeldMap(x, y);
+        }
+        int cellsTaken = 0;
+        return closingSplitsNeighbours(x, y, &cellsTaken);
     }
     charGrid blockingMap = {};
     blockingMap[x][y] = 1;

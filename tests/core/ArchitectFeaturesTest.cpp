@@ -93,18 +93,26 @@ TEST_F(ArchitectFeaturesTest, AFeatureThatWouldCutTheLevelIsRefusedOnlyWhenAsked
     EXPECT_TRUE(tavrin.loopMapOutdated);
 }
 
-// A feature that closes a cell of a ring corridor is let through on a held map; the walk kept
-// of the ring is no longer used, and the cells of the ring now split the level.
+// A feature that closes a cell of a ring corridor is let through on a held map, after enough
+// questions that a kept walk of the ring answers them; that walk is no longer used, and the
+// cells of the ring now split the level.
 TEST_F(ArchitectFeaturesTest, AFeatureWrittenOnAHeldMapLeavesNoStaleAnswers) {
     drawMap(10, 5, {"...........", ".         .", ".         .", "..........."});
     level.setFeature(TEST_ROW_A, {.tileId = TILE_WALL, .layer = LAYER_DUNGEON});
     openMapHold hold;
-    EXPECT_FALSE(cellBlockingDisconnectsLevel(12, 5));
-    EXPECT_FALSE(cellBlockingDisconnectsLevel(13, 8)); // answered from the walk of the ring
+    for (int round = 0; round < 3; round++) {
+        for (int16_t x = 11; x < 20; x++) {
+            EXPECT_FALSE(cellBlockingDisconnectsLevel(x, 5));
+            EXPECT_FALSE(cellBlockingDisconnectsLevel(x, 8));
+        }
+    }
     EXPECT_TRUE(spawnDungeonFeature(15, 5, &dungeonFeatureCatalog[TEST_ROW_A], false, true));
-    EXPECT_TRUE(cellBlockingDisconnectsLevel(12, 5));
-    EXPECT_TRUE(cellBlockingDisconnectsLevel(13, 8));
-    EXPECT_TRUE(cellBlockingDisconnectsLevel(20, 6));
+    for (int round = 0; round < 3; round++) {
+        for (int16_t x = 11; x < 20; x++) {
+            EXPECT_EQ(cellBlockingDisconnectsLevel(x, 5), x != 15 && x != 14 && x != 16);
+            EXPECT_TRUE(cellBlockingDisconnectsLevel(x, 8));
+        }
+    }
 }
 
 TEST_F(ArchitectFeaturesTest, GasOnlyAddsItsVolumeAtTheOriginAndNeverWraps) {
