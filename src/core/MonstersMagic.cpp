@@ -176,6 +176,27 @@ bool betterPreference(int16_t value, int16_t best, bool uphill) {
     return uphill ? value > best : value < best;
 }
 
+// Whether a projectile from the origin toward the target, of the range, may stop on a cell that
+// holds a better preference than best: some cell its lines can reach, other than the origin
+// (whose preference best never trails), that does not block movement or vision (where a
+// projectile that keeps the last empty cell never stops). True when the reach is not known.
+bool mayLandBetter(position origin, position target, int16_t maxDistance, grid preferenceMap,
+                   int16_t best, bool uphill) {
+    position cells[LINE_REACH_CAPACITY];
+    const int16_t count = lineReachCells(origin, target, maxDistance, cells);
+    if (count < 0) {
+        return true;
+    }
+    for (int16_t i = 0; i < count; i++) {
+        const position cell = cells[i];
+        if (betterPreference(preferenceMap[cell.x][cell.y], best, uphill) &&
+            !cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool choosesToBlink(const creature *monst) {
@@ -458,6 +479,9 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
     for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
         const position offset = perimeterCoords(n);
         const position target = {(int16_t)(origin.x + offset.x), (int16_t)(origin.y + offset.y)};
+        if (!mayLandBetter(origin, target, maxDistance, preferenceMap, best, blinkUphill)) {
+            continue; // the blink below could only land where the test after it fails
+        }
         position impact = NO_POSITION;
         getImpactLoc(&impact, origin, target, maxDistance, true, &boltCatalog[BOLT_ROW_BLINKING]);
         if (!coordinatesAreInMap(impact.x, impact.y) ||
