@@ -465,17 +465,21 @@ TEST_F(BoltPathsTest, TheReachOfTheLinesHoldsEveryCellAProjectileCanReach) {
             const position target = {(int16_t)(origin.x + pick(-5, 5)),
                                      (int16_t)(origin.y + pick(-5, 5))};
             const int16_t range = (int16_t)pick(0, LINE_REACH_STEPS);
-            position reach[LINE_REACH_CAPACITY];
-            const int16_t count = lineReachCells(origin, target, range, reach);
+            const lineReachOffset *offsets = nullptr;
+            const int16_t count =
+                lineReachOffsets(target.x - origin.x, target.y - origin.y, range, &offsets);
             if (origin == target) {
                 EXPECT_EQ(count, -1);
                 continue;
             }
             ASSERT_GE(count, 0);
-            const std::vector<position> cells(reach, reach + count);
-            for (size_t i = 0; i < cells.size(); i++) {
-                ASSERT_TRUE(coordinatesAreInMap(cells[i].x, cells[i].y));
-                ASSERT_EQ(std::count(cells.begin(), cells.end(), cells[i]), 1);
+            std::vector<position> cells;
+            for (int16_t i = 0; i < count; i++) {
+                const position cell = {(int16_t)(origin.x + offsets[i].dx),
+                                       (int16_t)(origin.y + offsets[i].dy)};
+                ASSERT_EQ(std::count(cells.begin(), cells.end(), cell), 0) << "each cell once";
+                ASSERT_LE(std::max(std::abs(offsets[i].dx), std::abs(offsets[i].dy)), range);
+                cells.push_back(cell);
             }
             const auto reached = [&cells](position cell) {
                 return std::find(cells.begin(), cells.end(), cell) != cells.end();
@@ -501,15 +505,15 @@ TEST_F(BoltPathsTest, TheReachOfTheLinesHoldsEveryCellAProjectileCanReach) {
         }
     }
     EXPECT_GT(landedAway, 5000) << "projectiles that left their origin were compared";
-    position reach[LINE_REACH_CAPACITY];
-    EXPECT_EQ(lineReachCells({10, 10}, {16, 10}, 4, reach), -1) << "a target too far";
-    EXPECT_EQ(lineReachCells({10, 10}, {10, 4}, 4, reach), -1);
-    EXPECT_EQ(lineReachCells({10, 10}, {15, 10}, LINE_REACH_STEPS + 1, reach), -1)
-        << "a range too long";
-    EXPECT_EQ(lineReachCells({10, 10}, {15, 10}, 0, reach), 0) << "no range, no cell";
-    // Straight along a row every aim point's line keeps to the row for its first cells.
-    ASSERT_EQ(lineReachCells({10, 10}, {15, 10}, 1, reach), 1);
-    EXPECT_EQ(reach[0], (position{11, 10}));
+    const lineReachOffset *offsets = nullptr;
+    EXPECT_EQ(lineReachOffsets(6, 0, 4, &offsets), -1) << "a target too far";
+    EXPECT_EQ(lineReachOffsets(0, -6, 4, &offsets), -1);
+    EXPECT_EQ(lineReachOffsets(5, 0, LINE_REACH_STEPS + 1, &offsets), -1) << "a range too long";
+    EXPECT_EQ(lineReachOffsets(5, 0, 0, &offsets), 0) << "no range, no cell";
+    // Straight along a row every aim point's line keeps to the row for its first cell.
+    ASSERT_EQ(lineReachOffsets(5, 0, 1, &offsets), 1);
+    EXPECT_EQ(offsets[0].dx, 1);
+    EXPECT_EQ(offsets[0].dy, 0);
 }
 
 // Where a projectile from (10, 10) eastward stops.
