@@ -104,7 +104,7 @@ struct drawnGlow {
 class lightMaskKeeper {
 public:
     lightMaskKeeper() {
-        memset(layers, 0xFF, sizeof(layers)); // no cell holds four tiles of row 255
+        memset(layers, 0xFF, sizeof(layers)); // no layer holds row -1
         memset(creatureMarks, 0xFF, sizeof(creatureMarks));
         for (int16_t &head : firstAtOrigin) {
             head = NO_MASK;
@@ -120,6 +120,10 @@ public:
         passNumber++;
         memset(terrainChangedRows, 0, sizeof(terrainChangedRows));
         memset(creaturesChangedRows, 0, sizeof(creaturesChangedRows));
+        if (anyChangeNoted) {
+            memset(changedCells, 0, sizeof(changedCells));
+            anyChangeNoted = false;
+        }
         uint64_t terrainRegions = 0;
         uint64_t creatureRegions = 0;
         bool glowChanged = false;
@@ -128,26 +132,24 @@ public:
         mapCell *cells = &pmap[0][0];
         for (int i = 0; i < CELL_COUNT; i++) {
             lightCell &light = lights[i];
-            for (int k = 0; k < 3; k++) {
-                light.previousLight[k] = light.currentLight[k];
-                light.currentLight[k] = 0;
-            }
+            memcpy(light.previousLight, light.currentLight, sizeof(light.previousLight));
+            memset(light.currentLight, 0, sizeof(light.currentLight));
+        }
+        for (int i = 0; i < CELL_COUNT; i++) {
             mapCell &cell = cells[i];
             cell.cellFlags |= CELL_DARK;
 
             const uint8_t marks = (cell.cellFlags & CREATURE_MARKS) != 0;
             if (marks != creatureMarks[i]) {
                 creatureMarks[i] = marks;
-                noteChange(creaturesChangedRows, i);
+                noteChange(creaturesChangedRows, i, CREATURES_CHANGED);
                 creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
             }
             const int32_t *now = cell.terrainLayers;
-            const uint32_t packed = (uint32_t)now[0] | (uint32_t)now[1] << 8 |
-                                    (uint32_t)now[2] << 16 | (uint32_t)now[3] << 24;
-            if (packed == layers[i]) {
+            if (memcmp(now, layers[i], sizeof(layers[i])) == 0) {
                 continue;
             }
-            layers[i] = packed;
+            memcpy(layers[i], now, sizeof(layers[i]));
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 if (summedAt[i][layer] != NO_MASK) {
                     unsum(summedAt[i][layer]);
@@ -162,7 +164,7 @@ public:
             const bool blocks = (terrain & TERRAIN_BLOCKS_VISION) != 0;
             if (blocks != blocksVision[i]) {
                 blocksVision[i] = blocks;
-                noteChange(terrainChangedRows, i);
+                noteChange(terrainChangedRows, i, TERRAIN_CHANGED);
                 terrainRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
             }
             if (glows) {
@@ -201,11 +203,11 @@ public:
             if (!terrainNear && !creaturesNear) {
                 continue;
             }
-            const maskChange change = changeOf(mask, terrainNear ? terrainChangedRows : nullptr,
-                                               creaturesNear ? creaturesChangedRows : nullptr);
+            const uint8_t kinds = (uint8_t)((terrainNear ? TERRAIN_CHANGED : 0) |
+                                            (creaturesNear ? CREATURES_CHANGED : 0));
+            const maskChange change = changeOf(mask, kinds);
             if (change == maskChange::walls) {
-                rewall(mask, terrainNear ? terrainChangedRows : nullptr,
-                       creaturesNear ? creaturesChangedRows : nullptr);
+                rewall(mask, kinds);
             } else if (change == maskChange::field && mask.summed) {
                 refill(mask);
             } else if (change == maskChange::field) {
@@ -312,9 +314,15 @@ private:
     // The cells of a pass whose power to stop light changed, a bit per column in each row.
     using changedRows = uint64_t[MAP_HEIGHT][2];
 
-    static void noteChange(changedRows rows, int cell) {
+    // What changed in a cell during a pass, as bits of changedCells.
+    static constexpr uint8_t TERRAIN_CHANGED = 1;   // its power to stop light
+    static constexpr uint8_t CREATURES_CHANGED = 2; // whether a creature stands there
+
+    void noteChange(changedRows rows, int cell, uint8_t kind) {
         const int x = cell / MAP_HEIGHT;
         rows[cell % MAP_HEIGHT][x / 64] |= (uint64_t)1 << (x % 64);
+        changedCells[cell] |= kind;
+        anyChangeNoted = true;
     }
 
     static bool reaches(const keptMask &mask, const changedRows rows) {
@@ -336,16 +344,8 @@ private:
         return false;
     }
 
-    static bool changedAt(const changedRows rows, uint16_t cell) {
-        const int x = cell / MAP_HEIGHT;
-        return ((rows[cell % MAP_HEIGHT][x / 64] >> (x % 64)) & 1) != 0;
-    }
-
-    // Whether the cell changed in either set of rows; a set left out is not looked at.
-    static bool changedIn(const changedRows terrain, const changedRows creatures, uint16_t cell) {
-        return (terrain != nullptr && changedAt(terrain, cell)) ||
-               (creatures != nullptr && changedAt(creatures, cell));
-    }
+    // Whether the cell changed in one of the kinds of change asked about.
+    bool changedIn(uint8_t kinds, uint16_t cell) const { return (changedCells[cell] & kinds) != 0; }
 
     // What the changes of a pass do to a mask.
     enum class maskChange {
@@ -364,11 +364,10 @@ private:
     // past the radius: when (k + 1) cells reach the radius, the cell decides no other cell and
     // only its own place among the walls changes. The lights of a radius of two cells or less,
     // whose masks are their neighbours, are all of this kind.
-    static maskChange changeOf(const keptMask &mask, const changedRows terrain,
-                               const changedRows creatures) {
+    maskChange changeOf(const keptMask &mask, uint8_t kinds) const {
         maskChange change = maskChange::none;
         for (const keptCell &kept : mask.cells) {
-            if (!changedIn(terrain, creatures, kept.cell)) {
+            if (!changedIn(kinds, kept.cell)) {
                 continue;
             }
             const int dx = kept.cell / MAP_HEIGHT - mask.x;
@@ -405,7 +404,7 @@ private:
     // the cells lit unconditionally first and the walls after them, each in scan order. In the
     // summed glow, a cell that becomes a wall takes its light out of the sum and a wall that
     // stops being one puts it in; the most a cell could hold stays the same.
-    void rewall(keptMask &mask, const changedRows terrain, const changedRows creatures) {
+    void rewall(keptMask &mask, uint8_t kinds) {
         static std::vector<keptCell> open;
         static std::vector<keptCell> walls;
         open.clear();
@@ -418,7 +417,7 @@ private:
             const bool fromOpen = b >= mask.cells.size() ||
                                   (a < mask.firstWall && mask.cells[a].cell < mask.cells[b].cell);
             keptCell kept = mask.cells[fromOpen ? a++ : b++];
-            if (changedIn(terrain, creatures, kept.cell)) {
+            if (changedIn(kinds, kept.cell)) {
                 const uint16_t condition = conditionOf(mask, kept.cell);
                 if (mask.summed && (condition == NO_CONDITION) != fromOpen) {
                     sumOpenCell(kept, dispels, fromOpen ? -1 : 1);
@@ -834,9 +833,8 @@ private:
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
-    // What the map held at the last pass, per cell: the four layers' tiles a byte each.
-    static_assert(NUMBER_TILETYPES <= 255, "a tile row takes a byte");
-    uint32_t layers[CELL_COUNT];
+    // What the map held at the last pass, per cell: the four layers' tiles.
+    int32_t layers[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
     uint8_t creatureMarks[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
     bool glowsHere[CELL_COUNT] = {};
@@ -845,6 +843,9 @@ private:
     std::vector<glowingLayer> glowing;
     changedRows terrainChangedRows;
     changedRows creaturesChangedRows;
+    // The same changes cell by cell, for the masks the rows find near them.
+    uint8_t changedCells[CELL_COUNT] = {};
+    bool anyChangeNoted = false;
     uint32_t passNumber = 0;
 
     std::vector<keptMask> masks;
