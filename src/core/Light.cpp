@@ -275,16 +275,15 @@ void updateMinersLightRadius() {
 }
 
 void updateDisplayDetail() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int16_t *light = tmap[x][y].currentLight;
-            if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
-                displayDetail[x][y] = 2;
-            } else if (pmap[x][y].cellFlags & CELL_DARK) {
-                displayDetail[x][y] = 0;
-            } else {
-                displayDetail[x][y] = 1;
-            }
+    const lightCell *lights = &tmap[0][0];
+    const mapCell *cells = &pmap[0][0];
+    char *detail = &displayDetail[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        const int16_t *light = lights[i].currentLight;
+        if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
+            detail[i] = 2;
+        } else {
+            detail[i] = (cells[i].cellFlags & CELL_DARK) ? 0 : 1;
         }
     }
 }
