@@ -541,6 +541,47 @@ void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *r
     cellAppearance(x, y, true, returnGlyph, returnForeColor, returnBackColor);
 }
 
+// Whether the terrain of a perceived cell without occupants shows a dancing colour: the colours of
+// its picture, and those of gas over it.
+static bool terrainDances(const mapCell &cell) {
+    const terrainPicture terrain = terrainPictureOf(cell);
+    bool dances = colorOrWhite(terrain.fore).dances || colorOrWhite(terrain.back).dances;
+    // Gas over the picture averages its colour into the back colour at least.
+    const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
+    const color *gasColor = tileCatalog[gasTile].backColor;
+    const bool discovered = (cell.cellFlags & CELL_DISCOVERED) != 0;
+    const bool undiscoveredGranite =
+        cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !discovered;
+    if (gasTile && gasColor && (discovered || (tavrin.omniscientView && !undiscoveredGranite))) {
+        dances = dances || gasColor->dances;
+    }
+    return dances;
+}
+
+// terrainDances, kept per cell with all it depends on: the four layers' tiles, whether the cell
+// is discovered or magic-mapped, and the all-seeing view (the catalog rows and whether their
+// colours dance stay as they are in play). A kept answer whose inputs match is the answer.
+static bool perceivedTerrainDances(int16_t x, int16_t y) {
+    static_assert(NUMBER_TILETYPES <= 256, "a tile row takes a byte of the key");
+    struct keptAnswer {
+        uint64_t key; // 0 for none: a key has its top bit set
+        bool dances;
+    };
+    static keptAnswer kept[MAP_WIDTH][MAP_HEIGHT] = {};
+    const mapCell &cell = pmap[x][y];
+    const int32_t *layers = cell.terrainLayers;
+    const uint64_t key = (uint64_t)1 << 63 | (uint64_t)tavrin.omniscientView << 34 |
+                         (uint64_t)((cell.cellFlags & CELL_DISCOVERED) != 0) << 33 |
+                         (uint64_t)((cell.cellFlags & CELL_MAGIC_MAPPED) != 0) << 32 |
+                         (uint32_t)layers[0] | (uint32_t)layers[1] << 8 |
+                         (uint32_t)layers[2] << 16 | (uint32_t)layers[3] << 24;
+    keptAnswer &answer = kept[x][y];
+    if (answer.key != key) {
+        answer = {key, terrainDances(cell)};
+    }
+    return answer.dances;
+}
+
 // What cellAppearance keeps of a perceived cell that holds nothing but terrain (no creature, item,
 // player or travel path) when the picture is not plotted and no hallucination draws: that it
 // shows no item, and whether its colours dance, which neither light nor perception changes. False,
@@ -554,17 +595,7 @@ static bool keepPerceivedTerrainCell(int16_t x, int16_t y) {
         player.status[STATUS_HALLUCINATING] > 0) {
         return false;
     }
-    const terrainPicture terrain = terrainPictureOf(cell);
-    bool dances = colorOrWhite(terrain.fore).dances || colorOrWhite(terrain.back).dances;
-    // Gas over the picture averages its colour into the back colour at least.
-    const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
-    const color *gasColor = tileCatalog[gasTile].backColor;
-    const bool undiscoveredGranite =
-        cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(flags & CELL_DISCOVERED);
-    if (gasTile && gasColor &&
-        ((flags & CELL_DISCOVERED) || (tavrin.omniscientView && !undiscoveredGranite))) {
-        dances = dances || gasColor->dances;
-    }
+    const bool dances = perceivedTerrainDances(x, y);
     cell.memoryItemCategory = 0;
     cell.memoryItemKind = 0;
     cell.memoryItemQuantity = 0;
