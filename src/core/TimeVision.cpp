@@ -48,9 +48,13 @@ void demoteVisibility() {
 }
 
 void demoteVisibility(const cellSquare &square) {
+    // As demoteCellFlag makes it, by shifting the flag onto the flag of the turn before.
+    static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6, "the flag of the turn before lies 6 up");
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
-            demoteCellFlag(pmap[x][y].cellFlags, CELL_VISIBLE, CELL_WAS_VISIBLE);
+            uint32_t &flags = pmap[x][y].cellFlags;
+            flags = (flags & ~(uint32_t)(CELL_VISIBLE | CELL_WAS_VISIBLE)) | (flags & CELL_VISIBLE)
+                                                                                 << 6;
         }
     }
 }
