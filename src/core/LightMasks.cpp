@@ -71,14 +71,15 @@ struct keptMask {
     int16_t reachMaxX = 0;
     int16_t reachMinY = 0;
     int16_t reachMaxY = 0;
-    uint64_t regions = 0;       // the regions of its reach
-    int16_t components[3] = {}; // the colour of the contributions
-    bool live = false;          // in use
-    bool filled = false;        // its cells are kept: from the second pass that paints it on
-    uint32_t madeInPass = 0;    // the pass that first painted it
-    bool painted = false;       // painted in the current pass
-    bool forSum = false;        // kept for the summed steady glow, and for nothing else
-    bool summed = false;        // part of the summed steady glow, for the layer below
+    uint64_t regions = 0;          // the regions of its reach
+    uint64_t reachColumns[2] = {}; // the columns of its reach, as bits of a changed row
+    int16_t components[3] = {};    // the colour of the contributions
+    bool live = false;             // in use
+    bool filled = false;           // its cells are kept: from the second pass that paints it on
+    uint32_t madeInPass = 0;       // the pass that first painted it
+    bool painted = false;          // painted in the current pass
+    bool forSum = false;           // kept for the summed steady glow, and for nothing else
+    bool summed = false;           // part of the summed steady glow, for the layer below
     int8_t summedLayer = 0;
     int16_t nextAtOrigin = NO_MASK; // the next mask with the same origin
     std::vector<keptCell> cells;    // the cells lit unconditionally, then the conditional walls
@@ -325,17 +326,22 @@ private:
         anyChangeNoted = true;
     }
 
-    static bool reaches(const keptMask &mask, const changedRows rows) {
-        // The columns of the reach, in the two words of a row.
-        uint64_t columns[2] = {0, 0};
+    // The columns of a mask's reach, in the two words of a row.
+    static void setReachColumns(keptMask &mask) {
         for (int word = 0; word < 2; word++) {
             const int from = mask.reachMinX - word * 64 < 0 ? 0 : mask.reachMinX - word * 64;
             const int to = mask.reachMaxX - word * 64 > 63 ? 63 : mask.reachMaxX - word * 64;
+            mask.reachColumns[word] = 0;
             if (from <= to) {
-                columns[word] = (to == 63 ? ~(uint64_t)0 : ((uint64_t)1 << (to + 1)) - 1) &
-                                ~(((uint64_t)1 << from) - 1);
+                mask.reachColumns[word] =
+                    (to == 63 ? ~(uint64_t)0 : ((uint64_t)1 << (to + 1)) - 1) &
+                    ~(((uint64_t)1 << from) - 1);
             }
         }
+    }
+
+    static bool reaches(const keptMask &mask, const changedRows rows) {
+        const uint64_t *columns = mask.reachColumns;
         for (int y = mask.reachMinY; y <= mask.reachMaxY; y++) {
             if ((rows[y][0] & columns[0]) | (rows[y][1] & columns[1])) {
                 return true;
@@ -782,6 +788,7 @@ private:
         mask.reachMinY = (int16_t)(mask.y - reach < 0 ? 0 : mask.y - reach);
         mask.reachMaxY =
             (int16_t)(mask.y + reach > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : mask.y + reach);
+        setReachColumns(mask);
         mask.regions = 0;
         for (int rx = mask.reachMinX / REGION_SIZE; rx <= mask.reachMaxX / REGION_SIZE; rx++) {
             for (int ry = mask.reachMinY / REGION_SIZE; ry <= mask.reachMaxY / REGION_SIZE; ry++) {
