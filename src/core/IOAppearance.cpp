@@ -563,11 +563,10 @@ static bool terrainDances(const mapCell &cell) {
 // colours dance stay as they are in play). A kept answer whose inputs match is the answer.
 static bool perceivedTerrainDances(int16_t x, int16_t y) {
     static_assert(NUMBER_TILETYPES <= 256, "a tile row takes a byte of the key");
-    struct keptAnswer {
-        uint64_t key; // 0 for none: a key has its top bit set
-        bool dances;
-    };
-    static keptAnswer kept[MAP_WIDTH][MAP_HEIGHT] = {};
+    // The key of what was worked out, with the answer in its bit 62; 0 for nothing kept, as a
+    // key has its top bit set.
+    constexpr uint64_t DANCES = (uint64_t)1 << 62;
+    static uint64_t kept[MAP_WIDTH][MAP_HEIGHT] = {};
     const mapCell &cell = pmap[x][y];
     const int32_t *layers = cell.terrainLayers;
     const uint64_t key = (uint64_t)1 << 63 | (uint64_t)tavrin.omniscientView << 34 |
@@ -575,11 +574,11 @@ static bool perceivedTerrainDances(int16_t x, int16_t y) {
                          (uint64_t)((cell.cellFlags & CELL_MAGIC_MAPPED) != 0) << 32 |
                          (uint32_t)layers[0] | (uint32_t)layers[1] << 8 |
                          (uint32_t)layers[2] << 16 | (uint32_t)layers[3] << 24;
-    keptAnswer &answer = kept[x][y];
-    if (answer.key != key) {
-        answer = {key, terrainDances(cell)};
+    uint64_t &answer = kept[x][y];
+    if ((answer & ~DANCES) != key) {
+        answer = key | (terrainDances(cell) ? DANCES : 0);
     }
-    return answer.dances;
+    return (answer & DANCES) != 0;
 }
 
 // What cellAppearance keeps of a perceived cell that holds nothing but terrain (no creature, item,
