@@ -1,6 +1,7 @@
 // Travel over what the player knows of the level: routes walked one step at a time, the costs
 // of the cells for a creature, the steepest step down a distance map and random valid steps.
 #include <cstdlib>
+#include <cstring>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -319,19 +320,45 @@ void populateCreatureCostMap(grid costMap, creature *monst) {
     }
 }
 
+int16_t genericCostAt(int16_t x, int16_t y) {
+    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+    if (!(terrain & TERRAIN_BLOCKS_MOVEMENT) ||
+        (cellHasTMFlag(x, y, MECH_SECRET) &&
+         !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT))) {
+        return (terrain & TERRAIN_HAZARDS) ? COST_FORBIDDEN : 1;
+    }
+    return (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+}
+
+namespace {
+// The generic cost of every cell, with the four layers it was worked out from. A cell's generic
+// cost is a function of its layers alone, so a kept cost is stale exactly when the cell's layers
+// differ from those kept with it. Only populateGenericCostMap reads or writes it.
+struct keptGenericCosts {
+    bool held = false;
+    int32_t layers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS] = {};
+    int16_t costs[MAP_WIDTH][MAP_HEIGHT] = {};
+};
+keptGenericCosts genericCosts;
+} // namespace
+
 void populateGenericCostMap(grid costMap) {
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const uint32_t terrain = terrainFlagsAtLoc(x, y);
-            if (!(terrain & TERRAIN_BLOCKS_MOVEMENT) ||
-                (cellHasTMFlag(x, y, MECH_SECRET) &&
-                 !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT))) {
-                costMap[x][y] = (terrain & TERRAIN_HAZARDS) ? COST_FORBIDDEN : 1;
-            } else {
-                costMap[x][y] =
-                    (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
-            }
+    // The map's cells and the kept layers lie in the same order, one column after another.
+    const mapCell *cells = &pmap[0][0];
+    int32_t(*keptLayers)[NUMBER_TERRAIN_LAYERS] = &genericCosts.layers[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        int32_t *layers = keptLayers[i];
+        if (!genericCosts.held ||
+            std::memcmp(cells[i].terrainLayers, layers, sizeof genericCosts.layers[0][0]) != 0) {
+            const int16_t x = (int16_t)(i / MAP_HEIGHT);
+            const int16_t y = (int16_t)(i % MAP_HEIGHT);
+            std::memcpy(layers, cells[i].terrainLayers, sizeof genericCosts.layers[0][0]);
+            genericCosts.costs[x][y] = genericCostAt(x, y);
         }
+    }
+    genericCosts.held = true;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        std::memcpy(costMap[x], genericCosts.costs[x], sizeof genericCosts.costs[x]);
     }
 }
 
