@@ -342,21 +342,53 @@ struct keptGenericCosts {
 keptGenericCosts genericCosts;
 } // namespace
 
+// Whether the cell's layers are the kept ones, folded into a word that is 0 when they are.
+static inline uint64_t layersDiffer(const mapCell &cell, const int32_t *kept) {
+    uint64_t now[2];
+    uint64_t then[2];
+    std::memcpy(now, cell.terrainLayers, sizeof now);
+    std::memcpy(then, kept, sizeof then);
+    return (now[0] ^ then[0]) | (now[1] ^ then[1]);
+}
+
 void populateGenericCostMap(grid costMap) {
+    static_assert(sizeof genericCosts.layers[0][0] == 2 * sizeof(uint64_t));
     // The map's cells and the kept layers lie in the same order, one column after another.
     const mapCell *cells = &pmap[0][0];
     int32_t(*keptLayers)[NUMBER_TERRAIN_LAYERS] = &genericCosts.layers[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        int32_t *layers = keptLayers[i];
-        if (!genericCosts.held ||
-            std::memcmp(cells[i].terrainLayers, layers, sizeof genericCosts.layers[0][0]) != 0) {
-            const int16_t x = (int16_t)(i / MAP_HEIGHT);
-            const int16_t y = (int16_t)(i % MAP_HEIGHT);
-            std::memcpy(layers, cells[i].terrainLayers, sizeof genericCosts.layers[0][0]);
-            genericCosts.costs[x][y] = genericCostAt(x, y);
+    const auto refresh = [&](int i) {
+        const int16_t x = (int16_t)(i / MAP_HEIGHT);
+        const int16_t y = (int16_t)(i % MAP_HEIGHT);
+        std::memcpy(keptLayers[i], cells[i].terrainLayers, sizeof keptLayers[i]);
+        genericCosts.costs[x][y] = genericCostAt(x, y);
+    };
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    if (!genericCosts.held) {
+        genericCosts.held = true;
+        for (int i = 0; i < CELLS; i++) {
+            refresh(i);
+        }
+    } else {
+        // Four cells at a time: most blocks are as they were.
+        int i = 0;
+        for (; i + 4 <= CELLS; i += 4) {
+            if ((layersDiffer(cells[i], keptLayers[i]) |
+                 layersDiffer(cells[i + 1], keptLayers[i + 1]) |
+                 layersDiffer(cells[i + 2], keptLayers[i + 2]) |
+                 layersDiffer(cells[i + 3], keptLayers[i + 3])) != 0) {
+                for (int k = i; k < i + 4; k++) {
+                    if (layersDiffer(cells[k], keptLayers[k])) {
+                        refresh(k);
+                    }
+                }
+            }
+        }
+        for (; i < CELLS; i++) {
+            if (layersDiffer(cells[i], keptLayers[i])) {
+                refresh(i);
+            }
         }
     }
-    genericCosts.held = true;
     for (int x = 0; x < MAP_WIDTH; x++) {
         std::memcpy(costMap[x], genericCosts.costs[x], sizeof genericCosts.costs[x]);
     }

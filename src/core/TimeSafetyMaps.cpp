@@ -247,6 +247,18 @@ struct safetyInputs {
 
 safetyInputs inputs;
 
+// Whether the cell's layers or watched flags differ from those of its source, folded into a word
+// that is 0 when they do not.
+inline uint64_t sourceDiffers(const mapCell &cell, const cellSource &source) {
+    static_assert(sizeof source.layers == 2 * sizeof(uint64_t));
+    uint64_t now[2];
+    uint64_t then[2];
+    std::memcpy(now, cell.terrainLayers, sizeof now);
+    std::memcpy(then, source.layers, sizeof then);
+    return (now[0] ^ then[0]) | (now[1] ^ then[1]) |
+           ((cell.cellFlags & source.watched) ^ source.flags);
+}
+
 // A respread recomputes at most this many cells; more, and the whole spread is cheaper.
 constexpr int RESPREAD_LIMIT = 600;
 
@@ -333,14 +345,29 @@ void refreshInputs(inputChanges &changes) {
             }
         }
     } else {
-        // The map's cells and their sources lie in the same order, one column after another.
+        // The map's cells and their sources lie in the same order, one column after another;
+        // four cells are looked at together, as most blocks are as they were.
         const mapCell *cells = &pmap[0][0];
         const cellSource *sources = &inputs.sources[0][0];
-        for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-            const cellSource &source = sources[i];
-            if ((cells[i].cellFlags & source.watched) != source.flags ||
-                std::memcmp(cells[i].terrainLayers, source.layers, sizeof source.layers) != 0) {
-                refreshCell(packed, (int16_t)(i / MAP_HEIGHT), (int16_t)(i % MAP_HEIGHT), changes);
+        const auto refresh = [&](int i) {
+            refreshCell(packed, (int16_t)(i / MAP_HEIGHT), (int16_t)(i % MAP_HEIGHT), changes);
+        };
+        constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+        int i = 0;
+        for (; i + 4 <= CELLS; i += 4) {
+            if ((sourceDiffers(cells[i], sources[i]) | sourceDiffers(cells[i + 1], sources[i + 1]) |
+                 sourceDiffers(cells[i + 2], sources[i + 2]) |
+                 sourceDiffers(cells[i + 3], sources[i + 3])) != 0) {
+                for (int k = i; k < i + 4; k++) {
+                    if (sourceDiffers(cells[k], sources[k])) {
+                        refresh(k);
+                    }
+                }
+            }
+        }
+        for (; i < CELLS; i++) {
+            if (sourceDiffers(cells[i], sources[i])) {
+                refresh(i);
             }
         }
     }
