@@ -595,6 +595,97 @@ void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid cos
     }
 }
 
+namespace {
+
+// Closing a cell a walk of unit steps reached can put cells beyond it further off: those whose
+// every way at the least distance passed a closed cell. They are found in order of distance, from
+// the closed cells out: a cell one step further than a cell so found, from which it may be
+// entered, is found too unless a cell one step nearer that is not found may step into it. Every
+// cell not found keeps its distance, over a way of cells not found. The cells found are given
+// UNREACHED, and those that may still be entered start again at one more than the nearest
+// neighbour not found that may step into them, listed in starts for the walk that lowers them.
+// Returns the count listed, or -1 when more than RAISE_LIMIT cells would be found (a new scan is
+// cheaper), the distances then left as they were.
+constexpr int RAISE_LIMIT = 600;
+
+int raiseBeyondClosedCells(int16_t *distance, const int16_t *cost, int16_t *closed, int closedCount,
+                           bool allowDiagonals, int16_t *starts) {
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    const auto mayStepInto = [&](int from, int dir) {
+        return dir < 4 || (cost[from + steps.besideX[dir]] != COST_OBSTRUCTION &&
+                           cost[from + steps.besideY[dir]] != COST_OBSTRUCTION);
+    };
+    bool found[CELL_COUNT] = {};
+    int16_t foundCells[RAISE_LIMIT]; // in order of distance
+    int foundCount = 0;
+    std::sort(closed, closed + closedCount,
+              [distance](int16_t a, int16_t b) { return distance[a] < distance[b]; });
+    for (int i = 0; i < closedCount; i++) {
+        found[closed[i]] = true;
+    }
+    // The closed cells are merged, by distance, with the cells found from them.
+    int nextClosed = 0;
+    int head = 0;
+    for (;;) {
+        int current;
+        if (nextClosed < closedCount &&
+            (head == foundCount || distance[closed[nextClosed]] <= distance[foundCells[head]])) {
+            current = closed[nextClosed++];
+        } else if (head < foundCount) {
+            current = foundCells[head++];
+        } else {
+            break;
+        }
+        const int16_t further = (int16_t)(distance[current] + 1);
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int cell = current + steps.offset[dir];
+            if (found[cell] || distance[cell] != further || !mayStepInto(current, dir)) {
+                continue;
+            }
+            bool kept = false;
+            for (int back = 0; back < dirCount && !kept; back++) {
+                const int from = cell - steps.offset[back];
+                kept =
+                    !found[from] && distance[from] == distance[current] && mayStepInto(from, back);
+            }
+            if (kept) {
+                continue;
+            }
+            if (foundCount == RAISE_LIMIT) {
+                return -1;
+            }
+            found[cell] = true;
+            foundCells[foundCount++] = (int16_t)cell;
+        }
+    }
+    for (int i = 0; i < closedCount; i++) {
+        distance[closed[i]] = UNREACHED;
+    }
+    for (int i = 0; i < foundCount; i++) {
+        distance[foundCells[i]] = UNREACHED;
+    }
+    // A cell not found that a walk reached may step on: it can be entered, or it is the start.
+    int startCount = 0;
+    for (int i = 0; i < foundCount; i++) {
+        const int cell = foundCells[i];
+        int32_t nearest = UNREACHED;
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int from = cell - steps.offset[dir];
+            if (!found[from] && distance[from] < UNREACHED && mayStepInto(from, dir)) {
+                nearest = std::min(nearest, (int32_t)distance[from] + 1);
+            }
+        }
+        if (nearest < UNREACHED) {
+            distance[cell] = (int16_t)nearest;
+            starts[startCount++] = (int16_t)cell;
+        }
+    }
+    return startCount;
+}
+
+} // namespace
+
 bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
                                     const position *changed, const int16_t *before, int count,
                                     bool allowDiagonals) {
@@ -616,10 +707,13 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
 
     // With obstructions where they were, the steps that may be taken are the old ones, less those
     // into cells that can no longer be entered, plus those into cells that now can. A step into a
-    // cell that no walk reached was never taken, so closing such a cell changes nothing; opening
-    // a cell adds steps into it, and the walk goes on from the cells opened next to reached ones.
+    // cell that no walk reached was never taken, so closing such a cell changes nothing; closing
+    // a reached cell can put the cells beyond it further off; opening a cell adds steps into it,
+    // and the walk goes on from the cells opened next to reached ones.
     int16_t opened[CELL_COUNT]; // left uninitialised, filled before it is read
     int openedCount = 0;
+    int16_t closed[CELL_COUNT]; // left uninitialised, filled before it is read
+    int closedCount = 0;
     for (int i = 0; i < count; i++) {
         const int x = changed[i].x;
         const int y = changed[i].y;
@@ -637,13 +731,13 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
         }
         if (cost[cell] < 0) {
             if (distances[x][y] < UNREACHED) {
-                return false; // the cells beyond may now lie further off
+                closed[closedCount++] = (int16_t)cell;
             }
         } else {
             opened[openedCount++] = (int16_t)cell;
         }
     }
-    if (openedCount == 0) {
+    if (openedCount == 0 && closedCount == 0) {
         return true;
     }
 
@@ -651,13 +745,21 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
     for (int x = 0; x < MAP_WIDTH; x++) {
         std::copy(distances[x], distances[x] + MAP_HEIGHT, distance + linkIndex(x, 0));
     }
+    int16_t starts[CELL_COUNT]; // left uninitialised, filled before it is read
+    int startCount = 0;
+    if (closedCount > 0) {
+        // The opened cells were unreached, so nothing found here passes them.
+        startCount =
+            raiseBeyondClosedCells(distance, cost, closed, closedCount, allowDiagonals, starts);
+        if (startCount < 0) {
+            return false;
+        }
+    }
     // An opened cell was unreached (it could not be entered and is not the start); it starts at
     // one more than the nearest reached cell that may step into it. Every reached cell may step
     // on (only the start could be reached and not be enterable, and it spreads).
     const stepOffsets steps = makeStepOffsets();
     const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
-    int16_t starts[CELL_COUNT]; // left uninitialised, filled before it is read
-    int startCount = 0;
     for (int i = 0; i < openedCount; i++) {
         const int cell = opened[i];
         int32_t nearest = UNREACHED;
@@ -675,12 +777,12 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
             starts[startCount++] = (int16_t)cell;
         }
     }
-    if (startCount == 0) {
-        return true;
+    if (startCount > 0) {
+        // The other cells already hold their least distance over the steps there are now, or
+        // more than it where a walk from the starts lowers them.
+        sortStartCells(starts, startCount, distance);
+        walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
     }
-    // The other cells already hold their least distance over the steps that were there.
-    sortStartCells(starts, startCount, distance);
-    walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
     writeDistances(distances, distance);
     return true;
 }
