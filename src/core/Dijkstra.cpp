@@ -11,7 +11,7 @@
 namespace {
 
 // One cell of a working map: its distance and cost, and its links among the cells still to be
-// settled (the sorted list, or the bucket of its distance).
+// settled, sorted by distance.
 struct distanceLink {
     int16_t distance = 0;
     int16_t cost = 0;
@@ -24,12 +24,8 @@ struct distanceLink {
 struct distanceMap {
     distanceLink front;
     distanceLink links[MAP_WIDTH * MAP_HEIGHT];
-    distanceLink *starts[MAP_WIDTH * MAP_HEIGHT];   // sorted by distance
-    int16_t startDistances[MAP_WIDTH * MAP_HEIGHT]; // their distances when they were sorted
+    distanceLink *starts[MAP_WIDTH * MAP_HEIGHT]; // sorted by distance
     int startCount = 0;
-    int16_t highestCost = 0; // the dearest step on the map
-    int16_t lowestCost = 0;  // the cheapest step that may be taken (cost 0 or more)
-    distanceLink *queue[MAP_WIDTH * MAP_HEIGHT]; // cells lowered by a walk of equal steps
 };
 
 constexpr int linkIndex(int x, int y) {
@@ -162,117 +158,6 @@ void propagateThroughList(distanceMap &map, int dirCount) {
 // Step costs below this go through a ring of buckets, one per distance.
 constexpr int BUCKET_COUNT = 256;
 
-// The same distances with a ring of buckets: the start cells (sorted by distance) and the
-// bucketed cells are settled together, lowest distance first, each once at its final distance;
-// a lowered cell moves to the bucket of its new distance. Every bucketed distance lies within
-// the highest step cost of the one being settled, so the ring never holds two distances in one
-// bucket.
-void propagateThroughBuckets(distanceMap &map, int dirCount) {
-    const stepOffsets steps = makeStepOffsets();
-    distanceLink buckets[BUCKET_COUNT];
-    int bucketedCount = 0;
-    int nextStart = 0;
-    int32_t distance = map.startCount > 0 ? map.startDistances[0] : 0;
-    for (;;) {
-        // A start lowered since it was listed lies in a bucket now.
-        while (nextStart < map.startCount &&
-               map.starts[nextStart]->distance != map.startDistances[nextStart]) {
-            nextStart++;
-        }
-        distanceLink &bucket = buckets[(uint32_t)distance & (BUCKET_COUNT - 1)];
-        distanceLink *current;
-        if (nextStart < map.startCount && map.startDistances[nextStart] == distance) {
-            current = map.starts[nextStart++];
-        } else if (bucket.next) {
-            current = bucket.next;
-            unlinkLink(current);
-            bucketedCount--;
-        } else if (bucketedCount > 0) {
-            distance++;
-            continue;
-        } else if (nextStart < map.startCount) {
-            distance = map.startDistances[nextStart];
-            continue;
-        } else {
-            break;
-        }
-        for (int dir = 0; dir < dirCount; dir++) {
-            if (!mayStep(current, dir, steps)) {
-                continue;
-            }
-            distanceLink *neighbour = current + steps.offset[dir];
-            const int32_t reached = distance + neighbour->cost;
-            if (reached < neighbour->distance) {
-                if (neighbour->prev) {
-                    unlinkLink(neighbour);
-                } else {
-                    bucketedCount++;
-                }
-                neighbour->distance = (int16_t)reached;
-                distanceLink &into = buckets[(uint32_t)reached & (BUCKET_COUNT - 1)];
-                neighbour->prev = &into;
-                neighbour->next = into.next;
-                if (into.next) {
-                    into.next->prev = neighbour;
-                }
-                into.next = neighbour;
-            }
-        }
-    }
-}
-
-// The same distances when every step costs 1: a breadth-first walk. The cells it lowers join a
-// queue in the order reached, which is the order of their distances; the start cells (sorted by
-// distance) are merged in, so that cells are settled lowest distance first, each at its final
-// distance. A cell is lowered at most once: every later cell settled is at least as far.
-void propagateThroughQueue(distanceMap &map, int dirCount) {
-    const stepOffsets steps = makeStepOffsets();
-    distanceLink **queue = map.queue;
-    int queueHead = 0;
-    int queueTail = 0;
-    int nextStart = 0;
-    for (;;) {
-        while (nextStart < map.startCount &&
-               map.starts[nextStart]->distance != map.startDistances[nextStart]) {
-            nextStart++; // lowered since it was listed: it is in the queue now
-        }
-        distanceLink *current;
-        if (nextStart < map.startCount &&
-            (queueHead == queueTail ||
-             map.startDistances[nextStart] <= queue[queueHead]->distance)) {
-            current = map.starts[nextStart++];
-        } else if (queueHead < queueTail) {
-            current = queue[queueHead++];
-        } else {
-            break;
-        }
-        const int32_t reached = (int32_t)current->distance + 1;
-        for (int dir = 0; dir < dirCount; dir++) {
-            if (!mayStep(current, dir, steps)) {
-                continue;
-            }
-            distanceLink *neighbour = current + steps.offset[dir];
-            if (reached < neighbour->distance) {
-                neighbour->distance = (int16_t)reached;
-                queue[queueTail++] = neighbour;
-            }
-        }
-    }
-}
-
-// Settles the start cells and everything they reach. Every way gives the same distances: the
-// least start distance plus path cost for every cell that a start reaches.
-void propagateDistances(distanceMap &map, bool allowDiagonals) {
-    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
-    if (map.lowestCost == 1 && map.highestCost == 1) {
-        propagateThroughQueue(map, dirCount);
-    } else if (map.highestCost < BUCKET_COUNT) {
-        propagateThroughBuckets(map, dirCount);
-    } else {
-        propagateThroughList(map, dirCount);
-    }
-}
-
 constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 
 // Many maps over one grid of step costs where every step that may be taken costs 1 (the
@@ -376,8 +261,8 @@ void sortStartCells(int16_t *starts, int count, const int16_t *distance) {
 
 // A map where every step that may be taken costs 1, walked breadth first over compact arrays of
 // distances and costs (cells column by column as grids are), which stay in the nearest cache: the
-// start cells, in the order of sortStartCells, are merged with the queue of cells lowered, as
-// propagateThroughQueue does with links. Each cell is settled once, at its final distance; the
+// start cells, in the order of sortStartCells, are merged with the queue of cells lowered. Each
+// cell is settled once, at its final distance; the
 // distances are those of every other way.
 void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts, int startCount,
                    bool allowDiagonals) {
@@ -446,6 +331,93 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
         }
         if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
             lower(current + MAP_HEIGHT + 1);
+        }
+    }
+}
+
+// A map whose dearest step costs less than BUCKET_COUNT, walked over compact arrays of distances
+// and costs with a ring of buckets, one per distance: the start cells (in the order of
+// sortStartCells) and the bucketed cells are settled together, lowest distance first, each once
+// at its final distance; a lowered cell moves to the bucket of its new distance. Every bucketed
+// distance lies within the dearest step of the one being settled, so the ring never holds two
+// distances in one bucket. A bucket is a list of cells linked both ways by index.
+void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, int startCount,
+                 bool allowDiagonals) {
+    constexpr int16_t NONE = -1;       // the end of a bucket's list
+    constexpr int16_t UNBUCKETED = -2; // in the prev of a cell in no bucket
+    constexpr int16_t HEAD = -3;       // in the prev of the first cell of a bucket
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    int16_t startDistances[CELL_COUNT]; // left uninitialised, filled before it is read
+    for (int i = 0; i < startCount; i++) {
+        startDistances[i] = distance[starts[i]];
+    }
+    int16_t first[BUCKET_COUNT];
+    std::fill(first, first + BUCKET_COUNT, NONE);
+    int16_t next[CELL_COUNT]; // left uninitialised, written when a cell is bucketed
+    int16_t prev[CELL_COUNT];
+    std::fill(prev, prev + CELL_COUNT, UNBUCKETED);
+    const auto unlink = [&](int cell) {
+        const int16_t before = prev[cell];
+        const int16_t after = next[cell];
+        if (before == HEAD) {
+            first[distance[cell] & (BUCKET_COUNT - 1)] = after;
+        } else {
+            next[before] = after;
+        }
+        if (after != NONE) {
+            prev[after] = before;
+        }
+        prev[cell] = UNBUCKETED;
+    };
+    int bucketedCount = 0;
+    int nextStart = 0;
+    int32_t settling = startCount > 0 ? startDistances[0] : 0;
+    for (;;) {
+        // A start lowered since it was listed lies in a bucket now.
+        while (nextStart < startCount && distance[starts[nextStart]] != startDistances[nextStart]) {
+            nextStart++;
+        }
+        int16_t &bucket = first[(uint32_t)settling & (BUCKET_COUNT - 1)];
+        int current;
+        if (nextStart < startCount && startDistances[nextStart] == settling) {
+            current = starts[nextStart++];
+        } else if (bucket != NONE) {
+            current = bucket;
+            unlink(current);
+            bucketedCount--;
+        } else if (bucketedCount > 0) {
+            settling++;
+            continue;
+        } else if (nextStart < startCount) {
+            settling = startDistances[nextStart];
+            continue;
+        } else {
+            break;
+        }
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int neighbour = current + steps.offset[dir];
+            if (cost[neighbour] < 0 ||
+                (dir >= 4 && (cost[current + steps.besideX[dir]] == COST_OBSTRUCTION ||
+                              cost[current + steps.besideY[dir]] == COST_OBSTRUCTION))) {
+                continue;
+            }
+            const int32_t reached = settling + cost[neighbour];
+            if (reached < distance[neighbour]) {
+                if (prev[neighbour] != UNBUCKETED) {
+                    unlink(neighbour);
+                } else {
+                    bucketedCount++;
+                }
+                distance[neighbour] = (int16_t)reached;
+                int16_t &into = first[(uint32_t)reached & (BUCKET_COUNT - 1)];
+                prev[neighbour] = HEAD;
+                next[neighbour] = into;
+                if (into != NONE) {
+                    prev[into] = (int16_t)neighbour;
+                }
+                into = (int16_t)neighbour;
+            }
         }
     }
 }
@@ -525,6 +497,11 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
         writeDistances(distances, distance);
         return;
     }
+    if (highestCost < BUCKET_COUNT) {
+        walkBuckets(distance, cost, starts, startCount, allowDiagonals);
+        writeDistances(distances, distance);
+        return;
+    }
 
     // The start cells go into the list in scan order, each before the first listed cell whose
     // distance is equal or greater: the order of sortStartCells, without walking the list once
@@ -541,13 +518,8 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
         map.starts[i] = &map.links[starts[i]];
     }
     map.startCount = startCount;
-    for (int i = 0; i < startCount; i++) {
-        map.startDistances[i] = map.starts[i]->distance;
-    }
-    map.highestCost = highestCost;
-    map.lowestCost = lowestCost;
 
-    propagateDistances(map, allowDiagonals);
+    propagateThroughList(map, allowDiagonals ? DIRECTION_COUNT : 4);
 
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
