@@ -468,10 +468,14 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
     int16_t highestCost = 0;
     int16_t lowestCost = INT16_MAX;
     for (int x = 0; x < MAP_WIDTH; x++) {
+        const bool edgeColumn = x == 0 || x == MAP_WIDTH - 1;
+        const int16_t *columnCosts = costs[x];
+        const int16_t *columnDistances = distances[x];
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int cell = linkIndex(x, y);
-            const int16_t c = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
-            distance[cell] = distances[x][y];
+            const int16_t c =
+                (edgeColumn || y == 0 || y == MAP_HEIGHT - 1) ? COST_OBSTRUCTION : columnCosts[y];
+            distance[cell] = columnDistances[y];
             cost[cell] = c;
             highestCost = std::max(highestCost, c);
             if (c >= 0) {

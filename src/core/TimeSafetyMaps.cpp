@@ -95,10 +95,13 @@ static int16_t fleeScore(int16_t distance, bool onLoop) {
 // Every cell that may be fled through takes its score; the scores then flow along the fleer's
 // paths.
 static void scoreAndSpread(grid map, grid fleerCosts) {
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (fleerCosts[x][y] >= 0) {
-                map[x][y] = fleeScore(map[x][y], (pmap[x][y].cellFlags & CELL_ON_LOOP) != 0);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        int16_t *column = map[x];
+        const int16_t *costs = fleerCosts[x];
+        const mapCell *cells = pmap[x];
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (costs[y] >= 0) {
+                column[y] = fleeScore(column[y], (cells[y].cellFlags & CELL_ON_LOOP) != 0);
             }
         }
     }
@@ -242,6 +245,7 @@ struct safetyInputs {
     cellGrid playerCosts = {};
     cellGrid fleerCosts = {};
     markGrid hidden = {}; // the hidden passages out of the player's view: slow for the player
+    int hiddenCount = 0;  // of the cells marked in hidden
     markGrid onLoop = {};
 };
 
@@ -312,6 +316,9 @@ void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &cha
     if (playerCost != inputs.playerCosts[x][y] || hidden != inputs.hidden[x][y]) {
         changes.playerSide = true;
         inputs.playerCosts[x][y] = playerCost;
+        if (hidden != inputs.hidden[x][y]) {
+            inputs.hiddenCount += hidden ? 1 : -1;
+        }
         inputs.hidden[x][y] = hidden;
     }
     if (onLoop != inputs.onLoop[x][y]) {
@@ -525,7 +532,7 @@ void updateSafetyMap() {
         copyFromKept(playerCostGrid, inputs.playerCosts);
         dijkstraScan(safetyMap, playerCostGrid, false);
         freeGrid(playerCostGrid);
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t x = 0; x < MAP_WIDTH && inputs.hiddenCount > 0; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
                 if (inputs.hidden[x][y]) {
                     resetDistanceCellInGrid(safetyMap, x, y);
@@ -540,11 +547,11 @@ void updateSafetyMap() {
     copyFromKept(fleerCostGrid, inputs.fleerCosts);
     scoreAndSpread(safetyMap, fleerCostGrid);
     freeGrid(fleerCostGrid);
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (inputs.fleerCosts[x][y] < 0) {
-                safetyMap[x][y] = UNREACHED;
-            }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        int16_t *column = safetyMap[x];
+        const int16_t *costs = inputs.fleerCosts[x];
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            column[y] = costs[y] < 0 ? UNREACHED : column[y];
         }
     }
     kept.mapHeld = true;
