@@ -669,13 +669,20 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
     // taken must cost 1.
     int16_t cost[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int16_t c = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
-            if (c >= 0 && c != 1) {
-                return false;
-            }
-            cost[linkIndex(x, y)] = c;
+        int16_t *into = cost + linkIndex(x, 0);
+        if (x == 0 || x == MAP_WIDTH - 1) {
+            std::fill(into, into + MAP_HEIGHT, COST_OBSTRUCTION);
+        } else {
+            std::copy(costs[x], costs[x] + MAP_HEIGHT, into);
+            into[0] = into[MAP_HEIGHT - 1] = COST_OBSTRUCTION;
         }
+    }
+    int dearSteps = 0; // gathered without a branch, so that the map is read in wide steps
+    for (const int16_t c : cost) {
+        dearSteps |= (c >= 0) & (c != 1);
+    }
+    if (dearSteps) {
+        return false;
     }
     const int startCell = linkIndex(start.x, start.y);
     // A start that cannot be entered starts nothing: its map is UNREACHED but for the start.
