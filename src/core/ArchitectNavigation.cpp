@@ -93,27 +93,39 @@ void scanWaypoint(int16_t index, grid costs) {
     dijkstraScan(map, costs, true);
 }
 
-// A print of a map's distances, to tell that a map is still the one last written here: each
-// column's distances, four at a time, folded into two chains of multiplications and shifts.
+// A print of a map's distances, to tell that a map is still the one last written here: its
+// distances, eight at a time, folded into two chains of multiplications and shifts. A map made
+// by allocGrid holds its columns one after another and is read as one run of distances; other
+// maps are read column by column.
 uint64_t mapPrint(grid map) {
     constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
     uint64_t even = 1;
     uint64_t odd = 2;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        const int16_t *column = map[x];
-        int y = 0;
-        for (; y + 8 <= MAP_HEIGHT; y += 8) {
+    const auto fold = [&](const int16_t *run, int length) {
+        int i = 0;
+        for (; i + 8 <= length; i += 8) {
             uint64_t first, second;
-            std::memcpy(&first, column + y, sizeof first);
-            std::memcpy(&second, column + y + 4, sizeof second);
+            std::memcpy(&first, run + i, sizeof first);
+            std::memcpy(&second, run + i + 4, sizeof second);
             even = (even ^ first) * MULTIPLIER;
             odd = (odd ^ second) * MULTIPLIER;
             even ^= even >> 29; // the high bits are folded into the low ones
             odd ^= odd >> 29;
         }
-        for (; y < MAP_HEIGHT; y++) {
-            even = (even ^ (uint16_t)column[y]) * MULTIPLIER;
+        for (; i < length; i++) {
+            even = (even ^ (uint16_t)run[i]) * MULTIPLIER;
             even ^= even >> 29;
+        }
+    };
+    bool oneRun = true;
+    for (int x = 1; x < MAP_WIDTH && oneRun; x++) {
+        oneRun = map[x] == map[0] + x * MAP_HEIGHT;
+    }
+    if (oneRun) {
+        fold(map[0], CELL_COUNT);
+    } else {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            fold(map[x], MAP_HEIGHT);
         }
     }
     return even ^ (odd * 0xBF58476D1CE4E5B9ull);

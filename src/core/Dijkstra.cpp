@@ -11,7 +11,7 @@
 namespace {
 
 // One cell of a working map: its distance and cost, and its links among the cells still to be
-// settled (the sorted list, or the bucket of its distance).
+// settled, sorted by distance.
 struct distanceLink {
     int16_t distance = 0;
     int16_t cost = 0;
@@ -24,12 +24,8 @@ struct distanceLink {
 struct distanceMap {
     distanceLink front;
     distanceLink links[MAP_WIDTH * MAP_HEIGHT];
-    distanceLink *starts[MAP_WIDTH * MAP_HEIGHT];   // sorted by distance
-    int16_t startDistances[MAP_WIDTH * MAP_HEIGHT]; // their distances when they were sorted
+    distanceLink *starts[MAP_WIDTH * MAP_HEIGHT]; // sorted by distance
     int startCount = 0;
-    int16_t highestCost = 0; // the dearest step on the map
-    int16_t lowestCost = 0;  // the cheapest step that may be taken (cost 0 or more)
-    distanceLink *queue[MAP_WIDTH * MAP_HEIGHT]; // cells lowered by a walk of equal steps
 };
 
 constexpr int linkIndex(int x, int y) {
@@ -162,117 +158,6 @@ void propagateThroughList(distanceMap &map, int dirCount) {
 // Step costs below this go through a ring of buckets, one per distance.
 constexpr int BUCKET_COUNT = 256;
 
-// The same distances with a ring of buckets: the start cells (sorted by distance) and the
-// bucketed cells are settled together, lowest distance first, each once at its final distance;
-// a lowered cell moves to the bucket of its new distance. Every bucketed distance lies within
-// the highest step cost of the one being settled, so the ring never holds two distances in one
-// bucket.
-void propagateThroughBuckets(distanceMap &map, int dirCount) {
-    const stepOffsets steps = makeStepOffsets();
-    distanceLink buckets[BUCKET_COUNT];
-    int bucketedCount = 0;
-    int nextStart = 0;
-    int32_t distance = map.startCount > 0 ? map.startDistances[0] : 0;
-    for (;;) {
-        // A start lowered since it was listed lies in a bucket now.
-        while (nextStart < map.startCount &&
-               map.starts[nextStart]->distance != map.startDistances[nextStart]) {
-            nextStart++;
-        }
-        distanceLink &bucket = buckets[(uint32_t)distance & (BUCKET_COUNT - 1)];
-        distanceLink *current;
-        if (nextStart < map.startCount && map.startDistances[nextStart] == distance) {
-            current = map.starts[nextStart++];
-        } else if (bucket.next) {
-            current = bucket.next;
-            unlinkLink(current);
-            bucketedCount--;
-        } else if (bucketedCount > 0) {
-            distance++;
-            continue;
-        } else if (nextStart < map.startCount) {
-            distance = map.startDistances[nextStart];
-            continue;
-        } else {
-            break;
-        }
-        for (int dir = 0; dir < dirCount; dir++) {
-            if (!mayStep(current, dir, steps)) {
-                continue;
-            }
-            distanceLink *neighbour = current + steps.offset[dir];
-            const int32_t reached = distance + neighbour->cost;
-            if (reached < neighbour->distance) {
-                if (neighbour->prev) {
-                    unlinkLink(neighbour);
-                } else {
-                    bucketedCount++;
-                }
-                neighbour->distance = (int16_t)reached;
-                distanceLink &into = buckets[(uint32_t)reached & (BUCKET_COUNT - 1)];
-                neighbour->prev = &into;
-                neighbour->next = into.next;
-                if (into.next) {
-                    into.next->prev = neighbour;
-                }
-                into.next = neighbour;
-            }
-        }
-    }
-}
-
-// The same distances when every step costs 1: a breadth-first walk. The cells it lowers join a
-// queue in the order reached, which is the order of their distances; the start cells (sorted by
-// distance) are merged in, so that cells are settled lowest distance first, each at its final
-// distance. A cell is lowered at most once: every later cell settled is at least as far.
-void propagateThroughQueue(distanceMap &map, int dirCount) {
-    const stepOffsets steps = makeStepOffsets();
-    distanceLink **queue = map.queue;
-    int queueHead = 0;
-    int queueTail = 0;
-    int nextStart = 0;
-    for (;;) {
-        while (nextStart < map.startCount &&
-               map.starts[nextStart]->distance != map.startDistances[nextStart]) {
-            nextStart++; // lowered since it was listed: it is in the queue now
-        }
-        distanceLink *current;
-        if (nextStart < map.startCount &&
-            (queueHead == queueTail ||
-             map.startDistances[nextStart] <= queue[queueHead]->distance)) {
-            current = map.starts[nextStart++];
-        } else if (queueHead < queueTail) {
-            current = queue[queueHead++];
-        } else {
-            break;
-        }
-        const int32_t reached = (int32_t)current->distance + 1;
-        for (int dir = 0; dir < dirCount; dir++) {
-            if (!mayStep(current, dir, steps)) {
-                continue;
-            }
-            distanceLink *neighbour = current + steps.offset[dir];
-            if (reached < neighbour->distance) {
-                neighbour->distance = (int16_t)reached;
-                queue[queueTail++] = neighbour;
-            }
-        }
-    }
-}
-
-// Settles the start cells and everything they reach. Every way gives the same distances: the
-// least start distance plus path cost for every cell that a start reaches.
-void propagateDistances(distanceMap &map, bool allowDiagonals) {
-    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
-    if (map.lowestCost == 1 && map.highestCost == 1) {
-        propagateThroughQueue(map, dirCount);
-    } else if (map.highestCost < BUCKET_COUNT) {
-        propagateThroughBuckets(map, dirCount);
-    } else {
-        propagateThroughList(map, dirCount);
-    }
-}
-
 constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 
 // Many maps over one grid of step costs where every step that may be taken costs 1 (the
@@ -376,8 +261,8 @@ void sortStartCells(int16_t *starts, int count, const int16_t *distance) {
 
 // A map where every step that may be taken costs 1, walked breadth first over compact arrays of
 // distances and costs (cells column by column as grids are), which stay in the nearest cache: the
-// start cells, in the order of sortStartCells, are merged with the queue of cells lowered, as
-// propagateThroughQueue does with links. Each cell is settled once, at its final distance; the
+// start cells, in the order of sortStartCells, are merged with the queue of cells lowered. Each
+// cell is settled once, at its final distance; the
 // distances are those of every other way.
 void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts, int startCount,
                    bool allowDiagonals) {
@@ -450,6 +335,93 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
     }
 }
 
+// A map whose dearest step costs less than BUCKET_COUNT, walked over compact arrays of distances
+// and costs with a ring of buckets, one per distance: the start cells (in the order of
+// sortStartCells) and the bucketed cells are settled together, lowest distance first, each once
+// at its final distance; a lowered cell moves to the bucket of its new distance. Every bucketed
+// distance lies within the dearest step of the one being settled, so the ring never holds two
+// distances in one bucket. A bucket is a list of cells linked both ways by index.
+void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, int startCount,
+                 bool allowDiagonals) {
+    constexpr int16_t NONE = -1;       // the end of a bucket's list
+    constexpr int16_t UNBUCKETED = -2; // in the prev of a cell in no bucket
+    constexpr int16_t HEAD = -3;       // in the prev of the first cell of a bucket
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    int16_t startDistances[CELL_COUNT]; // left uninitialised, filled before it is read
+    for (int i = 0; i < startCount; i++) {
+        startDistances[i] = distance[starts[i]];
+    }
+    int16_t first[BUCKET_COUNT];
+    std::fill(first, first + BUCKET_COUNT, NONE);
+    int16_t next[CELL_COUNT]; // left uninitialised, written when a cell is bucketed
+    int16_t prev[CELL_COUNT];
+    std::fill(prev, prev + CELL_COUNT, UNBUCKETED);
+    const auto unlink = [&](int cell) {
+        const int16_t before = prev[cell];
+        const int16_t after = next[cell];
+        if (before == HEAD) {
+            first[distance[cell] & (BUCKET_COUNT - 1)] = after;
+        } else {
+            next[before] = after;
+        }
+        if (after != NONE) {
+            prev[after] = before;
+        }
+        prev[cell] = UNBUCKETED;
+    };
+    int bucketedCount = 0;
+    int nextStart = 0;
+    int32_t settling = startCount > 0 ? startDistances[0] : 0;
+    for (;;) {
+        // A start lowered since it was listed lies in a bucket now.
+        while (nextStart < startCount && distance[starts[nextStart]] != startDistances[nextStart]) {
+            nextStart++;
+        }
+        int16_t &bucket = first[(uint32_t)settling & (BUCKET_COUNT - 1)];
+        int current;
+        if (nextStart < startCount && startDistances[nextStart] == settling) {
+            current = starts[nextStart++];
+        } else if (bucket != NONE) {
+            current = bucket;
+            unlink(current);
+            bucketedCount--;
+        } else if (bucketedCount > 0) {
+            settling++;
+            continue;
+        } else if (nextStart < startCount) {
+            settling = startDistances[nextStart];
+            continue;
+        } else {
+            break;
+        }
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int neighbour = current + steps.offset[dir];
+            if (cost[neighbour] < 0 ||
+                (dir >= 4 && (cost[current + steps.besideX[dir]] == COST_OBSTRUCTION ||
+                              cost[current + steps.besideY[dir]] == COST_OBSTRUCTION))) {
+                continue;
+            }
+            const int32_t reached = settling + cost[neighbour];
+            if (reached < distance[neighbour]) {
+                if (prev[neighbour] != UNBUCKETED) {
+                    unlink(neighbour);
+                } else {
+                    bucketedCount++;
+                }
+                distance[neighbour] = (int16_t)reached;
+                int16_t &into = first[(uint32_t)reached & (BUCKET_COUNT - 1)];
+                prev[neighbour] = HEAD;
+                next[neighbour] = into;
+                if (into != NONE) {
+                    prev[into] = (int16_t)neighbour;
+                }
+                into = (int16_t)neighbour;
+            }
+        }
+    }
+}
+
 // The first step of a walk where every step that may be taken costs 1 and every start lies at
 // startDistance: the cells it lowers are those that may be entered, lie further than one more
 // and may be stepped into from a start (a cell with a positive cost at startDistance). They are
@@ -496,10 +468,14 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
     int16_t highestCost = 0;
     int16_t lowestCost = INT16_MAX;
     for (int x = 0; x < MAP_WIDTH; x++) {
+        const bool edgeColumn = x == 0 || x == MAP_WIDTH - 1;
+        const int16_t *columnCosts = costs[x];
+        const int16_t *columnDistances = distances[x];
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int cell = linkIndex(x, y);
-            const int16_t c = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
-            distance[cell] = distances[x][y];
+            const int16_t c =
+                (edgeColumn || y == 0 || y == MAP_HEIGHT - 1) ? COST_OBSTRUCTION : columnCosts[y];
+            distance[cell] = columnDistances[y];
             cost[cell] = c;
             highestCost = std::max(highestCost, c);
             if (c >= 0) {
@@ -525,6 +501,11 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
         writeDistances(distances, distance);
         return;
     }
+    if (highestCost < BUCKET_COUNT) {
+        walkBuckets(distance, cost, starts, startCount, allowDiagonals);
+        writeDistances(distances, distance);
+        return;
+    }
 
     // The start cells go into the list in scan order, each before the first listed cell whose
     // distance is equal or greater: the order of sortStartCells, without walking the list once
@@ -541,13 +522,8 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
         map.starts[i] = &map.links[starts[i]];
     }
     map.startCount = startCount;
-    for (int i = 0; i < startCount; i++) {
-        map.startDistances[i] = map.starts[i]->distance;
-    }
-    map.highestCost = highestCost;
-    map.lowestCost = lowestCost;
 
-    propagateDistances(map, allowDiagonals);
+    propagateThroughList(map, allowDiagonals ? DIRECTION_COUNT : 4);
 
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -595,6 +571,97 @@ void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid cos
     }
 }
 
+namespace {
+
+// Closing a cell a walk of unit steps reached can put cells beyond it further off: those whose
+// every way at the least distance passed a closed cell. They are found in order of distance, from
+// the closed cells out: a cell one step further than a cell so found, from which it may be
+// entered, is found too unless a cell one step nearer that is not found may step into it. Every
+// cell not found keeps its distance, over a way of cells not found. The cells found are given
+// UNREACHED, and those that may still be entered start again at one more than the nearest
+// neighbour not found that may step into them, listed in starts for the walk that lowers them.
+// Returns the count listed, or -1 when more than RAISE_LIMIT cells would be found (a new scan is
+// cheaper), the distances then left as they were.
+constexpr int RAISE_LIMIT = 600;
+
+int raiseBeyondClosedCells(int16_t *distance, const int16_t *cost, int16_t *closed, int closedCount,
+                           bool allowDiagonals, int16_t *starts) {
+    const stepOffsets steps = makeStepOffsets();
+    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    const auto mayStepInto = [&](int from, int dir) {
+        return dir < 4 || (cost[from + steps.besideX[dir]] != COST_OBSTRUCTION &&
+                           cost[from + steps.besideY[dir]] != COST_OBSTRUCTION);
+    };
+    bool found[CELL_COUNT] = {};
+    int16_t foundCells[RAISE_LIMIT]; // in order of distance
+    int foundCount = 0;
+    std::sort(closed, closed + closedCount,
+              [distance](int16_t a, int16_t b) { return distance[a] < distance[b]; });
+    for (int i = 0; i < closedCount; i++) {
+        found[closed[i]] = true;
+    }
+    // The closed cells are merged, by distance, with the cells found from them.
+    int nextClosed = 0;
+    int head = 0;
+    for (;;) {
+        int current;
+        if (nextClosed < closedCount &&
+            (head == foundCount || distance[closed[nextClosed]] <= distance[foundCells[head]])) {
+            current = closed[nextClosed++];
+        } else if (head < foundCount) {
+            current = foundCells[head++];
+        } else {
+            break;
+        }
+        const int16_t further = (int16_t)(distance[current] + 1);
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int cell = current + steps.offset[dir];
+            if (found[cell] || distance[cell] != further || !mayStepInto(current, dir)) {
+                continue;
+            }
+            bool kept = false;
+            for (int back = 0; back < dirCount && !kept; back++) {
+                const int from = cell - steps.offset[back];
+                kept =
+                    !found[from] && distance[from] == distance[current] && mayStepInto(from, back);
+            }
+            if (kept) {
+                continue;
+            }
+            if (foundCount == RAISE_LIMIT) {
+                return -1;
+            }
+            found[cell] = true;
+            foundCells[foundCount++] = (int16_t)cell;
+        }
+    }
+    for (int i = 0; i < closedCount; i++) {
+        distance[closed[i]] = UNREACHED;
+    }
+    for (int i = 0; i < foundCount; i++) {
+        distance[foundCells[i]] = UNREACHED;
+    }
+    // A cell not found that a walk reached may step on: it can be entered, or it is the start.
+    int startCount = 0;
+    for (int i = 0; i < foundCount; i++) {
+        const int cell = foundCells[i];
+        int32_t nearest = UNREACHED;
+        for (int dir = 0; dir < dirCount; dir++) {
+            const int from = cell - steps.offset[dir];
+            if (!found[from] && distance[from] < UNREACHED && mayStepInto(from, dir)) {
+                nearest = std::min(nearest, (int32_t)distance[from] + 1);
+            }
+        }
+        if (nearest < UNREACHED) {
+            distance[cell] = (int16_t)nearest;
+            starts[startCount++] = (int16_t)cell;
+        }
+    }
+    return startCount;
+}
+
+} // namespace
+
 bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
                                     const position *changed, const int16_t *before, int count,
                                     bool allowDiagonals) {
@@ -602,13 +669,20 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
     // taken must cost 1.
     int16_t cost[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int16_t c = onMapEdge(x, y) ? COST_OBSTRUCTION : costs[x][y];
-            if (c >= 0 && c != 1) {
-                return false;
-            }
-            cost[linkIndex(x, y)] = c;
+        int16_t *into = cost + linkIndex(x, 0);
+        if (x == 0 || x == MAP_WIDTH - 1) {
+            std::fill(into, into + MAP_HEIGHT, COST_OBSTRUCTION);
+        } else {
+            std::copy(costs[x], costs[x] + MAP_HEIGHT, into);
+            into[0] = into[MAP_HEIGHT - 1] = COST_OBSTRUCTION;
         }
+    }
+    int dearSteps = 0; // gathered without a branch, so that the map is read in wide steps
+    for (const int16_t c : cost) {
+        dearSteps |= (c >= 0) & (c != 1);
+    }
+    if (dearSteps) {
+        return false;
     }
     const int startCell = linkIndex(start.x, start.y);
     // A start that cannot be entered starts nothing: its map is UNREACHED but for the start.
@@ -616,10 +690,13 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
 
     // With obstructions where they were, the steps that may be taken are the old ones, less those
     // into cells that can no longer be entered, plus those into cells that now can. A step into a
-    // cell that no walk reached was never taken, so closing such a cell changes nothing; opening
-    // a cell adds steps into it, and the walk goes on from the cells opened next to reached ones.
+    // cell that no walk reached was never taken, so closing such a cell changes nothing; closing
+    // a reached cell can put the cells beyond it further off; opening a cell adds steps into it,
+    // and the walk goes on from the cells opened next to reached ones.
     int16_t opened[CELL_COUNT]; // left uninitialised, filled before it is read
     int openedCount = 0;
+    int16_t closed[CELL_COUNT]; // left uninitialised, filled before it is read
+    int closedCount = 0;
     for (int i = 0; i < count; i++) {
         const int x = changed[i].x;
         const int y = changed[i].y;
@@ -637,13 +714,13 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
         }
         if (cost[cell] < 0) {
             if (distances[x][y] < UNREACHED) {
-                return false; // the cells beyond may now lie further off
+                closed[closedCount++] = (int16_t)cell;
             }
         } else {
             opened[openedCount++] = (int16_t)cell;
         }
     }
-    if (openedCount == 0) {
+    if (openedCount == 0 && closedCount == 0) {
         return true;
     }
 
@@ -651,13 +728,21 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
     for (int x = 0; x < MAP_WIDTH; x++) {
         std::copy(distances[x], distances[x] + MAP_HEIGHT, distance + linkIndex(x, 0));
     }
+    int16_t starts[CELL_COUNT]; // left uninitialised, filled before it is read
+    int startCount = 0;
+    if (closedCount > 0) {
+        // The opened cells were unreached, so nothing found here passes them.
+        startCount =
+            raiseBeyondClosedCells(distance, cost, closed, closedCount, allowDiagonals, starts);
+        if (startCount < 0) {
+            return false;
+        }
+    }
     // An opened cell was unreached (it could not be entered and is not the start); it starts at
     // one more than the nearest reached cell that may step into it. Every reached cell may step
     // on (only the start could be reached and not be enterable, and it spreads).
     const stepOffsets steps = makeStepOffsets();
     const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
-    int16_t starts[CELL_COUNT]; // left uninitialised, filled before it is read
-    int startCount = 0;
     for (int i = 0; i < openedCount; i++) {
         const int cell = opened[i];
         int32_t nearest = UNREACHED;
@@ -675,12 +760,12 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
             starts[startCount++] = (int16_t)cell;
         }
     }
-    if (startCount == 0) {
-        return true;
+    if (startCount > 0) {
+        // The other cells already hold their least distance over the steps there are now, or
+        // more than it where a walk from the starts lowers them.
+        sortStartCells(starts, startCount, distance);
+        walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
     }
-    // The other cells already hold their least distance over the steps that were there.
-    sortStartCells(starts, startCount, distance);
-    walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
     writeDistances(distances, distance);
     return true;
 }

@@ -79,6 +79,8 @@ void populateCreatureCostMap(grid costMap, creature *monst);
 // The cost of every cell from its terrain alone: 1 for open ground (secret doors included), -1
 // for hazards and walls, -2 for walls that also block diagonal steps.
 void populateGenericCostMap(grid costMap);
+// The cost of one cell as populateGenericCostMap gives it, worked out from the cell's layers.
+int16_t genericCostAt(int16_t x, int16_t y);
 // Every monster the player perceives counts as already seen, so that a walk is not stopped by
 // it; every other loses that mark.
 void markMonstersSeenBeforeTravel();

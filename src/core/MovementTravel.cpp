@@ -1,6 +1,7 @@
 // Travel over what the player knows of the level: routes walked one step at a time, the costs
 // of the cells for a creature, the steepest step down a distance map and random valid steps.
 #include <cstdlib>
+#include <cstring>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -319,19 +320,77 @@ void populateCreatureCostMap(grid costMap, creature *monst) {
     }
 }
 
+int16_t genericCostAt(int16_t x, int16_t y) {
+    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+    if (!(terrain & TERRAIN_BLOCKS_MOVEMENT) ||
+        (cellHasTMFlag(x, y, MECH_SECRET) &&
+         !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT))) {
+        return (terrain & TERRAIN_HAZARDS) ? COST_FORBIDDEN : 1;
+    }
+    return (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+}
+
+namespace {
+// The generic cost of every cell, with the four layers it was worked out from. A cell's generic
+// cost is a function of its layers alone, so a kept cost is stale exactly when the cell's layers
+// differ from those kept with it. Only populateGenericCostMap reads or writes it.
+struct keptGenericCosts {
+    bool held = false;
+    int32_t layers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS] = {};
+    int16_t costs[MAP_WIDTH][MAP_HEIGHT] = {};
+};
+keptGenericCosts genericCosts;
+} // namespace
+
+// Whether the cell's layers are the kept ones, folded into a word that is 0 when they are.
+static inline uint64_t layersDiffer(const mapCell &cell, const int32_t *kept) {
+    uint64_t now[2];
+    uint64_t then[2];
+    std::memcpy(now, cell.terrainLayers, sizeof now);
+    std::memcpy(then, kept, sizeof then);
+    return (now[0] ^ then[0]) | (now[1] ^ then[1]);
+}
+
 void populateGenericCostMap(grid costMap) {
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const uint32_t terrain = terrainFlagsAtLoc(x, y);
-            if (!(terrain & TERRAIN_BLOCKS_MOVEMENT) ||
-                (cellHasTMFlag(x, y, MECH_SECRET) &&
-                 !(discoveredTerrainFlagsAtLoc(x, y) & TERRAIN_BLOCKS_MOVEMENT))) {
-                costMap[x][y] = (terrain & TERRAIN_HAZARDS) ? COST_FORBIDDEN : 1;
-            } else {
-                costMap[x][y] =
-                    (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+    static_assert(sizeof genericCosts.layers[0][0] == 2 * sizeof(uint64_t));
+    // The map's cells and the kept layers lie in the same order, one column after another.
+    const mapCell *cells = &pmap[0][0];
+    int32_t(*keptLayers)[NUMBER_TERRAIN_LAYERS] = &genericCosts.layers[0][0];
+    const auto refresh = [&](int i) {
+        const int16_t x = (int16_t)(i / MAP_HEIGHT);
+        const int16_t y = (int16_t)(i % MAP_HEIGHT);
+        std::memcpy(keptLayers[i], cells[i].terrainLayers, sizeof keptLayers[i]);
+        genericCosts.costs[x][y] = genericCostAt(x, y);
+    };
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    if (!genericCosts.held) {
+        genericCosts.held = true;
+        for (int i = 0; i < CELLS; i++) {
+            refresh(i);
+        }
+    } else {
+        // Four cells at a time: most blocks are as they were.
+        int i = 0;
+        for (; i + 4 <= CELLS; i += 4) {
+            if ((layersDiffer(cells[i], keptLayers[i]) |
+                 layersDiffer(cells[i + 1], keptLayers[i + 1]) |
+                 layersDiffer(cells[i + 2], keptLayers[i + 2]) |
+                 layersDiffer(cells[i + 3], keptLayers[i + 3])) != 0) {
+                for (int k = i; k < i + 4; k++) {
+                    if (layersDiffer(cells[k], keptLayers[k])) {
+                        refresh(k);
+                    }
+                }
             }
         }
+        for (; i < CELLS; i++) {
+            if (layersDiffer(cells[i], keptLayers[i])) {
+                refresh(i);
+            }
+        }
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        std::memcpy(costMap[x], genericCosts.costs[x], sizeof genericCosts.costs[x]);
     }
 }
 

@@ -142,6 +142,9 @@ void updateFlavorText();
 // Where monsters run from the player: a score per cell that falls as the player's walking
 // distance grows, lower still on loops; 30000 where a fleeing monster may not go.
 void updateSafetyMap();
+// Forgets what updateSafetyMap keeps between calls, so that its next map is built from the level
+// alone.
+void discardKeptSafetyMap();
 // Where allies run from the player's enemies, scored in the same way.
 void updateAllySafetyMap();
 // tavrin.safeTerrainMap: the walking distance to the nearest cell free of harmful terrain.

@@ -95,10 +95,13 @@ static int16_t fleeScore(int16_t distance, bool onLoop) {
 // Every cell that may be fled through takes its score; the scores then flow along the fleer's
 // paths.
 static void scoreAndSpread(grid map, grid fleerCosts) {
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (fleerCosts[x][y] >= 0) {
-                map[x][y] = fleeScore(map[x][y], (pmap[x][y].cellFlags & CELL_ON_LOOP) != 0);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        int16_t *column = map[x];
+        const int16_t *costs = fleerCosts[x];
+        const mapCell *cells = pmap[x];
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (costs[y] >= 0) {
+                column[y] = fleeScore(column[y], (cells[y].cellFlags & CELL_ON_LOOP) != 0);
             }
         }
     }
@@ -200,28 +203,192 @@ void copyFromKept(grid map, const cellGrid &kept) {
 // walking distances, from the player's cell, the player's step costs and the hidden passages out
 // of view; then the map, from those distances, the fleers' step costs and the loops. Most turns
 // change neither the player's ground nor the player's cell, and many change nothing, so the last
-// result of each stage is kept with its inputs. A stage is stale when any of its inputs differs;
-// the kept map is also stale when safetyMap no longer holds it (a new game's grid, or any other
-// write). A stage that is not stale gives its kept result unchanged; a map stale only in the
-// fleers' step costs of a few cells (monsters that stepped, stopped or woke) is respread from
+// result of each stage is kept. A stage is stale when any of its inputs changed since the last
+// call; the kept map is also stale when safetyMap no longer holds it (a new game's grid, or any
+// other write). A stage that is not stale gives its kept result unchanged; a map stale only in
+// the fleers' step costs of a few cells (monsters that stepped, stopped or woke) is respread from
 // those cells.
 struct keptSafetyMap {
     bool distancesHeld = false;
     position playerAt = NO_POSITION;
-    cellGrid playerCosts = {};
-    markGrid hidden = {};
     cellGrid distances = {};
 
     bool mapHeld = false;
-    cellGrid fleerCosts = {};
-    markGrid onLoop = {};
+    cellGrid fleerCosts = {}; // the fleers' step costs the kept map was spread over
     cellGrid map = {};
 };
 
 keptSafetyMap kept;
 
+// The inputs of both stages, cell by cell, as of the last call, with what each cell's inputs were
+// worked out from: its four layers and the flags of its own that they read (the loop mark, the
+// monster mark, and for a hidden passage the view mark), and the player's levitation and fire
+// immunity. A cell's inputs are worked out again only when one of these differs, when a monster
+// stands there (its state counts too), or when it is or was the player's cell or a stairway;
+// otherwise they are those of the last call. Every call brings every cell up to date, so the
+// changes it finds are the changes since the last call, and both stages were left over the
+// inputs of the last call.
+struct cellSource {
+    int32_t layers[NUMBER_TERRAIN_LAYERS];
+    uint32_t watched; // which flags the cell's inputs read
+    uint32_t flags;   // those flags as of the last call; never matched while a monster is there
+};
+constexpr uint32_t NEVER_MATCHED = ~0u;
+
+struct safetyInputs {
+    bool held = false;
+    bool levitating = false;
+    bool fireImmune = false;
+    cellSource sources[MAP_WIDTH][MAP_HEIGHT] = {};
+    position overridden[3] = {NO_POSITION, NO_POSITION, NO_POSITION};
+
+    cellGrid playerCosts = {};
+    cellGrid fleerCosts = {};
+    markGrid hidden = {}; // the hidden passages out of the player's view: slow for the player
+    int hiddenCount = 0;  // of the cells marked in hidden
+    markGrid onLoop = {};
+};
+
+safetyInputs inputs;
+
+// Whether the cell's layers or watched flags differ from those of its source, folded into a word
+// that is 0 when they do not.
+inline uint64_t sourceDiffers(const mapCell &cell, const cellSource &source) {
+    static_assert(sizeof source.layers == 2 * sizeof(uint64_t));
+    uint64_t now[2];
+    uint64_t then[2];
+    std::memcpy(now, cell.terrainLayers, sizeof now);
+    std::memcpy(then, source.layers, sizeof then);
+    return (now[0] ^ then[0]) | (now[1] ^ then[1]) |
+           ((cell.cellFlags & source.watched) ^ source.flags);
+}
+
 // A respread recomputes at most this many cells; more, and the whole spread is cheaper.
 constexpr int RESPREAD_LIMIT = 600;
+
+// What a call changed in the inputs: whether the first stage's inputs changed, whether a loop
+// mark did, and the cells whose fleers' step costs did (all of them, unless there were more than
+// RESPREAD_LIMIT).
+struct inputChanges {
+    bool playerSide = false;
+    bool loops = false;
+    bool manyFleerCosts = false;
+    int fleerCount = 0;
+    position fleerCells[RESPREAD_LIMIT];
+};
+
+// The player's cell and the stairways, whose costs are set over those of their ground.
+void overrideCells(position cells[3]) {
+    cells[0] = player.location;
+    cells[1] = tavrin.upStairsLocation;
+    cells[2] = tavrin.downStairsLocation;
+}
+
+// Works out the cell's inputs from the map and notes how they differ from those of the last call.
+void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &changes) {
+    const cellTerrain cell = terrainAt(packed, x, y);
+    const uint32_t cellFlags = pmap[x][y].cellFlags;
+    cellSource &source = inputs.sources[x][y];
+    std::memcpy(source.layers, pmap[x][y].terrainLayers, sizeof source.layers);
+    source.watched =
+        CELL_ON_LOOP | CELL_HAS_MONSTER | (cell.hiddenPassage ? (uint32_t)CELL_IN_VIEW : 0u);
+    source.flags = (cellFlags & CELL_HAS_MONSTER) ? NEVER_MATCHED : cellFlags & source.watched;
+
+    const bool onLoop = (cellFlags & CELL_ON_LOOP) != 0;
+    bool hidden = false;
+    int16_t playerCost = 0;
+    int16_t fleerCost = 0;
+    if (const int16_t wall = blockingCost(cell)) {
+        playerCost = fleerCost = wall;
+    } else {
+        safetyCostsAt(x, y, cell, inputs.levitating, inputs.fireImmune, &playerCost, &fleerCost);
+        hidden = cell.hiddenPassage && !(cellFlags & CELL_IN_VIEW);
+    }
+    if (player.location.x == x && player.location.y == y) {
+        playerCost = 1;
+        fleerCost = COST_FORBIDDEN;
+    }
+    if ((tavrin.upStairsLocation.x == x && tavrin.upStairsLocation.y == y) ||
+        (tavrin.downStairsLocation.x == x && tavrin.downStairsLocation.y == y)) {
+        playerCost = fleerCost = COST_FORBIDDEN;
+    }
+
+    if (playerCost != inputs.playerCosts[x][y] || hidden != inputs.hidden[x][y]) {
+        changes.playerSide = true;
+        inputs.playerCosts[x][y] = playerCost;
+        if (hidden != inputs.hidden[x][y]) {
+            inputs.hiddenCount += hidden ? 1 : -1;
+        }
+        inputs.hidden[x][y] = hidden;
+    }
+    if (onLoop != inputs.onLoop[x][y]) {
+        changes.loops = true;
+        inputs.onLoop[x][y] = onLoop;
+    }
+    if (fleerCost != inputs.fleerCosts[x][y]) {
+        inputs.fleerCosts[x][y] = fleerCost;
+        if (changes.fleerCount == RESPREAD_LIMIT) {
+            changes.manyFleerCosts = true;
+        } else {
+            changes.fleerCells[changes.fleerCount++] = {x, y};
+        }
+    }
+}
+
+// Brings the inputs up to date with the map.
+void refreshInputs(inputChanges &changes) {
+    const uint64_t *packed = packedTileFlags();
+    const bool levitating = player.status[STATUS_LEVITATING] > 0;
+    const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
+    const bool everyCell =
+        !inputs.held || levitating != inputs.levitating || fireImmune != inputs.fireImmune;
+    inputs.held = true;
+    inputs.levitating = levitating;
+    inputs.fireImmune = fireImmune;
+    if (everyCell) {
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                refreshCell(packed, x, y, changes);
+            }
+        }
+    } else {
+        // The map's cells and their sources lie in the same order, one column after another;
+        // four cells are looked at together, as most blocks are as they were.
+        const mapCell *cells = &pmap[0][0];
+        const cellSource *sources = &inputs.sources[0][0];
+        const auto refresh = [&](int i) {
+            refreshCell(packed, (int16_t)(i / MAP_HEIGHT), (int16_t)(i % MAP_HEIGHT), changes);
+        };
+        constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+        int i = 0;
+        for (; i + 4 <= CELLS; i += 4) {
+            if ((sourceDiffers(cells[i], sources[i]) | sourceDiffers(cells[i + 1], sources[i + 1]) |
+                 sourceDiffers(cells[i + 2], sources[i + 2]) |
+                 sourceDiffers(cells[i + 3], sources[i + 3])) != 0) {
+                for (int k = i; k < i + 4; k++) {
+                    if (sourceDiffers(cells[k], sources[k])) {
+                        refresh(k);
+                    }
+                }
+            }
+        }
+        for (; i < CELLS; i++) {
+            if (sourceDiffers(cells[i], sources[i])) {
+                refresh(i);
+            }
+        }
+    }
+    position now[3];
+    overrideCells(now);
+    for (int i = 0; i < 3; i++) {
+        for (const position cell : {inputs.overridden[i], now[i]}) {
+            if (coordinatesAreInMap(cell.x, cell.y)) {
+                refreshCell(packed, cell.x, cell.y, changes);
+            }
+        }
+        inputs.overridden[i] = now[i];
+    }
+}
 
 // Cells on the map's edge are never entered in a spread and spread to no one.
 bool onEdge(int x, int y) {
@@ -243,7 +410,8 @@ bool spreadsThrough(const cellGrid &costs, int x, int y) {
 // neighbours, and a spread from them lowers every cell a changed path now reaches for less.
 // Writes the new map into safetyMap, which holds the kept map; false, with nothing written, when
 // more than RESPREAD_LIMIT cells would be recomputed.
-bool respreadChangedFleerCosts(const cellGrid &fleerCosts) {
+bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *changed,
+                               int changedCount) {
     static bool marked[MAP_WIDTH][MAP_HEIGHT];
     static position markedCells[RESPREAD_LIMIT];
     int count = 0;
@@ -260,13 +428,8 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts) {
         markedCells[count++] = {(int16_t)x, (int16_t)y};
         return true;
     };
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (kept.fleerCosts[x][y] != fleerCosts[x][y] && !mark(x, y)) {
-                clearMarks();
-                return false;
-            }
-        }
+    for (int i = 0; i < changedCount; i++) {
+        mark(changed[i].x, changed[i].y);
     }
     for (int i = 0; i < count; i++) {
         const position from = markedCells[i];
@@ -294,7 +457,7 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts) {
             safetyMap[cell.x][cell.y] = UNREACHED;
             continue;
         }
-        int16_t value = fleeScore(kept.distances[cell.x][cell.y], kept.onLoop[cell.x][cell.y]);
+        int16_t value = fleeScore(kept.distances[cell.x][cell.y], inputs.onLoop[cell.x][cell.y]);
         if (!onEdge(cell.x, cell.y)) {
             for (int dir = 0; dir < 4; dir++) {
                 const int x = cell.x + nbDirs[dir][0];
@@ -328,49 +491,33 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts) {
 }
 } // namespace
 
+void discardKeptSafetyMap() {
+    kept.distancesHeld = false;
+    kept.mapHeld = false;
+    inputs.held = false;
+}
+
 void updateSafetyMap() {
     tavrin.safetyMapUpdatedThisTurn = true;
-    cellGrid playerCosts;
-    cellGrid fleerCosts;
-    markGrid hidden; // the hidden passages out of the player's view: slow for the player's walk
-    markGrid onLoop;
-    const bool levitating = player.status[STATUS_LEVITATING] > 0;
-    const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
-    const uint64_t *packed = packedTileFlags();
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const cellTerrain cell = terrainAt(packed, x, y);
-            const uint32_t cellFlags = pmap[x][y].cellFlags;
-            onLoop[x][y] = (cellFlags & CELL_ON_LOOP) != 0;
-            if (const int16_t wall = blockingCost(cell)) {
-                hidden[x][y] = false;
-                playerCosts[x][y] = wall;
-                fleerCosts[x][y] = wall;
-                continue;
-            }
-            safetyCostsAt(x, y, cell, levitating, fireImmune, &playerCosts[x][y],
-                          &fleerCosts[x][y]);
-            hidden[x][y] = cell.hiddenPassage && !(cellFlags & CELL_IN_VIEW);
-        }
-    }
-    if (coordinatesAreInMap(player.location.x, player.location.y)) {
-        playerCosts[player.location.x][player.location.y] = 1;
-        fleerCosts[player.location.x][player.location.y] = COST_FORBIDDEN;
-    }
-    setCostsAt(playerCosts, fleerCosts, tavrin.upStairsLocation, COST_FORBIDDEN);
-    setCostsAt(playerCosts, fleerCosts, tavrin.downStairsLocation, COST_FORBIDDEN);
+    const bool inputsHeld = inputs.held;
+    static inputChanges changes;
+    changes.playerSide = changes.loops = changes.manyFleerCosts = false;
+    changes.fleerCount = 0;
+    refreshInputs(changes);
 
-    const bool distancesKept = kept.distancesHeld && kept.playerAt == player.location &&
-                               std::memcmp(kept.hidden, hidden, sizeof hidden) == 0 &&
-                               std::memcmp(kept.playerCosts, playerCosts, sizeof playerCosts) == 0;
-    if (distancesKept && kept.mapHeld && std::memcmp(kept.onLoop, onLoop, sizeof onLoop) == 0 &&
-        sameAsGrid(kept.map, safetyMap)) {
-        const bool costsKept = std::memcmp(kept.fleerCosts, fleerCosts, sizeof fleerCosts) == 0;
-        if (costsKept || respreadChangedFleerCosts(fleerCosts)) {
-            if (!costsKept) {
-                std::memcpy(kept.fleerCosts, fleerCosts, sizeof fleerCosts);
-                copyToKept(kept.map, safetyMap);
+    const bool distancesKept =
+        inputsHeld && kept.distancesHeld && kept.playerAt == player.location && !changes.playerSide;
+    if (distancesKept && kept.mapHeld && !changes.loops && sameAsGrid(kept.map, safetyMap)) {
+        if (changes.fleerCount == 0 && !changes.manyFleerCosts) {
+            return;
+        }
+        if (!changes.manyFleerCosts &&
+            respreadChangedFleerCosts(inputs.fleerCosts, changes.fleerCells, changes.fleerCount)) {
+            for (int i = 0; i < changes.fleerCount; i++) {
+                const position cell = changes.fleerCells[i];
+                kept.fleerCosts[cell.x][cell.y] = inputs.fleerCosts[cell.x][cell.y];
             }
+            copyToKept(kept.map, safetyMap);
             return;
         }
     }
@@ -382,36 +529,33 @@ void updateSafetyMap() {
             safetyMap[player.location.x][player.location.y] = 0;
         }
         grid playerCostGrid = allocGrid();
-        copyFromKept(playerCostGrid, playerCosts);
+        copyFromKept(playerCostGrid, inputs.playerCosts);
         dijkstraScan(safetyMap, playerCostGrid, false);
         freeGrid(playerCostGrid);
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t x = 0; x < MAP_WIDTH && inputs.hiddenCount > 0; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                if (hidden[x][y]) {
+                if (inputs.hidden[x][y]) {
                     resetDistanceCellInGrid(safetyMap, x, y);
                 }
             }
         }
         kept.distancesHeld = true;
         kept.playerAt = player.location;
-        std::memcpy(kept.hidden, hidden, sizeof hidden);
-        std::memcpy(kept.playerCosts, playerCosts, sizeof playerCosts);
         copyToKept(kept.distances, safetyMap);
     }
     grid fleerCostGrid = allocGrid();
-    copyFromKept(fleerCostGrid, fleerCosts);
+    copyFromKept(fleerCostGrid, inputs.fleerCosts);
     scoreAndSpread(safetyMap, fleerCostGrid);
     freeGrid(fleerCostGrid);
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (fleerCosts[x][y] < 0) {
-                safetyMap[x][y] = UNREACHED;
-            }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        int16_t *column = safetyMap[x];
+        const int16_t *costs = inputs.fleerCosts[x];
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            column[y] = costs[y] < 0 ? UNREACHED : column[y];
         }
     }
     kept.mapHeld = true;
-    std::memcpy(kept.onLoop, onLoop, sizeof onLoop);
-    std::memcpy(kept.fleerCosts, fleerCosts, sizeof fleerCosts);
+    std::memcpy(kept.fleerCosts, inputs.fleerCosts, sizeof kept.fleerCosts);
     copyToKept(kept.map, safetyMap);
 }
 

@@ -318,6 +318,47 @@ TEST(DijkstraTest, UpdatesAfterCostChangesAreTheScansOverTheNewCosts) {
     EXPECT_GT(followedChanges, 0); // the walk from opened cells was taken
 }
 
+// A creature that settles in a reached cell puts further off only the cells whose every shortest
+// way passed it: in an open room, one cell sleeping in the way changes nothing beyond it with
+// diagonal steps, and one more step in a walk along rows and columns for the cells straight behind
+// it; in a corridor, it cuts off everything beyond. Each update is followed, not declined.
+TEST(DijkstraTest, ClosingAReachedCellPutsFurtherOffOnlyWhatLayBehindIt) {
+    for (const bool allowDiagonals : {true, false}) {
+        ownedGrid costs(COST_OBSTRUCTION);
+        for (int x = 10; x <= 30; x++) {
+            for (int y = 5; y <= 15; y++) {
+                costs[x][y] = 1; // the room
+            }
+        }
+        for (int x = 31; x <= 60; x++) {
+            costs[x][10] = 1; // the corridor out of its east wall
+        }
+        const position start = {10, 10};
+        const auto scan = [&](grid out) {
+            fillGrid(out, UNREACHED);
+            out[start.x][start.y] = 0;
+            dijkstraScan(out, costs, allowDiagonals);
+        };
+        ownedGrid map, expected;
+        scan(map);
+        for (const position cell : {position{15, 10}, position{40, 10}}) {
+            const int16_t before = costs[cell.x][cell.y];
+            costs[cell.x][cell.y] = COST_FORBIDDEN;
+            ASSERT_TRUE(dijkstraUpdateAfterCostChanges(map, start, costs, &cell, &before, 1,
+                                                       allowDiagonals));
+            scan(expected);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(map[x][y], expected[x][y]) << "at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_EQ(map[16][10], allowDiagonals ? 6 : 8) << "just behind the sleeper";
+        EXPECT_EQ(map[39][10], allowDiagonals ? 29 : 31);
+        EXPECT_EQ(map[41][10], UNREACHED) << "beyond the corridor's sleeper";
+    }
+}
+
 class OpenRoomTest : public ::testing::Test {
 protected:
     ownedGrid costs{1};

@@ -2,6 +2,7 @@
 // and the generic one, proposing a destination, walking a route or a distance map and travel
 // with its confirmation.
 #include <gtest/gtest.h>
+#include <random>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -228,6 +229,33 @@ TEST_F(TravelTest, TheGenericCostsComeFromTheTerrainAlone) {
         EXPECT_EQ(costs[30 + i][5], expected[i]) << "cell " << i;
     }
     EXPECT_EQ(costs[40][20], COST_OBSTRUCTION) << "granite, seen or not";
+}
+
+// populateGenericCostMap keeps the costs it worked out with the layers they came from: after
+// random tiles are written into random layers of random cells (walls, secret doors, traps and
+// liquids among them, as terrain changes and tunnelling write them), every cell's cost is the one
+// worked out from its layers now.
+TEST_F(TravelTest, TheKeptGenericCostsFollowEveryChangeOfLayers) {
+    std::mt19937 random(2327);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    ownedGrid costs;
+    for (int round = 0; round < 60; round++) {
+        for (int n = pick(0, 1) == 0 ? pick(1, 3) : pick(20, 200); n > 0; n--) {
+            const int x = pick(0, MAP_WIDTH - 1);
+            const int y = pick(0, MAP_HEIGHT - 1);
+            pmap[x][y].terrainLayers[pick(0, NUMBER_TERRAIN_LAYERS - 1)] =
+                pick(0, 2) == 0 ? 0 : pick(1, NUMBER_TILETYPES - 1);
+        }
+        populateGenericCostMap(costs);
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(costs[x][y], genericCostAt(x, y))
+                    << "round " << round << " at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -258,6 +258,91 @@ TEST_F(SafetyMapTest, AKeptMapIsTheMapBuiltAfreshAfterRandomChanges) {
     }
 }
 
+// What the map keeps of each cell between calls follows every change of the level: after a few
+// random changes (ground redrawn, a cell's loop or view mark alone, monsters stepping or changing
+// state, the player stepping or rising into the air, a stairway moved), the map is the one built
+// with nothing kept.
+TEST_F(SafetyMapTest, AMapOverKeptCellsIsTheMapBuiltWithNothingKept) {
+    std::mt19937 random(4711);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    static const char GROUND[] = ".....#W+SS~:^<>";
+    const auto randomCell = [&pick]() -> position {
+        return {(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
+    };
+    const auto drawRandomCell = [&](position at) {
+        const char cell[2] = {GROUND[pick(0, (int)sizeof GROUND - 2)], 0};
+        drawMap(at.x, at.y, {cell});
+    };
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            drawRandomCell({(int16_t)x, (int16_t)y});
+            pmap[x][y].cellFlags |= (pick(0, 3) == 0 ? (uint32_t)CELL_ON_LOOP : 0u) |
+                                    (pick(0, 1) == 0 ? (uint32_t)CELL_IN_VIEW : 0u);
+        }
+    }
+    const std::vector<creature *> placed = placePlayerAndMonsters(game, pick, 20, 1);
+    tavrin.upStairsLocation = randomCell();
+    tavrin.downStairsLocation = randomCell();
+    for (int step = 0; step < 400; step++) {
+        for (int n = pick(1, 4); n > 0; n--) {
+            const position at = randomCell();
+            switch (pick(0, 7)) {
+            case 0:
+                drawRandomCell(at);
+                break;
+            case 1:
+                pmap[at.x][at.y].cellFlags ^= CELL_IN_VIEW;
+                break;
+            case 2:
+                pmap[at.x][at.y].cellFlags ^= CELL_ON_LOOP;
+                break;
+            case 3:
+                if (!placed.empty()) {
+                    creature *monst = placed[(size_t)pick(0, (int)placed.size() - 1)];
+                    monst->state = STATES[pick(0, 4)];
+                    monst->turnsStationary = (int16_t)pick(0, 4);
+                    if (pick(0, 1) == 0 &&
+                        !(pmap[at.x][at.y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+                        pmap[monst->location.x][monst->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+                        monst->location = at;
+                        pmap[at.x][at.y].cellFlags |= CELL_HAS_MONSTER;
+                    }
+                }
+                break;
+            case 4:
+                if (!(pmap[at.x][at.y].cellFlags & CELL_HAS_MONSTER)) {
+                    pmap[player.location.x][player.location.y].cellFlags &= ~CELL_HAS_PLAYER;
+                    player.location = at;
+                    pmap[at.x][at.y].cellFlags |= CELL_HAS_PLAYER;
+                }
+                break;
+            case 5:
+                player.status[STATUS_LEVITATING] = (int16_t)pick(0, 1);
+                player.status[STATUS_IMMUNE_TO_FIRE] = (int16_t)pick(0, 1);
+                break;
+            case 6:
+                (pick(0, 1) == 0 ? tavrin.upStairsLocation : tavrin.downStairsLocation) = at;
+                break;
+            default:
+                break; // nothing changes
+            }
+        }
+        updateSafetyMap();
+        ownedGrid incremental;
+        copyGrid(incremental, safetyMap);
+        discardKeptSafetyMap();
+        updateSafetyMap();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(incremental[x][y], safetyMap[x][y])
+                    << "step " << step << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 // With the player standing still, monsters that step, stop, wake, fall asleep, flee or join the
 // player change only where fleers may step, a few cells at a time: each such map, respread from
 // the changed cells, is the map built from scratch. Random ground as above, open enough for the
