@@ -202,9 +202,8 @@ grid fleeMapFor(creature *monst) {
 // stops at the first such creature, the cheap distance test goes before the lines, and the clear
 // line, which a creature standing between them already cuts, goes before the other.
 static bool fearedCreatureClose(creature *monst) {
-    return anyCreature([monst](const creature *other) {
-        return distanceBetweenCreatures(monst, other) <= FEAR_DISTANCE &&
-               monsterFleesFrom(monst, other) &&
+    return anyCreatureWithin(monst->location, FEAR_DISTANCE, [monst](const creature *other) {
+        return monsterFleesFrom(monst, other) &&
                openPathBetween(monst->location.x, monst->location.y, other->location.x,
                                other->location.y) &&
                traversiblePathBetween(other, monst->location.x, monst->location.y);
@@ -524,30 +523,18 @@ static creature *nearestDiscordTarget(creature *monst) {
     return target;
 }
 
-// Attacks or approaches the first adjacent creature it will attack that it notices; true if it
-// acted.
-// Whether the flags of a cell next to `at` say an active monster stands there; every active
-// monster's cell carries the flag, so without one no monster of the list is adjacent.
-static bool monsterFlaggedNextTo(position at) {
-    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
-        const position cell = neighbourOf(at, dir);
-        if (coordinatesAreInMap(cell.x, cell.y) &&
-            (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
-            return true;
-        }
-    }
-    return false;
-}
-
+// Attacks or approaches the first adjacent monster it will attack that it notices; true if it
+// acted. A step that is refused does nothing, so the monsters after it are met as they stood.
 static bool engageAdjacentMonster(creature *monst) {
-    if (!monsters || !monsterFlaggedNextTo(monst->location)) {
+    if (!monsters || !monsterFlaggedWithin(monst->location, 1)) {
         return false; // the walk below would meet no one adjacent, and draws nothing before that
     }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        creature *other = nextCreature(&it);
+    for (creatureListNode *node = monsters->head; node; node = node->next) {
+        creature *other = node->monst;
         // The cheap distance first; the draw of noticing comes after the same two tests.
-        if (distanceBetweenCreatures(monst, other) == 1 && monsterWillAttackTarget(monst, other) &&
-            noticed(other) && moveMonsterPassivelyTowards(monst, other->location, true)) {
+        if (distanceBetweenCreatures(monst, other) == 1 && !(other->bookkeepingFlags & MARK_DIED) &&
+            monsterWillAttackTarget(monst, other) && noticed(other) &&
+            moveMonsterPassivelyTowards(monst, other->location, true)) {
             return true;
         }
     }

@@ -44,6 +44,47 @@ bool anyCreature(test accepts) {
     return false;
 }
 
+// Whether the flags of a cell within `reach` of `at`, other than `at` itself, say an active
+// monster stands there. Every living monster of `monsters` stands on a cell that carries the
+// flag, so without one no monster of the list is that near.
+inline bool monsterFlaggedWithin(position at, int16_t reach) {
+    for (int x = at.x - reach; x <= at.x + reach; x++) {
+        for (int y = at.y - reach; y <= at.y + reach; y++) {
+            if ((x != at.x || y != at.y) && coordinatesAreInMap(x, y) &&
+                (pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// anyCreature for the creatures within `reach` of `at` only: the player, then the living
+// monsters of `monsters` in list order, each handed to the test if it stands that near, until
+// the test returns true. A monster farther away is passed over by its location alone, before
+// its flags are read, and the list is not walked at all when no cell that near is flagged as
+// holding a monster. A monster that dies or moves while another is tested is judged as it is
+// when its turn comes, as anyCreature does for every test that returns false without killing
+// anyone; a test may end the walk by returning true after it has done anything.
+template <typename test>
+bool anyCreatureWithin(position at, int16_t reach, test accepts) {
+    if (distanceBetween(at.x, at.y, player.location.x, player.location.y) <= reach &&
+        accepts(&player)) {
+        return true;
+    }
+    if (!monsters || !monsterFlaggedWithin(at, reach)) {
+        return false;
+    }
+    for (creatureListNode *node = monsters->head; node; node = node->next) {
+        creature *monst = node->monst;
+        if (distanceBetween(at.x, at.y, monst->location.x, monst->location.y) <= reach &&
+            !(monst->bookkeepingFlags & MARK_DIED) && accepts(monst)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A spell or a blink takes the attack time, twice that for a slow caster (MonstersMagic.cpp).
 void spendCastingTime(creature *monst);
 // The first blinking bolt decides: with the always-use flag, or one 30% draw, it is used.
