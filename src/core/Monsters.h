@@ -310,6 +310,9 @@ uint32_t avoidedFlagsForMonster(const creature *monst);
 // True if the creature will not step into (x, y) by choice now. For the player the cell is
 // judged by what the player knows of it.
 bool monsterAvoids(const creature *monst, int16_t x, int16_t y);
+// The same for a caller that has just looked up monsterAtLoc(x, y) as occupant, while nothing
+// has moved since; the answer is the same and the cell is not looked up again.
+bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const creature *occupant);
 // True if attacking the defender can do the attacker no good.
 bool attackWouldBeFutile(const creature *attacker, const creature *defender);
 // Passable, or a secret whose discovered terrain is passable.

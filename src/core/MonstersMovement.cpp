@@ -285,12 +285,17 @@ static bool struggleInGrip(creature *monst) {
     return false;
 }
 
-bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
+// moveMonster, where with aimKnown the caller has just looked up monsterAtLoc of the cell it
+// aims at as aimOccupant, and nothing has moved since. That is the occupant met unless
+// confusion or erratic flight turns the step to another cell.
+static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
+                         creature *aimOccupant) {
     if (dx == 0 && dy == 0) {
         return false;
     }
     const position from = monst->location;
     position target = {(int16_t)(from.x + dx), (int16_t)(from.y + dy)};
+    const position aim = target;
     if (!coordinatesAreInMap(target.x, target.y)) {
         return false;
     }
@@ -320,7 +325,7 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
 
     creature *occupant = nullptr;
     if (pmap[target.x][target.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
-        occupant = monsterAtLoc(target.x, target.y);
+        occupant = aimKnown && target == aim ? aimOccupant : monsterAtLoc(target.x, target.y);
     } else if (struggleInWeb(monst) || struggleInGrip(monst)) {
         return true;
     }
@@ -360,17 +365,27 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
     return true;
 }
 
+bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
+    return stepOrStrike(monst, dx, dy, false, nullptr);
+}
+
 // The outcome of trying one step toward a goal.
 enum stepOutcome { STEP_SKIPPED, STEP_REFUSED, STEP_TAKEN };
 
+// The cell's occupant is looked up once, for the avoidance test and the step alike: nothing
+// moves between the two.
 static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer) {
-    const int x = monst->location.x + dx;
-    const int y = monst->location.y + dy;
-    if (!coordinatesAreInMap(x, y) || monsterAvoids(monst, (int16_t)x, (int16_t)y) ||
+    const int16_t x = (int16_t)(monst->location.x + dx);
+    const int16_t y = (int16_t)(monst->location.y + dy);
+    if (!coordinatesAreInMap(x, y)) {
+        return STEP_SKIPPED;
+    }
+    creature *occupant = monsterAtLoc(x, y);
+    if (monsterAvoidsCellOf(monst, x, y, occupant) ||
         ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
         return STEP_SKIPPED;
     }
-    return moveMonster(monst, dx, dy) ? STEP_TAKEN : STEP_REFUSED;
+    return stepOrStrike(monst, dx, dy, true, occupant) ? STEP_TAKEN : STEP_REFUSED;
 }
 
 bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer) {

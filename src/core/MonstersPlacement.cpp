@@ -209,8 +209,11 @@ static int16_t shoreDistanceAt(int16_t x, int16_t y) {
     return tavrin.mapToShore ? tavrin.mapToShore[x][y] : INT16_MAX;
 }
 
-// The rules are taken in order and the first that applies decides.
-bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
+// The rules are taken in order and the first that applies decides. The creature at (x, y) is
+// looked up only where a rule asks for it, unless the caller has looked it up already.
+static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupantKnown,
+                       const creature *knownOccupant) {
+    const auto occupantHere = [=]() { return occupantKnown ? knownOccupant : monsterAtLoc(x, y); };
     const bool isPlayer = monst == &player;
     const uint32_t behavior = monst->typeData.behaviorFlags;
     const int16_t ownX = monst->location.x, ownY = monst->location.y;
@@ -249,12 +252,12 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
         if (distanceBetween(x, y, ownX, ownY) > 1) {
             return true;
         }
-        const creature *occupant = monsterAtLoc(x, y);
+        const creature *occupant = occupantHere();
         return !(occupant && (occupant->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS));
     }
 
     // Occupants.
-    const creature *occupant = monsterAtLoc(x, y);
+    const creature *occupant = occupantHere();
     if (occupant && !(occupant->bookkeepingFlags & MARK_DYING)) {
         if (distanceBetween(x, y, ownX, ownY) == 1 && monsterWillAttackTarget(monst, occupant)) {
             return attackWouldBeFutile(monst, occupant);
@@ -363,6 +366,14 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
         return true;
     }
     return false;
+}
+
+bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
+    return avoidsCell(monst, x, y, false, nullptr);
+}
+
+bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const creature *occupant) {
+    return avoidsCell(monst, x, y, true, occupant);
 }
 
 void findAlternativeHomeFor(const creature *monst, int16_t *x, int16_t *y, bool chooseRandomly) {

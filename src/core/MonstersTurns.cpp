@@ -317,14 +317,15 @@ static int16_t uphillScentDirection(creature *monst, int16_t *bestScent) {
         if (!coordinatesAreInMap(cell.x, cell.y) || scentMap[cell.x][cell.y] <= best) {
             continue;
         }
-        creature *occupant = nullptr;
+        // Looked up once for the swap test and the avoidance test.
+        creature *occupant = monsterAtLoc(cell.x, cell.y);
         if ((pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) &&
-            !((occupant = monsterAtLoc(cell.x, cell.y)) && canPass(monst, occupant))) {
+            !(occupant && canPass(monst, occupant))) {
             continue;
         }
         if (cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT) ||
             diagonalBlocked(at.x, at.y, cell.x, cell.y, false) ||
-            monsterAvoids(monst, cell.x, cell.y)) {
+            monsterAvoidsCellOf(monst, cell.x, cell.y, occupant)) {
             continue;
         }
         best = scentMap[cell.x][cell.y];
