@@ -4,6 +4,8 @@
 
 #include "Cells.h"
 
+#include <cstring>
+
 uint64_t creatureListRemovals = 0;
 
 creatureList createCreatureList() {
@@ -41,6 +43,14 @@ void freeCreatureList(creatureList *list) {
     }
 }
 
+// A position's two coordinates as one word, equal exactly when the positions are.
+static uint32_t packedPosition(position cell) {
+    uint32_t word;
+    static_assert(sizeof word == sizeof cell);
+    std::memcpy(&word, &cell, sizeof word);
+    return word;
+}
+
 creature *monsterAtOccupiedLoc(int x, int y) {
     if (player.location.x == x && player.location.y == y) {
         return &player;
@@ -49,11 +59,12 @@ creature *monsterAtOccupiedLoc(int x, int y) {
         return nullptr;
     }
     // The first living creature there: the location is tested before the flags, which lie in
-    // another cache line, so that a walk past others reads one line of each.
+    // another cache line, so that a walk past others reads one line of each, and both its
+    // coordinates are compared at once.
+    const uint32_t cell = packedPosition({(int16_t)x, (int16_t)y});
     for (creatureListNode *node = monsters->head; node; node = node->next) {
         creature *monst = node->monst;
-        if (monst->location.x == x && monst->location.y == y &&
-            !(monst->bookkeepingFlags & MARK_DIED)) {
+        if (packedPosition(monst->location) == cell && !(monst->bookkeepingFlags & MARK_DIED)) {
             return monst;
         }
     }
@@ -107,7 +118,10 @@ bool monstersAreEnemies(const creature *monst1, const creature *monst2) {
     if (monst1->status[STATUS_DISCORDANT] || monst2->status[STATUS_DISCORDANT]) {
         return true;
     }
-    if (liquidDwellerMeetsSwimmer(monst1, monst2) || liquidDwellerMeetsSwimmer(monst2, monst1)) {
+    // Most pairs hold no creature that keeps to liquid, and the water under either is not read.
+    if (((monst1->typeData.behaviorFlags | monst2->typeData.behaviorFlags) &
+         BEHAVIOR_LIQUID_ONLY) &&
+        (liquidDwellerMeetsSwimmer(monst1, monst2) || liquidDwellerMeetsSwimmer(monst2, monst1))) {
         return true;
     }
     return isOnPlayersSide(monst1) != isOnPlayersSide(monst2);

@@ -532,8 +532,10 @@ static bool engageAdjacentMonster(creature *monst) {
     }
     for (creatureListNode *node = monsters->head; node; node = node->next) {
         creature *other = node->monst;
-        // The cheap distance first; the draw of noticing comes after the same two tests.
-        if (distanceBetweenCreatures(monst, other) == 1 && !(other->bookkeepingFlags & MARK_DIED) &&
+        // The cheap distance first, 1 exactly; the draw of noticing comes after the same two
+        // tests.
+        if (withinReach(monst->location, other->location, 1) &&
+            !(other->location == monst->location) && !(other->bookkeepingFlags & MARK_DIED) &&
             monsterWillAttackTarget(monst, other) && noticed(other) &&
             moveMonsterPassivelyTowards(monst, other->location, true)) {
             return true;

@@ -44,6 +44,13 @@ bool anyCreature(test accepts) {
     return false;
 }
 
+// distanceBetween(at, cell) <= reach, for a reach of 0 or more, with one comparison an axis: a
+// cell before the first one in reach wraps round to a large unsigned offset.
+inline bool withinReach(position at, position cell, int16_t reach) {
+    return (unsigned)(cell.x - at.x + reach) <= (unsigned)(2 * reach) &&
+           (unsigned)(cell.y - at.y + reach) <= (unsigned)(2 * reach);
+}
+
 // Whether the flags of a cell within `reach` of `at`, other than `at` itself, say an active
 // monster stands there. Every living monster of `monsters` stands on a cell that carries the
 // flag, so without one no monster of the list is that near.
@@ -68,8 +75,7 @@ inline bool monsterFlaggedWithin(position at, int16_t reach) {
 // anyone; a test may end the walk by returning true after it has done anything.
 template <typename test>
 bool anyCreatureWithin(position at, int16_t reach, test accepts) {
-    if (distanceBetween(at.x, at.y, player.location.x, player.location.y) <= reach &&
-        accepts(&player)) {
+    if (withinReach(at, player.location, reach) && accepts(&player)) {
         return true;
     }
     if (!monsters || !monsterFlaggedWithin(at, reach)) {
@@ -77,8 +83,8 @@ bool anyCreatureWithin(position at, int16_t reach, test accepts) {
     }
     for (creatureListNode *node = monsters->head; node; node = node->next) {
         creature *monst = node->monst;
-        if (distanceBetween(at.x, at.y, monst->location.x, monst->location.y) <= reach &&
-            !(monst->bookkeepingFlags & MARK_DIED) && accepts(monst)) {
+        if (withinReach(at, monst->location, reach) && !(monst->bookkeepingFlags & MARK_DIED) &&
+            accepts(monst)) {
             return true;
         }
     }
