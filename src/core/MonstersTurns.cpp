@@ -202,7 +202,7 @@ grid fleeMapFor(creature *monst) {
 // stops at the first such creature, the cheap distance test goes before the lines, and the clear
 // line, which a creature standing between them already cuts, goes before the other.
 static bool fearedCreatureClose(creature *monst) {
-    return anyCreatureWithin(monst->location, FEAR_DISTANCE, [monst](const creature *other) {
+    return anyCreatureAround(monst->location, FEAR_DISTANCE, [monst](const creature *other) {
         return monsterFleesFrom(monst, other) &&
                openPathBetween(monst->location.x, monst->location.y, other->location.x,
                                other->location.y) &&

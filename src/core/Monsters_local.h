@@ -66,16 +66,18 @@ inline bool monsterFlaggedWithin(position at, int16_t reach) {
     return false;
 }
 
-// anyCreature for the creatures within `reach` of `at` only: the player, then the living
-// monsters of `monsters` in list order, each handed to the test if it stands that near, until
-// the test returns true. A monster farther away is passed over by its location alone, before
-// its flags are read, and the list is not walked at all when no cell that near is flagged as
-// holding a monster. A monster that dies or moves while another is tested is judged as it is
-// when its turn comes, as anyCreature does for every test that returns false without killing
-// anyone; a test may end the walk by returning true after it has done anything.
+// anyCreature for the creatures around `at` only, within `reach` of it but not on it: the
+// player, then the living monsters of `monsters` in list order, each handed to the test if it
+// stands that near, until the test returns true. A monster farther away is passed over by its
+// location alone, before its flags are read, and the list is not walked at all when no cell
+// that near is flagged as holding a monster. A monster that dies or moves while another is
+// tested is judged as it is when its turn comes, as anyCreature does for every test that
+// returns false without killing anyone; a test may end the walk by returning true after it has
+// done anything. Asked about a creature's own cell, this meets every other creature that near:
+// no two creatures share a cell.
 template <typename test>
-bool anyCreatureWithin(position at, int16_t reach, test accepts) {
-    if (withinReach(at, player.location, reach) && accepts(&player)) {
+bool anyCreatureAround(position at, int16_t reach, test accepts) {
+    if (withinReach(at, player.location, reach) && !(player.location == at) && accepts(&player)) {
         return true;
     }
     if (!monsters || !monsterFlaggedWithin(at, reach)) {
@@ -83,8 +85,8 @@ bool anyCreatureWithin(position at, int16_t reach, test accepts) {
     }
     for (creatureListNode *node = monsters->head; node; node = node->next) {
         creature *monst = node->monst;
-        if (withinReach(at, monst->location, reach) && !(monst->bookkeepingFlags & MARK_DIED) &&
-            accepts(monst)) {
+        if (withinReach(at, monst->location, reach) && !(monst->location == at) &&
+            !(monst->bookkeepingFlags & MARK_DIED) && accepts(monst)) {
             return true;
         }
     }
