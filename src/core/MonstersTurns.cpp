@@ -527,8 +527,12 @@ static creature *nearestDiscordTarget(creature *monst) {
 // Attacks or approaches the first adjacent monster it will attack that it notices; true if it
 // acted. A step that is refused does nothing, so the monsters after it are met as they stood.
 static bool engageAdjacentMonster(creature *monst) {
-    if (!monsters || !monsterFlaggedWithin(monst->location, 1)) {
-        return false; // the walk below would meet no one adjacent, and draws nothing before that
+    // The walk below draws nothing before it meets an adjacent monster that this one will
+    // attack, and without one it is not made.
+    if (!monsters || !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
+            return monsterWillAttackTarget(monst, other);
+        })) {
+        return false;
     }
     for (creatureListNode *node = monsters->head; node; node = node->next) {
         creature *other = node->monst;

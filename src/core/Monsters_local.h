@@ -93,6 +93,28 @@ bool anyCreatureAround(position at, int16_t reach, test accepts) {
     return false;
 }
 
+// Whether the test accepts a living monster within `reach` of `at` but not on it. The monsters
+// are found through the flags of the cells around `at`: every living monster of `monsters`
+// stands on a cell that carries the flag, no two share a cell, and the one on a flagged cell
+// is monsterAtLoc's. They are handed to the test in the order of the cells, not of the list,
+// so the test must draw nothing and change nothing; it stops at the first one accepted.
+template <typename test>
+bool anyMonsterAround(position at, int16_t reach, test accepts) {
+    for (int x = at.x - reach; x <= at.x + reach; x++) {
+        for (int y = at.y - reach; y <= at.y + reach; y++) {
+            if ((x == at.x && y == at.y) || !coordinatesAreInMap(x, y) ||
+                !(pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
+                continue;
+            }
+            const creature *monst = monsterAtOccupiedLoc(x, y);
+            if (monst && monst != &player && accepts(monst)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A spell or a blink takes the attack time, twice that for a slow caster (MonstersMagic.cpp).
 void spendCastingTime(creature *monst);
 // The first blinking bolt decides: with the always-use flag, or one 30% draw, it is used.

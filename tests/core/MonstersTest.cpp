@@ -268,6 +268,59 @@ TEST_F(MonstersTest, TheCreaturesAroundACellAreThoseOfTheWholeWalkThatNear) {
     }
 }
 
+// anyMonsterAround hands the test every living monster near the cell, not on it, once, and
+// stops at the first one accepted; the dead, the player and those farther away are not handed.
+TEST_F(MonstersTest, TheMonstersAroundACellAreTheLivingOnesThatNear) {
+    clearMapToGranite();
+    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+        drawMap(1, y, {std::string(MAP_WIDTH - 2, '.').c_str()});
+    }
+    std::mt19937 random(1227);
+    std::vector<creature *> listed;
+    for (int i = 0; i < 60; i++) {
+        const position cell = {(int16_t)(1 + random() % 20), (int16_t)(1 + random() % 10)};
+        if (!(pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
+            listed.push_back(creatures.addMonster(cell.x, cell.y));
+        }
+    }
+    for (int i = 0; i < 10; i++) {
+        creature *dead = listed[random() % listed.size()];
+        dead->bookkeepingFlags |= MARK_DIED;
+        pmap[dead->location.x][dead->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+    }
+    creatures.placePlayer(21, 11); // next to the monsters, on a cell of its own
+    for (int trial = 0; trial < 400; trial++) {
+        const position at = {(int16_t)(random() % 24), (int16_t)(random() % 14)};
+        const int16_t reach = (int16_t)(random() % 4);
+        std::vector<const creature *> near;
+        for (const creature *monst : listed) {
+            const int16_t distance =
+                distanceBetween(at.x, at.y, monst->location.x, monst->location.y);
+            if (!(monst->bookkeepingFlags & MARK_DIED) && distance > 0 && distance <= reach) {
+                near.push_back(monst);
+            }
+        }
+        std::vector<const creature *> handed;
+        EXPECT_FALSE(anyMonsterAround(at, reach, [&](const creature *monst) {
+            handed.push_back(monst);
+            return false;
+        }));
+        std::sort(near.begin(), near.end());
+        std::sort(handed.begin(), handed.end());
+        ASSERT_EQ(handed, near) << "around (" << at.x << ", " << at.y << ") within " << reach;
+
+        if (!near.empty()) {
+            const creature *wanted = near[random() % near.size()];
+            int asked = 0;
+            EXPECT_TRUE(anyMonsterAround(at, reach, [&](const creature *monst) {
+                asked++;
+                return monst == wanted;
+            }));
+            EXPECT_LE(asked, (int)near.size());
+        }
+    }
+}
+
 TEST_F(MonstersTest, SidesOfCreatures) {
     creatures.placePlayer(10, 5);
     creature *goblin = creatures.addMonster(11, 5);
