@@ -130,10 +130,6 @@ creature *dormantMonsterAtLoc(int x, int y) {
     return nullptr;
 }
 
-static bool isOnPlayersSide(const creature *monst) {
-    return monst == &player || monst->state == STATE_ALLY;
-}
-
 static bool follows(const creature *follower, const creature *leader) {
     return (follower->bookkeepingFlags & MARK_FOLLOWER) && follower->leader == leader;
 }
@@ -154,23 +150,8 @@ static bool liquidDwellerMeetsSwimmer(const creature *dweller, const creature *o
            cellHasTerrainFlag(other->location.x, other->location.y, TERRAIN_DEEP_WATER);
 }
 
-bool monstersAreEnemies(const creature *monst1, const creature *monst2) {
-    if ((monst1->bookkeepingFlags | monst2->bookkeepingFlags) & MARK_CAPTIVE) {
-        return false;
-    }
-    if (monst1 == monst2) {
-        return false;
-    }
-    if (monst1->status[STATUS_DISCORDANT] || monst2->status[STATUS_DISCORDANT]) {
-        return true;
-    }
-    // Most pairs hold no creature that keeps to liquid, and the water under either is not read.
-    if (((monst1->typeData.behaviorFlags | monst2->typeData.behaviorFlags) &
-         BEHAVIOR_LIQUID_ONLY) &&
-        (liquidDwellerMeetsSwimmer(monst1, monst2) || liquidDwellerMeetsSwimmer(monst2, monst1))) {
-        return true;
-    }
-    return isOnPlayersSide(monst1) != isOnPlayersSide(monst2);
+bool eitherKeepsToLiquidAndMeetsTheOther(const creature *monst1, const creature *monst2) {
+    return liquidDwellerMeetsSwimmer(monst1, monst2) || liquidDwellerMeetsSwimmer(monst2, monst1);
 }
 
 bool monsterWillAttackTarget(const creature *attacker, const creature *defender) {
