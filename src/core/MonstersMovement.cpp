@@ -330,11 +330,16 @@ static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
         return true;
     }
 
-    const int16_t direction = directionOfOffset(dx, dy);
-    if (handleWhipAttacks(monst, direction, nullptr) ||
-        handleSpearAttacks(monst, direction, nullptr)) {
-        monst->ticksToNextTurn = monst->attackTicks;
-        return true;
+    // A monster without a whip or a spear of its own has neither attack, and neither routine
+    // would look further.
+    if (monst == &player ||
+        (monst->typeData.abilityFlags & (ABILITY_WHIP | ABILITY_HITS_TWO_IN_LINE))) {
+        const int16_t direction = directionOfOffset(dx, dy);
+        if (handleWhipAttacks(monst, direction, nullptr) ||
+            handleSpearAttacks(monst, direction, nullptr)) {
+            monst->ticksToNextTurn = monst->attackTicks;
+            return true;
+        }
     }
 
     if (!(occupant && hittableInWalls(occupant)) &&

@@ -225,8 +225,10 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
         terrainFlags = terrainFlagsAtLoc(x, y);
         cellFlags = pmap[x][y].cellFlags;
     }
-    const uint32_t mechanismFlags = mechanismFlagsAtLoc(x, y);
-    const uint32_t ownTerrainFlags = terrainFlagsAtLoc(ownX, ownY);
+    // The cell's mechanisms and the terrain the creature stands on are read only by the rules
+    // that come to them; most cells are settled before that.
+    const auto mechanismFlags = [=]() { return mechanismFlagsAtLoc(x, y); };
+    const auto ownTerrainFlags = [=]() { return terrainFlagsAtLoc(ownX, ownY); };
     const bool occupied = cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER);
 
     // Stairs.
@@ -234,7 +236,7 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
         (x == tavrin.upStairsLocation.x && y == tavrin.upStairsLocation.y)) {
         return !isPlayer;
     }
-    if ((behavior & BEHAVIOR_LIQUID_ONLY) && !(mechanismFlags & MECH_ALLOWS_SUBMERGING)) {
+    if ((behavior & BEHAVIOR_LIQUID_ONLY) && !(mechanismFlags() & MECH_ALLOWS_SUBMERGING)) {
         return true;
     }
     // A monster hunting the player never shies from the player's own cell.
@@ -245,7 +247,7 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
 
     // Walls, and secret doors that a monster knows for what they are.
     if (terrainFlags & TERRAIN_BLOCKS_MOVEMENT) {
-        if (!isPlayer && (mechanismFlags & MECH_SECRET) &&
+        if (!isPlayer && (mechanismFlags() & MECH_SECRET) &&
             !(discoveredTerrainFlagsAtLoc(x, y) & avoidedFlagsForMonster(monst))) {
             return false;
         }
@@ -267,7 +269,7 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
         }
     }
 
-    if (isPlayer && (mechanismFlags & MECH_SECRET)) {
+    if (isPlayer && (mechanismFlags() & MECH_SECRET)) {
         return false;
     }
 
@@ -283,7 +285,7 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
     // Brimstone, which a creature that is not chasing or fleeing keeps off.
     if (!monst->status[STATUS_IMMUNE_TO_FIRE] && !(behavior & BEHAVIOR_INVULNERABLE) &&
         (terrainFlags & TERRAIN_FIRE_HAZARD) && !occupied &&
-        !(ownTerrainFlags & (TERRAIN_FIRE | TERRAIN_FIRE_HAZARD)) &&
+        !(ownTerrainFlags() & (TERRAIN_FIRE | TERRAIN_FIRE_HAZARD)) &&
         (isPlayer || (monst->state != STATE_HUNTING && monst->state != STATE_FLEEING))) {
         return true;
     }
@@ -300,7 +302,7 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
         }
     }
 
-    if ((relevant & TERRAIN_FIRE) && !(ownTerrainFlags & TERRAIN_FIRE) && !occupied) {
+    if ((relevant & TERRAIN_FIRE) && !(ownTerrainFlags() & TERRAIN_FIRE) && !occupied) {
         if (!isPlayer || shoreDistanceAt(x, y) >= player.status[STATUS_IMMUNE_TO_FIRE]) {
             return true;
         }
@@ -310,7 +312,7 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
     // left to the poison rule below, which lets a healthy hunter wade through lichen.
     const uint32_t lingeringHarm =
         TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS | TERRAIN_POISONS;
-    if ((relevant & lingeringHarm & ~TERRAIN_POISONS) && !(ownTerrainFlags & lingeringHarm)) {
+    if ((relevant & lingeringHarm & ~TERRAIN_POISONS) && !(ownTerrainFlags() & lingeringHarm)) {
         return true;
     }
 
@@ -324,7 +326,7 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
     if ((relevant & TERRAIN_TRAP) && !(cellFlags & CELL_PLATE_DEPRESSED) &&
         !monst->status[STATUS_ENTRANCED] &&
         (isPlayer || monst->state == STATE_WANDERING ||
-         (monst->state == STATE_ALLY && !(mechanismFlags & MECH_SECRET)))) {
+         (monst->state == STATE_ALLY && !(mechanismFlags() & MECH_SECRET)))) {
         if (!webWalker) {
             return true;
         }
@@ -346,12 +348,12 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
     if (!skipToPoison && (relevant & TERRAIN_DEEP_WATER)) {
         if (webWalker) {
             skipToPoison = true;
-        } else if (!(ownTerrainFlags & TERRAIN_DEEP_WATER)) {
+        } else if (!(ownTerrainFlags() & TERRAIN_DEEP_WATER)) {
             return true;
         }
     }
 
-    if ((relevant & TERRAIN_POISONS) && !(ownTerrainFlags & TERRAIN_POISONS) &&
+    if ((relevant & TERRAIN_POISONS) && !(ownTerrainFlags() & TERRAIN_POISONS) &&
         (isPlayer || monst->state != STATE_HUNTING || monst->health < 10)) {
         return true;
     }
@@ -361,7 +363,7 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
         monst->state == STATE_HUNTING &&
         (monst->bookkeepingFlags & (MARK_LEADER | MARK_FOLLOWER)) &&
         (!monst->status[STATUS_PROVOKED] || monst->health * 2 > monst->typeData.maxHealth) &&
-        !(ownTerrainFlags & ~exempt & HARMFUL_TERRAIN) && passableArcCount(x, y) >= 2 &&
+        !(ownTerrainFlags() & ~exempt & HARMFUL_TERRAIN) && passableArcCount(x, y) >= 2 &&
         passableArcCount(ownX, ownY) <= 1) {
         return true;
     }
