@@ -338,6 +338,10 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y);
 // The same for a caller that has just looked up monsterAtLoc(x, y) as occupant, while nothing
 // has moved since; the answer is the same and the cell is not looked up again.
 bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const creature *occupant);
+// The same again for a step, where willAttack is also known: whether the monster would attack
+// the occupant (false with none), as monsterWillAttackTarget says.
+bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
+                         bool willAttack);
 // True if attacking the defender can do the attacker no good.
 bool attackWouldBeFutile(const creature *attacker, const creature *defender);
 // Passable, or a secret whose discovered terrain is passable.

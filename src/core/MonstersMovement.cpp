@@ -286,10 +286,11 @@ static bool struggleInGrip(creature *monst) {
 }
 
 // moveMonster, where with aimKnown the caller has just looked up monsterAtLoc of the cell it
-// aims at as aimOccupant, and nothing has moved since. That is the occupant met unless
-// confusion or erratic flight turns the step to another cell.
+// aims at as aimOccupant, and whether the monster would attack it as aimAttacked, and nothing
+// has moved since. That is the occupant met unless confusion or erratic flight turns the step
+// to another cell.
 static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
-                         creature *aimOccupant) {
+                         creature *aimOccupant, bool aimAttacked) {
     if (dx == 0 && dy == 0) {
         return false;
     }
@@ -324,8 +325,9 @@ static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
     }
 
     creature *occupant = nullptr;
+    const bool aimMet = aimKnown && target == aim;
     if (pmap[target.x][target.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
-        occupant = aimKnown && target == aim ? aimOccupant : monsterAtLoc(target.x, target.y);
+        occupant = aimMet ? aimOccupant : monsterAtLoc(target.x, target.y);
     } else if (struggleInWeb(monst) || struggleInGrip(monst)) {
         return true;
     }
@@ -356,7 +358,7 @@ static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
     if (canPass(monst, occupant)) {
         return swapPlaces(monst, occupant, target);
     }
-    if (!monsterWillAttackTarget(monst, occupant)) {
+    if (!(aimMet ? aimAttacked : monsterWillAttackTarget(monst, occupant))) {
         return false;
     }
     const int16_t aside = monsterSwarmDirection(monst, occupant);
@@ -371,14 +373,14 @@ static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
 }
 
 bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
-    return stepOrStrike(monst, dx, dy, false, nullptr);
+    return stepOrStrike(monst, dx, dy, false, nullptr, false);
 }
 
 // The outcome of trying one step toward a goal.
 enum stepOutcome { STEP_SKIPPED, STEP_REFUSED, STEP_TAKEN };
 
-// The cell's occupant is looked up once, for the avoidance test and the step alike: nothing
-// moves between the two.
+// The cell's occupant, and whether the monster would attack it, are found once for the
+// avoidance test and the step alike: nothing moves between the two, and neither draws.
 static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer) {
     const int16_t x = (int16_t)(monst->location.x + dx);
     const int16_t y = (int16_t)(monst->location.y + dy);
@@ -386,11 +388,12 @@ static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willing
         return STEP_SKIPPED;
     }
     creature *occupant = monsterAtLoc(x, y);
-    if (monsterAvoidsCellOf(monst, x, y, occupant) ||
+    const bool attacked = occupant && monsterWillAttackTarget(monst, occupant);
+    if (monsterAvoidsStepTo(monst, x, y, occupant, attacked) ||
         ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
         return STEP_SKIPPED;
     }
-    return stepOrStrike(monst, dx, dy, true, occupant) ? STEP_TAKEN : STEP_REFUSED;
+    return stepOrStrike(monst, dx, dy, true, occupant, attacked) ? STEP_TAKEN : STEP_REFUSED;
 }
 
 bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer) {

@@ -210,9 +210,10 @@ static int16_t shoreDistanceAt(int16_t x, int16_t y) {
 }
 
 // The rules are taken in order and the first that applies decides. The creature at (x, y) is
-// looked up only where a rule asks for it, unless the caller has looked it up already.
+// looked up only where a rule asks for it, unless the caller has looked it up already; so is
+// whether the monster would attack it, unless knownAttack (0 or 1, else -1) says.
 static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupantKnown,
-                       const creature *knownOccupant) {
+                       const creature *knownOccupant, int knownAttack) {
     const auto occupantHere = [=]() { return occupantKnown ? knownOccupant : monsterAtLoc(x, y); };
     const bool isPlayer = monst == &player;
     const uint32_t behavior = monst->typeData.behaviorFlags;
@@ -261,7 +262,8 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
     // Occupants.
     const creature *occupant = occupantHere();
     if (occupant && !(occupant->bookkeepingFlags & MARK_DYING)) {
-        if (distanceBetween(x, y, ownX, ownY) == 1 && monsterWillAttackTarget(monst, occupant)) {
+        if (distanceBetween(x, y, ownX, ownY) == 1 &&
+            (knownAttack >= 0 ? knownAttack == 1 : monsterWillAttackTarget(monst, occupant))) {
             return attackWouldBeFutile(monst, occupant);
         }
         if (monstersAreEnemies(monst, occupant) && attackWouldBeFutile(monst, occupant)) {
@@ -371,11 +373,16 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
 }
 
 bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
-    return avoidsCell(monst, x, y, false, nullptr);
+    return avoidsCell(monst, x, y, false, nullptr, -1);
 }
 
 bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const creature *occupant) {
-    return avoidsCell(monst, x, y, true, occupant);
+    return avoidsCell(monst, x, y, true, occupant, -1);
+}
+
+bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
+                         bool willAttack) {
+    return avoidsCell(monst, x, y, true, occupant, willAttack ? 1 : 0);
 }
 
 void findAlternativeHomeFor(const creature *monst, int16_t *x, int16_t *y, bool chooseRandomly) {
