@@ -82,6 +82,34 @@ TEST_F(MonstersTest, MonsterAtLocGoesByTheCellFlags) {
     EXPECT_EQ(monsterAtLoc(12, 5), nullptr) << "the dead are not there";
 }
 
+// Open floor over the whole map inside its granite rim.
+void openTheWholeMap() {
+    clearMapToGranite();
+    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+        drawMap(1, y, {std::string(MAP_WIDTH - 2, '.').c_str()});
+    }
+}
+
+// A crowd of monsters on cells of their own in the map's top left corner, some of them dead
+// (their cells no longer flagged, as a death leaves them), and the player on a cell of its own
+// beside them.
+std::vector<creature *> crowdWithTheDead(creatureFixture &creatures, std::mt19937 &random) {
+    std::vector<creature *> listed;
+    for (int i = 0; i < 60; i++) {
+        const position cell = {(int16_t)(1 + random() % 20), (int16_t)(1 + random() % 10)};
+        if (!(pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
+            listed.push_back(creatures.addMonster(cell.x, cell.y));
+        }
+    }
+    for (int i = 0; i < 10; i++) {
+        creature *dead = listed[random() % listed.size()];
+        dead->bookkeepingFlags |= MARK_DIED;
+        pmap[dead->location.x][dead->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+    }
+    creatures.placePlayer(21, 11);
+    return listed;
+}
+
 // The player if there, else the first creature of `monsters` in list order that stands at the
 // cell and is not dead: the plain walk that monsterAtLoc must agree with.
 creature *firstLivingCreatureAt(position cell) {
@@ -115,10 +143,7 @@ void expectEveryCellAgreesWithTheWalk(int step) {
 // arrive at the head of the list and are unlinked; the player moves, and `monsters` becomes
 // another list for a while. After each change every cell is asked again.
 TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRandomChanges) {
-    clearMapToGranite();
-    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-        drawMap(1, y, {std::string(MAP_WIDTH - 2, '.').c_str()});
-    }
+    openTheWholeMap();
     std::mt19937 random(20261227);
     const auto randomFreeCell = [&random]() {
         for (;;) {
@@ -225,26 +250,13 @@ TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRan
 
 // anyCreatureAround hands the test the same creatures as anyCreature does with the distance
 // tested first, in the same order, and stops at the same one; the dead are passed over, and so
-// is whoever stands on the cell asked about.
+// is whoever stands on the cell asked about. anyMonsterAround hands it every living monster near
+// the cell, not on it, once, in any order, and stops at the first one accepted; the dead, the
+// player and those farther away are not handed.
 TEST_F(MonstersTest, TheCreaturesAroundACellAreThoseOfTheWholeWalkThatNear) {
-    clearMapToGranite();
-    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-        drawMap(1, y, {std::string(MAP_WIDTH - 2, '.').c_str()});
-    }
+    openTheWholeMap();
     std::mt19937 random(1227);
-    std::vector<creature *> listed;
-    for (int i = 0; i < 60; i++) {
-        const position cell = {(int16_t)(1 + random() % 20), (int16_t)(1 + random() % 10)};
-        if (!(pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
-            listed.push_back(creatures.addMonster(cell.x, cell.y));
-        }
-    }
-    for (int i = 0; i < 10; i++) {
-        creature *dead = listed[random() % listed.size()];
-        dead->bookkeepingFlags |= MARK_DIED;
-        pmap[dead->location.x][dead->location.y].cellFlags &= ~CELL_HAS_MONSTER;
-    }
-    creatures.placePlayer(8, 5);
+    const std::vector<creature *> listed = crowdWithTheDead(creatures, random);
     for (int trial = 0; trial < 400; trial++) {
         const position at = {(int16_t)(random() % 24), (int16_t)(random() % 14)};
         const int16_t reach = (int16_t)(random() % 4);
@@ -265,39 +277,13 @@ TEST_F(MonstersTest, TheCreaturesAroundACellAreThoseOfTheWholeWalkThatNear) {
         });
         ASSERT_EQ(near, whole) << "around (" << at.x << ", " << at.y << ") within " << reach;
         ASSERT_EQ(nearFound, wholeFound);
-    }
-}
 
-// anyMonsterAround hands the test every living monster near the cell, not on it, once, and
-// stops at the first one accepted; the dead, the player and those farther away are not handed.
-TEST_F(MonstersTest, TheMonstersAroundACellAreTheLivingOnesThatNear) {
-    clearMapToGranite();
-    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-        drawMap(1, y, {std::string(MAP_WIDTH - 2, '.').c_str()});
-    }
-    std::mt19937 random(1227);
-    std::vector<creature *> listed;
-    for (int i = 0; i < 60; i++) {
-        const position cell = {(int16_t)(1 + random() % 20), (int16_t)(1 + random() % 10)};
-        if (!(pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
-            listed.push_back(creatures.addMonster(cell.x, cell.y));
-        }
-    }
-    for (int i = 0; i < 10; i++) {
-        creature *dead = listed[random() % listed.size()];
-        dead->bookkeepingFlags |= MARK_DIED;
-        pmap[dead->location.x][dead->location.y].cellFlags &= ~CELL_HAS_MONSTER;
-    }
-    creatures.placePlayer(21, 11); // next to the monsters, on a cell of its own
-    for (int trial = 0; trial < 400; trial++) {
-        const position at = {(int16_t)(random() % 24), (int16_t)(random() % 14)};
-        const int16_t reach = (int16_t)(random() % 4);
-        std::vector<const creature *> near;
+        std::vector<const creature *> living;
         for (const creature *monst : listed) {
             const int16_t distance =
                 distanceBetween(at.x, at.y, monst->location.x, monst->location.y);
             if (!(monst->bookkeepingFlags & MARK_DIED) && distance > 0 && distance <= reach) {
-                near.push_back(monst);
+                living.push_back(monst);
             }
         }
         std::vector<const creature *> handed;
@@ -305,18 +291,18 @@ TEST_F(MonstersTest, TheMonstersAroundACellAreTheLivingOnesThatNear) {
             handed.push_back(monst);
             return false;
         }));
-        std::sort(near.begin(), near.end());
+        std::sort(living.begin(), living.end());
         std::sort(handed.begin(), handed.end());
-        ASSERT_EQ(handed, near) << "around (" << at.x << ", " << at.y << ") within " << reach;
+        ASSERT_EQ(handed, living) << "around (" << at.x << ", " << at.y << ") within " << reach;
 
-        if (!near.empty()) {
-            const creature *wanted = near[random() % near.size()];
+        if (!living.empty()) {
+            const creature *wanted = living[random() % living.size()];
             int asked = 0;
             EXPECT_TRUE(anyMonsterAround(at, reach, [&](const creature *monst) {
                 asked++;
                 return monst == wanted;
             }));
-            EXPECT_LE(asked, (int)near.size());
+            EXPECT_LE(asked, (int)living.size());
         }
     }
 }
