@@ -22,11 +22,11 @@ static constexpr uint32_t SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | C
                                                  CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
 
 static bool cellIsLitEnough(int x, int y) {
-    int32_t sum = 0;
-    for (int16_t component : tmap[x][y].currentLight) {
-        sum += component > 0 ? component : 0;
-    }
-    return sum > VISIBILITY_THRESHOLD;
+    const int16_t *light = tmap[x][y].currentLight;
+    const int32_t red = light[0] > 0 ? light[0] : 0;
+    const int32_t green = light[1] > 0 ? light[1] : 0;
+    const int32_t blue = light[2] > 0 ? light[2] : 0;
+    return red + green + blue > VISIBILITY_THRESHOLD;
 }
 
 static bool lightChanged(int x, int y) {
@@ -147,12 +147,13 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
         }
         return false;
     };
+    // A cell out of view and out of every other sense, this turn and the last, changes in
+    // nothing.
+    const bool everyCell = tavrin.omniscientView;
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.maxY - 1; y >= square.minY; y--) {
             uint32_t &flags = pmap[x][y].cellFlags;
-            // A cell out of view and out of every other sense, this turn and the last, changes
-            // in nothing.
-            if (!(flags & SENSED_NOW_OR_BEFORE) && !tavrin.omniscientView) {
+            if (!everyCell && !(flags & SENSED_NOW_OR_BEFORE)) {
                 continue;
             }
             if (cellRedraws(x, y, flags) && refreshDisplay) {

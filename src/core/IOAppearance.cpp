@@ -98,6 +98,51 @@ static int32_t shownTile(int32_t tile) {
     return tile;
 }
 
+// The terrain a cell shows: each of glyph, fore and back colour from the shown layer of lowest
+// priority, the earlier layer winning a tie, and the floor's where no layer gives one; a colour
+// left null is white. A discovered cell (or every cell in the all-seeing view) shows its dungeon,
+// liquid and surface layers, a magic-mapped one its dungeon and liquid layers, any other none.
+struct terrainPicture {
+    displayGlyph glyph;
+    const color *fore;
+    const color *back;
+    bool needsContrast; // the glyph's tile keeps its own colours
+};
+
+static terrainPicture terrainPictureOf(const mapCell &cell) {
+    const tileType &floor = tileCatalog[TILE_FLOOR];
+    terrainPicture picture = {floor.glyph, floor.foreColor, floor.backColor, false};
+    int16_t glyphPriority = 10000, forePriority = 10000, backPriority = 10000;
+    int layerCount = 0;
+    if ((cell.cellFlags & CELL_DISCOVERED) || tavrin.omniscientView) {
+        layerCount = 3;
+    } else if (cell.cellFlags & CELL_MAGIC_MAPPED) {
+        layerCount = 2;
+    }
+    static constexpr dungeonLayers layersShown[3] = {LAYER_DUNGEON, LAYER_LIQUID, LAYER_SURFACE};
+    for (int i = 0; i < layerCount; i++) {
+        const int32_t layerTile = cell.terrainLayers[layersShown[i]];
+        if (!layerTile) {
+            continue;
+        }
+        const tileType &tile = tileCatalog[shownTile(layerTile)];
+        if (tile.foreColor && tile.layerPriority < forePriority) {
+            picture.fore = tile.foreColor;
+            forePriority = tile.layerPriority;
+        }
+        if (tile.backColor && tile.layerPriority < backPriority) {
+            picture.back = tile.backColor;
+            backPriority = tile.layerPriority;
+        }
+        if (tile.glyph && tile.layerPriority < glyphPriority) {
+            picture.glyph = tile.glyph;
+            glyphPriority = tile.layerPriority;
+            picture.needsContrast = (tile.mechanismFlags & MECH_KEEPS_OWN_COLORS) != 0;
+        }
+    }
+    return picture;
+}
+
 // Multiplies a colour by each of the multipliers in turn.
 static void multiplyBoth(color *fore, color *back, bool foreToo, const color *multiplier) {
     if (foreToo) {
@@ -158,9 +203,9 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
                                                          revealedMonster || carriedDetectedItem);
     const bool sensedOnly = sensedUnseen || (!perceivedOrOmniscient && (flags & CELL_HAS_PLAYER));
 
-    displayGlyph glyph = tileCatalog[TILE_FLOOR].glyph;
-    color fore = colorOrWhite(tileCatalog[TILE_FLOOR].foreColor);
-    color back = colorOrWhite(tileCatalog[TILE_FLOOR].backColor);
+    displayGlyph glyph = 0;
+    color fore;
+    color back;
     bool needsContrast = false;
     bool remembered = false;
     color lightMultiplier = black;
@@ -175,37 +220,11 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
         colorFromComponents(&back, cell.memoryAppearance.backRgb);
         remembered = true;
     } else {
-        // Terrain: each of glyph, fore and back colour from the layer of lowest priority; the
-        // earlier layer wins a tie.
-        int16_t glyphPriority = 10000, forePriority = 10000, backPriority = 10000;
-        int layerCount = 0;
-        if (discovered || tavrin.omniscientView) {
-            layerCount = 3;
-        } else if (magicMapped) {
-            layerCount = 2;
-        }
-        static constexpr dungeonLayers layersShown[3] = {LAYER_DUNGEON, LAYER_LIQUID,
-                                                         LAYER_SURFACE};
-        for (int i = 0; i < layerCount; i++) {
-            const int32_t layerTile = cell.terrainLayers[layersShown[i]];
-            if (!layerTile) {
-                continue;
-            }
-            const tileType &tile = tileCatalog[shownTile(layerTile)];
-            if (tile.foreColor && tile.layerPriority < forePriority) {
-                fore = *tile.foreColor;
-                forePriority = tile.layerPriority;
-            }
-            if (tile.backColor && tile.layerPriority < backPriority) {
-                back = *tile.backColor;
-                backPriority = tile.layerPriority;
-            }
-            if (tile.glyph && tile.layerPriority < glyphPriority) {
-                glyph = tile.glyph;
-                glyphPriority = tile.layerPriority;
-                needsContrast = (tile.mechanismFlags & MECH_KEEPS_OWN_COLORS) != 0;
-            }
-        }
+        const terrainPicture terrain = terrainPictureOf(cell);
+        glyph = terrain.glyph;
+        fore = colorOrWhite(terrain.fore);
+        back = colorOrWhite(terrain.back);
+        needsContrast = terrain.needsContrast;
         if (!lightsPicture) {
             // The multiplier lights the picture only.
         } else if (effectsOff) {
@@ -522,6 +541,72 @@ void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *r
     cellAppearance(x, y, true, returnGlyph, returnForeColor, returnBackColor);
 }
 
+// Whether the terrain of a perceived cell without occupants shows a dancing colour: the colours of
+// its picture, and those of gas over it.
+static bool terrainDances(const mapCell &cell) {
+    const terrainPicture terrain = terrainPictureOf(cell);
+    bool dances = colorOrWhite(terrain.fore).dances || colorOrWhite(terrain.back).dances;
+    // Gas over the picture averages its colour into the back colour at least.
+    const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
+    const color *gasColor = tileCatalog[gasTile].backColor;
+    const bool discovered = (cell.cellFlags & CELL_DISCOVERED) != 0;
+    const bool undiscoveredGranite =
+        cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !discovered;
+    if (gasTile && gasColor && (discovered || (tavrin.omniscientView && !undiscoveredGranite))) {
+        dances = dances || gasColor->dances;
+    }
+    return dances;
+}
+
+// terrainDances, kept per cell with all it depends on: the four layers' tiles, whether the cell
+// is discovered or magic-mapped, and the all-seeing view (the catalog rows and whether their
+// colours dance stay as they are in play). A kept answer whose inputs match is the answer.
+static bool perceivedTerrainDances(int16_t x, int16_t y) {
+    static_assert(NUMBER_TILETYPES <= 256, "a tile row takes a byte of the key");
+    // The key of what was worked out, with the answer in its bit 62; 0 for nothing kept, as a
+    // key has its top bit set.
+    constexpr uint64_t DANCES = (uint64_t)1 << 62;
+    static uint64_t kept[MAP_WIDTH][MAP_HEIGHT] = {};
+    const mapCell &cell = pmap[x][y];
+    const int32_t *layers = cell.terrainLayers;
+    const uint64_t key = (uint64_t)1 << 63 | (uint64_t)tavrin.omniscientView << 34 |
+                         (uint64_t)((cell.cellFlags & CELL_DISCOVERED) != 0) << 33 |
+                         (uint64_t)((cell.cellFlags & CELL_MAGIC_MAPPED) != 0) << 32 |
+                         (uint32_t)layers[0] | (uint32_t)layers[1] << 8 |
+                         (uint32_t)layers[2] << 16 | (uint32_t)layers[3] << 24;
+    uint64_t &answer = kept[x][y];
+    if ((answer & ~DANCES) != key) {
+        answer = key | (terrainDances(cell) ? DANCES : 0);
+    }
+    return (answer & DANCES) != 0;
+}
+
+// What cellAppearance keeps of a perceived cell that holds nothing but terrain (no creature, item,
+// player or travel path) when the picture is not plotted and no hallucination draws: that it
+// shows no item, and whether its colours dance, which neither light nor perception changes. False,
+// keeping nothing, for any other cell.
+static bool keepPerceivedTerrainCell(int16_t x, int16_t y) {
+    static constexpr uint32_t OCCUPIED_OR_PATH =
+        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
+    mapCell &cell = pmap[x][y];
+    const uint32_t flags = cell.cellFlags;
+    if (!(flags & CELL_SEEN_MASK) || (flags & OCCUPIED_OR_PATH) ||
+        player.status[STATUS_HALLUCINATING] > 0) {
+        return false;
+    }
+    const bool dances = perceivedTerrainDances(x, y);
+    cell.memoryItemCategory = 0;
+    cell.memoryItemKind = 0;
+    cell.memoryItemQuantity = 0;
+    cell.memoryItemDepth = 0;
+    if (dances) {
+        cell.cellFlags |= CELL_COLORS_DANCE;
+    } else {
+        cell.cellFlags &= ~CELL_COLORS_DANCE;
+    }
+    return true;
+}
+
 bool mapDrawingEnabled = true;
 
 void refreshDungeonCell(int16_t x, int16_t y) {
@@ -532,6 +617,9 @@ void refreshDungeonCell(int16_t x, int16_t y) {
     color fore, back;
     // Fast-forwarding or after the end nothing is plotted (plotCharWithColor returns at once).
     const bool plotted = !tavrin.gameEnded && !tavrin.fastForwarding;
+    if (!plotted && keepPerceivedTerrainCell(x, y)) {
+        return;
+    }
     cellAppearance(x, y, plotted, &glyph, &fore, &back);
     if (!plotted) {
         return;

@@ -381,6 +381,21 @@ int16_t getLineCoordinates(position *path, position originLoc, position targetLo
 // NO_POSITION: callers check for it.
 void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
                   bool returnLastEmptySpace, const bolt *theBolt);
+// The longest reach, and the farthest target on either axis, for which lineReachOffsets knows the
+// cells.
+constexpr int16_t LINE_REACH_STEPS = 16;
+constexpr int16_t LINE_REACH_TARGETS = 5;
+// A cell's offset from the origin of a line.
+struct lineReachOffset {
+    int8_t dx;
+    int8_t dy;
+};
+// The offsets from the origin of every cell that the first maxDistance cells of some aim point's
+// line toward a target at offset (dx, dy) cross, each once, on the map or off it: with the
+// origin, the only cells where getImpactLoc can leave a projectile of that range, whatever the
+// bolt and the creatures. Points *offsets at them and returns their number; -1 for a range
+// beyond LINE_REACH_STEPS, or a target beyond LINE_REACH_TARGETS on either axis or on the origin.
+int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOffset **offsets);
 // The diagonal step between two open cells squeezes between two corners that block movement, at
 // least one of which blocks diagonals.
 bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <vector>
 
 #include "Cells.h"
 #include "Combat.h"
@@ -100,6 +101,14 @@ public:
         cellsWalked++;
         *cell = {(int16_t)x, (int16_t)y};
         return true;
+    }
+
+    // The cell of the line's next point, on the map or off it, not counted toward the line's
+    // length: for walking the offsets of a line from an origin at (0, 0).
+    position nextAnywhere() {
+        pointX += stepX;
+        pointY += stepY;
+        return {(int16_t)(pointX >> 16), (int16_t)(pointY >> 16)};
     }
 
 private:
@@ -545,6 +554,82 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         }
     }
     return false;
+}
+
+// The cells that the first LINE_REACH_STEPS cells of the lines toward one near target cross, as
+// offsets from the origin, each once, ordered by the step at which some line first crosses them,
+// with the number of them that lines cross within each number of steps.
+namespace {
+struct lineReach {
+    std::vector<lineReachOffset> cells;
+    int16_t within[LINE_REACH_STEPS + 1] = {};
+};
+constexpr int REACH_SPAN = 2 * LINE_REACH_TARGETS + 1;
+using reachTable = std::array<lineReach, (size_t)REACH_SPAN * REACH_SPAN>;
+
+// A line's cells lie at the same offsets from every origin (the origin's corner is a whole
+// number of cells), so the lines are walked from (0, 0) without regard to the map.
+reachTable buildReachTable() {
+    static_assert(LINE_REACH_STEPS <= MAX_LINE_CELLS, "no line is cut short within the reach");
+    reachTable table;
+    for (int dx = -LINE_REACH_TARGETS; dx <= LINE_REACH_TARGETS; dx++) {
+        for (int dy = -LINE_REACH_TARGETS; dy <= LINE_REACH_TARGETS; dy++) {
+            if (dx == 0 && dy == 0) {
+                continue;
+            }
+            // The first step at which some line crosses each cell of the square the lines span.
+            constexpr int SIDE = 2 * LINE_REACH_STEPS + 1;
+            int8_t firstStep[SIDE][SIDE] = {};
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
+                for (int step = 1; step <= LINE_REACH_STEPS; step++) {
+                    const position cell = walker.nextAnywhere();
+                    int8_t &first = firstStep[cell.x + LINE_REACH_STEPS][cell.y + LINE_REACH_STEPS];
+                    if (first == 0 || step < first) {
+                        first = (int8_t)step;
+                    }
+                }
+            }
+            lineReach &reach =
+                table[(size_t)((dx + LINE_REACH_TARGETS) * REACH_SPAN + dy + LINE_REACH_TARGETS)];
+            for (int x = 0; x < SIDE; x++) {
+                for (int y = 0; y < SIDE; y++) {
+                    if (firstStep[x][y] != 0) {
+                        reach.cells.push_back(
+                            {(int8_t)(x - LINE_REACH_STEPS), (int8_t)(y - LINE_REACH_STEPS)});
+                    }
+                }
+            }
+            const auto stepOf = [&firstStep](const lineReachOffset &cell) {
+                return firstStep[cell.dx + LINE_REACH_STEPS][cell.dy + LINE_REACH_STEPS];
+            };
+            std::stable_sort(reach.cells.begin(), reach.cells.end(),
+                             [&](const lineReachOffset &a, const lineReachOffset &b) {
+                                 return stepOf(a) < stepOf(b);
+                             });
+            size_t within = 0;
+            for (int step = 1; step <= LINE_REACH_STEPS; step++) {
+                while (within < reach.cells.size() && stepOf(reach.cells[within]) <= step) {
+                    within++;
+                }
+                reach.within[step] = (int16_t)within;
+            }
+        }
+    }
+    return table;
+}
+} // namespace
+
+int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOffset **offsets) {
+    if (maxDistance > LINE_REACH_STEPS || (dx == 0 && dy == 0) ||
+        std::abs(dx) > LINE_REACH_TARGETS || std::abs(dy) > LINE_REACH_TARGETS) {
+        return -1;
+    }
+    static const reachTable table = buildReachTable();
+    const lineReach &reach =
+        table[(size_t)((dx + LINE_REACH_TARGETS) * REACH_SPAN + dy + LINE_REACH_TARGETS)];
+    *offsets = reach.cells.data();
+    return maxDistance < 1 ? 0 : reach.within[maxDistance];
 }
 
 bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -101,10 +101,12 @@ static std::vector<lightSource> buildTrailLights(const color *lightColor, int16_
     return lights;
 }
 
-// Whether the bolt acts on a cell it passes whatever stands there: it leaves a feature, burns or
-// electrifies.
+// Whether the bolt may change a cell it passes, whatever stands there, without updateBolt telling
+// of it: a feature it leaves may spread anywhere. Burning and electrifying change a cell only
+// when they report a change of the lighting, which takes the light anew; a cell that does not
+// burn or does not promote is left exactly as it was.
 static bool stepMayChangeTheCell(const bolt *theBolt) {
-    return theBolt->pathFeature || (theBolt->flags & (BOLT_BURNS | BOLT_LIGHTNING));
+    return theBolt->pathFeature != 0;
 }
 
 // What the last painted frame of a trail left: where its light fell and what its field-of-view

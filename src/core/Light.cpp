@@ -2,6 +2,7 @@
 #include "Light.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Cells.h"
 #include "FieldOfView.h"
@@ -14,13 +15,10 @@
 static constexpr int MAX_SQUARED_DISTANCE =
     (MAP_WIDTH - 1) * (MAP_WIDTH - 1) + (MAP_HEIGHT - 1) * (MAP_HEIGHT - 1);
 
-// fp_sqrt of a whole number of squared cells, looked up: the same values, without the bisection
-// for every lit cell of every light. A light whose origin lies off the map reaches farther.
-static fixedPoint cellDistance(int squaredDistance) {
-    if (squaredDistance > MAX_SQUARED_DISTANCE) {
-        return fp_sqrt((fixedPoint)squaredDistance * FIXED_ONE);
-    }
-    // The longest distance on the map, about 83 cells, fits 32 bits in 16.16.
+// fp_sqrt of every whole number of squared cells up to the largest on the map, made on first use:
+// the same values, without the bisection for every lit cell of every light. The longest distance
+// on the map, about 83 cells, fits 32 bits in 16.16.
+static const int32_t *cellDistanceTable() {
     static int32_t table[MAX_SQUARED_DISTANCE + 1];
     static bool filled = false;
     if (!filled) {
@@ -28,6 +26,15 @@ static fixedPoint cellDistance(int squaredDistance) {
             table[k] = (int32_t)fp_sqrt((fixedPoint)k * FIXED_ONE);
         }
         filled = true;
+    }
+    return table;
+}
+
+// fp_sqrt of a whole number of squared cells, from the table when it holds it: a light whose
+// origin lies off the map reaches farther.
+static fixedPoint cellDistance(const int32_t *table, int squaredDistance) {
+    if (squaredDistance > MAX_SQUARED_DISTANCE) {
+        return fp_sqrt((fixedPoint)squaredDistance * FIXED_ONE);
     }
     return table[squaredDistance];
 }
@@ -88,8 +95,8 @@ void setLightSquare(drawnLight &light, int16_t x, int16_t y) {
 }
 
 int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squaredDistance) {
-    const fixedPoint distance = cellDistance(squaredDistance);
-    return (int16_t)(100 - (100 - fadePercent) * distance / radiusFixed);
+    return multiplierAtDistance(fadePercent, radiusFixed,
+                                cellDistance(cellDistanceTable(), squaredDistance));
 }
 
 void lightOwnCell(const drawnLight &light, int16_t x, int16_t y) {
@@ -119,19 +126,23 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight) {
     static charGrid mask;
-    for (int i = light.minX; i < light.maxX; i++) {
-        for (int j = light.minY; j < light.maxY; j++) {
-            mask[i][j] = 0;
+    if (light.minY < light.maxY) {
+        for (int i = light.minX; i < light.maxX; i++) {
+            memset(&mask[i][light.minY], 0, (size_t)(light.maxY - light.minY));
         }
     }
     lightFieldOfView(mask, x, y, light.radiusFixed, theLight->passesCreatures, !isMinersLight);
 
+    const int32_t *distances = cellDistanceTable();
+    const int16_t fadePercent = theLight->fadePercent;
     bool reachedView = false;
     for (int i = light.minX; i < light.maxX; i++) {
         for (int j = light.minY; j < light.maxY; j++) {
             if (mask[i][j]) {
-                const int16_t multiplier = lightMultiplier(theLight->fadePercent, light.radiusFixed,
-                                                           (i - x) * (i - x) + (j - y) * (j - y));
+                const fixedPoint distance =
+                    cellDistance(distances, (i - x) * (i - x) + (j - y) * (j - y));
+                const int16_t multiplier =
+                    multiplierAtDistance(fadePercent, light.radiusFixed, distance);
                 reachedView |= addLightToCell(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
             }
         }
@@ -275,16 +286,15 @@ void updateMinersLightRadius() {
 }
 
 void updateDisplayDetail() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int16_t *light = tmap[x][y].currentLight;
-            if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
-                displayDetail[x][y] = 2;
-            } else if (pmap[x][y].cellFlags & CELL_DARK) {
-                displayDetail[x][y] = 0;
-            } else {
-                displayDetail[x][y] = 1;
-            }
+    const lightCell *lights = &tmap[0][0];
+    const mapCell *cells = &pmap[0][0];
+    char *detail = &displayDetail[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        const int16_t *light = lights[i].currentLight;
+        if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
+            detail[i] = 2;
+        } else {
+            detail[i] = (cells[i].cellFlags & CELL_DARK) ? 0 : 1;
         }
     }
 }
@@ -306,9 +316,8 @@ void recordOldLights() {
 void recordOldLights(const cellSquare &square) {
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
-            for (int k = 0; k < 3; k++) {
-                tmap[x][y].previousLight[k] = tmap[x][y].currentLight[k];
-            }
+            memcpy(tmap[x][y].previousLight, tmap[x][y].currentLight,
+                   sizeof(tmap[x][y].previousLight));
         }
     }
 }
@@ -316,9 +325,7 @@ void recordOldLights(const cellSquare &square) {
 void backUpLighting(lightBuffer lights) {
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            for (int k = 0; k < 3; k++) {
-                lights[x][y][k] = tmap[x][y].currentLight[k];
-            }
+            memcpy(lights[x][y], tmap[x][y].currentLight, sizeof(lights[x][y]));
         }
     }
 }
@@ -330,9 +337,7 @@ void restoreLighting(lightBuffer lights) {
 void restoreLighting(lightBuffer lights, const cellSquare &square) {
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
-            for (int k = 0; k < 3; k++) {
-                tmap[x][y].currentLight[k] = lights[x][y][k];
-            }
+            memcpy(tmap[x][y].currentLight, lights[x][y], sizeof(lights[x][y]));
         }
     }
 }

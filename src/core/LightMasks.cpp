@@ -71,14 +71,15 @@ struct keptMask {
     int16_t reachMaxX = 0;
     int16_t reachMinY = 0;
     int16_t reachMaxY = 0;
-    uint64_t regions = 0;       // the regions of its reach
-    int16_t components[3] = {}; // the colour of the contributions
-    bool live = false;          // in use
-    bool filled = false;        // its cells are kept: from the second pass that paints it on
-    uint32_t madeInPass = 0;    // the pass that first painted it
-    bool painted = false;       // painted in the current pass
-    bool forSum = false;        // kept for the summed steady glow, and for nothing else
-    bool summed = false;        // part of the summed steady glow, for the layer below
+    uint64_t regions = 0;          // the regions of its reach
+    uint64_t reachColumns[2] = {}; // the columns of its reach, as bits of a changed row
+    int16_t components[3] = {};    // the colour of the contributions
+    bool live = false;             // in use
+    bool filled = false;           // its cells are kept: from the second pass that paints it on
+    uint32_t madeInPass = 0;       // the pass that first painted it
+    bool painted = false;          // painted in the current pass
+    bool forSum = false;           // kept for the summed steady glow, and for nothing else
+    bool summed = false;           // part of the summed steady glow, for the layer below
     int8_t summedLayer = 0;
     int16_t nextAtOrigin = NO_MASK; // the next mask with the same origin
     std::vector<keptCell> cells;    // the cells lit unconditionally, then the conditional walls
@@ -104,7 +105,7 @@ struct drawnGlow {
 class lightMaskKeeper {
 public:
     lightMaskKeeper() {
-        memset(layers, 0xFF, sizeof(layers)); // no cell holds four tiles of row 255
+        memset(layers, 0xFF, sizeof(layers)); // no layer holds row -1
         memset(creatureMarks, 0xFF, sizeof(creatureMarks));
         for (int16_t &head : firstAtOrigin) {
             head = NO_MASK;
@@ -120,6 +121,10 @@ public:
         passNumber++;
         memset(terrainChangedRows, 0, sizeof(terrainChangedRows));
         memset(creaturesChangedRows, 0, sizeof(creaturesChangedRows));
+        if (anyChangeNoted) {
+            memset(changedCells, 0, sizeof(changedCells));
+            anyChangeNoted = false;
+        }
         uint64_t terrainRegions = 0;
         uint64_t creatureRegions = 0;
         bool glowChanged = false;
@@ -128,26 +133,24 @@ public:
         mapCell *cells = &pmap[0][0];
         for (int i = 0; i < CELL_COUNT; i++) {
             lightCell &light = lights[i];
-            for (int k = 0; k < 3; k++) {
-                light.previousLight[k] = light.currentLight[k];
-                light.currentLight[k] = 0;
-            }
+            memcpy(light.previousLight, light.currentLight, sizeof(light.previousLight));
+            memset(light.currentLight, 0, sizeof(light.currentLight));
+        }
+        for (int i = 0; i < CELL_COUNT; i++) {
             mapCell &cell = cells[i];
             cell.cellFlags |= CELL_DARK;
 
             const uint8_t marks = (cell.cellFlags & CREATURE_MARKS) != 0;
             if (marks != creatureMarks[i]) {
                 creatureMarks[i] = marks;
-                noteChange(creaturesChangedRows, i);
+                noteChange(creaturesChangedRows, i, CREATURES_CHANGED);
                 creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
             }
             const int32_t *now = cell.terrainLayers;
-            const uint32_t packed = (uint32_t)now[0] | (uint32_t)now[1] << 8 |
-                                    (uint32_t)now[2] << 16 | (uint32_t)now[3] << 24;
-            if (packed == layers[i]) {
+            if (memcmp(now, layers[i], sizeof(layers[i])) == 0) {
                 continue;
             }
-            layers[i] = packed;
+            memcpy(layers[i], now, sizeof(layers[i]));
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 if (summedAt[i][layer] != NO_MASK) {
                     unsum(summedAt[i][layer]);
@@ -162,7 +165,7 @@ public:
             const bool blocks = (terrain & TERRAIN_BLOCKS_VISION) != 0;
             if (blocks != blocksVision[i]) {
                 blocksVision[i] = blocks;
-                noteChange(terrainChangedRows, i);
+                noteChange(terrainChangedRows, i, TERRAIN_CHANGED);
                 terrainRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
             }
             if (glows) {
@@ -201,11 +204,11 @@ public:
             if (!terrainNear && !creaturesNear) {
                 continue;
             }
-            const maskChange change = changeOf(mask, terrainNear ? terrainChangedRows : nullptr,
-                                               creaturesNear ? creaturesChangedRows : nullptr);
+            const uint8_t kinds = (uint8_t)((terrainNear ? TERRAIN_CHANGED : 0) |
+                                            (creaturesNear ? CREATURES_CHANGED : 0));
+            const maskChange change = changeOf(mask, kinds);
             if (change == maskChange::walls) {
-                rewall(mask, terrainNear ? terrainChangedRows : nullptr,
-                       creaturesNear ? creaturesChangedRows : nullptr);
+                rewall(mask, kinds);
             } else if (change == maskChange::field && mask.summed) {
                 refill(mask);
             } else if (change == maskChange::field) {
@@ -312,22 +315,33 @@ private:
     // The cells of a pass whose power to stop light changed, a bit per column in each row.
     using changedRows = uint64_t[MAP_HEIGHT][2];
 
-    static void noteChange(changedRows rows, int cell) {
+    // What changed in a cell during a pass, as bits of changedCells.
+    static constexpr uint8_t TERRAIN_CHANGED = 1;   // its power to stop light
+    static constexpr uint8_t CREATURES_CHANGED = 2; // whether a creature stands there
+
+    void noteChange(changedRows rows, int cell, uint8_t kind) {
         const int x = cell / MAP_HEIGHT;
         rows[cell % MAP_HEIGHT][x / 64] |= (uint64_t)1 << (x % 64);
+        changedCells[cell] |= kind;
+        anyChangeNoted = true;
     }
 
-    static bool reaches(const keptMask &mask, const changedRows rows) {
-        // The columns of the reach, in the two words of a row.
-        uint64_t columns[2] = {0, 0};
+    // The columns of a mask's reach, in the two words of a row.
+    static void setReachColumns(keptMask &mask) {
         for (int word = 0; word < 2; word++) {
             const int from = mask.reachMinX - word * 64 < 0 ? 0 : mask.reachMinX - word * 64;
             const int to = mask.reachMaxX - word * 64 > 63 ? 63 : mask.reachMaxX - word * 64;
+            mask.reachColumns[word] = 0;
             if (from <= to) {
-                columns[word] = (to == 63 ? ~(uint64_t)0 : ((uint64_t)1 << (to + 1)) - 1) &
-                                ~(((uint64_t)1 << from) - 1);
+                mask.reachColumns[word] =
+                    (to == 63 ? ~(uint64_t)0 : ((uint64_t)1 << (to + 1)) - 1) &
+                    ~(((uint64_t)1 << from) - 1);
             }
         }
+    }
+
+    static bool reaches(const keptMask &mask, const changedRows rows) {
+        const uint64_t *columns = mask.reachColumns;
         for (int y = mask.reachMinY; y <= mask.reachMaxY; y++) {
             if ((rows[y][0] & columns[0]) | (rows[y][1] & columns[1])) {
                 return true;
@@ -336,16 +350,8 @@ private:
         return false;
     }
 
-    static bool changedAt(const changedRows rows, uint16_t cell) {
-        const int x = cell / MAP_HEIGHT;
-        return ((rows[cell % MAP_HEIGHT][x / 64] >> (x % 64)) & 1) != 0;
-    }
-
-    // Whether the cell changed in either set of rows; a set left out is not looked at.
-    static bool changedIn(const changedRows terrain, const changedRows creatures, uint16_t cell) {
-        return (terrain != nullptr && changedAt(terrain, cell)) ||
-               (creatures != nullptr && changedAt(creatures, cell));
-    }
+    // Whether the cell changed in one of the kinds of change asked about.
+    bool changedIn(uint8_t kinds, uint16_t cell) const { return (changedCells[cell] & kinds) != 0; }
 
     // What the changes of a pass do to a mask.
     enum class maskChange {
@@ -364,11 +370,10 @@ private:
     // past the radius: when (k + 1) cells reach the radius, the cell decides no other cell and
     // only its own place among the walls changes. The lights of a radius of two cells or less,
     // whose masks are their neighbours, are all of this kind.
-    static maskChange changeOf(const keptMask &mask, const changedRows terrain,
-                               const changedRows creatures) {
+    maskChange changeOf(const keptMask &mask, uint8_t kinds) const {
         maskChange change = maskChange::none;
         for (const keptCell &kept : mask.cells) {
-            if (!changedIn(terrain, creatures, kept.cell)) {
+            if (!changedIn(kinds, kept.cell)) {
                 continue;
             }
             const int dx = kept.cell / MAP_HEIGHT - mask.x;
@@ -405,7 +410,7 @@ private:
     // the cells lit unconditionally first and the walls after them, each in scan order. In the
     // summed glow, a cell that becomes a wall takes its light out of the sum and a wall that
     // stops being one puts it in; the most a cell could hold stays the same.
-    void rewall(keptMask &mask, const changedRows terrain, const changedRows creatures) {
+    void rewall(keptMask &mask, uint8_t kinds) {
         static std::vector<keptCell> open;
         static std::vector<keptCell> walls;
         open.clear();
@@ -418,7 +423,7 @@ private:
             const bool fromOpen = b >= mask.cells.size() ||
                                   (a < mask.firstWall && mask.cells[a].cell < mask.cells[b].cell);
             keptCell kept = mask.cells[fromOpen ? a++ : b++];
-            if (changedIn(terrain, creatures, kept.cell)) {
+            if (changedIn(kinds, kept.cell)) {
                 const uint16_t condition = conditionOf(mask, kept.cell);
                 if (mask.summed && (condition == NO_CONDITION) != fromOpen) {
                     sumOpenCell(kept, dispels, fromOpen ? -1 : 1);
@@ -783,6 +788,7 @@ private:
         mask.reachMinY = (int16_t)(mask.y - reach < 0 ? 0 : mask.y - reach);
         mask.reachMaxY =
             (int16_t)(mask.y + reach > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : mask.y + reach);
+        setReachColumns(mask);
         mask.regions = 0;
         for (int rx = mask.reachMinX / REGION_SIZE; rx <= mask.reachMaxX / REGION_SIZE; rx++) {
             for (int ry = mask.reachMinY / REGION_SIZE; ry <= mask.reachMaxY / REGION_SIZE; ry++) {
@@ -834,9 +840,8 @@ private:
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
-    // What the map held at the last pass, per cell: the four layers' tiles a byte each.
-    static_assert(NUMBER_TILETYPES <= 255, "a tile row takes a byte");
-    uint32_t layers[CELL_COUNT];
+    // What the map held at the last pass, per cell: the four layers' tiles.
+    int32_t layers[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
     uint8_t creatureMarks[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
     bool glowsHere[CELL_COUNT] = {};
@@ -845,6 +850,9 @@ private:
     std::vector<glowingLayer> glowing;
     changedRows terrainChangedRows;
     changedRows creaturesChangedRows;
+    // The same changes cell by cell, for the masks the rows find near them.
+    uint8_t changedCells[CELL_COUNT] = {};
+    bool anyChangeNoted = false;
     uint32_t passNumber = 0;
 
     std::vector<keptMask> masks;

@@ -38,6 +38,11 @@ void setLightSquare(drawnLight &light, int16_t x, int16_t y);
 // The strength of a light at a cell of the given squared distance from its origin, in percent
 // of its centre, as a 16-bit value.
 int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squaredDistance);
+// The same at the cell's distance, fp_sqrt of its squared distance.
+inline int16_t multiplierAtDistance(int16_t fadePercent, fixedPoint radiusFixed,
+                                    fixedPoint distance) {
+    return (int16_t)(100 - (100 - fadePercent) * distance / radiusFixed);
+}
 
 // Adds the drawn light at the multiplier to the cell; true when the cell is in the player's
 // view (visible, in view, clairvoyant or telepathic).

@@ -176,6 +176,60 @@ bool betterPreference(int16_t value, int16_t best, bool uphill) {
     return uphill ? value > best : value < best;
 }
 
+// The cells within a blink's range of its origin where it would land better than the best so
+// far: a better preference, on ground that does not block movement or vision (where a blink,
+// which keeps the last empty cell, never stops). The origin, whose preference the best never
+// trails, is never one of them.
+class betterLandings {
+public:
+    betterLandings(position origin, int16_t maxDistance, grid preferenceMap, bool uphill)
+        : origin(origin), maxDistance(maxDistance), preferenceMap(preferenceMap), uphill(uphill),
+          known(maxDistance <= LINE_REACH_STEPS) {}
+
+    // Marks the cells for the best so far.
+    void mark(int16_t best) {
+        if (!known) {
+            return;
+        }
+        for (int dx = -maxDistance; dx <= maxDistance; dx++) {
+            for (int dy = -maxDistance; dy <= maxDistance; dy++) {
+                const int x = origin.x + dx;
+                const int y = origin.y + dy;
+                better[dx + LINE_REACH_STEPS][dy + LINE_REACH_STEPS] =
+                    coordinatesAreInMap(x, y) &&
+                    betterPreference(preferenceMap[x][y], best, uphill) &&
+                    !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
+            }
+        }
+    }
+
+    // Whether a blink toward the target may land on a marked cell: some cell that its lines
+    // cross within its range is one. True when their cells are not known.
+    bool mayLandToward(position target) const {
+        const lineReachOffset *offsets = nullptr;
+        const int16_t count = known ? lineReachOffsets(target.x - origin.x, target.y - origin.y,
+                                                       maxDistance, &offsets)
+                                    : -1;
+        if (count < 0) {
+            return true;
+        }
+        for (int16_t i = 0; i < count; i++) {
+            if (better[offsets[i].dx + LINE_REACH_STEPS][offsets[i].dy + LINE_REACH_STEPS]) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    const position origin;
+    const int16_t maxDistance;
+    const grid preferenceMap;
+    const bool uphill;
+    const bool known; // the range is within the reach of the kept lines
+    bool better[2 * LINE_REACH_STEPS + 1][2 * LINE_REACH_STEPS + 1] = {};
+};
+
 } // namespace
 
 bool choosesToBlink(const creature *monst) {
@@ -455,9 +509,14 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
     }
     bool found = false;
     position bestTarget = NO_POSITION;
+    betterLandings landings(origin, maxDistance, preferenceMap, blinkUphill);
+    landings.mark(best);
     for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
         const position offset = perimeterCoords(n);
         const position target = {(int16_t)(origin.x + offset.x), (int16_t)(origin.y + offset.y)};
+        if (!landings.mayLandToward(target)) {
+            continue; // the blink below could only land where the test after it fails
+        }
         position impact = NO_POSITION;
         getImpactLoc(&impact, origin, target, maxDistance, true, &boltCatalog[BOLT_ROW_BLINKING]);
         if (!coordinatesAreInMap(impact.x, impact.y) ||
@@ -467,6 +526,7 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
         }
         bestTarget = target;
         best = preferenceMap[impact.x][impact.y];
+        landings.mark(best);
         // A one-cell blink only counts around a blocked corner.
         if (std::abs(impact.x - origin.x) < 2 && std::abs(impact.y - origin.y) < 2 &&
             !cellHasTerrainFlag(impact.x, origin.y, TERRAIN_BLOCKS_MOVEMENT)) {

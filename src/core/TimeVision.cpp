@@ -48,9 +48,13 @@ void demoteVisibility() {
 }
 
 void demoteVisibility(const cellSquare &square) {
+    // As demoteCellFlag makes it, by shifting the flag onto the flag of the turn before.
+    static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6, "the flag of the turn before lies 6 up");
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
-            demoteCellFlag(pmap[x][y].cellFlags, CELL_VISIBLE, CELL_WAS_VISIBLE);
+            uint32_t &flags = pmap[x][y].cellFlags;
+            flags = (flags & ~(uint32_t)(CELL_VISIBLE | CELL_WAS_VISIBLE)) | (flags & CELL_VISIBLE)
+                                                                                 << 6;
         }
     }
 }
@@ -258,12 +262,29 @@ void updateScent() {
     const int16_t py = player.location.y;
     memset(mask, 0, sizeof(mask));
     getFOVMask(mask, px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN, 0, false);
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (mask[x][y]) {
-                addScentToCell(x, y, scentDistance(x, y, px, py));
+    // Each marked cell takes the larger of its scent and the new one, so the order does not
+    // matter; the mask is read eight cells at a time to pass over the unmarked ones.
+    const char *marked = &mask[0][0];
+    const auto scentAt = [&](int cell) {
+        if (marked[cell]) {
+            const int16_t x = (int16_t)(cell / MAP_HEIGHT);
+            const int16_t y = (int16_t)(cell % MAP_HEIGHT);
+            addScentToCell(x, y, scentDistance(x, y, px, py));
+        }
+    };
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    int cell = 0;
+    for (; cell + 8 <= CELLS; cell += 8) {
+        uint64_t eight;
+        memcpy(&eight, marked + cell, sizeof(eight));
+        if (eight != 0) {
+            for (int k = cell; k < cell + 8; k++) {
+                scentAt(k);
             }
         }
+    }
+    for (; cell < CELLS; cell++) {
+        scentAt(cell);
     }
     addScentToCell(px, py, 0);
 }

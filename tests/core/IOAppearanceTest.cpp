@@ -643,4 +643,31 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsTheSameOnRandomMaps) {
     tavrin.colorEffectsDisabled = tavrin.playerSubmerged = tavrin.omniscientView = false;
 }
 
+// Redrawn while fast-forwarding again and again, with a few cells changing their tiles, discovery
+// or perception between redraws and the all-seeing view coming and going, every cell keeps what a
+// plotted redraw of the same map keeps: what a redraw keeps of the cells before holds nothing
+// stale.
+TEST_F(AppearanceTest, RedrawingWhileFastForwardingAfterRandomChangesKeepsTheSame) {
+    static constexpr uint32_t changedFlags[] = {CELL_DISCOVERED, CELL_MAGIC_MAPPED, CELL_VISIBLE,
+                                                CELL_TELEPATHIC, CELL_IN_VIEW};
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            pmap[x][y].cellFlags |= SEEN;
+        }
+    }
+    std::mt19937 random(77);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    for (uint32_t round = 1; round <= 40; round++) {
+        for (int change = 0; change < 60; change++) {
+            mapCell &cell = pmap[1 + below(MAP_WIDTH - 2)][1 + below(MAP_HEIGHT - 2)];
+            const int layer = below(NUMBER_TERRAIN_LAYERS);
+            cell.terrainLayers[layer] = below(2) ? 0 : below(NUMBER_TILETYPES);
+            cell.cellFlags ^= changedFlags[below(5)];
+        }
+        tavrin.omniscientView = round % 7 == 3;
+        expectRedrawsKeepTheSame(round);
+    }
+    tavrin.omniscientView = false;
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // tunnelling must open, reflection and the trajectory drawn while aiming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -435,6 +436,84 @@ TEST_F(BoltPathsTest, AProjectileStopsWhereTheWalkOfItsDrawnLineStops) {
     }
     EXPECT_GT(stopped, 1000) << "projectiles that came down on the map were compared";
     EXPECT_GT(flewOut, 50) << "and ones whose line ended first";
+}
+
+// The reach of the lines toward a near target holds every cell where a projectile of the range
+// can stop other than its origin, and every cell its drawn line crosses within the range: on the
+// same random maps, from creatures and from cells by the map's edge, for bolts of every kind and
+// none.
+TEST_F(BoltPathsTest, TheReachOfTheLinesHoldsEveryCellAProjectileCanReach) {
+    std::mt19937 random(20261230);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<bolt> bolts;
+    for (uint32_t flags : {0u, (uint32_t)BOLT_PIERCES_CREATURES, (uint32_t)BOLT_AT_ENEMIES,
+                           (uint32_t)BOLT_BENEFITS_TARGET, (uint32_t)BOLT_STOPS_BEFORE_WALL}) {
+        bolts.push_back(boltWith(flags));
+    }
+    bolts.push_back(boltWith(0, BOLT_EFFECT_TUNNELING));
+    int landedAway = 0;
+    for (int map = 0; map < 30; map++) {
+        creatureFixture monsters;
+        const std::vector<position> creatures = layRandomLineGround(pick, monsters);
+        for (int pair = 0; pair < 300; pair++) {
+            const position origin = pick(0, 2) == 0
+                                        ? position{(int16_t)pick(0, MAP_WIDTH - 1),
+                                                   (int16_t)(pick(0, 1) == 0 ? 0 : MAP_HEIGHT - 1)}
+                                        : creatures[(size_t)pick(0, (int)creatures.size() - 1)];
+            const position target = {(int16_t)(origin.x + pick(-5, 5)),
+                                     (int16_t)(origin.y + pick(-5, 5))};
+            const int16_t range = (int16_t)pick(0, LINE_REACH_STEPS);
+            const lineReachOffset *offsets = nullptr;
+            const int16_t count =
+                lineReachOffsets(target.x - origin.x, target.y - origin.y, range, &offsets);
+            if (origin == target) {
+                EXPECT_EQ(count, -1);
+                continue;
+            }
+            ASSERT_GE(count, 0);
+            std::vector<position> cells;
+            for (int16_t i = 0; i < count; i++) {
+                const position cell = {(int16_t)(origin.x + offsets[i].dx),
+                                       (int16_t)(origin.y + offsets[i].dy)};
+                ASSERT_EQ(std::count(cells.begin(), cells.end(), cell), 0) << "each cell once";
+                ASSERT_LE(std::max(std::abs(offsets[i].dx), std::abs(offsets[i].dy)), range);
+                cells.push_back(cell);
+            }
+            const auto reached = [&cells](position cell) {
+                return std::find(cells.begin(), cells.end(), cell) != cells.end();
+            };
+            const bolt *theBolt =
+                pick(0, 6) == 0 ? nullptr : &bolts[(size_t)pick(0, (int)bolts.size() - 1)];
+            position path[MAP_WIDTH];
+            const int16_t length = getLineCoordinates(path, origin, target, theBolt);
+            for (int16_t i = 0; i < std::min(length, range); i++) {
+                ASSERT_TRUE(reached(path[i])) << "map " << map << " cell " << i;
+            }
+            for (const bool lastEmpty : {true, false}) {
+                position impact = {-7, -7};
+                getImpactLoc(&impact, origin, target, range, lastEmpty, theBolt);
+                if (impact == origin || impact == NO_POSITION) {
+                    continue;
+                }
+                ASSERT_TRUE(reached(impact))
+                    << "map " << map << " from " << origin.x << ", " << origin.y << " to "
+                    << target.x << ", " << target.y << " range " << range;
+                landedAway++;
+            }
+        }
+    }
+    EXPECT_GT(landedAway, 5000) << "projectiles that left their origin were compared";
+    const lineReachOffset *offsets = nullptr;
+    EXPECT_EQ(lineReachOffsets(6, 0, 4, &offsets), -1) << "a target too far";
+    EXPECT_EQ(lineReachOffsets(0, -6, 4, &offsets), -1);
+    EXPECT_EQ(lineReachOffsets(5, 0, LINE_REACH_STEPS + 1, &offsets), -1) << "a range too long";
+    EXPECT_EQ(lineReachOffsets(5, 0, 0, &offsets), 0) << "no range, no cell";
+    // Straight along a row every aim point's line keeps to the row for its first cell.
+    ASSERT_EQ(lineReachOffsets(5, 0, 1, &offsets), 1);
+    EXPECT_EQ(offsets[0].dx, 1);
+    EXPECT_EQ(offsets[0].dy, 0);
 }
 
 // Where a projectile from (10, 10) eastward stops.

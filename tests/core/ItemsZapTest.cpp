@@ -373,17 +373,29 @@ TEST(TrailTest, TheFirstFramePaintsLightWhenTheOriginIsSeen) {
 // ---------------------------------------------------------------------------------------------
 // The frames of a fast-forwarded flight
 
-// Fast-forwarded flights of random bolts from the player and from monsters across a random
-// level; the state after each flight.
-std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit) {
-    static constexpr int16_t rows[] = {
-        BOLT_ROW_BLINKING, BOLT_ROW_BLINKING,      BOLT_ROW_FIRE,      BOLT_ROW_LIGHTNING,
-        BOLT_ROW_SLOW,     BOLT_ROW_TELEPORTATION, BOLT_ROW_TUNNELING, BOLT_ROW_NEGATION,
-        BOLT_ROW_SPARK,    BOLT_ROW_BECKONING,     BOLT_ROW_POISON,    BOLT_ROW_NONE};
+constexpr int32_t GRASS_TUFT = 184;
+
+// Fast-forwarded flights of random bolts of the rows from the player and from monsters across a
+// random level, with grass over a third of its open floor when grassy; the state after each flight.
+std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit,
+                                    const std::vector<int16_t> &rows, bool grassy) {
     lightFramesUpdateWhereLit = updateWhereLit;
     std::vector<uint64_t> states;
     {
         lightFrameLevel random(seed);
+        if (grassy) {
+            for (int x = 1; x < MAP_WIDTH - 1; x++) {
+                for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                    if (random.pick(0, 2) == 0 &&
+                        pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_FLOOR &&
+                        !pmap[x][y].terrainLayers[LAYER_LIQUID] &&
+                        !pmap[x][y].terrainLayers[LAYER_SURFACE]) {
+                        pmap[x][y].terrainLayers[LAYER_SURFACE] = GRASS_TUFT;
+                    }
+                }
+            }
+            settleVision();
+        }
         tavrin.fastForwarding = true;
         for (int flight = 0; flight < 16; flight++) {
             const creature *caster =
@@ -391,7 +403,8 @@ std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit) {
             if (!coordinatesAreInMap(caster->location.x, caster->location.y)) {
                 continue;
             }
-            bolt theBolt = catalogBolt(rows[random.pick(0, 11)], random.pick(1, 6));
+            bolt theBolt =
+                catalogBolt(rows[(size_t)random.pick(0, (int)rows.size() - 1)], random.pick(1, 6));
             zap(caster->location, random.anyCell(), &theBolt, false);
             states.push_back(lightFrameStateHash());
             if (random.pick(0, 2) == 0) {
@@ -407,9 +420,26 @@ std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit) {
 // Frames brought up to date only where the trail's light moved keep what frames brought up to
 // date over the whole map keep, flight after flight.
 TEST(TrailTest, FramesUpdatedWhereLitKeepWhatWholeMapFramesKeep) {
+    const std::vector<int16_t> rows = {
+        BOLT_ROW_BLINKING, BOLT_ROW_BLINKING,      BOLT_ROW_FIRE,      BOLT_ROW_LIGHTNING,
+        BOLT_ROW_SLOW,     BOLT_ROW_TELEPORTATION, BOLT_ROW_TUNNELING, BOLT_ROW_NEGATION,
+        BOLT_ROW_SPARK,    BOLT_ROW_BECKONING,     BOLT_ROW_POISON,    BOLT_ROW_NONE};
     for (uint32_t seed = 1; seed <= 12; seed++) {
-        const std::vector<uint64_t> whereLit = randomFlights(seed, true);
-        const std::vector<uint64_t> wholeMap = randomFlights(seed, false);
+        const std::vector<uint64_t> whereLit = randomFlights(seed, true, rows, false);
+        const std::vector<uint64_t> wholeMap = randomFlights(seed, false, rows, false);
+        ASSERT_FALSE(wholeMap.empty());
+        EXPECT_EQ(whereLit, wholeMap) << "seed " << seed;
+    }
+}
+
+// Fire over grass sets some cells it passes alight and passes others that do not burn, and
+// lightning passes cells it leaves as they were: the frames after a step that changed nothing
+// follow the last one and keep what whole-map frames keep.
+TEST(TrailTest, FramesOfFireOverGrassKeepWhatWholeMapFramesKeep) {
+    const std::vector<int16_t> rows = {BOLT_ROW_FIRE, BOLT_ROW_LIGHTNING, BOLT_ROW_SPARK};
+    for (uint32_t seed = 1; seed <= 12; seed++) {
+        const std::vector<uint64_t> whereLit = randomFlights(seed, true, rows, true);
+        const std::vector<uint64_t> wholeMap = randomFlights(seed, false, rows, true);
         ASSERT_FALSE(wholeMap.empty());
         EXPECT_EQ(whereLit, wholeMap) << "seed " << seed;
     }
