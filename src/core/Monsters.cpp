@@ -4,14 +4,21 @@
 
 #include "Cells.h"
 
+#include <cstring>
+
 uint64_t creatureListRemovals = 0;
 
 creatureList createCreatureList() {
     return creatureList{};
 }
 
+// Counts every node ever linked into a creature list, as creatureListRemovals counts those
+// unlinked.
+static uint64_t creatureListInsertions = 0;
+
 void prependCreature(creatureList *list, creature *monst) {
     list->head = new creatureListNode{monst, list->head};
+    creatureListInsertions++;
 }
 
 bool removeCreature(creatureList *list, creature *monst) {
@@ -41,6 +48,46 @@ void freeCreatureList(creatureList *list) {
     }
 }
 
+// A position's two coordinates as one word, equal exactly when the positions are.
+static uint32_t packedPosition(position cell) {
+    uint32_t word;
+    static_assert(sizeof word == sizeof cell);
+    std::memcpy(&word, &cell, sizeof word);
+    return word;
+}
+
+namespace {
+
+// The monster that the walk of `monsters` last found at each cell, kept for one era: while
+// `monsters` is the same list and no node has been linked into or unlinked from any creature
+// list. A creature found in the list during the era is still in it, so it may be read. A kept
+// creature is the answer again while it still stands on the cell and has not died: no two
+// living monsters of the list share a cell (every placement takes a cell whose flags say no
+// monster stands there, and a monster that makes way moves off first).
+struct occupantMemo {
+    creature *found[MAP_WIDTH][MAP_HEIGHT] = {};
+    uint32_t foundInEra[MAP_WIDTH][MAP_HEIGHT] = {};
+    uint32_t era = 1;
+    const creatureList *list = nullptr;
+    uint64_t removals = 0;
+    uint64_t insertions = 0;
+
+    // Starts a new era when the list or its nodes have changed since the last look.
+    void keepCurrent() {
+        if (list != monsters || removals != creatureListRemovals ||
+            insertions != creatureListInsertions) {
+            list = monsters;
+            removals = creatureListRemovals;
+            insertions = creatureListInsertions;
+            era++;
+        }
+    }
+};
+
+occupantMemo occupants;
+
+} // namespace
+
 creature *monsterAtOccupiedLoc(int x, int y) {
     if (player.location.x == x && player.location.y == y) {
         return &player;
@@ -48,12 +95,22 @@ creature *monsterAtOccupiedLoc(int x, int y) {
     if (!monsters) {
         return nullptr;
     }
+    const uint32_t cell = packedPosition({(int16_t)x, (int16_t)y});
+    occupants.keepCurrent();
+    if (occupants.foundInEra[x][y] == occupants.era) {
+        creature *kept = occupants.found[x][y];
+        if (packedPosition(kept->location) == cell && !(kept->bookkeepingFlags & MARK_DIED)) {
+            return kept;
+        }
+    }
     // The first living creature there: the location is tested before the flags, which lie in
-    // another cache line, so that a walk past others reads one line of each.
+    // another cache line, so that a walk past others reads one line of each, and both its
+    // coordinates are compared at once.
     for (creatureListNode *node = monsters->head; node; node = node->next) {
         creature *monst = node->monst;
-        if (monst->location.x == x && monst->location.y == y &&
-            !(monst->bookkeepingFlags & MARK_DIED)) {
+        if (packedPosition(monst->location) == cell && !(monst->bookkeepingFlags & MARK_DIED)) {
+            occupants.found[x][y] = monst;
+            occupants.foundInEra[x][y] = occupants.era;
             return monst;
         }
     }
@@ -71,10 +128,6 @@ creature *dormantMonsterAtLoc(int x, int y) {
         }
     }
     return nullptr;
-}
-
-static bool isOnPlayersSide(const creature *monst) {
-    return monst == &player || monst->state == STATE_ALLY;
 }
 
 static bool follows(const creature *follower, const creature *leader) {
@@ -97,20 +150,8 @@ static bool liquidDwellerMeetsSwimmer(const creature *dweller, const creature *o
            cellHasTerrainFlag(other->location.x, other->location.y, TERRAIN_DEEP_WATER);
 }
 
-bool monstersAreEnemies(const creature *monst1, const creature *monst2) {
-    if ((monst1->bookkeepingFlags | monst2->bookkeepingFlags) & MARK_CAPTIVE) {
-        return false;
-    }
-    if (monst1 == monst2) {
-        return false;
-    }
-    if (monst1->status[STATUS_DISCORDANT] || monst2->status[STATUS_DISCORDANT]) {
-        return true;
-    }
-    if (liquidDwellerMeetsSwimmer(monst1, monst2) || liquidDwellerMeetsSwimmer(monst2, monst1)) {
-        return true;
-    }
-    return isOnPlayersSide(monst1) != isOnPlayersSide(monst2);
+bool eitherKeepsToLiquidAndMeetsTheOther(const creature *monst1, const creature *monst2) {
+    return liquidDwellerMeetsSwimmer(monst1, monst2) || liquidDwellerMeetsSwimmer(monst2, monst1);
 }
 
 bool monsterWillAttackTarget(const creature *attacker, const creature *defender) {

@@ -55,7 +55,32 @@ inline creature *monsterAtLoc(int x, int y) {
 
 // Both on the same side: leader and follower, followers of one leader, the player and allies.
 bool monstersAreTeammates(const creature *monst1, const creature *monst2);
-bool monstersAreEnemies(const creature *monst1, const creature *monst2);
+// One of the two keeps to deep liquid and may reach the other there: the other stands in deep
+// water, neither levitating nor at home in it.
+bool eitherKeepsToLiquidAndMeetsTheOther(const creature *monst1, const creature *monst2);
+// Enemies: neither captive, one discordant, a liquid dweller and a swimmer it may reach, or on
+// different sides, the player's side being the player and its allies. Asked for nearly every
+// pair a monster meets, so it is inline, and the water under either is read only when one of
+// them keeps to liquid.
+inline bool monstersAreEnemies(const creature *monst1, const creature *monst2) {
+    if ((monst1->bookkeepingFlags | monst2->bookkeepingFlags) & MARK_CAPTIVE) {
+        return false;
+    }
+    if (monst1 == monst2) {
+        return false;
+    }
+    if (monst1->status[STATUS_DISCORDANT] || monst2->status[STATUS_DISCORDANT]) {
+        return true;
+    }
+    if (((monst1->typeData.behaviorFlags | monst2->typeData.behaviorFlags) &
+         BEHAVIOR_LIQUID_ONLY) &&
+        eitherKeepsToLiquidAndMeetsTheOther(monst1, monst2)) {
+        return true;
+    }
+    const bool firstOnPlayersSide = monst1 == &player || monst1->state == STATE_ALLY;
+    const bool secondOnPlayersSide = monst2 == &player || monst2->state == STATE_ALLY;
+    return firstOnPlayersSide != secondOnPlayersSide;
+}
 bool monsterWillAttackTarget(const creature *attacker, const creature *defender);
 
 // Every creature of the list through freeCreature, every node freed; the list is left empty.
@@ -310,6 +335,13 @@ uint32_t avoidedFlagsForMonster(const creature *monst);
 // True if the creature will not step into (x, y) by choice now. For the player the cell is
 // judged by what the player knows of it.
 bool monsterAvoids(const creature *monst, int16_t x, int16_t y);
+// The same for a caller that has just looked up monsterAtLoc(x, y) as occupant, while nothing
+// has moved since; the answer is the same and the cell is not looked up again.
+bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const creature *occupant);
+// The same again for a step, where willAttack is also known: whether the monster would attack
+// the occupant (false with none), as monsterWillAttackTarget says.
+bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
+                         bool willAttack);
 // True if attacking the defender can do the attacker no good.
 bool attackWouldBeFutile(const creature *attacker, const creature *defender);
 // Passable, or a secret whose discovered terrain is passable.

@@ -285,12 +285,18 @@ static bool struggleInGrip(creature *monst) {
     return false;
 }
 
-bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
+// moveMonster, where with aimKnown the caller has just looked up monsterAtLoc of the cell it
+// aims at as aimOccupant, and whether the monster would attack it as aimAttacked, and nothing
+// has moved since. That is the occupant met unless confusion or erratic flight turns the step
+// to another cell.
+static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
+                         creature *aimOccupant, bool aimAttacked) {
     if (dx == 0 && dy == 0) {
         return false;
     }
     const position from = monst->location;
     position target = {(int16_t)(from.x + dx), (int16_t)(from.y + dy)};
+    const position aim = target;
     if (!coordinatesAreInMap(target.x, target.y)) {
         return false;
     }
@@ -319,17 +325,23 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
     }
 
     creature *occupant = nullptr;
+    const bool aimMet = aimKnown && target == aim;
     if (pmap[target.x][target.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
-        occupant = monsterAtLoc(target.x, target.y);
+        occupant = aimMet ? aimOccupant : monsterAtLoc(target.x, target.y);
     } else if (struggleInWeb(monst) || struggleInGrip(monst)) {
         return true;
     }
 
-    const int16_t direction = directionOfOffset(dx, dy);
-    if (handleWhipAttacks(monst, direction, nullptr) ||
-        handleSpearAttacks(monst, direction, nullptr)) {
-        monst->ticksToNextTurn = monst->attackTicks;
-        return true;
+    // A monster without a whip or a spear of its own has neither attack, and neither routine
+    // would look further.
+    if (monst == &player ||
+        (monst->typeData.abilityFlags & (ABILITY_WHIP | ABILITY_HITS_TWO_IN_LINE))) {
+        const int16_t direction = directionOfOffset(dx, dy);
+        if (handleWhipAttacks(monst, direction, nullptr) ||
+            handleSpearAttacks(monst, direction, nullptr)) {
+            monst->ticksToNextTurn = monst->attackTicks;
+            return true;
+        }
     }
 
     if (!(occupant && hittableInWalls(occupant)) &&
@@ -346,7 +358,7 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
     if (canPass(monst, occupant)) {
         return swapPlaces(monst, occupant, target);
     }
-    if (!monsterWillAttackTarget(monst, occupant)) {
+    if (!(aimMet ? aimAttacked : monsterWillAttackTarget(monst, occupant))) {
         return false;
     }
     const int16_t aside = monsterSwarmDirection(monst, occupant);
@@ -360,17 +372,28 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
     return true;
 }
 
+bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
+    return stepOrStrike(monst, dx, dy, false, nullptr, false);
+}
+
 // The outcome of trying one step toward a goal.
 enum stepOutcome { STEP_SKIPPED, STEP_REFUSED, STEP_TAKEN };
 
+// The cell's occupant, and whether the monster would attack it, are found once for the
+// avoidance test and the step alike: nothing moves between the two, and neither draws.
 static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer) {
-    const int x = monst->location.x + dx;
-    const int y = monst->location.y + dy;
-    if (!coordinatesAreInMap(x, y) || monsterAvoids(monst, (int16_t)x, (int16_t)y) ||
+    const int16_t x = (int16_t)(monst->location.x + dx);
+    const int16_t y = (int16_t)(monst->location.y + dy);
+    if (!coordinatesAreInMap(x, y)) {
+        return STEP_SKIPPED;
+    }
+    creature *occupant = monsterAtLoc(x, y);
+    const bool attacked = occupant && monsterWillAttackTarget(monst, occupant);
+    if (monsterAvoidsStepTo(monst, x, y, occupant, attacked) ||
         ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
         return STEP_SKIPPED;
     }
-    return moveMonster(monst, dx, dy) ? STEP_TAKEN : STEP_REFUSED;
+    return stepOrStrike(monst, dx, dy, true, occupant, attacked) ? STEP_TAKEN : STEP_REFUSED;
 }
 
 bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer) {

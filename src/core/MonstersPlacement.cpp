@@ -209,8 +209,12 @@ static int16_t shoreDistanceAt(int16_t x, int16_t y) {
     return tavrin.mapToShore ? tavrin.mapToShore[x][y] : INT16_MAX;
 }
 
-// The rules are taken in order and the first that applies decides.
-bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
+// The rules are taken in order and the first that applies decides. The creature at (x, y) is
+// looked up only where a rule asks for it, unless the caller has looked it up already; so is
+// whether the monster would attack it, unless knownAttack (0 or 1, else -1) says.
+static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupantKnown,
+                       const creature *knownOccupant, int knownAttack) {
+    const auto occupantHere = [=]() { return occupantKnown ? knownOccupant : monsterAtLoc(x, y); };
     const bool isPlayer = monst == &player;
     const uint32_t behavior = monst->typeData.behaviorFlags;
     const int16_t ownX = monst->location.x, ownY = monst->location.y;
@@ -222,8 +226,10 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
         terrainFlags = terrainFlagsAtLoc(x, y);
         cellFlags = pmap[x][y].cellFlags;
     }
-    const uint32_t mechanismFlags = mechanismFlagsAtLoc(x, y);
-    const uint32_t ownTerrainFlags = terrainFlagsAtLoc(ownX, ownY);
+    // The cell's mechanisms and the terrain the creature stands on are read only by the rules
+    // that come to them; most cells are settled before that.
+    const auto mechanismFlags = [=]() { return mechanismFlagsAtLoc(x, y); };
+    const auto ownTerrainFlags = [=]() { return terrainFlagsAtLoc(ownX, ownY); };
     const bool occupied = cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER);
 
     // Stairs.
@@ -231,7 +237,7 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
         (x == tavrin.upStairsLocation.x && y == tavrin.upStairsLocation.y)) {
         return !isPlayer;
     }
-    if ((behavior & BEHAVIOR_LIQUID_ONLY) && !(mechanismFlags & MECH_ALLOWS_SUBMERGING)) {
+    if ((behavior & BEHAVIOR_LIQUID_ONLY) && !(mechanismFlags() & MECH_ALLOWS_SUBMERGING)) {
         return true;
     }
     // A monster hunting the player never shies from the player's own cell.
@@ -242,21 +248,22 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
 
     // Walls, and secret doors that a monster knows for what they are.
     if (terrainFlags & TERRAIN_BLOCKS_MOVEMENT) {
-        if (!isPlayer && (mechanismFlags & MECH_SECRET) &&
+        if (!isPlayer && (mechanismFlags() & MECH_SECRET) &&
             !(discoveredTerrainFlagsAtLoc(x, y) & avoidedFlagsForMonster(monst))) {
             return false;
         }
         if (distanceBetween(x, y, ownX, ownY) > 1) {
             return true;
         }
-        const creature *occupant = monsterAtLoc(x, y);
+        const creature *occupant = occupantHere();
         return !(occupant && (occupant->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS));
     }
 
     // Occupants.
-    const creature *occupant = monsterAtLoc(x, y);
+    const creature *occupant = occupantHere();
     if (occupant && !(occupant->bookkeepingFlags & MARK_DYING)) {
-        if (distanceBetween(x, y, ownX, ownY) == 1 && monsterWillAttackTarget(monst, occupant)) {
+        if (distanceBetween(x, y, ownX, ownY) == 1 &&
+            (knownAttack >= 0 ? knownAttack == 1 : monsterWillAttackTarget(monst, occupant))) {
             return attackWouldBeFutile(monst, occupant);
         }
         if (monstersAreEnemies(monst, occupant) && attackWouldBeFutile(monst, occupant)) {
@@ -264,7 +271,7 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
         }
     }
 
-    if (isPlayer && (mechanismFlags & MECH_SECRET)) {
+    if (isPlayer && (mechanismFlags() & MECH_SECRET)) {
         return false;
     }
 
@@ -280,7 +287,7 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
     // Brimstone, which a creature that is not chasing or fleeing keeps off.
     if (!monst->status[STATUS_IMMUNE_TO_FIRE] && !(behavior & BEHAVIOR_INVULNERABLE) &&
         (terrainFlags & TERRAIN_FIRE_HAZARD) && !occupied &&
-        !(ownTerrainFlags & (TERRAIN_FIRE | TERRAIN_FIRE_HAZARD)) &&
+        !(ownTerrainFlags() & (TERRAIN_FIRE | TERRAIN_FIRE_HAZARD)) &&
         (isPlayer || (monst->state != STATE_HUNTING && monst->state != STATE_FLEEING))) {
         return true;
     }
@@ -297,7 +304,7 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
         }
     }
 
-    if ((relevant & TERRAIN_FIRE) && !(ownTerrainFlags & TERRAIN_FIRE) && !occupied) {
+    if ((relevant & TERRAIN_FIRE) && !(ownTerrainFlags() & TERRAIN_FIRE) && !occupied) {
         if (!isPlayer || shoreDistanceAt(x, y) >= player.status[STATUS_IMMUNE_TO_FIRE]) {
             return true;
         }
@@ -307,7 +314,7 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
     // left to the poison rule below, which lets a healthy hunter wade through lichen.
     const uint32_t lingeringHarm =
         TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS | TERRAIN_POISONS;
-    if ((relevant & lingeringHarm & ~TERRAIN_POISONS) && !(ownTerrainFlags & lingeringHarm)) {
+    if ((relevant & lingeringHarm & ~TERRAIN_POISONS) && !(ownTerrainFlags() & lingeringHarm)) {
         return true;
     }
 
@@ -321,7 +328,7 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
     if ((relevant & TERRAIN_TRAP) && !(cellFlags & CELL_PLATE_DEPRESSED) &&
         !monst->status[STATUS_ENTRANCED] &&
         (isPlayer || monst->state == STATE_WANDERING ||
-         (monst->state == STATE_ALLY && !(mechanismFlags & MECH_SECRET)))) {
+         (monst->state == STATE_ALLY && !(mechanismFlags() & MECH_SECRET)))) {
         if (!webWalker) {
             return true;
         }
@@ -343,12 +350,12 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
     if (!skipToPoison && (relevant & TERRAIN_DEEP_WATER)) {
         if (webWalker) {
             skipToPoison = true;
-        } else if (!(ownTerrainFlags & TERRAIN_DEEP_WATER)) {
+        } else if (!(ownTerrainFlags() & TERRAIN_DEEP_WATER)) {
             return true;
         }
     }
 
-    if ((relevant & TERRAIN_POISONS) && !(ownTerrainFlags & TERRAIN_POISONS) &&
+    if ((relevant & TERRAIN_POISONS) && !(ownTerrainFlags() & TERRAIN_POISONS) &&
         (isPlayer || monst->state != STATE_HUNTING || monst->health < 10)) {
         return true;
     }
@@ -358,11 +365,24 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
         monst->state == STATE_HUNTING &&
         (monst->bookkeepingFlags & (MARK_LEADER | MARK_FOLLOWER)) &&
         (!monst->status[STATUS_PROVOKED] || monst->health * 2 > monst->typeData.maxHealth) &&
-        !(ownTerrainFlags & ~exempt & HARMFUL_TERRAIN) && passableArcCount(x, y) >= 2 &&
+        !(ownTerrainFlags() & ~exempt & HARMFUL_TERRAIN) && passableArcCount(x, y) >= 2 &&
         passableArcCount(ownX, ownY) <= 1) {
         return true;
     }
     return false;
+}
+
+bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
+    return avoidsCell(monst, x, y, false, nullptr, -1);
+}
+
+bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const creature *occupant) {
+    return avoidsCell(monst, x, y, true, occupant, -1);
+}
+
+bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
+                         bool willAttack) {
+    return avoidsCell(monst, x, y, true, occupant, willAttack ? 1 : 0);
 }
 
 void findAlternativeHomeFor(const creature *monst, int16_t *x, int16_t *y, bool chooseRandomly) {

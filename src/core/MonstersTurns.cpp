@@ -202,9 +202,8 @@ grid fleeMapFor(creature *monst) {
 // stops at the first such creature, the cheap distance test goes before the lines, and the clear
 // line, which a creature standing between them already cuts, goes before the other.
 static bool fearedCreatureClose(creature *monst) {
-    return anyCreature([monst](const creature *other) {
-        return distanceBetweenCreatures(monst, other) <= FEAR_DISTANCE &&
-               monsterFleesFrom(monst, other) &&
+    return anyCreatureAround(monst->location, FEAR_DISTANCE, [monst](const creature *other) {
+        return monsterFleesFrom(monst, other) &&
                openPathBetween(monst->location.x, monst->location.y, other->location.x,
                                other->location.y) &&
                traversiblePathBetween(other, monst->location.x, monst->location.y);
@@ -318,14 +317,15 @@ static int16_t uphillScentDirection(creature *monst, int16_t *bestScent) {
         if (!coordinatesAreInMap(cell.x, cell.y) || scentMap[cell.x][cell.y] <= best) {
             continue;
         }
-        creature *occupant = nullptr;
+        // Looked up once for the swap test and the avoidance test.
+        creature *occupant = monsterAtLoc(cell.x, cell.y);
         if ((pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) &&
-            !((occupant = monsterAtLoc(cell.x, cell.y)) && canPass(monst, occupant))) {
+            !(occupant && canPass(monst, occupant))) {
             continue;
         }
         if (cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT) ||
             diagonalBlocked(at.x, at.y, cell.x, cell.y, false) ||
-            monsterAvoids(monst, cell.x, cell.y)) {
+            monsterAvoidsCellOf(monst, cell.x, cell.y, occupant)) {
             continue;
         }
         best = scentMap[cell.x][cell.y];
@@ -524,30 +524,24 @@ static creature *nearestDiscordTarget(creature *monst) {
     return target;
 }
 
-// Attacks or approaches the first adjacent creature it will attack that it notices; true if it
-// acted.
-// Whether the flags of a cell next to `at` say an active monster stands there; every active
-// monster's cell carries the flag, so without one no monster of the list is adjacent.
-static bool monsterFlaggedNextTo(position at) {
-    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
-        const position cell = neighbourOf(at, dir);
-        if (coordinatesAreInMap(cell.x, cell.y) &&
-            (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
-            return true;
-        }
-    }
-    return false;
-}
-
+// Attacks or approaches the first adjacent monster it will attack that it notices; true if it
+// acted. A step that is refused does nothing, so the monsters after it are met as they stood.
 static bool engageAdjacentMonster(creature *monst) {
-    if (!monsters || !monsterFlaggedNextTo(monst->location)) {
-        return false; // the walk below would meet no one adjacent, and draws nothing before that
+    // The walk below draws nothing before it meets an adjacent monster that this one will
+    // attack, and without one it is not made.
+    if (!monsters || !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
+            return monsterWillAttackTarget(monst, other);
+        })) {
+        return false;
     }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        creature *other = nextCreature(&it);
-        // The cheap distance first; the draw of noticing comes after the same two tests.
-        if (distanceBetweenCreatures(monst, other) == 1 && monsterWillAttackTarget(monst, other) &&
-            noticed(other) && moveMonsterPassivelyTowards(monst, other->location, true)) {
+    for (creatureListNode *node = monsters->head; node; node = node->next) {
+        creature *other = node->monst;
+        // The cheap distance first, 1 exactly; the draw of noticing comes after the same two
+        // tests.
+        if (withinReach(monst->location, other->location, 1) &&
+            !(other->location == monst->location) && !(other->bookkeepingFlags & MARK_DIED) &&
+            monsterWillAttackTarget(monst, other) && noticed(other) &&
+            moveMonsterPassivelyTowards(monst, other->location, true)) {
             return true;
         }
     }

@@ -44,6 +44,77 @@ bool anyCreature(test accepts) {
     return false;
 }
 
+// distanceBetween(at, cell) <= reach, for a reach of 0 or more, with one comparison an axis: a
+// cell before the first one in reach wraps round to a large unsigned offset.
+inline bool withinReach(position at, position cell, int16_t reach) {
+    return (unsigned)(cell.x - at.x + reach) <= (unsigned)(2 * reach) &&
+           (unsigned)(cell.y - at.y + reach) <= (unsigned)(2 * reach);
+}
+
+// Whether the flags of a cell within `reach` of `at`, other than `at` itself, say an active
+// monster stands there. Every living monster of `monsters` stands on a cell that carries the
+// flag, so without one no monster of the list is that near.
+inline bool monsterFlaggedWithin(position at, int16_t reach) {
+    for (int x = at.x - reach; x <= at.x + reach; x++) {
+        for (int y = at.y - reach; y <= at.y + reach; y++) {
+            if ((x != at.x || y != at.y) && coordinatesAreInMap(x, y) &&
+                (pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// anyCreature for the creatures around `at` only, within `reach` of it but not on it: the
+// player, then the living monsters of `monsters` in list order, each handed to the test if it
+// stands that near, until the test returns true. A monster farther away is passed over by its
+// location alone, before its flags are read, and the list is not walked at all when no cell
+// that near is flagged as holding a monster. A monster that dies or moves while another is
+// tested is judged as it is when its turn comes, as anyCreature does for every test that
+// returns false without killing anyone; a test may end the walk by returning true after it has
+// done anything. Asked about a creature's own cell, this meets every other creature that near:
+// no two creatures share a cell.
+template <typename test>
+bool anyCreatureAround(position at, int16_t reach, test accepts) {
+    if (withinReach(at, player.location, reach) && !(player.location == at) && accepts(&player)) {
+        return true;
+    }
+    if (!monsters || !monsterFlaggedWithin(at, reach)) {
+        return false;
+    }
+    for (creatureListNode *node = monsters->head; node; node = node->next) {
+        creature *monst = node->monst;
+        if (withinReach(at, monst->location, reach) && !(monst->location == at) &&
+            !(monst->bookkeepingFlags & MARK_DIED) && accepts(monst)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the test accepts a living monster within `reach` of `at` but not on it. The monsters
+// are found through the flags of the cells around `at`: every living monster of `monsters`
+// stands on a cell that carries the flag, no two share a cell, and the one on a flagged cell
+// is monsterAtLoc's. They are handed to the test in the order of the cells, not of the list,
+// so the test must draw nothing and change nothing; it stops at the first one accepted.
+template <typename test>
+bool anyMonsterAround(position at, int16_t reach, test accepts) {
+    for (int x = at.x - reach; x <= at.x + reach; x++) {
+        for (int y = at.y - reach; y <= at.y + reach; y++) {
+            if ((x == at.x && y == at.y) || !coordinatesAreInMap(x, y) ||
+                !(pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
+                continue;
+            }
+            const creature *monst = monsterAtOccupiedLoc(x, y);
+            if (monst && monst != &player && accepts(monst)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A spell or a blink takes the attack time, twice that for a slow caster (MonstersMagic.cpp).
 void spendCastingTime(creature *monst);
 // The first blinking bolt decides: with the always-use flag, or one 30% draw, it is used.

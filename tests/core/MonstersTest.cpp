@@ -1,8 +1,13 @@
 // Creature lists, the creature at a cell, which side a creature is on and what the player
 // perceives of it.
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "Monsters.h"
+#include "Monsters_local.h"
 #include "support/CreatureFixture.h"
 #include "support/MapFixture.h"
 
@@ -75,6 +80,231 @@ TEST_F(MonstersTest, MonsterAtLocGoesByTheCellFlags) {
     pmap[12][5].cellFlags |= CELL_HAS_MONSTER;
     goblin->bookkeepingFlags |= MARK_DIED;
     EXPECT_EQ(monsterAtLoc(12, 5), nullptr) << "the dead are not there";
+}
+
+// Open floor over the whole map inside its granite rim.
+void openTheWholeMap() {
+    clearMapToGranite();
+    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+        drawMap(1, y, {std::string(MAP_WIDTH - 2, '.').c_str()});
+    }
+}
+
+// A crowd of monsters on cells of their own in the map's top left corner, some of them dead
+// (their cells no longer flagged, as a death leaves them), and the player on a cell of its own
+// beside them.
+std::vector<creature *> crowdWithTheDead(creatureFixture &creatures, std::mt19937 &random) {
+    std::vector<creature *> listed;
+    for (int i = 0; i < 60; i++) {
+        const position cell = {(int16_t)(1 + random() % 20), (int16_t)(1 + random() % 10)};
+        if (!(pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER)) {
+            listed.push_back(creatures.addMonster(cell.x, cell.y));
+        }
+    }
+    for (int i = 0; i < 10; i++) {
+        creature *dead = listed[random() % listed.size()];
+        dead->bookkeepingFlags |= MARK_DIED;
+        pmap[dead->location.x][dead->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+    }
+    creatures.placePlayer(21, 11);
+    return listed;
+}
+
+// The player if there, else the first creature of `monsters` in list order that stands at the
+// cell and is not dead: the plain walk that monsterAtLoc must agree with.
+creature *firstLivingCreatureAt(position cell) {
+    if (player.location == cell) {
+        return &player;
+    }
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        creature *monst = nextCreature(&it);
+        if (monst->location == cell) {
+            return monst;
+        }
+    }
+    return nullptr;
+}
+
+// Every cell of the map asked in turn, so that what monsterAtLoc kept from earlier looks is
+// tried against the walk.
+void expectEveryCellAgreesWithTheWalk(int step) {
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            const bool flagged = pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER);
+            ASSERT_EQ(monsterAtLoc(x, y), flagged ? firstLivingCreatureAt({x, y}) : nullptr)
+                << "at (" << x << ", " << y << ") after step " << step;
+        }
+    }
+}
+
+// Monsters step about one cell at a time or jump across the map as the game moves them (the
+// flag off the old cell, on at the new, which no other monster holds), die, step onto the
+// dead, come back to life,
+// arrive at the head of the list and are unlinked; the player moves, and `monsters` becomes
+// another list for a while. After each change every cell is asked again.
+TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRandomChanges) {
+    openTheWholeMap();
+    std::mt19937 random(20261227);
+    const auto randomFreeCell = [&random]() {
+        for (;;) {
+            const position cell = {(int16_t)(1 + random() % (MAP_WIDTH - 2)),
+                                   (int16_t)(1 + random() % (MAP_HEIGHT - 2))};
+            if (!(pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+                return cell;
+            }
+        }
+    };
+    std::vector<creature *> listed;
+    const auto addAt = [&](position cell) {
+        listed.push_back(creatures.addMonster(cell.x, cell.y));
+    };
+    for (int i = 0; i < 30; i++) {
+        addAt(randomFreeCell());
+    }
+    const position start = randomFreeCell();
+    creatures.placePlayer(start.x, start.y);
+    creatureList elsewhere = createCreatureList();
+    creatureList *const own = monsters;
+    expectEveryCellAgreesWithTheWalk(0);
+
+    for (int step = 1; step <= 300; step++) {
+        if (listed.empty()) {
+            addAt(randomFreeCell());
+        }
+        creature *monst = listed[random() % listed.size()];
+        const bool living = !(monst->bookkeepingFlags & MARK_DIED);
+        const position at = monst->location;
+        switch (random() % 9) {
+        case 0:
+        case 1:
+        case 2: { // a step to a free neighbour, or a jump
+            position to = randomFreeCell();
+            const position next = {(int16_t)(at.x + (int)(random() % 3) - 1),
+                                   (int16_t)(at.y + (int)(random() % 3) - 1)};
+            if (random() % 2 && next.x > 0 && next.y > 0 && next.x < MAP_WIDTH - 1 &&
+                next.y < MAP_HEIGHT - 1 &&
+                !(pmap[next.x][next.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+                to = next;
+            }
+            if (living) {
+                pmap[at.x][at.y].cellFlags &= ~CELL_HAS_MONSTER;
+                pmap[to.x][to.y].cellFlags |= CELL_HAS_MONSTER;
+            }
+            monst->location = to;
+            break;
+        }
+        case 3: // death, the flag going with it
+            if (living) {
+                monst->bookkeepingFlags |= MARK_DIED;
+                pmap[at.x][at.y].cellFlags &= ~CELL_HAS_MONSTER;
+            }
+            break;
+        case 4: // back to life where it lay, if no one has taken the cell
+            if (!living && !(pmap[at.x][at.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+                monst->bookkeepingFlags &= ~MARK_DIED;
+                pmap[at.x][at.y].cellFlags |= CELL_HAS_MONSTER;
+            }
+            break;
+        case 7: // a living monster steps onto the cell where a dead one lies
+            for (creature *fallen : listed) {
+                const position cell = fallen->location;
+                if (living && (fallen->bookkeepingFlags & MARK_DIED) &&
+                    !(pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+                    pmap[at.x][at.y].cellFlags &= ~CELL_HAS_MONSTER;
+                    pmap[cell.x][cell.y].cellFlags |= CELL_HAS_MONSTER;
+                    monst->location = cell;
+                    break;
+                }
+            }
+            break;
+        case 5: // a newcomer at the head of the list
+            addAt(randomFreeCell());
+            break;
+        case 6: // the dead unlinked
+            if (!living && removeCreature(monsters, monst)) {
+                listed.erase(std::find(listed.begin(), listed.end(), monst));
+            }
+            break;
+        default: { // the player moves, and now and then another list is the level's
+            const position to = randomFreeCell();
+            pmap[player.location.x][player.location.y].cellFlags &= ~CELL_HAS_PLAYER;
+            player.location = to;
+            pmap[to.x][to.y].cellFlags |= CELL_HAS_PLAYER;
+            monsters = monsters == own ? &elsewhere : own;
+            break;
+        }
+        }
+        if (monsters == &elsewhere) {
+            for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                    if (pmap[x][y].cellFlags & CELL_HAS_MONSTER) {
+                        ASSERT_EQ(monsterAtLoc(x, y), nullptr) << "the other list is empty";
+                    }
+                }
+            }
+            monsters = own;
+        }
+        expectEveryCellAgreesWithTheWalk(step);
+    }
+}
+
+// anyCreatureAround hands the test the same creatures as anyCreature does with the distance
+// tested first, in the same order, and stops at the same one; the dead are passed over, and so
+// is whoever stands on the cell asked about. anyMonsterAround hands it every living monster near
+// the cell, not on it, once, in any order, and stops at the first one accepted; the dead, the
+// player and those farther away are not handed.
+TEST_F(MonstersTest, TheCreaturesAroundACellAreThoseOfTheWholeWalkThatNear) {
+    openTheWholeMap();
+    std::mt19937 random(1227);
+    const std::vector<creature *> listed = crowdWithTheDead(creatures, random);
+    for (int trial = 0; trial < 400; trial++) {
+        const position at = {(int16_t)(random() % 24), (int16_t)(random() % 14)};
+        const int16_t reach = (int16_t)(random() % 4);
+        const size_t stopAt = random() % 6;
+        std::vector<const creature *> whole, near;
+        const bool wholeFound = anyCreature([&](const creature *monst) {
+            const int16_t distance =
+                distanceBetween(at.x, at.y, monst->location.x, monst->location.y);
+            if (distance == 0 || distance > reach) {
+                return false;
+            }
+            whole.push_back(monst);
+            return whole.size() > stopAt;
+        });
+        const bool nearFound = anyCreatureAround(at, reach, [&](const creature *monst) {
+            near.push_back(monst);
+            return near.size() > stopAt;
+        });
+        ASSERT_EQ(near, whole) << "around (" << at.x << ", " << at.y << ") within " << reach;
+        ASSERT_EQ(nearFound, wholeFound);
+
+        std::vector<const creature *> living;
+        for (const creature *monst : listed) {
+            const int16_t distance =
+                distanceBetween(at.x, at.y, monst->location.x, monst->location.y);
+            if (!(monst->bookkeepingFlags & MARK_DIED) && distance > 0 && distance <= reach) {
+                living.push_back(monst);
+            }
+        }
+        std::vector<const creature *> handed;
+        EXPECT_FALSE(anyMonsterAround(at, reach, [&](const creature *monst) {
+            handed.push_back(monst);
+            return false;
+        }));
+        std::sort(living.begin(), living.end());
+        std::sort(handed.begin(), handed.end());
+        ASSERT_EQ(handed, living) << "around (" << at.x << ", " << at.y << ") within " << reach;
+
+        if (!living.empty()) {
+            const creature *wanted = living[random() % living.size()];
+            int asked = 0;
+            EXPECT_TRUE(anyMonsterAround(at, reach, [&](const creature *monst) {
+                asked++;
+                return monst == wanted;
+            }));
+            EXPECT_LE(asked, (int)living.size());
+        }
+    }
 }
 
 TEST_F(MonstersTest, SidesOfCreatures) {
