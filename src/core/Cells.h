@@ -88,6 +88,29 @@ inline uint32_t packedMechanismFlagsAtLoc(const tileTraits *traits, int x, int y
            traits[layers[LAYER_SURFACE]].mechanismFlags;
 }
 
+// Calls refresh(i) for each cell index i below MAP_WIDTH * MAP_HEIGHT, taken one column after
+// another, for which differs(i) is not 0. Four cells are tested together first, as most blocks
+// of four are as they were.
+template <typename Differs, typename Refresh>
+inline void forEachDifferingCell(Differs differs, Refresh refresh) {
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    int i = 0;
+    for (; i + 4 <= CELLS; i += 4) {
+        if ((differs(i) | differs(i + 1) | differs(i + 2) | differs(i + 3)) != 0) {
+            for (int k = i; k < i + 4; k++) {
+                if (differs(k)) {
+                    refresh(k);
+                }
+            }
+        }
+    }
+    for (; i < CELLS; i++) {
+        if (differs(i)) {
+            refresh(i);
+        }
+    }
+}
+
 // The layer whose tile has the lowest layerPriority, ties to the lower layer, empty layers (and
 // the gas layer with skipGas) left out; LAYER_DUNGEON when all are empty.
 int8_t highestPriorityLayer(int x, int y, bool skipGas);

@@ -369,25 +369,7 @@ void populateGenericCostMap(grid costMap) {
             refresh(i);
         }
     } else {
-        // Four cells at a time: most blocks are as they were.
-        int i = 0;
-        for (; i + 4 <= CELLS; i += 4) {
-            if ((layersDiffer(cells[i], keptLayers[i]) |
-                 layersDiffer(cells[i + 1], keptLayers[i + 1]) |
-                 layersDiffer(cells[i + 2], keptLayers[i + 2]) |
-                 layersDiffer(cells[i + 3], keptLayers[i + 3])) != 0) {
-                for (int k = i; k < i + 4; k++) {
-                    if (layersDiffer(cells[k], keptLayers[k])) {
-                        refresh(k);
-                    }
-                }
-            }
-        }
-        for (; i < CELLS; i++) {
-            if (layersDiffer(cells[i], keptLayers[i])) {
-                refresh(i);
-            }
-        }
+        forEachDifferingCell([&](int i) { return layersDiffer(cells[i], keptLayers[i]); }, refresh);
     }
     for (int x = 0; x < MAP_WIDTH; x++) {
         std::memcpy(costMap[x], genericCosts.costs[x], sizeof genericCosts.costs[x]);

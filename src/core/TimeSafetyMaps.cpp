@@ -359,24 +359,7 @@ void refreshInputs(inputChanges &changes) {
         const auto refresh = [&](int i) {
             refreshCell(packed, (int16_t)(i / MAP_HEIGHT), (int16_t)(i % MAP_HEIGHT), changes);
         };
-        constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
-        int i = 0;
-        for (; i + 4 <= CELLS; i += 4) {
-            if ((sourceDiffers(cells[i], sources[i]) | sourceDiffers(cells[i + 1], sources[i + 1]) |
-                 sourceDiffers(cells[i + 2], sources[i + 2]) |
-                 sourceDiffers(cells[i + 3], sources[i + 3])) != 0) {
-                for (int k = i; k < i + 4; k++) {
-                    if (sourceDiffers(cells[k], sources[k])) {
-                        refresh(k);
-                    }
-                }
-            }
-        }
-        for (; i < CELLS; i++) {
-            if (sourceDiffers(cells[i], sources[i])) {
-                refresh(i);
-            }
-        }
+        forEachDifferingCell([&](int i) { return sourceDiffers(cells[i], sources[i]); }, refresh);
     }
     position now[3];
     overrideCells(now);

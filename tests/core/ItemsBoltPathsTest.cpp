@@ -43,6 +43,18 @@ bolt boltWith(uint32_t flags, int16_t effect = BOLT_EFFECT_NONE) {
     return theBolt;
 }
 
+// A bolt of each way of flying: plain, piercing, at enemies, benefiting its target, stopping
+// before a wall, and tunnelling.
+std::vector<bolt> boltOfEveryKind() {
+    std::vector<bolt> bolts;
+    for (uint32_t flags : {0u, (uint32_t)BOLT_PIERCES_CREATURES, (uint32_t)BOLT_AT_ENEMIES,
+                           (uint32_t)BOLT_BENEFITS_TARGET, (uint32_t)BOLT_STOPS_BEFORE_WALL}) {
+        bolts.push_back(boltWith(flags));
+    }
+    bolts.push_back(boltWith(0, BOLT_EFFECT_TUNNELING));
+    return bolts;
+}
+
 class BoltPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -377,12 +389,7 @@ TEST_F(BoltPathsTest, AProjectileStopsWhereTheWalkOfItsDrawnLineStops) {
     const auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    std::vector<bolt> bolts;
-    for (uint32_t flags : {0u, (uint32_t)BOLT_PIERCES_CREATURES, (uint32_t)BOLT_AT_ENEMIES,
-                           (uint32_t)BOLT_BENEFITS_TARGET, (uint32_t)BOLT_STOPS_BEFORE_WALL}) {
-        bolts.push_back(boltWith(flags));
-    }
-    bolts.push_back(boltWith(0, BOLT_EFFECT_TUNNELING));
+    const std::vector<bolt> bolts = boltOfEveryKind();
     const auto walkedImpact = [](position origin, position target, int16_t range, bool lastEmpty,
                                  const bolt *theBolt) {
         if (range < 1) {
@@ -447,12 +454,7 @@ TEST_F(BoltPathsTest, TheReachOfTheLinesHoldsEveryCellAProjectileCanReach) {
     const auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    std::vector<bolt> bolts;
-    for (uint32_t flags : {0u, (uint32_t)BOLT_PIERCES_CREATURES, (uint32_t)BOLT_AT_ENEMIES,
-                           (uint32_t)BOLT_BENEFITS_TARGET, (uint32_t)BOLT_STOPS_BEFORE_WALL}) {
-        bolts.push_back(boltWith(flags));
-    }
-    bolts.push_back(boltWith(0, BOLT_EFFECT_TUNNELING));
+    const std::vector<bolt> bolts = boltOfEveryKind();
     int landedAway = 0;
     for (int map = 0; map < 30; map++) {
         creatureFixture monsters;
