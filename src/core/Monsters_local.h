@@ -51,19 +51,27 @@ inline bool withinReach(position at, position cell, int16_t reach) {
            (unsigned)(cell.y - at.y + reach) <= (unsigned)(2 * reach);
 }
 
-// Whether the flags of a cell within `reach` of `at`, other than `at` itself, say an active
-// monster stands there. Every living monster of `monsters` stands on a cell that carries the
-// flag, so without one no monster of the list is that near.
-inline bool monsterFlaggedWithin(position at, int16_t reach) {
+// Whether visit(x, y) returns true for a cell within `reach` of `at`, other than `at` itself,
+// whose flags say an active monster stands there; the cells are taken column by column, and the
+// walk stops at the first true.
+template <typename visitor>
+bool anyMonsterFlaggedCellAround(position at, int16_t reach, visitor visit) {
     for (int x = at.x - reach; x <= at.x + reach; x++) {
         for (int y = at.y - reach; y <= at.y + reach; y++) {
             if ((x != at.x || y != at.y) && coordinatesAreInMap(x, y) &&
-                (pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
+                (pmap[x][y].cellFlags & CELL_HAS_MONSTER) && visit(x, y)) {
                 return true;
             }
         }
     }
     return false;
+}
+
+// Whether a cell within `reach` of `at`, other than `at` itself, is flagged as holding a monster.
+// Every living monster of `monsters` stands on a cell that carries the flag, so without one no
+// monster of the list is that near.
+inline bool monsterFlaggedWithin(position at, int16_t reach) {
+    return anyMonsterFlaggedCellAround(at, reach, [](int, int) { return true; });
 }
 
 // anyCreature for the creatures around `at` only, within `reach` of it but not on it: the
@@ -100,19 +108,10 @@ bool anyCreatureAround(position at, int16_t reach, test accepts) {
 // so the test must draw nothing and change nothing; it stops at the first one accepted.
 template <typename test>
 bool anyMonsterAround(position at, int16_t reach, test accepts) {
-    for (int x = at.x - reach; x <= at.x + reach; x++) {
-        for (int y = at.y - reach; y <= at.y + reach; y++) {
-            if ((x == at.x && y == at.y) || !coordinatesAreInMap(x, y) ||
-                !(pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
-                continue;
-            }
-            const creature *monst = monsterAtOccupiedLoc(x, y);
-            if (monst && monst != &player && accepts(monst)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return anyMonsterFlaggedCellAround(at, reach, [&](int x, int y) {
+        const creature *monst = monsterAtOccupiedLoc(x, y);
+        return monst && monst != &player && accepts(monst);
+    });
 }
 
 // A spell or a blink takes the attack time, twice that for a slow caster (MonstersMagic.cpp).
