@@ -90,10 +90,12 @@ void letTimePassAway(uint32_t updateCount, void (*environmentUpdate)()) {
     const position playerLocation = player.location;
     const uint32_t realTurnCount = tavrin.totalTurnCount;
     player.location = position{0, 0};
+    beginTimeAway();
     for (uint32_t k = 1; k <= updateCount; k++) {
         tavrin.totalTurnCount = turnCountForUpdateAway(realTurnCount, updateCount, k);
         environmentUpdate();
     }
+    endTimeAway();
     tavrin.totalTurnCount = realTurnCount;
     player.location = playerLocation;
 }

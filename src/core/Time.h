@@ -73,6 +73,13 @@ extern const turnCallees realTurnCallees;
 // The environment tick, once per 100 ticks: falling monsters, gas, promotion rolls and
 // promotions, plates and keyed tiles, fire spread, floor items.
 void updateEnvironment();
+// The updates between these two are those of a spell of time away, between which nothing else
+// runs: an update may then take the last one's survey of the map while nothing has disturbed it.
+void beginTimeAway();
+void endTimeAway();
+// Something an update does may have changed a cell's layers, marks or fire exposure: the next
+// update surveys the map afresh.
+void noteEnvironmentDisturbed();
 // Promotes one layer of a cell: its promote feature (or burn feature) is spawned, the tile may
 // vanish, and a wired tile activates its machine.
 void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);

@@ -69,23 +69,58 @@ static const uint8_t *environmentMarksTable() {
     return table.rows;
 }
 
-// What the roll of promotions saw besides them: the cells that close without their key, in scan
-// order, and whether any cell held fire or a mark of the last update (caught fire, a depressed
-// plate).
+// What the survey of the map found: the cells that hold a tile that promotes by itself and the
+// cells that close without their key, each in scan order, and whether any cell held fire or a
+// mark of the last update (caught fire, a depressed plate) or gas.
 struct environmentSurvey {
-    int16_t closingCells[MAP_WIDTH * MAP_HEIGHT]; // as x * MAP_HEIGHT + y
+    int16_t promotingCells[MAP_WIDTH * MAP_HEIGHT]; // as x * MAP_HEIGHT + y
+    int promotingCount;
+    int16_t closingCells[MAP_WIDTH * MAP_HEIGHT];
     int closingCount;
     bool fireOrMarks;
+    bool gasSeen;
+    // What it stands for, for the next update of a spell of time away: set when it was made
+    // and dropped once anything may have changed the map.
+    bool kept;
+    uint32_t disturbancesWhenMade;
 };
 
-// Rolls every layer of every cell before any promotes, so promotions never change the rolls of
-// the same update. One draw per layer with a chance, x then y then layer: recordings depend on
-// it. The marked cells are listed in that order; the count is returned. Clears every cell's fire
-// exposure on the way, and fills the survey.
-static int rollPromotions(promotionMark marks[MAP_WIDTH * MAP_HEIGHT], environmentSurvey *survey) {
-    const tileTraits *traits = tileTraitsTable();
+// Bumped by every routine that may change a cell's layers or marks during an environment update
+// other than the gas: promotions, fire reaching a flammable cell, burning items, machines and
+// falling monsters.
+static uint32_t environmentDisturbances = 0;
+// Whether the updates running now are those of a spell of time away, between which nothing else
+// runs.
+static bool timeAwayUnderway = false;
+
+// The last survey made, by the last update.
+static environmentSurvey lastSurvey;
+
+void noteEnvironmentDisturbed() {
+    environmentDisturbances++;
+}
+
+void beginTimeAway() {
+    timeAwayUnderway = true;
+    lastSurvey.kept = false;
+}
+
+void endTimeAway() {
+    timeAwayUnderway = false;
+}
+
+static int floorItemCount() {
+    int count = 0;
+    for (const item *theItem = floorItems->next; theItem != nullptr; theItem = theItem->next) {
+        count++;
+    }
+    return count;
+}
+
+// Looks at every cell; clears every cell's fire exposure on the way.
+static void surveyEnvironment(environmentSurvey *survey) {
     const uint8_t *tileMarks = environmentMarksTable();
-    int markCount = 0;
+    survey->promotingCount = 0;
     survey->closingCount = 0;
     survey->fireOrMarks = false;
     mapCell *cells = &pmap[0][0];
@@ -107,17 +142,28 @@ static int rollPromotions(promotionMark marks[MAP_WIDTH * MAP_HEIGHT], environme
         if (cellMarks & MARK_CLOSES) {
             survey->closingCells[survey->closingCount++] = (int16_t)i;
         }
-        // Most cells hold no tile that ever promotes by itself, and draw nothing.
-        if (!(cellMarks & MARK_PROMOTES)) {
-            continue;
+        if (cellMarks & MARK_PROMOTES) {
+            survey->promotingCells[survey->promotingCount++] = (int16_t)i;
         }
-        const int x = i / MAP_HEIGHT;
-        const int y = i % MAP_HEIGHT;
+    }
+}
+
+// Rolls every layer of every surveyed cell before any promotes, so promotions never change the
+// rolls of the same update. One draw per layer with a chance, x then y then layer: recordings
+// depend on it. Cells with no tile that ever promotes by itself draw nothing. The marked cells
+// are listed in that order; the count is returned.
+static int rollPromotions(const environmentSurvey &survey,
+                          promotionMark marks[MAP_WIDTH * MAP_HEIGHT]) {
+    const tileTraits *traits = tileTraitsTable();
+    int markCount = 0;
+    for (int n = 0; n < survey.promotingCount; n++) {
+        const int x = survey.promotingCells[n] / MAP_HEIGHT;
+        const int y = survey.promotingCells[n] % MAP_HEIGHT;
+        const uint32_t flags = pmap[x][y].cellFlags;
         uint8_t marked = 0;
         for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
             const int32_t chance = promotionChanceAt(traits, x, y, layer);
-            if (chance != 0 && !(cell.cellFlags & CELL_CAUGHT_FIRE) &&
-                rand_range(0, 10000) < chance) {
+            if (chance != 0 && !(flags & CELL_CAUGHT_FIRE) && rand_range(0, 10000) < chance) {
                 marked |= (uint8_t)(1 << layer);
             }
         }
@@ -188,17 +234,28 @@ static bool mapHoldsGas() {
 
 void updateEnvironment() {
     static promotionMark promotions[MAP_WIDTH * MAP_HEIGHT];
-    static environmentSurvey survey;
+    environmentSurvey &survey = lastSurvey;
     const tileTraits *traits = tileTraitsTable();
 
     turnCalls.monstersFall();
 
-    if (mapHoldsGas()) {
-        updateVolumetricMediaTwice();
+    // In a spell of time away the last survey still stands when it saw no gas, no fire and no
+    // marks, and nothing disturbed the map since: the last update then changed no layer, no mark
+    // and no fire exposure, and the map holds no gas yet.
+    const bool surveyStands = timeAwayUnderway && survey.kept && !survey.gasSeen &&
+                              !survey.fireOrMarks &&
+                              survey.disturbancesWhenMade == environmentDisturbances;
+    if (!surveyStands) {
+        survey.gasSeen = mapHoldsGas();
+        if (survey.gasSeen) {
+            updateVolumetricMediaTwice();
+        }
+        surveyEnvironment(&survey);
+        survey.kept = true;
+        survey.disturbancesWhenMade = environmentDisturbances;
     }
-
     // Fire exposure is counted afresh from here: the gas touches no fire.
-    const int promotionCount = rollPromotions(promotions, &survey);
+    const int promotionCount = rollPromotions(survey, promotions);
     for (int i = 0; i < promotionCount; i++) {
         const promotionMark &mark = promotions[i];
         for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
@@ -247,7 +304,12 @@ void updateEnvironment() {
         }
     }
 
+    const int floorItemsBefore = timeAwayUnderway ? floorItemCount() : 0;
     updateFloorItems();
+    // An item that fell through the floor may have uncovered what hid there.
+    if (timeAwayUnderway && floorItemCount() != floorItemsBefore) {
+        noteEnvironmentDisturbed();
+    }
 }
 
 // Activations started inside an activation (a feature that sets off another machine's plate)
@@ -255,6 +317,7 @@ void updateEnvironment() {
 static int machineActivationDepth = 0;
 
 void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature) {
+    noteEnvironmentDisturbed();
     const int32_t tile = pmap[x][y].terrainLayers[layer];
     const tileType &type = tileCatalog[tile];
     const int32_t feature = useFireFeature ? type.burnFeature : type.promoteFeature;
@@ -303,6 +366,7 @@ bool circuitBreakersPreventActivation(int16_t machineNumber) {
 
 // The visiting order takes the only draws: the columns shuffled, then the rows.
 void activateMachine(int16_t machineNumber) {
+    noteEnvironmentDisturbed();
     int16_t columns[MAP_WIDTH];
     int16_t rows[MAP_HEIGHT];
     fillSequentialList(columns, MAP_WIDTH);
@@ -349,6 +413,7 @@ bool exposeTileToFire(int16_t x, int16_t y, bool alwaysIgnite) {
         return false;
     }
     cell.fireExposureCount++;
+    noteEnvironmentDisturbed();
 
     // A flammable layer under an extinguishing one (wood under water) does not count; a gas
     // always does.
@@ -415,6 +480,7 @@ bool exposeTileToElectricity(int16_t x, int16_t y) {
 
 // The item's cell is taken before the item is freed.
 void burnItem(item *theItem) {
+    noteEnvironmentDisturbed();
     const int16_t x = theItem->location.x;
     const int16_t y = theItem->location.y;
     char name[300];

@@ -561,6 +561,7 @@ void monstersFall() {
         if (!(monst->bookkeepingFlags & MARK_FALLING) && !monsterShouldFall(monst)) {
             continue;
         }
+        noteEnvironmentDisturbed();
         monst->bookkeepingFlags |= MARK_FALLING;
         const position at = monst->location;
         if (canSeeMonster(monst)) {

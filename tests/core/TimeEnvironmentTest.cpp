@@ -2,10 +2,17 @@
 // reaching cells, lightning and burning items.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Architect.h"
 #include "Cells.h"
 #include "Items.h"
 #include "Math.h"
+#include "Monsters.h"
+#include "TavrinMain.h"
 #include "Time.h"
+#include "support/ArchitectFixture.h"
+#include "support/GenerationFixture.h"
 #include "support/TurnFixture.h"
 #include "support/TurnLog.h"
 
@@ -374,6 +381,131 @@ TEST_F(EnvironmentTest, ABurningItemSaysSoAndLeavesFlames) {
     const std::string before = lastMessage();
     burnItem(scroll);
     EXPECT_EQ(lastMessage(), before);
+}
+
+// A spell of time away on whole levels, where an update takes the last one's survey of the map
+// while nothing has disturbed it, against the same spell surveying afresh at every update. Every
+// few updates a flammable cell catches fire or a promoting tile promotes between them, as the
+// updates themselves do it; the cells are picked by a generator of the test's own.
+struct awaySpell {
+    bool surveyEveryUpdate = false;
+    uint32_t updatesRun = 0;
+    uint32_t picks = 12345;
+};
+awaySpell spell;
+
+// The first cell from a picked one on, in scan order, that passes the test.
+template <typename Test>
+bool pickCell(Test test, int16_t *x, int16_t *y) {
+    spell.picks = spell.picks * 1103515245u + 12345u;
+    const int start = (int)((spell.picks >> 8) % (MAP_WIDTH * MAP_HEIGHT));
+    for (int n = 0; n < MAP_WIDTH * MAP_HEIGHT; n++) {
+        const int i = (start + n) % (MAP_WIDTH * MAP_HEIGHT);
+        *x = (int16_t)(i / MAP_HEIGHT);
+        *y = (int16_t)(i % MAP_HEIGHT);
+        if (test(*x, *y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int promotingLayer(int16_t x, int16_t y) {
+    for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+        if (tileCatalog[pmap[x][y].terrainLayers[layer]].promotionChance != 0) {
+            return layer;
+        }
+    }
+    return -1;
+}
+
+void spellUpdate() {
+    if (spell.surveyEveryUpdate) {
+        noteEnvironmentDisturbed();
+    }
+    updateEnvironment();
+    spell.updatesRun++;
+    int16_t x;
+    int16_t y;
+    if (spell.updatesRun % 23 == 0 &&
+        pickCell(
+            [](int16_t cx, int16_t cy) { return cellHasTerrainFlag(cx, cy, TERRAIN_FLAMMABLE); },
+            &x, &y)) {
+        exposeTileToFire(x, y, true);
+    } else if (spell.updatesRun % 11 == 0 &&
+               pickCell([](int16_t cx, int16_t cy) { return promotingLayer(cx, cy) >= 0; }, &x,
+                        &y)) {
+        promoteTile(x, y, promotingLayer(x, y), false);
+    }
+}
+
+struct spellOutcome {
+    mapSnapshot map;
+    uint32_t draws = 0;
+    int32_t nextDraw = 0;
+    std::vector<position> floorItems;
+    size_t monsterCount = 0;
+};
+
+// Builds the level as a first visit does, lets 150 updates pass, and compares with the outcome
+// of the other way when there is one.
+spellOutcome levelAfterSpell(uint64_t seed, int16_t depth, bool surveyEveryUpdate,
+                             const spellOutcome *other) {
+    architectFixture fixture(depth);
+    levelRecordsFixture records(seed);
+    seedLevel(levels[depth - 1].generationSeed, depth);
+    digDungeon();
+    initializeLevel();
+    spell = awaySpell{surveyEveryUpdate};
+    // Items that will burn, drift and fall during the spell, where the level has such cells.
+    const uint32_t itemTerrains[] = {TERRAIN_LAVA, TERRAIN_DEEP_WATER, TERRAIN_FALLS_THROUGH};
+    item *theItem = floorItems->next;
+    for (const uint32_t terrain : itemTerrains) {
+        int16_t x;
+        int16_t y;
+        if (theItem != nullptr && pickCell(
+                                      [terrain](int16_t cx, int16_t cy) {
+                                          return cellHasTerrainFlag(cx, cy, terrain) &&
+                                                 !(pmap[cx][cy].cellFlags & CELL_HAS_ITEM);
+                                      },
+                                      &x, &y)) {
+            pmap[theItem->location.x][theItem->location.y].cellFlags &= ~CELL_HAS_ITEM;
+            theItem->location = position{x, y};
+            pmap[x][y].cellFlags |= CELL_HAS_ITEM;
+            theItem = theItem->next;
+        }
+    }
+    letTimePassAway(150, spellUpdate);
+
+    spellOutcome outcome;
+    outcome.map = snapshotMap();
+    outcome.draws = randomNumbersGenerated;
+    outcome.nextDraw = rand_range(0, 1000000);
+    for (const item *theItem : floorItemList()) {
+        outcome.floorItems.push_back(theItem->location);
+    }
+    outcome.monsterCount = liveMonsters().size();
+    if (other != nullptr) {
+        EXPECT_EQ(differencesFrom(other->map), std::vector<std::string>{})
+            << "seed " << seed << " depth " << depth;
+    }
+    return outcome;
+}
+
+TEST(TimeAwaySurvey, AKeptSurveyLeavesEveryLevelAsFreshSurveysWould) {
+    const struct {
+        uint64_t seed;
+        int16_t depth;
+    } cases[] = {{1, 1}, {7, 3}, {12345, 4}, {42, 9}, {3, 13}, {99, 26}, {5, 33}, {8, 40}};
+    for (const auto &c : cases) {
+        const spellOutcome fresh = levelAfterSpell(c.seed, c.depth, true, nullptr);
+        const spellOutcome kept = levelAfterSpell(c.seed, c.depth, false, &fresh);
+        EXPECT_EQ(kept.draws, fresh.draws) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(kept.nextDraw, fresh.nextDraw) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(kept.monsterCount, fresh.monsterCount)
+            << "seed " << c.seed << " depth " << c.depth;
+    }
 }
 
 } // namespace
