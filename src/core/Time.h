@@ -98,6 +98,9 @@ void updateVolumetricMedia();
 // Two steps in a row, as the environment update runs them: the second takes what the first noted
 // about the terrain, of which only the gas layer changes.
 void updateVolumetricMediaTwice();
+// The same on what the last pass noted about the terrain, when nothing but the gas passes has
+// changed the map since the last one.
+void updateVolumetricMediaTwiceAsNoted();
 
 // ---------------------------------------------------------------------------------------------
 // Terrain effects on creatures (TimeTerrainEffects.cpp)

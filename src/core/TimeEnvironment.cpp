@@ -70,17 +70,19 @@ static const uint8_t *environmentMarksTable() {
 }
 
 // What the survey of the map found: the cells that hold a tile that promotes by itself and the
-// cells that close without their key, each in scan order, and whether any cell held fire or a
-// mark of the last update (caught fire, a depressed plate) or gas.
+// cells that close without their key, each in scan order, whether any cell held fire or a mark
+// of the last update (caught fire, a depressed plate), and the marks of the gases it saw.
 struct environmentSurvey {
     int16_t promotingCells[MAP_WIDTH * MAP_HEIGHT]; // as x * MAP_HEIGHT + y
     int promotingCount;
     int16_t closingCells[MAP_WIDTH * MAP_HEIGHT];
     int closingCount;
     bool fireOrMarks;
-    bool gasSeen;
-    // What it stands for, for the next update of a spell of time away: set when it was made
-    // and dropped once anything may have changed the map.
+    uint8_t gasLayerMarks;
+    // Whether the gas of the update that made it, or of the last update it stood for, moved.
+    bool gasMoved;
+    // Set when it was made; it stands for the next update of a spell of time away while nothing
+    // has disturbed the map since.
     bool kept;
     uint32_t disturbancesWhenMade;
 };
@@ -123,6 +125,7 @@ static void surveyEnvironment(environmentSurvey *survey) {
     survey->promotingCount = 0;
     survey->closingCount = 0;
     survey->fireOrMarks = false;
+    survey->gasLayerMarks = 0;
     mapCell *cells = &pmap[0][0];
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         mapCell &cell = cells[i];
@@ -139,6 +142,7 @@ static void surveyEnvironment(environmentSurvey *survey) {
             (cell.cellFlags & (CELL_CAUGHT_FIRE | CELL_PLATE_DEPRESSED))) {
             survey->fireOrMarks = true;
         }
+        survey->gasLayerMarks |= tileMarks[layers[LAYER_GAS]];
         if (cellMarks & MARK_CLOSES) {
             survey->closingCells[survey->closingCount++] = (int16_t)i;
         }
@@ -239,15 +243,23 @@ void updateEnvironment() {
 
     turnCalls.monstersFall();
 
-    // In a spell of time away the last survey still stands when it saw no gas, no fire and no
-    // marks, and nothing disturbed the map since: the last update then changed no layer, no mark
-    // and no fire exposure, and the map holds no gas yet.
-    const bool surveyStands = timeAwayUnderway && survey.kept && !survey.gasSeen &&
-                              !survey.fireOrMarks &&
+    // In a spell of time away the last survey still stands when it saw no fire, no marks and no
+    // gas that burns, promotes or closes, and nothing disturbed the map since: the last update
+    // then changed no layer, mark or fire exposure but the gas layer, and the gas only spread
+    // the gases the survey saw, which change no list of it. The gas pass's notes of the map
+    // stand as well, kept in step by its last steps.
+    const bool surveyStands = timeAwayUnderway && survey.kept && !survey.fireOrMarks &&
+                              survey.gasLayerMarks == 0 &&
                               survey.disturbancesWhenMade == environmentDisturbances;
-    if (!surveyStands) {
-        survey.gasSeen = mapHoldsGas();
-        if (survey.gasSeen) {
+    if (surveyStands) {
+        // With no gas at the last update there is none now.
+        survey.gasMoved = survey.gasMoved && mapHoldsGas();
+        if (survey.gasMoved) {
+            updateVolumetricMediaTwiceAsNoted();
+        }
+    } else {
+        survey.gasMoved = mapHoldsGas();
+        if (survey.gasMoved) {
             updateVolumetricMediaTwice();
         }
         surveyEnvironment(&survey);

@@ -360,3 +360,9 @@ void updateVolumetricMediaTwice() {
     diffuseNotedGas(traits);
     diffuseNotedGas(traits);
 }
+
+void updateVolumetricMediaTwiceAsNoted() {
+    const tileTraits *traits = tileTraitsTable();
+    diffuseNotedGas(traits);
+    diffuseNotedGas(traits);
+}

@@ -384,11 +384,12 @@ TEST_F(EnvironmentTest, ABurningItemSaysSoAndLeavesFlames) {
 }
 
 // A spell of time away on whole levels, where an update takes the last one's survey of the map
-// while nothing has disturbed it, against the same spell surveying afresh at every update. Every
-// few updates a flammable cell catches fire or a promoting tile promotes between them, as the
-// updates themselves do it; the cells are picked by a generator of the test's own.
+// while nothing has disturbed it, against the same updates run as outside a spell. Every
+// few updates a cell with gas or another flammable cell catches fire, or a promoting tile
+// promotes, between them, as the updates themselves do it; the cells are picked by a generator of
+// the test's own.
 struct awaySpell {
-    bool surveyEveryUpdate = false;
+    bool plainUpdates = false;
     uint32_t updatesRun = 0;
     uint32_t picks = 12345;
 };
@@ -420,17 +421,24 @@ int promotingLayer(int16_t x, int16_t y) {
 }
 
 void spellUpdate() {
-    if (spell.surveyEveryUpdate) {
-        noteEnvironmentDisturbed();
+    if (spell.plainUpdates) {
+        // As an update outside a spell runs: it keeps nothing.
+        endTimeAway();
+        updateEnvironment();
+        beginTimeAway();
+    } else {
+        updateEnvironment();
     }
-    updateEnvironment();
     spell.updatesRun++;
     int16_t x;
     int16_t y;
-    if (spell.updatesRun % 23 == 0 &&
-        pickCell(
-            [](int16_t cx, int16_t cy) { return cellHasTerrainFlag(cx, cy, TERRAIN_FLAMMABLE); },
-            &x, &y)) {
+    if (spell.updatesRun % 7 == 0 &&
+        pickCell([](int16_t cx, int16_t cy) { return pmap[cx][cy].gasVolume > 0; }, &x, &y)) {
+        exposeTileToFire(x, y, true);
+    } else if (spell.updatesRun % 23 == 0 &&
+               pickCell([](int16_t cx,
+                           int16_t cy) { return cellHasTerrainFlag(cx, cy, TERRAIN_FLAMMABLE); },
+                        &x, &y)) {
         exposeTileToFire(x, y, true);
     } else if (spell.updatesRun % 11 == 0 &&
                pickCell([](int16_t cx, int16_t cy) { return promotingLayer(cx, cy) >= 0; }, &x,
@@ -449,14 +457,14 @@ struct spellOutcome {
 
 // Builds the level as a first visit does, lets 150 updates pass, and compares with the outcome
 // of the other way when there is one.
-spellOutcome levelAfterSpell(uint64_t seed, int16_t depth, bool surveyEveryUpdate,
+spellOutcome levelAfterSpell(uint64_t seed, int16_t depth, bool plainUpdates,
                              const spellOutcome *other) {
     architectFixture fixture(depth);
     levelRecordsFixture records(seed);
     seedLevel(levels[depth - 1].generationSeed, depth);
     digDungeon();
     initializeLevel();
-    spell = awaySpell{surveyEveryUpdate};
+    spell = awaySpell{plainUpdates};
     // Items that will burn, drift and fall during the spell, where the level has such cells.
     const uint32_t itemTerrains[] = {TERRAIN_LAVA, TERRAIN_DEEP_WATER, TERRAIN_FALLS_THROUGH};
     item *theItem = floorItems->next;
@@ -492,7 +500,7 @@ spellOutcome levelAfterSpell(uint64_t seed, int16_t depth, bool surveyEveryUpdat
     return outcome;
 }
 
-TEST(TimeAwaySurvey, AKeptSurveyLeavesEveryLevelAsFreshSurveysWould) {
+TEST(TimeAwaySurvey, AKeptSurveyLeavesEveryLevelAsPlainUpdatesWould) {
     const struct {
         uint64_t seed;
         int16_t depth;
