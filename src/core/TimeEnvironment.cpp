@@ -79,6 +79,7 @@ struct environmentSurvey {
     int closingCount;
     bool fireOrMarks;
     uint8_t gasLayerMarks;
+    bool gasSeen; // any cell's gas layer held a tile
     // Whether the gas of the update that made it, or of the last update it stood for, moved.
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
@@ -126,11 +127,14 @@ static void surveyEnvironment(environmentSurvey *survey) {
     survey->closingCount = 0;
     survey->fireOrMarks = false;
     survey->gasLayerMarks = 0;
+    static_assert(TILE_NOTHING == 0);
+    int32_t gasTiles = 0;
     mapCell *cells = &pmap[0][0];
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         mapCell &cell = cells[i];
         cell.fireExposureCount = 0;
         const int32_t *layers = cell.terrainLayers;
+        gasTiles |= layers[LAYER_GAS];
         const uint8_t cellMarks = tileMarks[layers[LAYER_DUNGEON]] |
                                   tileMarks[layers[LAYER_LIQUID]] | tileMarks[layers[LAYER_GAS]] |
                                   tileMarks[layers[LAYER_SURFACE]];
@@ -150,6 +154,7 @@ static void surveyEnvironment(environmentSurvey *survey) {
             survey->promotingCells[survey->promotingCount++] = (int16_t)i;
         }
     }
+    survey->gasSeen = gasTiles != TILE_NOTHING;
 }
 
 // Rolls every layer of every surveyed cell before any promotes, so promotions never change the
@@ -258,11 +263,16 @@ void updateEnvironment() {
             updateVolumetricMediaTwiceAsNoted();
         }
     } else {
-        survey.gasMoved = mapHoldsGas();
+        // The survey draws nothing, and the gas changes nothing it reads but the gas layer: it is
+        // made first, and again after the gas only where the gas could change its lists.
+        surveyEnvironment(&survey);
+        survey.gasMoved = survey.gasSeen;
         if (survey.gasMoved) {
             updateVolumetricMediaTwice();
+            if (survey.gasLayerMarks != 0) {
+                surveyEnvironment(&survey);
+            }
         }
-        surveyEnvironment(&survey);
         survey.kept = true;
         survey.disturbancesWhenMade = environmentDisturbances;
     }

@@ -354,15 +354,13 @@ void updateVolumetricMedia() {
     diffuseNotedGas(traits);
 }
 
-void updateVolumetricMediaTwice() {
-    const tileTraits *traits = tileTraitsTable();
-    notePass();
-    diffuseNotedGas(traits);
-    diffuseNotedGas(traits);
-}
-
 void updateVolumetricMediaTwiceAsNoted() {
     const tileTraits *traits = tileTraitsTable();
     diffuseNotedGas(traits);
     diffuseNotedGas(traits);
+}
+
+void updateVolumetricMediaTwice() {
+    notePass();
+    updateVolumetricMediaTwiceAsNoted();
 }
