@@ -2,11 +2,13 @@
 // reaching cells, lightning and burning items.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
 #include "Items.h"
+#include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "TavrinMain.h"
@@ -493,6 +495,19 @@ spellOutcome levelAfterSpell(uint64_t seed, int16_t depth, bool plainUpdates,
         outcome.floorItems.push_back(theItem->location);
     }
     outcome.monsterCount = liveMonsters().size();
+    // What the spell left that the fixtures do not free: flares of the features it spawned, and
+    // the items and creatures that fell to the depth below.
+    deleteAllFlares();
+    free(tavrin.flares);
+    tavrin.flares = nullptr;
+    tavrin.flareCapacity = 0;
+    freeCreatureList(&levels[depth].storedMonsters);
+    for (item *fallen = levels[depth].storedItems; fallen != nullptr;) {
+        item *next = fallen->next;
+        deleteItem(fallen);
+        fallen = next;
+    }
+    levels[depth].storedItems = nullptr;
     if (other != nullptr) {
         EXPECT_EQ(differencesFrom(other->map), std::vector<std::string>{})
             << "seed " << seed << " depth " << depth;
