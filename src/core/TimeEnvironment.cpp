@@ -79,7 +79,6 @@ struct environmentSurvey {
     int closingCount;
     bool fireOrMarks;
     uint8_t gasLayerMarks;
-    bool gasSeen; // any cell's gas layer held a tile
     // Whether the gas of the update that made it, or of the last update it stood for, moved.
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
@@ -120,41 +119,60 @@ static int floorItemCount() {
     return count;
 }
 
-// Looks at every cell; clears every cell's fire exposure on the way.
+static constexpr uint32_t LAST_UPDATE_MARKS = CELL_CAUGHT_FIRE | CELL_PLATE_DEPRESSED;
+
+static uint8_t cellMarksOf(const uint8_t *tileMarks, const mapCell &cell) {
+    const int32_t *layers = cell.terrainLayers;
+    return tileMarks[layers[LAYER_DUNGEON]] | tileMarks[layers[LAYER_LIQUID]] |
+           tileMarks[layers[LAYER_GAS]] | tileMarks[layers[LAYER_SURFACE]];
+}
+
+// Notes the cell numbered i in the survey, if it holds something the update acts on.
+static void surveyCell(const uint8_t *tileMarks, environmentSurvey *survey, int i,
+                       uint8_t cellMarks) {
+    const mapCell &cell = (&pmap[0][0])[i];
+    if (!cellMarks && !(cell.cellFlags & LAST_UPDATE_MARKS)) {
+        return;
+    }
+    if ((cellMarks & MARK_BURNS) || (cell.cellFlags & LAST_UPDATE_MARKS)) {
+        survey->fireOrMarks = true;
+    }
+    survey->gasLayerMarks |= tileMarks[cell.terrainLayers[LAYER_GAS]];
+    if (cellMarks & MARK_CLOSES) {
+        survey->closingCells[survey->closingCount++] = (int16_t)i;
+    }
+    if (cellMarks & MARK_PROMOTES) {
+        survey->promotingCells[survey->promotingCount++] = (int16_t)i;
+    }
+}
+
+// Looks at every cell, in scan order; clears every cell's fire exposure on the way. Cells are
+// looked at two by two, as most pairs hold nothing the update acts on.
 static void surveyEnvironment(environmentSurvey *survey) {
     const uint8_t *tileMarks = environmentMarksTable();
     survey->promotingCount = 0;
     survey->closingCount = 0;
     survey->fireOrMarks = false;
     survey->gasLayerMarks = 0;
-    static_assert(TILE_NOTHING == 0);
-    int32_t gasTiles = 0;
     mapCell *cells = &pmap[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        mapCell &cell = cells[i];
-        cell.fireExposureCount = 0;
-        const int32_t *layers = cell.terrainLayers;
-        gasTiles |= layers[LAYER_GAS];
-        const uint8_t cellMarks = tileMarks[layers[LAYER_DUNGEON]] |
-                                  tileMarks[layers[LAYER_LIQUID]] | tileMarks[layers[LAYER_GAS]] |
-                                  tileMarks[layers[LAYER_SURFACE]];
-        // Most cells hold nothing the update acts on.
-        if (!cellMarks && !(cell.cellFlags & (CELL_CAUGHT_FIRE | CELL_PLATE_DEPRESSED))) {
+    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+    int i = 0;
+    for (; i + 2 <= CELL_COUNT; i += 2) {
+        cells[i].fireExposureCount = 0;
+        cells[i + 1].fireExposureCount = 0;
+        const uint8_t first = cellMarksOf(tileMarks, cells[i]);
+        const uint8_t second = cellMarksOf(tileMarks, cells[i + 1]);
+        if (!(first | second) &&
+            !((cells[i].cellFlags | cells[i + 1].cellFlags) & LAST_UPDATE_MARKS)) {
             continue;
         }
-        if ((cellMarks & MARK_BURNS) ||
-            (cell.cellFlags & (CELL_CAUGHT_FIRE | CELL_PLATE_DEPRESSED))) {
-            survey->fireOrMarks = true;
-        }
-        survey->gasLayerMarks |= tileMarks[layers[LAYER_GAS]];
-        if (cellMarks & MARK_CLOSES) {
-            survey->closingCells[survey->closingCount++] = (int16_t)i;
-        }
-        if (cellMarks & MARK_PROMOTES) {
-            survey->promotingCells[survey->promotingCount++] = (int16_t)i;
-        }
+        surveyCell(tileMarks, survey, i, first);
+        surveyCell(tileMarks, survey, i + 1, second);
     }
-    survey->gasSeen = gasTiles != TILE_NOTHING;
+    for (; i < CELL_COUNT; i++) {
+        cells[i].fireExposureCount = 0;
+        surveyCell(tileMarks, survey, i, cellMarksOf(tileMarks, cells[i]));
+    }
 }
 
 // Rolls every layer of every surveyed cell before any promotes, so promotions never change the
@@ -263,16 +281,11 @@ void updateEnvironment() {
             updateVolumetricMediaTwiceAsNoted();
         }
     } else {
-        // The survey draws nothing, and the gas changes nothing it reads but the gas layer: it is
-        // made first, and again after the gas only where the gas could change its lists.
-        surveyEnvironment(&survey);
-        survey.gasMoved = survey.gasSeen;
+        survey.gasMoved = mapHoldsGas();
         if (survey.gasMoved) {
             updateVolumetricMediaTwice();
-            if (survey.gasLayerMarks != 0) {
-                surveyEnvironment(&survey);
-            }
         }
+        surveyEnvironment(&survey);
         survey.kept = true;
         survey.disturbancesWhenMade = environmentDisturbances;
     }
