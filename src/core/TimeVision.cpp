@@ -50,11 +50,14 @@ void demoteVisibility() {
 void demoteVisibility(const cellSquare &square) {
     // As demoteCellFlag makes it, by shifting the flag onto the flag of the turn before.
     static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6, "the flag of the turn before lies 6 up");
+    // A cell holding neither flag keeps its flags.
+    constexpr uint32_t SHIFTED = CELL_VISIBLE | CELL_WAS_VISIBLE;
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
             uint32_t &flags = pmap[x][y].cellFlags;
-            flags = (flags & ~(uint32_t)(CELL_VISIBLE | CELL_WAS_VISIBLE)) | (flags & CELL_VISIBLE)
-                                                                                 << 6;
+            if (flags & SHIFTED) {
+                flags = (flags & ~SHIFTED) | (flags & CELL_VISIBLE) << 6;
+            }
         }
     }
 }
@@ -184,10 +187,32 @@ void updateVision(bool refreshDisplay) {
         CELL_VISIBLE | CELL_WAS_VISIBLE | CELL_IN_VIEW | CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
     mapCell *cells = &pmap[0][0];
     const char *inView = &mask[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        uint32_t &flags = cells[i].cellFlags;
+    const auto demote = [&](int cell) {
+        uint32_t &flags = cells[cell].cellFlags;
         flags = (flags & ~DEMOTED) | (flags & CELL_VISIBLE) << 6 | (flags & CELL_TELEPATHIC) << 1 |
-                (inView[i] ? (uint32_t)CELL_IN_VIEW : 0);
+                (inView[cell] ? (uint32_t)CELL_IN_VIEW : 0);
+    };
+    // A cell out of view that holds none of the demoted flags keeps its flags as they are, so
+    // where eight cells of the mask are out of view only the cells holding one are demoted.
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    int cell = 0;
+    for (; cell + 8 <= CELLS; cell += 8) {
+        uint64_t eight;
+        memcpy(&eight, inView + cell, sizeof(eight));
+        if (eight != 0) {
+            for (int k = cell; k < cell + 8; k++) {
+                demote(k);
+            }
+            continue;
+        }
+        for (int k = cell; k < cell + 8; k++) {
+            if (cells[k].cellFlags & DEMOTED) {
+                demote(k);
+            }
+        }
+    }
+    for (; cell < CELLS; cell++) {
+        demote(cell);
     }
 
     if (onMap) {
