@@ -490,12 +490,7 @@ private:
         mapCell *cells = &pmap[0][0];
         const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
         uint32_t seen = 0;
-        const size_t count = mask.cells.size();
-        for (size_t n = 0; n < count; n++) {
-            const keptCell &kept = mask.cells[n];
-            if (n >= mask.firstWall && !(cells[kept.condition].cellFlags & CELL_IN_VIEW)) {
-                continue;
-            }
+        const auto addTo = [&](const keptCell &kept) {
             int16_t *cellLight = lights[kept.cell].currentLight;
             for (int k = 0; k < 3; k++) {
                 cellLight[k] = saturatedLight(cellLight[k] + kept.contribution[k]);
@@ -503,6 +498,19 @@ private:
             uint32_t &flags = cells[kept.cell].cellFlags;
             flags &= keptFlags;
             seen |= flags;
+        };
+        // The cells lit unconditionally, then the walls whose cells in front are in view, in the
+        // order they are kept.
+        const keptCell *kept = mask.cells.data();
+        const keptCell *walls = kept + mask.firstWall;
+        const keptCell *end = kept + mask.cells.size();
+        for (; kept < walls; kept++) {
+            addTo(*kept);
+        }
+        for (; kept < end; kept++) {
+            if (cells[kept->condition].cellFlags & CELL_IN_VIEW) {
+                addTo(*kept);
+            }
         }
         lightOwnCell(light, x, y);
         return (seen & VIEW_FLAGS) != 0;

@@ -171,13 +171,11 @@ void updateTelepathy() {
 // the last turn are demoted, and one pass over the map does both. The same pass demotes the
 // telepathy of the last turn, which nothing reads before the telepathic sensing.
 void updateVision(bool refreshDisplay) {
-    static charGrid mask;
-    memset(mask, 0, sizeof(mask));
+    static keptFieldOfView sight;
     const bool onMap = playerIsOnMap();
-    if (onMap) {
-        getFOVMask(mask, player.location.x, player.location.y, VISION_RADIUS, TERRAIN_BLOCKS_VISION,
-                   0, false);
-    }
+    const charGrid &mask = onMap ? sight.cast(player.location.x, player.location.y, VISION_RADIUS,
+                                              TERRAIN_BLOCKS_VISION)
+                                 : sight.cleared();
     // Both demotions as demoteCellFlag makes them, by shifting each flag onto the flag of the
     // turn before.
     static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6 && CELL_WAS_TELEPATHIC == CELL_TELEPATHIC
@@ -279,14 +277,13 @@ int16_t scentDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void updateScent() {
-    static charGrid mask;
+    static keptFieldOfView smelt;
     if (!playerIsOnMap()) {
         return;
     }
     const int16_t px = player.location.x;
     const int16_t py = player.location.y;
-    memset(mask, 0, sizeof(mask));
-    getFOVMask(mask, px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN, 0, false);
+    const charGrid &mask = smelt.cast(px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN);
     // Each marked cell takes the larger of its scent and the new one, so the order does not
     // matter; the mask is read eight cells at a time to pass over the unmarked ones.
     const char *marked = &mask[0][0];
