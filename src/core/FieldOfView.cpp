@@ -242,6 +242,7 @@ const charGrid &keptFieldOfView::cast(int16_t xLoc, int16_t yLoc, fixedPoint max
     memset(grid, 0, sizeof(grid));
     getFOVMask(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, 0, false);
     kept = true;
+    casts++;
     x = xLoc;
     y = yLoc;
     radius = maxRadius;

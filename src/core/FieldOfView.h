@@ -37,6 +37,11 @@ public:
                          uint32_t forbiddenTerrain);
     // A mask that marks nothing.
     const charGrid &cleared();
+    // The cells the mask marks (x * MAP_HEIGHT + y), in scan order, after a cast.
+    const std::vector<uint16_t> &markedCells() const { return cells; }
+    // The number of times the mask was cast afresh: what was worked out from the marked cells'
+    // layers at one count holds while the count stays.
+    uint32_t castCount() const { return casts; }
 
 private:
     bool unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
@@ -44,6 +49,7 @@ private:
 
     charGrid grid = {};
     bool kept = false; // grid holds the cast below; false for a cleared grid
+    uint32_t casts = 0;
     int16_t x = 0;
     int16_t y = 0;
     fixedPoint radius = 0;

@@ -2,6 +2,7 @@
 // discovered cells, being under water, stealth, scent and the flavour line.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Cells.h"
 #include "FieldOfView.h"
@@ -278,35 +279,43 @@ int16_t scentDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void updateScent() {
     static keptFieldOfView smelt;
+    // The marked cells that scent can lie in, with their distance from the player: worked out
+    // from the mask's cells and their layers, so they hold while the mask is not cast again.
+    struct scentedCell {
+        int16_t x;
+        int16_t y;
+        int16_t distance;
+    };
+    static std::vector<scentedCell> scented;
+    static uint32_t scentedAtCast = 0;
     if (!playerIsOnMap()) {
         return;
     }
     const int16_t px = player.location.x;
     const int16_t py = player.location.y;
-    const charGrid &mask = smelt.cast(px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN);
-    // Each marked cell takes the larger of its scent and the new one, so the order does not
-    // matter; the mask is read eight cells at a time to pass over the unmarked ones.
-    const char *marked = &mask[0][0];
-    const auto scentAt = [&](int cell) {
-        if (marked[cell]) {
+    smelt.cast(px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN);
+    if (smelt.castCount() != scentedAtCast) {
+        scented.clear();
+        for (const uint16_t cell : smelt.markedCells()) {
             const int16_t x = (int16_t)(cell / MAP_HEIGHT);
             const int16_t y = (int16_t)(cell % MAP_HEIGHT);
-            addScentToCell(x, y, scentDistance(x, y, px, py));
-        }
-    };
-    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
-    int cell = 0;
-    for (; cell + 8 <= CELLS; cell += 8) {
-        uint64_t eight;
-        memcpy(&eight, marked + cell, sizeof(eight));
-        if (eight != 0) {
-            for (int k = cell; k < cell + 8; k++) {
-                scentAt(k);
+            if (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT)) {
+                scented.push_back({x, y, scentDistance(x, y, px, py)});
             }
         }
+        scentedAtCast = smelt.castCount();
     }
-    for (; cell < CELLS; cell++) {
-        scentAt(cell);
+    // Each marked cell takes the larger of its scent and the new one, as addScentToCell gives it,
+    // so the order does not matter.
+    if (scentMap != nullptr) {
+        const uint16_t clock = tavrin.scentTurnNumber;
+        for (const scentedCell &cell : scented) {
+            const uint16_t value = (uint16_t)(clock - cell.distance);
+            int16_t &scent = scentMap[cell.x][cell.y];
+            if ((uint16_t)scent < value) {
+                scent = (int16_t)value;
+            }
+        }
     }
     addScentToCell(px, py, 0);
 }
