@@ -44,21 +44,27 @@ static void demoteCellFlag(uint32_t &flags, uint32_t current, uint32_t previous,
     flags &= ~(current | clearedToo);
 }
 
+// As demoteCellFlag makes it, by shifting the flag onto the flag of the turn before; a cell
+// holding neither flag keeps its flags.
+static void demoteVisibilityOf(uint32_t &flags) {
+    static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6, "the flag of the turn before lies 6 up");
+    constexpr uint32_t SHIFTED = CELL_VISIBLE | CELL_WAS_VISIBLE;
+    if (flags & SHIFTED) {
+        flags = (flags & ~SHIFTED) | (flags & CELL_VISIBLE) << 6;
+    }
+}
+
 void demoteVisibility() {
-    demoteVisibility(WHOLE_MAP);
+    mapCell *cells = &pmap[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        demoteVisibilityOf(cells[i].cellFlags);
+    }
 }
 
 void demoteVisibility(const cellSquare &square) {
-    // As demoteCellFlag makes it, by shifting the flag onto the flag of the turn before.
-    static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6, "the flag of the turn before lies 6 up");
-    // A cell holding neither flag keeps its flags.
-    constexpr uint32_t SHIFTED = CELL_VISIBLE | CELL_WAS_VISIBLE;
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            if (flags & SHIFTED) {
-                flags = (flags & ~SHIFTED) | (flags & CELL_VISIBLE) << 6;
-            }
+            demoteVisibilityOf(pmap[x][y].cellFlags);
         }
     }
 }
