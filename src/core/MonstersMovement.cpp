@@ -65,7 +65,8 @@ bool canPass(creature *mover, creature *blocker) {
     if (mover->leader == blocker) {
         return false;
     }
-    return monstersAreTeammates(mover, blocker) && blocker->health < mover->health;
+    // Both tests only read; the cheap one goes first.
+    return blocker->health < mover->health && monstersAreTeammates(mover, blocker);
 }
 
 bool creatureEligibleForSwarming(const creature *monst) {
