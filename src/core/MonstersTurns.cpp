@@ -2,6 +2,8 @@
 // it does in that state: hunting by scent, fleeing down a flee map, wandering between the
 // waypoints or keeping near its leader. Every draw here is a gameplay draw in the order written:
 // recordings replay them.
+#include <algorithm>
+
 #include "Architect.h"
 #include "Cells.h"
 #include "Combat.h"
@@ -317,10 +319,12 @@ void updateMonsterState(creature *monst) {
 // ---------------------------------------------------------------------------------------------
 // Scent
 
-// The neighbour of highest scent that the monster can step to, better than nothing; -1 if none.
-static int16_t uphillScentDirection(creature *monst, int16_t *bestScent) {
+// The neighbour of highest scent above `floor` that the monster can step to, the first in
+// direction order of those that tie; -1 if none. Nothing here draws or changes anything, so a
+// cell whose scent could not beat the best so far is passed over before it is weighed.
+static int16_t uphillScentDirection(creature *monst, int16_t floor) {
     const position at = monst->location;
-    int16_t best = 0;
+    int16_t best = floor;
     int16_t bestDir = NO_DIRECTION;
     for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
         const position cell = neighbourOf(at, dir);
@@ -341,7 +345,6 @@ static int16_t uphillScentDirection(creature *monst, int16_t *bestScent) {
         best = scentMap[cell.x][cell.y];
         bestDir = dir;
     }
-    *bestScent = best;
     return bestDir;
 }
 
@@ -365,9 +368,10 @@ static void smoothScentAround(position at) {
 int16_t scentDirection(creature *monst) {
     const position at = monst->location;
     for (int pass = 0; pass < 2; pass++) {
-        int16_t best = 0;
-        const int16_t dir = uphillScentDirection(monst, &best);
-        if (dir != NO_DIRECTION && best > scentMap[at.x][at.y]) {
+        // The best neighbour with any scent counts only when it smells stronger than the cell
+        // the monster stands on, so only those stronger ones are weighed.
+        const int16_t dir = uphillScentDirection(monst, std::max<int16_t>(0, scentMap[at.x][at.y]));
+        if (dir != NO_DIRECTION) {
             return dir;
         }
         if (pass == 0) {

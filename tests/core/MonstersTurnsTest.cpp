@@ -777,6 +777,22 @@ TEST_F(ScentTest, WithNothingUphillEvenAfterSmoothingThereIsNoDirection) {
     EXPECT_TRUE(isLocalScentMaximum(10, 10));
 }
 
+// Uphill is stronger than the monster's own cell, and with no scent of its own any scent will
+// do: the first direction of those that tie.
+TEST_F(ScentTest, UphillIsStrongerThanTheMonstersOwnCell) {
+    scentMap[11][10] = 50;
+    EXPECT_EQ(scentDirection(monst), -1) << "as strong as its own cell";
+    scentMap[11][10] = 51;
+    EXPECT_EQ(scentDirection(monst), 3);
+    for (int x = 9; x <= 11; x++) {
+        for (int y = 9; y <= 11; y++) {
+            scentMap[x][y] = 10;
+        }
+    }
+    scentMap[10][10] = 0;
+    EXPECT_EQ(scentDirection(monst), 0) << "every neighbour beats nothing";
+}
+
 TEST_F(ScentTest, BlockedAndOccupiedNeighboursAreNotFollowed) {
     scentMap[11][10] = 90;
     drawMap(11, 10, {"#"});
