@@ -186,7 +186,7 @@ public:
         : origin(origin), maxDistance(maxDistance), preferenceMap(preferenceMap), uphill(uphill),
           crossings(perimeterTargetsCrossing(maxDistance)) {}
 
-    // Marks the cells for the best so far.
+    // Keeps the targets whose lines cross a cell better than the best so far.
     void mark(int16_t best) {
         if (!crossings) {
             return;
