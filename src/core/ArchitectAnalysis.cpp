@@ -14,15 +14,16 @@
 // Open for connectivity: no path-blocking terrain, or a movement-blocking cell that opens later
 // (secret doors, locked doors, movable obstacles). A path-blocking cell with such a mechanism
 // that does not block movement, like a hidden trap, is not open. Off the map is never open.
-static bool cellIsOpenForConnectivity(int x, int y) {
-    if (!coordinatesAreInMap(x, y)) {
-        return false;
-    }
+static bool cellInMapIsOpenForConnectivity(int x, int y) {
     const uint32_t terrain = terrainFlagsAtLoc(x, y);
     if (!(terrain & TERRAIN_PATH_BLOCKING)) {
         return true;
     }
     return (terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK);
+}
+
+static bool cellIsOpenForConnectivity(int x, int y) {
+    return coordinatesAreInMap(x, y) && cellInMapIsOpenForConnectivity(x, y);
 }
 
 static bool cellIsOnLoop(int x, int y) {
@@ -37,17 +38,22 @@ void zeroOutGrid(charGrid map) {
     }
 }
 
+static const int8_t *arcCountTable();
+
 int16_t passableArcCount(int16_t x, int16_t y) {
-    bool open[DIRECTION_COUNT];
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        open[dir] = cellIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
+    unsigned open = 0;
+    if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            open |= (unsigned)cellInMapIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1])
+                    << dir;
+        }
+    } else {
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            open |= (unsigned)cellIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1])
+                    << dir;
+        }
     }
-    // Each arc begins and ends with a change between neighbours next to each other.
-    int16_t changes = 0;
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        changes += open[(dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT] != open[dir];
-    }
-    return changes / 2;
+    return arcCountTable()[open];
 }
 
 // Whether a loop cell with these neighbours on the loop (in cDirs order) leaves it: its loop

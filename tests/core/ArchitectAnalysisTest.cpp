@@ -630,8 +630,28 @@ TEST_F(ArchitectAnalysisTest, TheLoopAndChokepointsAreThePlainRules) {
     EXPECT_GT(loopCells, 3000) << "the maps have loops to peel";
 }
 
-// A snapshot of the open cells counts the arcs of every cell as passableArcCount does, at the
-// edges too, with secret and locked doors, traps and deep water about.
+// The open arcs round a cell as the plain rule counts them: half the changes between open and
+// not open going round its eight neighbours in cDirs order.
+int16_t plainArcCount(int x, int y) {
+    const auto isOpen = [](int i, int j) {
+        if (!coordinatesAreInMap(i, j)) {
+            return false;
+        }
+        return !cellHasTerrainFlag(i, j, TERRAIN_PATH_BLOCKING) ||
+               (cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_MOVEMENT) &&
+                cellHasTMFlag(i, j, MECH_CONNECTIVITY_MASK));
+    };
+    int changes = 0;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+        changes += isOpen(x + cDirs[previous][0], y + cDirs[previous][1]) !=
+                   isOpen(x + cDirs[dir][0], y + cDirs[dir][1]);
+    }
+    return (int16_t)(changes / 2);
+}
+
+// passableArcCount and a snapshot of the open cells count the arcs of every cell as the plain
+// rule does, at the edges too, with secret and locked doors and deep water about.
 TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
     const int32_t tiles[] = {TILE_FLOOR,       TILE_FLOOR,       TILE_WALL, TILE_GRANITE,
                              TILE_SECRET_DOOR, TILE_LOCKED_DOOR, TILE_DOOR, TILE_DEEP_WATER};
@@ -647,6 +667,8 @@ TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
         const connectivitySnapshot snapshot;
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(passableArcCount(x, y), plainArcCount(x, y))
+                    << "seed " << seed << " at " << x << "," << y;
                 ASSERT_EQ(snapshot.passableArcCount(x, y), passableArcCount(x, y))
                     << "seed " << seed << " at " << x << "," << y;
             }
