@@ -817,15 +817,15 @@ bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t origi
                             const int16_t distanceBound[2], charGrid interior, charGrid occupied,
                             charGrid viewMap, grid distanceMap, int16_t machineNumber,
                             uint32_t featureFlags, uint32_t blueprintFlags) {
-    if ((featureFlags & FEATURE_NOT_IN_PASSAGE) && passableArcCount(x, y) > 1) {
-        return false;
-    }
+    // Every test only reads, so they are asked cheapest and most telling first: what the cell
+    // itself must be, then its open arcs and its distance.
+    const bool notInPassage = (featureFlags & FEATURE_NOT_IN_PASSAGE) != 0;
     if ((featureFlags & FEATURE_NOT_ON_EDGE) &&
         (x == 0 || x == MAP_WIDTH - 1 || y == 0 || y == MAP_HEIGHT - 1)) {
         return false;
     }
     if (featureFlags & FEATURE_AT_ORIGIN) {
-        return x == originX && y == originY;
+        return x == originX && y == originY && !(notInPassage && passableArcCount(x, y) > 1);
     }
     if ((blueprintFlags & BLUEPRINT_ROOM) && x == originX && y == originY) {
         return false;
@@ -838,10 +838,44 @@ bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t origi
         return false;
     }
 
+    const bool anywhere = (featureFlags & FEATURE_ANYWHERE_ON_LEVEL) != 0;
     int16_t distance = 10000;
-    if (!cellBlocksMovement(x, y)) {
+    if (!(featureFlags & FEATURE_IN_WALLS)) {
+        if (cellBlocksMovement(x, y)) {
+            return false;
+        }
+        if (anywhere) {
+            if (pmap[x][y].cellFlags & CELL_MACHINE_MASK) {
+                return false;
+            }
+            if ((featureFlags & FEATURE_GENERATE_ITEM) &&
+                (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING | TERRAIN_BLOCKS_ITEMS) ||
+                 (pmap[x][y].cellFlags & (CELL_ON_LOOP | CELL_CHOKEPOINT | CELL_MACHINE_MASK)))) {
+                return false;
+            }
+        } else if (!interior[x][y]) {
+            return false;
+        }
         distance = distanceMap[x][y];
     } else {
+        if (interior[x][y] || !cellBlocksMovement(x, y) ||
+            (pmap[x][y].machineId && pmap[x][y].machineId != machineNumber)) {
+            return false;
+        }
+        bool beside = false;
+        for (int dir = 0; dir < 4 && !beside; dir++) {
+            const int nx = x + nbDirs[dir][0];
+            const int ny = y + nbDirs[dir][1];
+            if (!coordinatesAreInMap(nx, ny)) {
+                continue;
+            }
+            beside = (interior[nx][ny] && !(nx == originX && ny == originY)) ||
+                     (anywhere && !cellBlocksPaths(nx, ny) && pmap[nx][ny].machineId == 0);
+        }
+        if (!beside) {
+            return false;
+        }
+        // A wall is as far as its nearest open neighbour, and one step more.
         for (int dir = 0; dir < 4; dir++) {
             const int nx = x + nbDirs[dir][0];
             const int ny = y + nbDirs[dir][1];
@@ -854,44 +888,7 @@ bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t origi
     if (distance < distanceBound[0] || distance > distanceBound[1]) {
         return false;
     }
-
-    if (!(featureFlags & FEATURE_IN_WALLS)) {
-        if (cellBlocksMovement(x, y)) {
-            return false;
-        }
-        if (featureFlags & FEATURE_ANYWHERE_ON_LEVEL) {
-            if (pmap[x][y].cellFlags & CELL_MACHINE_MASK) {
-                return false;
-            }
-            if ((featureFlags & FEATURE_GENERATE_ITEM) &&
-                (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING | TERRAIN_BLOCKS_ITEMS) ||
-                 (pmap[x][y].cellFlags & (CELL_ON_LOOP | CELL_CHOKEPOINT | CELL_MACHINE_MASK)))) {
-                return false;
-            }
-            return true;
-        }
-        return interior[x][y];
-    }
-
-    if (interior[x][y] || !cellBlocksMovement(x, y) ||
-        (pmap[x][y].machineId && pmap[x][y].machineId != machineNumber)) {
-        return false;
-    }
-    for (int dir = 0; dir < 4; dir++) {
-        const int nx = x + nbDirs[dir][0];
-        const int ny = y + nbDirs[dir][1];
-        if (!coordinatesAreInMap(nx, ny)) {
-            continue;
-        }
-        if (interior[nx][ny] && !(nx == originX && ny == originY)) {
-            return true;
-        }
-        if ((featureFlags & FEATURE_ANYWHERE_ON_LEVEL) && !cellBlocksPaths(nx, ny) &&
-            pmap[nx][ny].machineId == 0) {
-            return true;
-        }
-    }
-    return false;
+    return !(notInPassage && passableArcCount(x, y) > 1);
 }
 
 void abortItemsAndMonsters(item *spawnedItems[MACHINE_SLOT_COUNT],
