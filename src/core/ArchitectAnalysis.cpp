@@ -11,10 +11,10 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 
-// Open for connectivity: no path-blocking terrain, or a movement-blocking cell that opens later
-// (secret doors, locked doors, movable obstacles). A path-blocking cell with such a mechanism
-// that does not block movement, like a hidden trap, is not open. Off the map is never open.
-static bool cellInMapIsOpenForConnectivity(int x, int y) {
+// A cell of the map open for connectivity: no path-blocking terrain, or a movement-blocking cell
+// that opens later (secret doors, locked doors, movable obstacles). A path-blocking cell with such
+// a mechanism that does not block movement, like a hidden trap, is not open.
+[[gnu::always_inline]] static inline bool cellInMapIsOpenForConnectivity(int x, int y) {
     const uint32_t terrain = terrainFlagsAtLoc(x, y);
     if (!(terrain & TERRAIN_PATH_BLOCKING)) {
         return true;
@@ -22,7 +22,8 @@ static bool cellInMapIsOpenForConnectivity(int x, int y) {
     return (terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK);
 }
 
-static bool cellIsOpenForConnectivity(int x, int y) {
+// The same for any coordinates: off the map is never open.
+[[gnu::always_inline]] static inline bool cellIsOpenForConnectivity(int x, int y) {
     return coordinatesAreInMap(x, y) && cellInMapIsOpenForConnectivity(x, y);
 }
 

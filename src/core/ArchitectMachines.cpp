@@ -55,6 +55,16 @@ public:
         }
         return -1;
     }
+    // Calls visit(x, y) for every cell, in scan order.
+    template <typename cellVisit>
+    void forEach(const cellVisit &visit) const {
+        for (int word = 0; word < WORD_COUNT; word++) {
+            for (uint64_t bits = words[word]; bits; bits &= bits - 1) {
+                const int cell = word * 64 + std::countr_zero(bits);
+                visit((int16_t)(cell / MAP_HEIGHT), (int16_t)(cell % MAP_HEIGHT));
+            }
+        }
+    }
 
 private:
     static constexpr int WORD_COUNT = (MAP_WIDTH * MAP_HEIGHT + 63) / 64;
@@ -226,6 +236,8 @@ private:
     int16_t farBound = 0;
     creature *groupHead = nullptr;
     bool skipped[MAX_BLUEPRINT_FEATURES] = {};
+    // The interior's cells, once it is prepared.
+    candidateCells interiorCells;
     // Creatures that carried the just-spawned mark before this machine began: another's.
     std::vector<creature *> markedBefore;
 };
@@ -358,6 +370,7 @@ bool machineBuilder::build() {
             if (!ws->interior[i][j]) {
                 continue;
             }
+            interiorCells.add(i, j);
             mapCell &cell = pmap[i][j];
             cell.cellFlags |= machineFlag;
             cell.machineId = (uint16_t)machineNumber;
@@ -492,19 +505,26 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
     const uint32_t flags = feature.featureFlags;
     candidateCells listed;
     int16_t candidateCount = 0;
-    // Cells that cannot qualify are passed over unasked; the answer for the others is the same.
-    const bool atOrigin = (flags & FEATURE_AT_ORIGIN) != 0;
-    const bool interiorOnly = !(flags & (FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL));
-    for (int16_t i = 0; i < MAP_WIDTH; i++) {
-        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
-            if (atOrigin ? (i != originX || j != originY) : (interiorOnly && !ws->interior[i][j])) {
-                continue;
-            }
-            if (cellIsFeatureCandidate(i, j, originX, originY, distanceBound, ws->interior,
-                                       ws->occupied, ws->viewMap, distanceMap, machineNumber, flags,
-                                       bp->blueprintFlags)) {
-                listed.add(i, j);
-                candidateCount++;
+    // Cells that cannot qualify are passed over unasked; the answer for the others is the same,
+    // and the candidates are a set, whatever order they are asked in.
+    const auto ask = [&](int16_t i, int16_t j) {
+        if (cellIsFeatureCandidate(i, j, originX, originY, distanceBound, ws->interior,
+                                   ws->occupied, ws->viewMap, distanceMap, machineNumber, flags,
+                                   bp->blueprintFlags)) {
+            listed.add(i, j);
+            candidateCount++;
+        }
+    };
+    if (flags & FEATURE_AT_ORIGIN) {
+        if (coordinatesAreInMap(originX, originY)) {
+            ask(originX, originY);
+        }
+    } else if (!(flags & (FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL))) {
+        interiorCells.forEach(ask);
+    } else {
+        for (int16_t i = 0; i < MAP_WIDTH; i++) {
+            for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+                ask(i, j);
             }
         }
     }
