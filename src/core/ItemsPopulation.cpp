@@ -169,9 +169,15 @@ uint16_t heatAddedBy(int16_t x, int16_t y) {
 
 // Whether heat flows from a neighbour into the cell.
 bool heatEnters(int16_t x, int16_t y) {
-    return coordinatesAreInMap(x, y) &&
-           !cellHasTerrainFlag(x, y, TERRAIN_FALLS_THROUGH | TERRAIN_LAVA | TERRAIN_DEEP_WATER) &&
-           isPassableOrSecretDoor(x, y);
+    if (!coordinatesAreInMap(x, y)) {
+        return false;
+    }
+    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+    if (terrain & (TERRAIN_FALLS_THROUGH | TERRAIN_LAVA | TERRAIN_DEEP_WATER)) {
+        return false;
+    }
+    // A cell that does not block movement is passable; the others are asked whole.
+    return !(terrain & TERRAIN_BLOCKS_MOVEMENT) || isPassableOrSecretDoor(x, y);
 }
 
 } // namespace
