@@ -334,7 +334,9 @@ void cardinalWalk::walk() {
         int cell;
         int side;
     };
-    std::vector<frame> stack;
+    // Each cell is on the stack at most once; left uninitialised, filled before it is read.
+    frame stack[MAP_WIDTH * MAP_HEIGHT];
+    int depth = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int root = paddedIndex(x, y);
@@ -345,9 +347,9 @@ void cardinalWalk::walk() {
             parent[root] = NO_CELL;
             number[root] = lowest[root] = (int16_t)count;
             cellNumbered[count++] = root;
-            stack.push_back({root, 0});
-            while (!stack.empty()) {
-                frame &top = stack.back();
+            stack[depth++] = {root, 0};
+            while (depth > 0) {
+                frame &top = stack[depth - 1];
                 if (top.side < 4) {
                     const int next = top.cell + CARDINAL_STEPS[top.side++];
                     if (!passable[next]) {
@@ -357,7 +359,7 @@ void cardinalWalk::walk() {
                         parent[next] = top.cell;
                         number[next] = lowest[next] = (int16_t)count;
                         cellNumbered[count++] = next;
-                        stack.push_back({next, 0});
+                        stack[depth++] = {next, 0};
                     } else if (next != parent[top.cell] && number[next] < lowest[top.cell]) {
                         lowest[top.cell] = number[next];
                     }
@@ -365,9 +367,9 @@ void cardinalWalk::walk() {
                 }
                 const int done = top.cell;
                 lastDescendant[done] = (int16_t)(count - 1);
-                stack.pop_back();
-                if (!stack.empty() && lowest[done] < lowest[stack.back().cell]) {
-                    lowest[stack.back().cell] = lowest[done];
+                depth--;
+                if (depth > 0 && lowest[done] < lowest[stack[depth - 1].cell]) {
+                    lowest[stack[depth - 1].cell] = lowest[done];
                 }
             }
             for (int n = partStart; n < count; n++) {
