@@ -320,6 +320,10 @@ connectivitySnapshot::connectivitySnapshot() {
     }
 }
 
+void connectivitySnapshot::noteCell(int x, int y) {
+    open[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
+}
+
 int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
     static const paddedSteps round(cDirs);
     return arcCountTable()[neighbourBits(open, round, paddedIndex(x, y))];

@@ -324,17 +324,20 @@ void populateItems(int16_t upX, int16_t upY) {
         }
     }
     spreadItemSpawnHeat(heatMap, upX, upY);
-    // Rows outer, columns inner: walling a cell changes the arc counts of the cells after it.
+    // Rows outer, columns inner: walling a cell changes the arc counts of the cells after it, so
+    // the open cells are noted again where a wall goes up.
+    connectivitySnapshot openCells;
     int32_t totalHeat = 0;
     for (int16_t j = 0; j < MAP_HEIGHT; j++) {
         for (int16_t i = 0; i < MAP_WIDTH; i++) {
             if (cellHasTerrainFlag(i, j, ITEMLESS_TERRAIN) ||
-                (pmap[i][j].cellFlags & HEATLESS_CELLS) || passableArcCount(i, j) >= 2) {
+                (pmap[i][j].cellFlags & HEATLESS_CELLS) || openCells.passableArcCount(i, j) >= 2) {
                 heatMap[i][j] = 0;
             } else if (heatMap[i][j] == UNREACHED_HEAT) {
                 // Never reached from the stairs: walled up, so no item lands in a sealed pocket.
                 heatMap[i][j] = 0;
                 pmap[i][j].terrainLayers[LAYER_DUNGEON] = TILE_WALL;
+                openCells.noteCell(i, j);
             }
             totalHeat += heatMap[i][j];
         }

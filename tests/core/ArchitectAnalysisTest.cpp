@@ -651,7 +651,8 @@ int16_t plainArcCount(int x, int y) {
 }
 
 // passableArcCount and a snapshot of the open cells count the arcs of every cell as the plain
-// rule does, at the edges too, with secret and locked doors and deep water about.
+// rule does, at the edges too, with secret and locked doors and deep water about, and so does
+// the snapshot after cells change and are noted again.
 TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
     const int32_t tiles[] = {TILE_FLOOR,       TILE_FLOOR,       TILE_WALL, TILE_GRANITE,
                              TILE_SECRET_DOOR, TILE_LOCKED_DOOR, TILE_DOOR, TILE_DEEP_WATER};
@@ -664,13 +665,25 @@ TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
                 setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
             }
         }
-        const connectivitySnapshot snapshot;
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
-            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(passableArcCount(x, y), plainArcCount(x, y))
-                    << "seed " << seed << " at " << x << "," << y;
-                ASSERT_EQ(snapshot.passableArcCount(x, y), passableArcCount(x, y))
-                    << "seed " << seed << " at " << x << "," << y;
+        connectivitySnapshot snapshot;
+        for (int round = 0; round < 4; round++) {
+            for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(passableArcCount(x, y), plainArcCount(x, y))
+                        << "seed " << seed << " at " << x << "," << y;
+                    ASSERT_EQ(snapshot.passableArcCount(x, y), passableArcCount(x, y))
+                        << "seed " << seed << " round " << round << " at " << x << "," << y;
+                }
+            }
+            // Cells changed and noted again, the edges and corners among them.
+            for (int change = 0; change < 300; change++) {
+                const int x = rand_percent(20) ? (rand_percent(50) ? 0 : MAP_WIDTH - 1)
+                                               : rand_range(0, MAP_WIDTH - 1);
+                const int y = rand_range(0, MAP_HEIGHT - 1);
+                const int32_t tile = tiles[rand_range(0, 7)];
+                setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
+                setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+                snapshot.noteCell(x, y);
             }
         }
     }
