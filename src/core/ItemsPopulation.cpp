@@ -220,7 +220,9 @@ void spreadItemSpawnHeat(itemHeatMap heatMap, int16_t x, int16_t y) {
             for (int dir = 0; dir < 4; dir++) {
                 const int16_t newX = (int16_t)(cell / MAP_HEIGHT + nbDirs[dir][0]);
                 const int16_t newY = (int16_t)(cell % MAP_HEIGHT + nbDirs[dir][1]);
-                if (!heatEnters(newX, newY)) {
+                // A cell no hotter than the heat spread cannot take it, whatever its terrain.
+                if (!coordinatesAreInMap(newX, newY) || heatMap[newX][newY] <= heat ||
+                    !heatEnters(newX, newY)) {
                     continue;
                 }
                 const int reached = heat + heatAddedBy(newX, newY);

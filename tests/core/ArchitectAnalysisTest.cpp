@@ -656,13 +656,16 @@ int16_t plainArcCount(int x, int y) {
 TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
     const int32_t tiles[] = {TILE_FLOOR,       TILE_FLOOR,       TILE_WALL, TILE_GRANITE,
                              TILE_SECRET_DOOR, TILE_LOCKED_DOOR, TILE_DOOR, TILE_DEEP_WATER};
+    const auto placeRandomTile = [&tiles](int x, int y) {
+        const int32_t tile = tiles[rand_range(0, 7)];
+        setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
+        setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+    };
     for (uint64_t seed = 1; seed <= 20; seed++) {
         seedRandomGenerator(seed);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int32_t tile = tiles[rand_range(0, 7)];
-                setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
-                setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+                placeRandomTile(x, y);
             }
         }
         connectivitySnapshot snapshot;
@@ -680,9 +683,7 @@ TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
                 const int x = rand_percent(20) ? (rand_percent(50) ? 0 : MAP_WIDTH - 1)
                                                : rand_range(0, MAP_WIDTH - 1);
                 const int y = rand_range(0, MAP_HEIGHT - 1);
-                const int32_t tile = tiles[rand_range(0, 7)];
-                setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
-                setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+                placeRandomTile(x, y);
                 snapshot.noteCell(x, y);
             }
         }

@@ -144,7 +144,7 @@ bool plainFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t origin
 // mix of the flags the test reads: each cell is a candidate just when the plain rule says so.
 TEST_F(ArchitectMachinesTest, FeatureCandidatesAreThePlainRules) {
     const int32_t tiles[] = {TILE_FLOOR, TILE_FLOOR, TILE_WALL,        TILE_GRANITE,
-                             TILE_DOOR,  TILE_FLOOR, TILE_SECRET_DOOR, TILE_DEEP_WATER};
+                             TILE_DOOR,  TILE_FLOOR, TILE_SECRET_DOOR, TILE_FLOOR};
     const uint32_t featureBits[] = {FEATURE_NOT_IN_PASSAGE, FEATURE_NOT_ON_EDGE,
                                     FEATURE_AT_ORIGIN,      FEATURE_IN_VIEW_OF_ORIGIN,
                                     FEATURE_IN_WALLS,       FEATURE_ANYWHERE_ON_LEVEL,
@@ -158,9 +158,8 @@ TEST_F(ArchitectMachinesTest, FeatureCandidatesAreThePlainRules) {
         seedRandomGenerator(seed);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int32_t tile = tiles[rand_range(0, 7)];
-                setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
-                setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+                setTile(x, y, LAYER_DUNGEON, tiles[rand_range(0, 7)]);
+                setTile(x, y, LAYER_LIQUID, rand_percent(10) ? TILE_DEEP_WATER : TILE_NOTHING);
                 pmap[x][y].cellFlags = rand_percent(30) ? cellBits[rand_range(0, 3)] : 0;
                 pmap[x][y].machineId = (uint16_t)(rand_percent(20) ? rand_range(1, 3) : 0);
                 interior[x][y] = rand_percent(40);
