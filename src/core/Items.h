@@ -399,6 +399,16 @@ struct lineReachOffset {
 // bolt and the creatures. Points *offsets at them and returns their number; -1 for a range
 // beyond LINE_REACH_STEPS, or a target beyond LINE_REACH_TARGETS on either axis or on the origin.
 int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOffset **offsets);
+// The number of cells on the border of the 11 x 11 square round an origin, perimeterCoords(0) to
+// perimeterCoords(PERIMETER_CELLS - 1).
+constexpr int16_t PERIMETER_CELLS = 40;
+constexpr int LINE_REACH_SIDE = 2 * LINE_REACH_STEPS + 1;
+// Per offset (dx, dy) from an origin, at [dx + LINE_REACH_STEPS][dy + LINE_REACH_STEPS]: bit n is
+// set when the offset is one of the lineReachOffsets toward perimeterCoords(n) within the range.
+using perimeterCrossings = uint64_t[LINE_REACH_SIDE][LINE_REACH_SIDE];
+// The lineReachOffsets of every perimeter target at once, turned round to give per cell the targets
+// whose lines cross it within maxDistance; null for a range beyond LINE_REACH_STEPS.
+const perimeterCrossings *perimeterTargetsCrossing(int16_t maxDistance);
 // The diagonal step between two open cells squeezes between two corners that block movement, at
 // least one of which blocks diagonals.
 bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
