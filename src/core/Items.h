@@ -81,6 +81,9 @@ using itemHeatMap = uint16_t[MAP_WIDTH][MAP_HEIGHT];
 void populateItems(int16_t upX, int16_t upY);
 // Floods heat outward from (x, y) through passable cells; doors raise it.
 void fillItemSpawnHeatMap(itemHeatMap heatMap, uint16_t heat, int16_t x, int16_t y);
+// The heat map fillItemSpawnHeatMap(heatMap, 5, x, y) makes from a map all UNREACHED_HEAT
+// (50000), cheapest ways first so that each cell is entered once.
+void spreadItemSpawnHeat(itemHeatMap heatMap, int16_t x, int16_t y);
 // Takes the heat of a chosen cell away and cools the cells of equal heat around it.
 void coolHeatMapAt(itemHeatMap heatMap, int16_t x, int16_t y, int32_t *totalHeat);
 // A cell drawn by heat; false, without a draw, when no heat is left.
