@@ -80,6 +80,22 @@ inline uint32_t nonZeroCells(const int16_t *column) {
     }
     return bits;
 }
+// The cells of a grid's column that hold value, as a column's word.
+inline uint32_t cellsEqualTo(const int16_t *column, int16_t value) {
+    uint32_t bits = 0;
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        bits |= (uint32_t)(column[y] == value) << y;
+    }
+    return bits;
+}
+// The cells of a grid's column that hold a value above 0, as a column's word.
+inline uint32_t positiveCells(const int16_t *column) {
+    uint32_t bits = 0;
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        bits |= (uint32_t)(column[y] > 0) << y;
+    }
+    return bits;
+}
 // The first cell numbered from `from` on (x * MAP_HEIGHT + y, the scan order of the grid's
 // bytes) that is not 0, or MAP_WIDTH * MAP_HEIGHT when there is none; unmarked stretches are
 // passed over eight cells at a time.
