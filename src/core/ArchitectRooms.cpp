@@ -460,17 +460,33 @@ bool roomFitsAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offset
 
 void insertRoomAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offsetY, int16_t x,
                   int16_t y) {
-    if (!coordinatesAreInMap(x + offsetX, y + offsetY)) {
+    const int startX = x + offsetX;
+    const int startY = y + offsetY;
+    if (!coordinatesAreInMap(startX, startY)) {
         return;
     }
-    dungeonGrid[x + offsetX][y + offsetY] = 1;
-    for (int dir = 0; dir < 4; dir++) {
-        const int newX = x + nbDirs[dir][0];
-        const int newY = y + nbDirs[dir][1];
-        if (coordinatesAreInMap(newX, newY) && roomGrid[newX][newY] &&
-            coordinatesAreInMap(newX + offsetX, newY + offsetY) &&
-            dungeonGrid[newX + offsetX][newY + offsetY] == 0) {
-            insertRoomAt(dungeonGrid, roomGrid, offsetX, offsetY, (int16_t)newX, (int16_t)newY);
+    // The cells that the copy may enter, on the dungeon grid: room cells on the grid, shifted
+    // onto a cell of the map that holds 0. Once entered a cell holds 1 and is not entered again,
+    // so the cells copied are those joined to the first through such cells, in any order.
+    cellColumns within, copied;
+    for (int column = 0; column < MAP_WIDTH; column++) {
+        const int roomColumn = column - offsetX;
+        if (roomColumn < 0 || roomColumn >= MAP_WIDTH) {
+            continue;
+        }
+        const uint32_t room = nonZeroCells(roomGrid[roomColumn]);
+        if (room == 0 || offsetY <= -MAP_HEIGHT || offsetY >= MAP_HEIGHT) {
+            continue;
+        }
+        const uint32_t shifted = (offsetY >= 0 ? room << offsetY : room >> -offsetY) & COLUMN_BITS;
+        within.column[column] = shifted & ~nonZeroCells(dungeonGrid[column]);
+    }
+    within.column[startX] |= 1u << startY;
+    copied.column[startX] = 1u << startY;
+    floodCellColumns(within, &copied);
+    for (int column = 0; column < MAP_WIDTH; column++) {
+        for (uint32_t bits = copied.column[column]; bits; bits &= bits - 1) {
+            dungeonGrid[column][std::countr_zero(bits)] = 1;
         }
     }
 }

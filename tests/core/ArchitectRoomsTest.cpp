@@ -453,6 +453,56 @@ TEST_F(ArchitectRoomsTest, InsertCopiesOnlyTheConnectedRoom) {
     EXPECT_EQ(dungeon[25][25], 0);
 }
 
+// The plain form of insertRoomAt: a walk from the first cell to its four neighbours.
+void insertRoomByTheBook(grid dungeon, grid room, int offsetX, int offsetY, int x, int y) {
+    if (!coordinatesAreInMap(x + offsetX, y + offsetY)) {
+        return;
+    }
+    dungeon[x + offsetX][y + offsetY] = 1;
+    for (int dir = 0; dir < 4; dir++) {
+        const int newX = x + nbDirs[dir][0];
+        const int newY = y + nbDirs[dir][1];
+        if (coordinatesAreInMap(newX, newY) && room[newX][newY] &&
+            coordinatesAreInMap(newX + offsetX, newY + offsetY) &&
+            dungeon[newX + offsetX][newY + offsetY] == 0) {
+            insertRoomByTheBook(dungeon, room, offsetX, offsetY, newX, newY);
+        }
+    }
+}
+
+// Rooms of scattered rectangles copied at random offsets from random cells onto grids that
+// already hold some cells: the cells copied are those of the plain walk.
+TEST_F(ArchitectRoomsTest, InsertMatchesThePlainWalk) {
+    ownedGrid room, fast, plain;
+    for (int trial = 0; trial < 300; trial++) {
+        fillGrid(room, 0);
+        fillGrid(fast, 0);
+        for (int r = rand_range(1, 5); r > 0; r--) {
+            drawRectangleOnGrid(room, (int16_t)rand_range(0, MAP_WIDTH - 1),
+                                (int16_t)rand_range(0, MAP_HEIGHT - 1), (int16_t)rand_range(1, 15),
+                                (int16_t)rand_range(1, 10),
+                                (int16_t)(r % 2 ? 1 : rand_range(-1, 3)));
+        }
+        for (int r = rand_range(0, 4); r > 0; r--) {
+            drawRectangleOnGrid(fast, (int16_t)rand_range(0, MAP_WIDTH - 1),
+                                (int16_t)rand_range(0, MAP_HEIGHT - 1), (int16_t)rand_range(1, 9),
+                                (int16_t)rand_range(1, 6), (int16_t)rand_range(-1, 2));
+        }
+        copyGrid(plain, fast);
+        const int16_t offsetX = (int16_t)rand_range(-MAP_WIDTH / 4, MAP_WIDTH / 4);
+        const int16_t offsetY = (int16_t)rand_range(-MAP_HEIGHT / 4, MAP_HEIGHT / 4);
+        // Mostly from a room cell, now and then from any cell, one off the grid included.
+        int16_t x = (int16_t)rand_range(-1, MAP_WIDTH);
+        int16_t y = (int16_t)rand_range(-1, MAP_HEIGHT);
+        if (trial % 5 != 0) {
+            randomLocationInGrid(room, &x, &y, 1);
+        }
+        insertRoomAt(fast, room, offsetX, offsetY, x, y);
+        insertRoomByTheBook(plain, room, offsetX, offsetY, x, y);
+        EXPECT_EQ(gridDigest(fast), gridDigest(plain)) << "trial " << trial;
+    }
+}
+
 // The plain form of attachRooms, built on roomFitsAt cell by cell. The fast attaching must
 // build the same rooms from the same draws.
 void attachRoomsByTheBook(grid map, const dungeonProfile *profile, int16_t attempts,
