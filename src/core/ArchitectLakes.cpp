@@ -1,6 +1,7 @@
 // Lakes, bridges, walls and doors: the stages that turn carved rooms into a finished map.
 #include "Architect.h"
 
+#include <bit>
 #include <cstring>
 
 #include "Cells.h"
@@ -125,23 +126,32 @@ void addLoops(grid map, int16_t minimumPathingDistance) {
 }
 
 void finishWalls(bool includeDiagonals) {
-    const int dirCount = includeDiagonals ? DIRECTION_COUNT : 4;
+    // Granite and wall both block movement and vision, so turning one into the other changes no
+    // cell's openness: every cell is judged by the openness the map has before the pass.
+    cellColumns open;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t bits = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const uint32_t flags = terrainFlagsAtLoc(x, y);
+            const bool isOpen =
+                !(flags & TERRAIN_BLOCKS_MOVEMENT) || !(flags & TERRAIN_BLOCKS_VISION);
+            bits |= (uint32_t)isOpen << y;
+        }
+        open.column[x] = bits;
+    }
     for (int i = 0; i < MAP_WIDTH; i++) {
+        const uint32_t left = i > 0 ? open.column[i - 1] : 0;
+        const uint32_t right = i < MAP_WIDTH - 1 ? open.column[i + 1] : 0;
+        uint32_t nearOpen = left | right | (open.column[i] << 1) | (open.column[i] >> 1);
+        if (includeDiagonals) {
+            nearOpen |= ((left | right) << 1) | ((left | right) >> 1);
+        }
         for (int j = 0; j < MAP_HEIGHT; j++) {
             int32_t &tile = pmap[i][j].terrainLayers[LAYER_DUNGEON];
             if (tile != TILE_GRANITE && tile != TILE_WALL) {
                 continue;
             }
-            bool openNeighbour = false;
-            for (int dir = 0; dir < dirCount && !openNeighbour; dir++) {
-                const int x = i + nbDirs[dir][0];
-                const int y = j + nbDirs[dir][1];
-                if (coordinatesAreInMap(x, y) &&
-                    (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) ||
-                     !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION))) {
-                    openNeighbour = true;
-                }
-            }
+            const bool openNeighbour = nearOpen >> j & 1;
             if (tile == TILE_GRANITE && openNeighbour) {
                 tile = TILE_WALL;
             } else if (tile == TILE_WALL && !openNeighbour) {
@@ -413,16 +423,78 @@ void liquidType(int16_t *deep, int16_t *shallow, int16_t *wreathWidth) {
     }
 }
 
+namespace {
+
+// The column's bits spread up and down by `reach` rows, kept on the map.
+uint32_t spreadRows(uint32_t bits, int reach) {
+    uint32_t spread = bits;
+    for (int k = 1; k <= reach && k < MAP_HEIGHT; k++) {
+        spread |= (bits << k) | (bits >> k);
+    }
+    return spread & COLUMN_BITS;
+}
+
+// The marked cells of a column of a mask, as a column's word.
+uint32_t markedCells(const char *column) {
+    uint32_t bits = 0;
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        bits |= (uint32_t)(column[y] != 0) << y;
+    }
+    return bits;
+}
+
+} // namespace
+
 void fillLake(int16_t x, int16_t y, int16_t liquid, int16_t scanWidth, charGrid wreathMap,
               grid lakeMap) {
-    for (int i = x - scanWidth; i <= x + scanWidth; i++) {
-        for (int j = y - scanWidth; j <= y + scanWidth; j++) {
-            if (coordinatesAreInMap(i, j) && lakeMap[i][j]) {
-                lakeMap[i][j] = 0;
-                pmap[i][j].terrainLayers[LAYER_LIQUID] = liquid;
-                wreathMap[i][j] = 1;
-                fillLake((int16_t)i, (int16_t)j, liquid, scanWidth, wreathMap, lakeMap);
+    if (scanWidth < 0) {
+        return; // an empty square: nothing is scanned
+    }
+    // The lake cells joined to the square round (x, y) by steps of at most scanWidth cells
+    // along each axis: each is filled once, and which are filled does not depend on the order.
+    cellColumns lake, filled;
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        lake.column[i] = nonZeroCells(lakeMap[i]);
+    }
+    // The columns whose new cells have not yet reached their squares, each once.
+    int8_t pending[MAP_WIDTH];
+    bool isPending[MAP_WIDTH] = {};
+    int pendingCount = 0;
+    const auto reach = [&](int fromColumn, uint32_t rows) {
+        const int first = fromColumn - scanWidth > 0 ? fromColumn - scanWidth : 0;
+        const int last =
+            fromColumn + scanWidth < MAP_WIDTH - 1 ? fromColumn + scanWidth : MAP_WIDTH - 1;
+        for (int i = first; i <= last; i++) {
+            const uint32_t entered = rows & lake.column[i] & ~filled.column[i];
+            if (entered) {
+                filled.column[i] |= entered;
+                if (!isPending[i]) {
+                    isPending[i] = true;
+                    pending[pendingCount++] = (int8_t)i;
+                }
             }
+        }
+    };
+    // The square's rows and columns on the map.
+    const int top = y - scanWidth > 0 ? y - scanWidth : 0;
+    const int bottom = y + scanWidth < MAP_HEIGHT - 1 ? y + scanWidth : MAP_HEIGHT - 1;
+    if (top <= bottom) {
+        reach(x, (COLUMN_BITS >> (MAP_HEIGHT - 1 - bottom)) & ~((1u << top) - 1));
+    }
+    uint32_t reached[MAP_WIDTH] = {}; // the cells of each column whose squares were reached
+    while (pendingCount > 0) {
+        const int i = pending[--pendingCount];
+        isPending[i] = false;
+        const uint32_t fresh = filled.column[i] & ~reached[i];
+        reached[i] |= fresh;
+        reach(i, spreadRows(fresh, scanWidth));
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (uint32_t bits = filled.column[i]; bits; bits &= bits - 1) {
+            const int j = std::countr_zero(bits);
+            lakeMap[i][j] = 0;
+            pmap[i][j].terrainLayers[LAYER_LIQUID] = liquid;
+            wreathMap[i][j] = 1;
         }
     }
 }
@@ -431,20 +503,34 @@ void createWreath(int16_t shallow, int16_t wreathWidth, charGrid wreathMap) {
     if (shallow == TILE_NOTHING) {
         return; // lava has no rim
     }
+    if (wreathWidth < 0) {
+        return; // an empty disc
+    }
+    // The cells within the disc of some wreath cell: each dry one takes the shallows once, in
+    // whatever order they are found.
+    cellColumns wreath, rim;
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (!wreathMap[i][j]) {
-                continue;
+        wreath.column[i] = markedCells(wreathMap[i]);
+    }
+    for (int dx = -wreathWidth; dx <= wreathWidth; dx++) {
+        int dy = 0; // the disc's half height at this column offset
+        while ((dy + 1) * (dy + 1) + dx * dx <= wreathWidth * wreathWidth) {
+            dy++;
+        }
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            const int from = i - dx;
+            if (from >= 0 && from < MAP_WIDTH && wreath.column[from]) {
+                rim.column[i] |= spreadRows(wreath.column[from], dy);
             }
-            for (int k = i - wreathWidth; k <= i + wreathWidth; k++) {
-                for (int l = j - wreathWidth; l <= j + wreathWidth; l++) {
-                    if (coordinatesAreInMap(k, l) && pmap[k][l].terrainLayers[LAYER_LIQUID] == 0 &&
-                        (i - k) * (i - k) + (j - l) * (j - l) <= wreathWidth * wreathWidth) {
-                        pmap[k][l].terrainLayers[LAYER_LIQUID] = shallow;
-                        if (pmap[k][l].terrainLayers[LAYER_DUNGEON] == TILE_DOOR) {
-                            pmap[k][l].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
-                        }
-                    }
+        }
+    }
+    for (int k = 0; k < MAP_WIDTH; k++) {
+        for (uint32_t bits = rim.column[k]; bits; bits &= bits - 1) {
+            const int l = std::countr_zero(bits);
+            if (pmap[k][l].terrainLayers[LAYER_LIQUID] == 0) {
+                pmap[k][l].terrainLayers[LAYER_LIQUID] = shallow;
+                if (pmap[k][l].terrainLayers[LAYER_DUNGEON] == TILE_DOOR) {
+                    pmap[k][l].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
                 }
             }
         }
