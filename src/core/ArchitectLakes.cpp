@@ -96,15 +96,35 @@ void addLoops(grid map, int16_t minimumPathingDistance) {
     findReplaceGrid(costs, 0, 0, COST_OBSTRUCTION);
     findReplaceGrid(costs, 1, 30000, 1);
 
+    // The cells that can become doorways: rock between two floors (cells equal to 1) across or
+    // along. A doorway made writes 2 to its own cell only, which no other cell's test reads, so
+    // the cells are known before the first is tried.
+    bool mayJoin[CELL_COUNT] = {};
+    {
+        cellColumns floors;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            floors.column[x] = cellsEqualTo(map[x], 1);
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            uint32_t between = (floors.column[x] << 1) & (floors.column[x] >> 1);
+            if (x > 0 && x < MAP_WIDTH - 1) {
+                between |= floors.column[x - 1] & floors.column[x + 1];
+            }
+            for (uint32_t bits = between & ~nonZeroCells(map[x]); bits; bits &= bits - 1) {
+                mayJoin[x * MAP_HEIGHT + std::countr_zero(bits)] = true;
+            }
+        }
+    }
+
     // Only whether the walk round is longer than the minimum matters, so each walk is searched
     // no further than that: the doorways made are those of a full distance scan.
     boundedWalk *walk = new boundedWalk;
     for (int i = 0; i < CELL_COUNT; i++) {
-        const int x = cells[i] / MAP_HEIGHT;
-        const int y = cells[i] % MAP_HEIGHT;
-        if (map[x][y] != 0) {
+        if (!mayJoin[cells[i]]) {
             continue;
         }
+        const int x = cells[i] / MAP_HEIGHT;
+        const int y = cells[i] % MAP_HEIGHT;
         // The horizontal pair first, then the vertical one.
         const int pairs[2][4] = {{x + 1, y, x - 1, y}, {x, y + 1, x, y - 1}};
         for (const auto &pair : pairs) {

@@ -318,15 +318,24 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
     // marked in that order. Each direction's pick is then made as randomLocationInGrid makes it
     // over a copy of the grid with each site holding its direction plus 2: room cells that
     // already hold that value count with the sites.
+    // Sites lie beside the room's cells, so only the room's columns and one on each side are
+    // looked at.
     cellColumns blocking, floors; // the room's cells and the sites marked so far; the floors
     bool otherValues = false;     // a room cell holds a value other than 1
+    int first = MAP_WIDTH, last = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
         blocking.column[x] = nonZeroCells(roomGrid[x]);
-        floors.column[x] = cellsEqualTo(roomGrid[x], 1);
-        otherValues = otherValues || blocking.column[x] != floors.column[x];
+        if (blocking.column[x]) {
+            floors.column[x] = cellsEqualTo(roomGrid[x], 1);
+            otherValues = otherValues || blocking.column[x] != floors.column[x];
+            first = x < first ? x : first;
+            last = x;
+        }
     }
+    first = first > 0 ? first - 1 : 0;
+    last = last < MAP_WIDTH - 1 ? last + 1 : MAP_WIDTH - 1;
     cellColumns marks[4];
-    for (int x = 0; x < MAP_WIDTH; x++) {
+    for (int x = first; x <= last; x++) {
         const doorSiteColumn facing = doorSitesOfColumn(x, floors, blocking.column[x]);
         for (uint32_t bits = facing.any(); bits; bits &= bits - 1) {
             const int y = std::countr_zero(bits);
@@ -359,20 +368,20 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
     for (int16_t dir = 0; dir < 4; dir++) {
         cellColumns &holding = marks[dir]; // the cells holding the direction's mark
         int count = 0;
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = first; x <= last; x++) {
             if (otherValues) {
                 holding.column[x] |= cellsEqualTo(roomGrid[x], (int16_t)(dir + 2));
             }
-            count += std::popcount(holding.column[x]);
+            count += cellCount(holding.column[x]);
         }
         doorSites[dir] = NO_POSITION;
         if (count == 0) {
             continue; // no draw
         }
         int index = rand_range(0, count - 1);
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = first; x <= last; x++) {
             uint32_t bits = holding.column[x];
-            const int inColumn = std::popcount(bits);
+            const int inColumn = cellCount(bits);
             if (index >= inColumn) {
                 index -= inColumn;
                 continue;

@@ -59,9 +59,17 @@ constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
 struct cellColumns {
     uint32_t column[MAP_WIDTH] = {};
 };
-// The cells of a grid's column (MAP_HEIGHT values) that are not 0, as a column's word. Four
-// cells are read as one 64-bit word: a 16-bit lane is not 0 when its top bit or the carry into it
-// from adding 0x7fff to the rest is set, and a multiply gathers the four top bits.
+// Four cells of a grid's column read as one 64-bit word: the top bit of each 16-bit lane
+// gathered into four bits by a multiply.
+inline uint32_t laneTops(uint64_t tops) {
+    return (uint32_t)((((tops & 0x8000800080008000ull) >> 15) * 0x0001000200040008ull) >> 48) & 0xF;
+}
+// The top bit of each 16-bit lane that is not 0: its own top bit or the carry into it from
+// adding 0x7fff to the rest.
+inline uint64_t nonZeroLanes(uint64_t word) {
+    return word | ((word & 0x7fff7fff7fff7fffull) + 0x7fff7fff7fff7fffull);
+}
+// The cells of a grid's column (MAP_HEIGHT values) that are not 0, as a column's word.
 inline uint32_t nonZeroCells(const int16_t *column) {
     uint32_t bits = 0;
     int y = 0;
@@ -69,10 +77,7 @@ inline uint32_t nonZeroCells(const int16_t *column) {
         uint64_t word;
         std::memcpy(&word, column + y, sizeof word);
         if (word != 0) {
-            const uint64_t tops =
-                (word | ((word & 0x7fff7fff7fff7fffull) + 0x7fff7fff7fff7fffull)) &
-                0x8000800080008000ull;
-            bits |= (uint32_t)((((tops >> 15) * 0x0001000200040008ull) >> 48) & 0xF) << y;
+            bits |= laneTops(nonZeroLanes(word)) << y;
         }
     }
     for (; y < MAP_HEIGHT; y++) {
@@ -82,8 +87,15 @@ inline uint32_t nonZeroCells(const int16_t *column) {
 }
 // The cells of a grid's column that hold value, as a column's word.
 inline uint32_t cellsEqualTo(const int16_t *column, int16_t value) {
+    const uint64_t lanes = (uint64_t)(uint16_t)value * 0x0001000100010001ull;
     uint32_t bits = 0;
-    for (int y = 0; y < MAP_HEIGHT; y++) {
+    int y = 0;
+    for (; y + 4 <= MAP_HEIGHT; y += 4) {
+        uint64_t word;
+        std::memcpy(&word, column + y, sizeof word);
+        bits |= laneTops(~nonZeroLanes(word ^ lanes)) << y;
+    }
+    for (; y < MAP_HEIGHT; y++) {
         bits |= (uint32_t)(column[y] == value) << y;
     }
     return bits;
@@ -91,7 +103,15 @@ inline uint32_t cellsEqualTo(const int16_t *column, int16_t value) {
 // The cells of a grid's column that hold a value above 0, as a column's word.
 inline uint32_t positiveCells(const int16_t *column) {
     uint32_t bits = 0;
-    for (int y = 0; y < MAP_HEIGHT; y++) {
+    int y = 0;
+    for (; y + 4 <= MAP_HEIGHT; y += 4) {
+        uint64_t word;
+        std::memcpy(&word, column + y, sizeof word);
+        if (word != 0) {
+            bits |= laneTops(nonZeroLanes(word) & ~word) << y; // not 0 and not negative
+        }
+    }
+    for (; y < MAP_HEIGHT; y++) {
         bits |= (uint32_t)(column[y] > 0) << y;
     }
     return bits;

@@ -33,20 +33,26 @@ TEST_F(GridTest, FillCopyAndFindReplace) {
     EXPECT_EQ(countEqual(a, 7), MAP_WIDTH * MAP_HEIGHT - 3);
 }
 
-// The word of a column's cells that are not 0, against the cells one by one: columns of random
-// values (the signs' and a lane's top and bottom bits included), sparse and dense.
+// The words of a column's cells that are not 0, that hold a value and that are above 0, against
+// the cells one by one: columns of random values (the signs' and a lane's top and bottom bits
+// included), sparse and dense.
 TEST_F(GridTest, NonZeroCellsOfAColumnAsAWord) {
     static const int16_t values[] = {0, 0, 0, 1, -1, INT16_MIN, INT16_MAX, 0x100, 0x4000, 2};
     int16_t column[MAP_HEIGHT];
     for (int round = 0; round < 2000; round++) {
         const int zeros = round % 4; // more zeros in some rounds than others
-        uint32_t expected = 0;
+        const int16_t sought = values[round % 10];
+        uint32_t expected = 0, equal = 0, positive = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int pick = rand_range(0, 9 + zeros * 6);
             column[y] = pick < 10 ? values[pick] : 0;
             expected |= (uint32_t)(column[y] != 0) << y;
+            equal |= (uint32_t)(column[y] == sought) << y;
+            positive |= (uint32_t)(column[y] > 0) << y;
         }
         ASSERT_EQ(nonZeroCells(column), expected) << "round " << round;
+        ASSERT_EQ(cellsEqualTo(column, sought), equal) << "round " << round;
+        ASSERT_EQ(positiveCells(column), positive) << "round " << round;
     }
 }
 
