@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -689,59 +690,89 @@ bool entersAtOneStep(int x, int y) {
            !(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER));
 }
 
+// The cells entersAtOneStep accepts, one byte per cell in the grid's scan order (x * MAP_HEIGHT
+// + y), read from the map as it stands: a scan for bridges reads them only while the map is
+// unchanged.
+struct oneStepCells {
+    uint8_t enters[CELL_COUNT];
+    oneStepCells() {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                enters[x * MAP_HEIGHT + y] = entersAtOneStep(x, y);
+            }
+        }
+    }
+};
+
 // Whether a walk of at most maxSteps steps joins the two cells through such cells, stepping
 // diagonally only between two of them: every step of it is one the pathing distance may take
 // at a cost of 1, so the pathing distance between the cells is then at most maxSteps.
-bool joinedWithinSteps(int x1, int y1, int x2, int y2, int maxSteps) {
-    if (!entersAtOneStep(x1, y1) || !entersAtOneStep(x2, y2)) {
+bool joinedWithinSteps(const oneStepCells &cells, int x1, int y1, int x2, int y2, int maxSteps) {
+    const int from = x1 * MAP_HEIGHT + y1;
+    const int to = x2 * MAP_HEIGHT + y2;
+    if (!cells.enters[from] || !cells.enters[to]) {
         return false;
     }
     // Marks of the walks: a cell is seen when its mark equals the walk's number.
-    static uint16_t seen[MAP_WIDTH][MAP_HEIGHT];
+    static uint16_t seen[CELL_COUNT];
     static uint16_t walk = 0;
     if (++walk == 0) {
         memset(seen, 0, sizeof(seen));
         walk = 1;
     }
-    uint16_t queue[MAP_WIDTH * MAP_HEIGHT]; // x * MAP_HEIGHT + y; filled before it is read
+    // The steps in the cells' order; every entered cell lies inside the map's edge, so its
+    // neighbours lie on the map.
+    int offsets[DIRECTION_COUNT];
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        offsets[dir] = nbDirs[dir][0] * MAP_HEIGHT + nbDirs[dir][1];
+    }
+    uint16_t queue[CELL_COUNT]; // filled before it is read
     int head = 0, tail = 0;
-    seen[x1][y1] = walk;
-    queue[tail++] = (uint16_t)(x1 * MAP_HEIGHT + y1);
+    seen[from] = walk;
+    queue[tail++] = (uint16_t)from;
     for (int steps = 1; steps <= maxSteps && head < tail; steps++) {
         for (const int end = tail; head < end; head++) {
-            const int cx = queue[head] / MAP_HEIGHT;
-            const int cy = queue[head] % MAP_HEIGHT;
+            const int cell = queue[head];
             for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                const int nx = cx + nbDirs[dir][0];
-                const int ny = cy + nbDirs[dir][1];
-                if (seen[nx][ny] == walk || !entersAtOneStep(nx, ny) ||
-                    (dir >= 4 && (!entersAtOneStep(nx, cy) || !entersAtOneStep(cx, ny)))) {
-                    continue; // the cells round an entered cell lie on the map
+                const int next = cell + offsets[dir];
+                // A diagonal step passes the two cells beside it: the one across and the one
+                // along.
+                if (seen[next] == walk || !cells.enters[next] ||
+                    (dir >= 4 && (!cells.enters[cell + nbDirs[dir][0] * MAP_HEIGHT] ||
+                                  !cells.enters[cell + nbDirs[dir][1]]))) {
+                    continue;
                 }
-                if (nx == x2 && ny == y2) {
+                if (next == to) {
                     return true;
                 }
-                seen[nx][ny] = walk;
-                queue[tail++] = (uint16_t)(nx * MAP_HEIGHT + ny);
+                seen[next] = walk;
+                queue[tail++] = (uint16_t)next;
             }
         }
     }
     return false;
 }
 
-} // namespace
-
-// A short enough walk found directly settles it without a distance map.
-bool walkIsLongerThanRatio(int x1, int y1, int x2, int y2, int span, int ratio) {
+// walkIsLongerThanRatio with the cells a walk may enter already read.
+bool walkIsLongerThanRatioOver(const oneStepCells &cells, int x1, int y1, int x2, int y2, int span,
+                               int ratio) {
     // distance * 100 / span > ratio holds exactly for the distances above this one.
     const int longestShort = ((ratio + 1) * span - 1) / 100;
-    if (joinedWithinSteps(x1, y1, x2, y2, longestShort)) {
+    if (joinedWithinSteps(cells, x1, y1, x2, y2, longestShort)) {
         return false;
     }
     return pathingDistance((int16_t)x1, (int16_t)y1, (int16_t)x2, (int16_t)y2,
                            TERRAIN_PATH_BLOCKING) *
                100 / span >
            ratio;
+}
+
+} // namespace
+
+// A short enough walk found directly settles it without a distance map.
+bool walkIsLongerThanRatio(int x1, int y1, int x2, int y2, int span, int ratio) {
+    const oneStepCells cells;
+    return walkIsLongerThanRatioOver(cells, x1, y1, x2, y2, span, ratio);
 }
 
 bool buildABridge() {
@@ -757,6 +788,16 @@ bool buildABridge() {
     fillSequentialList(rows, MAP_HEIGHT);
     shuffleList(rows, MAP_HEIGHT);
 
+    // The map is unchanged until a bridge is laid, so the cells a walk may enter are read once,
+    // when the first span is judged.
+    std::unique_ptr<oneStepCells> walkable;
+    const auto isLong = [&](int x1, int y1, int x2, int y2, int span, int ratio) {
+        if (!walkable) {
+            walkable = std::make_unique<oneStepCells>();
+        }
+        return walkIsLongerThanRatioOver(*walkable, x1, y1, x2, y2, span, ratio);
+    };
+
     // The first and last entries of each list are never used.
     for (int i = 1; i < MAP_WIDTH - 1; i++) {
         const int x = columns[i];
@@ -770,7 +811,7 @@ bool buildABridge() {
                 const int k = chasmSpanEnd(x, y, 1, 0, &open);
                 if (open && k < MAP_WIDTH && k - x > 3 &&
                     !cellHasTerrainFlag(k, y, TERRAIN_PATH_BLOCKING) && pmap[k][y].machineId == 0 &&
-                    walkIsLongerThanRatio(x, y, k, y, k - x, ratioX)) {
+                    isLong(x, y, k, y, k - x, ratioX)) {
                     for (int l = x + 1; l < k; l++) {
                         pmap[l][y].terrainLayers[LAYER_LIQUID] = TILE_BRIDGE;
                     }
@@ -783,7 +824,7 @@ bool buildABridge() {
                 const int k = chasmSpanEnd(x, y, 0, 1, &open);
                 if (open && k < MAP_HEIGHT && k - y > 3 &&
                     !cellHasTerrainFlag(x, k, TERRAIN_PATH_BLOCKING) && pmap[x][k].machineId == 0 &&
-                    walkIsLongerThanRatio(x, y, x, k, k - y, ratioY)) {
+                    isLong(x, y, x, k, k - y, ratioY)) {
                     for (int l = y + 1; l < k; l++) {
                         pmap[x][l].terrainLayers[LAYER_LIQUID] = TILE_BRIDGE;
                     }
