@@ -30,42 +30,47 @@ void copyLayers(int toX, int toY, int fromX, int fromY) {
 // The walking distance from one cell to another over the cost grid, without diagonal steps, as
 // dijkstraScan gives it, but searched only up to limit steps: UNREACHED when the distance
 // exceeds limit. Every step costs 1 (addLoops's cost grid has no other positive cost) and, as
-// in dijkstraScan, cells on the map's edge are never entered nor spread from.
+// in dijkstraScan, cells on the map's edge are never entered nor spread from. The walk reads the
+// cells it may enter, one byte per cell in the grid's scan order (x * MAP_HEIGHT + y): a
+// positive cost off the map's edge.
 class boundedWalk {
 public:
-    int16_t distance(grid costs, int fromX, int fromY, int toX, int toY, int limit) {
-        if (onEdge(fromX, fromY) || costs[fromX][fromY] <= 0) {
+    static bool onEdge(int x, int y) {
+        return x <= 0 || y <= 0 || x >= MAP_WIDTH - 1 || y >= MAP_HEIGHT - 1;
+    }
+
+    int16_t distance(const uint8_t *enterable, int fromX, int fromY, int toX, int toY, int limit) {
+        const int from = fromX * MAP_HEIGHT + fromY;
+        const int to = toX * MAP_HEIGHT + toY;
+        if (!enterable[from]) {
             return UNREACHED; // dijkstraScan never lists such a start
         }
-        if (fromX == toX && fromY == toY) {
+        if (from == to) {
             return 0;
         }
         if (++stamp == 0) { // the stamps have wrapped round: forget them all
-            for (int x = 0; x < MAP_WIDTH; x++) {
-                for (int y = 0; y < MAP_HEIGHT; y++) {
-                    seen[x][y] = 0;
-                }
-            }
+            memset(seen, 0, sizeof(seen));
             stamp = 1;
         }
+        // An entered cell lies off the map's edge, so its four neighbours lie on the map.
+        const int offsets[4] = {-1, 1, -MAP_HEIGHT, MAP_HEIGHT};
         int head = 0, tail = 0;
-        queue[tail++] = {(int16_t)fromX, (int16_t)fromY};
-        seen[fromX][fromY] = stamp;
+        queue[tail++] = (uint16_t)from;
+        seen[from] = stamp;
         for (int steps = 1; steps <= limit && head < tail; steps++) {
             const int layerEnd = tail;
             while (head < layerEnd) {
-                const position cell = queue[head++];
-                for (int dir = 0; dir < 4; dir++) {
-                    const int x = cell.x + nbDirs[dir][0];
-                    const int y = cell.y + nbDirs[dir][1];
-                    if (onEdge(x, y) || seen[x][y] == stamp || costs[x][y] <= 0) {
+                const int cell = queue[head++];
+                for (const int offset : offsets) {
+                    const int next = cell + offset;
+                    if (seen[next] == stamp || !enterable[next]) {
                         continue;
                     }
-                    if (x == toX && y == toY) {
+                    if (next == to) {
                         return (int16_t)steps;
                     }
-                    seen[x][y] = stamp;
-                    queue[tail++] = {(int16_t)x, (int16_t)y};
+                    seen[next] = stamp;
+                    queue[tail++] = (uint16_t)next;
                 }
             }
         }
@@ -73,13 +78,9 @@ public:
     }
 
 private:
-    static bool onEdge(int x, int y) {
-        return x <= 0 || y <= 0 || x >= MAP_WIDTH - 1 || y >= MAP_HEIGHT - 1;
-    }
-
-    uint16_t seen[MAP_WIDTH][MAP_HEIGHT] = {};
+    uint16_t seen[CELL_COUNT] = {};
     uint16_t stamp = 0;
-    position queue[CELL_COUNT];
+    uint16_t queue[CELL_COUNT];
 };
 
 } // namespace
@@ -91,11 +92,6 @@ void addLoops(grid map, int16_t minimumPathingDistance) {
     int16_t cells[CELL_COUNT];
     fillSequentialList(cells, CELL_COUNT);
     shuffleList(cells, CELL_COUNT);
-
-    grid costs = allocGrid();
-    copyGrid(costs, map);
-    findReplaceGrid(costs, 0, 0, COST_OBSTRUCTION);
-    findReplaceGrid(costs, 1, 30000, 1);
 
     // The cells that can become doorways: rock between two floors (cells equal to 1) across or
     // along. A doorway made writes 2 to its own cell only, which no other cell's test reads, so
@@ -117,6 +113,15 @@ void addLoops(grid map, int16_t minimumPathingDistance) {
         }
     }
 
+    // The cells the walks may enter: a full distance scan's cost grid holds 1 on every positive
+    // cell and obstructs the rest, and a doorway made costs 1.
+    uint8_t enterable[CELL_COUNT];
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            enterable[x * MAP_HEIGHT + y] = map[x][y] > 0 && !boundedWalk::onEdge(x, y);
+        }
+    }
+
     // Only whether the walk round is longer than the minimum matters, so each walk is searched
     // no further than that: the doorways made are those of a full distance scan.
     boundedWalk *walk = new boundedWalk;
@@ -133,17 +138,16 @@ void addLoops(grid map, int16_t minimumPathingDistance) {
                 map[pair[0]][pair[1]] != 1 || map[pair[2]][pair[3]] != 1) {
                 continue;
             }
-            const int16_t distance =
-                walk->distance(costs, pair[0], pair[1], pair[2], pair[3], minimumPathingDistance);
+            const int16_t distance = walk->distance(enterable, pair[0], pair[1], pair[2], pair[3],
+                                                    minimumPathingDistance);
             if (distance > minimumPathingDistance) {
                 map[x][y] = 2;
-                costs[x][y] = 1;
+                enterable[x * MAP_HEIGHT + y] = !boundedWalk::onEdge(x, y);
                 break;
             }
         }
     }
     delete walk;
-    freeGrid(costs);
 }
 
 void finishWalls(bool includeDiagonals) {

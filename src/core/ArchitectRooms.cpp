@@ -324,7 +324,7 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
     bool otherValues = false;     // a room cell holds a value other than 1
     int first = MAP_WIDTH, last = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        blocking.column[x] = nonZeroCells(roomGrid[x]);
+        blocking.column[x] = columnIsClear(roomGrid[x]) ? 0 : nonZeroCells(roomGrid[x]);
         if (blocking.column[x]) {
             floors.column[x] = cellsEqualTo(roomGrid[x], 1);
             otherValues = otherValues || blocking.column[x] != floors.column[x];
@@ -533,7 +533,7 @@ public:
         minY = MAP_HEIGHT;
         maxX = maxY = -1;
         for (int x = 0; x < MAP_WIDTH; x++) {
-            const uint32_t bits = nonZeroCells(roomGrid[x]);
+            const uint32_t bits = columnIsClear(roomGrid[x]) ? 0 : nonZeroCells(roomGrid[x]);
             room.column[x] = bits;
             if (bits) {
                 empty = false;

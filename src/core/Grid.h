@@ -85,6 +85,19 @@ inline uint32_t nonZeroCells(const int16_t *column) {
     }
     return bits;
 }
+// Whether every cell of a grid's column holds 0, read four cells at a time.
+inline bool columnIsClear(const int16_t *column) {
+    uint64_t words[MAP_HEIGHT / 4];
+    std::memcpy(words, column, sizeof words);
+    uint64_t any = 0;
+    for (const uint64_t word : words) {
+        any |= word;
+    }
+    for (int y = MAP_HEIGHT / 4 * 4; y < MAP_HEIGHT; y++) {
+        any |= (uint16_t)column[y];
+    }
+    return any == 0;
+}
 // The cells of a grid's column that hold value, as a column's word.
 inline uint32_t cellsEqualTo(const int16_t *column, int16_t value) {
     const uint64_t lanes = (uint64_t)(uint16_t)value * 0x0001000100010001ull;
