@@ -792,6 +792,35 @@ bool buildABridge() {
     fillSequentialList(rows, MAP_HEIGHT);
     shuffleList(rows, MAP_HEIGHT);
 
+    // The cells a span of chasm may cross, each by itself: chasmSpanEnd passes only such cells,
+    // and a bridge spans at least three. The map is unchanged until a bridge is laid, so a cell
+    // without three of them beside it across or along is passed over without a look.
+    cellColumns spanCells, across, along;
+    bool anySpan = false;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t bits = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const uint32_t flags = terrainFlagsAtLoc(x, y);
+            if ((flags & TERRAIN_FALLS_THROUGH) && !(flags & TERRAIN_BLOCKS_MOVEMENT) &&
+                pmap[x][y].machineId == 0 && !cellHasTMFlag(x, y, MECH_SECRET)) {
+                bits |= 1u << y;
+            }
+        }
+        spanCells.column[x] = bits;
+        anySpan = anySpan || bits != 0;
+    }
+    if (!anySpan) {
+        return false;
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const uint32_t down = spanCells.column[x];
+        along.column[x] = (down >> 1) & (down >> 2) & (down >> 3);
+        if (x + 3 < MAP_WIDTH) {
+            across.column[x] =
+                spanCells.column[x + 1] & spanCells.column[x + 2] & spanCells.column[x + 3];
+        }
+    }
+
     // The map is unchanged until a bridge is laid, so the cells a walk may enter are read once,
     // when the first span is judged.
     std::unique_ptr<oneStepCells> walkable;
@@ -805,13 +834,19 @@ bool buildABridge() {
     // The first and last entries of each list are never used.
     for (int i = 1; i < MAP_WIDTH - 1; i++) {
         const int x = columns[i];
+        if (!(across.column[x] | along.column[x])) {
+            continue;
+        }
         for (int j = 1; j < MAP_HEIGHT - 1; j++) {
             const int y = rows[j];
-            if (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) || pmap[x][y].machineId != 0) {
+            const bool spansAcross = across.column[x] >> y & 1;
+            const bool spansAlong = along.column[x] >> y & 1;
+            if ((!spansAcross && !spansAlong) || cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
+                pmap[x][y].machineId != 0) {
                 continue;
             }
             bool open;
-            if (x + 1 < MAP_WIDTH) {
+            if (spansAcross) {
                 const int k = chasmSpanEnd(x, y, 1, 0, &open);
                 if (open && k < MAP_WIDTH && k - x > 3 &&
                     !cellHasTerrainFlag(k, y, TERRAIN_PATH_BLOCKING) && pmap[k][y].machineId == 0 &&
@@ -824,7 +859,7 @@ bool buildABridge() {
                     return true;
                 }
             }
-            if (y + 1 < MAP_HEIGHT) {
+            if (spansAlong) {
                 const int k = chasmSpanEnd(x, y, 0, 1, &open);
                 if (open && k < MAP_HEIGHT && k - y > 3 &&
                     !cellHasTerrainFlag(x, k, TERRAIN_PATH_BLOCKING) && pmap[x][k].machineId == 0 &&
