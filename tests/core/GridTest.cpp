@@ -1,6 +1,7 @@
 // Grid operations: fills, set operations, random picks, region labels, automaton rounds and
 // blobs, and the nearest reachable qualifying cell.
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,60 @@ TEST_F(GridTest, NextMarkedCellInScanOrder) {
             ASSERT_EQ(nextMarkedCell(marks, from), expected)
                 << "round " << round << " from " << from;
         }
+    }
+}
+
+// The cells joined to the seeds through the given cells, by a plain walk cell by cell.
+cellColumns floodByTheBook(const cellColumns &within, const cellColumns &seeds) {
+    cellColumns reached = seeds;
+    std::vector<std::pair<int, int>> stack;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (seeds.column[x] >> y & 1) {
+                stack.push_back({x, y});
+            }
+        }
+    }
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+        for (const auto &step : steps) {
+            const int nx = x + step[0], ny = y + step[1];
+            if (nx >= 0 && ny >= 0 && nx < MAP_WIDTH && ny < MAP_HEIGHT &&
+                (within.column[nx] >> ny & 1) && !(reached.column[nx] >> ny & 1)) {
+                reached.column[nx] |= 1u << ny;
+                stack.push_back({nx, ny});
+            }
+        }
+    }
+    return reached;
+}
+
+bool sameCells(const cellColumns &a, const cellColumns &b) {
+    return std::equal(a.column, a.column + MAP_WIDTH, b.column);
+}
+
+// Floods through random cells from random seeds, sparse to dense: the cells a plain walk
+// reaches.
+TEST_F(GridTest, ColumnFloodsReachWhatAPlainWalkReaches) {
+    for (int trial = 0; trial < 300; trial++) {
+        const int density = 30 + trial % 60;
+        cellColumns within, seeds;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (rand_percent((int16_t)density)) {
+                    within.column[x] |= 1u << y;
+                    if (rand_percent(2)) {
+                        seeds.column[x] |= 1u << y;
+                    }
+                }
+            }
+        }
+        const cellColumns expected = floodByTheBook(within, seeds);
+        cellColumns whole = seeds;
+        floodCellColumns(within, &whole);
+        EXPECT_TRUE(sameCells(whole, expected)) << "trial " << trial;
     }
 }
 
