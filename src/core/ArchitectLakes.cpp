@@ -616,6 +616,19 @@ void removeDiagonalOpenings() {
 
 void cleanUpLakeBoundaries() {
     const uint32_t lakeOrSolid = TERRAIN_LAKE_BLOCKING | TERRAIN_BLOCKS_MOVEMENT;
+    // Each cell's terrain flags and whether it is secret, as its layers give them. Only a copy of
+    // layers changes them, and it changes the target cell alone, which is read again at once.
+    uint32_t flags[MAP_WIDTH][MAP_HEIGHT];
+    bool secret[MAP_WIDTH][MAP_HEIGHT];
+    const auto readCell = [&](int x, int y) {
+        flags[x][y] = terrainFlagsAtLoc(x, y);
+        secret[x][y] = cellHasTMFlag(x, y, MECH_SECRET);
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            readCell(x, y);
+        }
+    }
     bool reverse = true;
     bool changed;
     int passesLeft = 100;
@@ -626,24 +639,24 @@ void cleanUpLakeBoundaries() {
             const int i = reverse ? MAP_WIDTH - 2 - step : 1 + step;
             for (int rowStep = 0; rowStep < MAP_HEIGHT - 2; rowStep++) {
                 const int j = reverse ? MAP_HEIGHT - 2 - rowStep : 1 + rowStep;
-                const uint32_t own = terrainFlagsAtLoc(i, j) & lakeOrSolid;
-                if (!own || cellHasTMFlag(i, j, MECH_SECRET) ||
-                    (pmap[i][j].cellFlags & CELL_INDESTRUCTIBLE)) {
+                const uint32_t own = flags[i][j] & lakeOrSolid;
+                if (!own || secret[i][j] || (pmap[i][j].cellFlags & CELL_INDESTRUCTIBLE)) {
                     continue;
                 }
                 // A neighbour's new bits: its lake bits that the cell lacks.
-                const auto newBits = [own](int x, int y) {
-                    return terrainFlagsAtLoc(x, y) & TERRAIN_LAKE_BLOCKING & ~own;
+                const auto newBits = [&flags, own](int x, int y) {
+                    return flags[x][y] & TERRAIN_LAKE_BLOCKING & ~own;
                 };
                 const uint32_t left = newBits(i - 1, j);
                 const uint32_t up = newBits(i, j - 1);
-                if (left && !cellHasTMFlag(i - 1, j, MECH_SECRET) &&
-                    !cellHasTMFlag(i + 1, j, MECH_SECRET) && left == newBits(i + 1, j)) {
+                if (left && !secret[i - 1][j] && !secret[i + 1][j] && left == newBits(i + 1, j)) {
                     copyLayers(i, j, i + 1, j);
+                    readCell(i, j);
                     changed = true;
-                } else if (up && !cellHasTMFlag(i, j - 1, MECH_SECRET) &&
-                           !cellHasTMFlag(i, j + 1, MECH_SECRET) && up == newBits(i, j + 1)) {
+                } else if (up && !secret[i][j - 1] && !secret[i][j + 1] &&
+                           up == newBits(i, j + 1)) {
                     copyLayers(i, j, i, j + 1);
+                    readCell(i, j);
                     changed = true;
                 }
             }

@@ -668,6 +668,70 @@ TEST_F(ArchitectLakesTest, DiagonalOpeningCopiesAllFourLayers) {
     }
 }
 
+// The plain form of cleanUpLakeBoundaries, reading every cell's layers as it goes.
+void cleanUpLakeBoundariesByTheBook() {
+    const uint32_t lakeOrSolid = TERRAIN_LAKE_BLOCKING | TERRAIN_BLOCKS_MOVEMENT;
+    bool reverse = true, changed;
+    int passesLeft = 100;
+    do {
+        changed = false;
+        reverse = !reverse;
+        for (int step = 0; step < MAP_WIDTH - 2; step++) {
+            const int i = reverse ? MAP_WIDTH - 2 - step : 1 + step;
+            for (int rowStep = 0; rowStep < MAP_HEIGHT - 2; rowStep++) {
+                const int j = reverse ? MAP_HEIGHT - 2 - rowStep : 1 + rowStep;
+                const uint32_t own = terrainFlagsAtLoc(i, j) & lakeOrSolid;
+                if (!own || cellHasTMFlag(i, j, MECH_SECRET) ||
+                    (pmap[i][j].cellFlags & CELL_INDESTRUCTIBLE)) {
+                    continue;
+                }
+                const auto newBits = [own](int x, int y) {
+                    return terrainFlagsAtLoc(x, y) & TERRAIN_LAKE_BLOCKING & ~own;
+                };
+                const auto copyFrom = [i, j](int x, int y) {
+                    for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                        pmap[i][j].terrainLayers[layer] = pmap[x][y].terrainLayers[layer];
+                    }
+                };
+                const uint32_t left = newBits(i - 1, j), up = newBits(i, j - 1);
+                if (left && !cellHasTMFlag(i - 1, j, MECH_SECRET) &&
+                    !cellHasTMFlag(i + 1, j, MECH_SECRET) && left == newBits(i + 1, j)) {
+                    copyFrom(i + 1, j);
+                    changed = true;
+                } else if (up && !cellHasTMFlag(i, j - 1, MECH_SECRET) &&
+                           !cellHasTMFlag(i, j + 1, MECH_SECRET) && up == newBits(i, j + 1)) {
+                    copyFrom(i, j + 1);
+                    changed = true;
+                }
+            }
+        }
+    } while (changed && --passesLeft > 0);
+}
+
+// Random terrain with lakes of several liquids, secret doors and indestructible cells: the
+// shores come out as the plain form leaves them.
+TEST_F(ArchitectLakesTest, ShoresMatchThePlainCellByCellPasses) {
+    const auto scatterShores = [](int trial) {
+        scatterTerrain(trial);
+        for (int r = 0; r < 40; r++) {
+            const int x = rand_range(0, MAP_WIDTH - 1), y = rand_range(0, MAP_HEIGHT - 1);
+            if (rand_percent(30)) {
+                pmap[x][y].cellFlags |= CELL_INDESTRUCTIBLE;
+            } else {
+                setTile(x, y, LAYER_LIQUID, rand_percent(50) ? TILE_DEEP_WATER : TILE_LAVA);
+            }
+        }
+    };
+    for (int trial = 0; trial < 80; trial++) {
+        scatterShores(trial);
+        cleanUpLakeBoundaries();
+        const uint64_t fast = terrainDigest();
+        scatterShores(trial);
+        cleanUpLakeBoundariesByTheBook();
+        EXPECT_EQ(fast, terrainDigest()) << "trial " << trial;
+    }
+}
+
 TEST_F(ArchitectLakesTest, ShoreCellBetweenTwoOfALiquidTakesIt) {
     drawMap(10, 10,
             {
