@@ -69,21 +69,30 @@ inline uint32_t laneTops(uint64_t tops) {
 inline uint64_t nonZeroLanes(uint64_t word) {
     return word | ((word & 0x7fff7fff7fff7fffull) + 0x7fff7fff7fff7fffull);
 }
-// The cells of a grid's column (MAP_HEIGHT values) that are not 0, as a column's word.
-inline uint32_t nonZeroCells(const int16_t *column) {
+// The cells of a grid's column (MAP_HEIGHT values) that pass a test, as a column's word: four
+// cells at a time by `lanes`, which gives the top bit of each 16-bit lane of a word that passes,
+// and the last cells one by one by `passes`. When no zero passes, a word of zeros is skipped.
+template <bool zerosFail, typename laneTest, typename cellTest>
+inline uint32_t columnCells(const int16_t *column, const laneTest &lanes, const cellTest &passes) {
     uint32_t bits = 0;
     int y = 0;
     for (; y + 4 <= MAP_HEIGHT; y += 4) {
         uint64_t word;
         std::memcpy(&word, column + y, sizeof word);
-        if (word != 0) {
-            bits |= laneTops(nonZeroLanes(word)) << y;
+        if (!zerosFail || word != 0) {
+            bits |= laneTops(lanes(word)) << y;
         }
     }
     for (; y < MAP_HEIGHT; y++) {
-        bits |= (uint32_t)(column[y] != 0) << y;
+        bits |= (uint32_t)passes(column[y]) << y;
     }
     return bits;
+}
+// The cells of a grid's column that are not 0, as a column's word.
+inline uint32_t nonZeroCells(const int16_t *column) {
+    return columnCells<true>(
+        column, [](uint64_t word) { return nonZeroLanes(word); },
+        [](int16_t value) { return value != 0; });
 }
 // Whether every cell of a grid's column holds 0, read four cells at a time.
 inline bool columnIsClear(const int16_t *column) {
@@ -101,33 +110,15 @@ inline bool columnIsClear(const int16_t *column) {
 // The cells of a grid's column that hold value, as a column's word.
 inline uint32_t cellsEqualTo(const int16_t *column, int16_t value) {
     const uint64_t lanes = (uint64_t)(uint16_t)value * 0x0001000100010001ull;
-    uint32_t bits = 0;
-    int y = 0;
-    for (; y + 4 <= MAP_HEIGHT; y += 4) {
-        uint64_t word;
-        std::memcpy(&word, column + y, sizeof word);
-        bits |= laneTops(~nonZeroLanes(word ^ lanes)) << y;
-    }
-    for (; y < MAP_HEIGHT; y++) {
-        bits |= (uint32_t)(column[y] == value) << y;
-    }
-    return bits;
+    return columnCells<false>(
+        column, [lanes](uint64_t word) { return ~nonZeroLanes(word ^ lanes); },
+        [value](int16_t cell) { return cell == value; });
 }
 // The cells of a grid's column that hold a value above 0, as a column's word.
 inline uint32_t positiveCells(const int16_t *column) {
-    uint32_t bits = 0;
-    int y = 0;
-    for (; y + 4 <= MAP_HEIGHT; y += 4) {
-        uint64_t word;
-        std::memcpy(&word, column + y, sizeof word);
-        if (word != 0) {
-            bits |= laneTops(nonZeroLanes(word) & ~word) << y; // not 0 and not negative
-        }
-    }
-    for (; y < MAP_HEIGHT; y++) {
-        bits |= (uint32_t)(column[y] > 0) << y;
-    }
-    return bits;
+    return columnCells<true>(
+        column, [](uint64_t word) { return nonZeroLanes(word) & ~word; }, // not 0, not negative
+        [](int16_t value) { return value > 0; });
 }
 // The first cell numbered from `from` on (x * MAP_HEIGHT + y, the scan order of the grid's
 // bytes) that is not 0, or MAP_WIDTH * MAP_HEIGHT when there is none; unmarked stretches are
