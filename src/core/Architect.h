@@ -20,11 +20,13 @@ int16_t floodFillCount(charGrid results, charGrid passMap, int16_t x, int16_t y)
 // The number of separate open arcs among the cell's eight neighbours.
 int16_t passableArcCount(int16_t x, int16_t y);
 // The cells open for connectivity noted once, for asking passableArcCount of many cells of a map
-// that does not change meanwhile: the same counts.
+// that does not change meanwhile, or whose changed cells are noted again: the same counts.
 class connectivitySnapshot {
 public:
     connectivitySnapshot();
     int16_t passableArcCount(int x, int y) const;
+    // Notes the cell again, after its layers changed.
+    void noteCell(int x, int y);
 
 private:
     // A byte per cell with a shut border round the level, column by column.

@@ -3,6 +3,7 @@
 #include "Architect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -10,18 +11,20 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 
-// Open for connectivity: no path-blocking terrain, or a movement-blocking cell that opens later
-// (secret doors, locked doors, movable obstacles). A path-blocking cell with such a mechanism
-// that does not block movement, like a hidden trap, is not open. Off the map is never open.
-static bool cellIsOpenForConnectivity(int x, int y) {
-    if (!coordinatesAreInMap(x, y)) {
-        return false;
-    }
+// A cell of the map open for connectivity: no path-blocking terrain, or a movement-blocking cell
+// that opens later (secret doors, locked doors, movable obstacles). A path-blocking cell with such
+// a mechanism that does not block movement, like a hidden trap, is not open.
+[[gnu::always_inline]] static inline bool cellInMapIsOpenForConnectivity(int x, int y) {
     const uint32_t terrain = terrainFlagsAtLoc(x, y);
     if (!(terrain & TERRAIN_PATH_BLOCKING)) {
         return true;
     }
     return (terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK);
+}
+
+// The same for any coordinates: off the map is never open.
+[[gnu::always_inline]] static inline bool cellIsOpenForConnectivity(int x, int y) {
+    return coordinatesAreInMap(x, y) && cellInMapIsOpenForConnectivity(x, y);
 }
 
 static bool cellIsOnLoop(int x, int y) {
@@ -36,17 +39,22 @@ void zeroOutGrid(charGrid map) {
     }
 }
 
+static const int8_t *arcCountTable();
+
 int16_t passableArcCount(int16_t x, int16_t y) {
-    bool open[DIRECTION_COUNT];
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        open[dir] = cellIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
+    unsigned open = 0;
+    if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            open |= (unsigned)cellInMapIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1])
+                    << dir;
+        }
+    } else {
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            open |= (unsigned)cellIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1])
+                    << dir;
+        }
     }
-    // Each arc begins and ends with a change between neighbours next to each other.
-    int16_t changes = 0;
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        changes += open[(dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT] != open[dir];
-    }
-    return changes / 2;
+    return arcCountTable()[open];
 }
 
 // Whether a loop cell with these neighbours on the loop (in cDirs order) leaves it: its loop
@@ -131,12 +139,6 @@ static constexpr int paddedIndex(int x, int y) {
     return (x + 1) * PADDED_HEIGHT + (y + 1);
 }
 
-static bool paddedCellIsInMap(int cell) {
-    const int x = cell / PADDED_HEIGHT - 1;
-    const int y = cell % PADDED_HEIGHT - 1;
-    return coordinatesAreInMap(x, y);
-}
-
 // Offsets of the four cardinal steps, in nbDirs order.
 static constexpr int CARDINAL_STEPS[4] = {-1, 1, -PADDED_HEIGHT, PADDED_HEIGHT};
 
@@ -159,42 +161,113 @@ static unsigned neighbourBits(const uint8_t *map, const paddedSteps &steps, int 
     return bits;
 }
 
-// leavesTheLoop for every set of loop neighbours in cDirs order, as bits.
+// A map with its border (never set) as one word a column: bit y + 1 of word x + 1 is the cell
+// (x, y), so that the eight neighbours of a cell are three bits of three words.
+static_assert(MAP_HEIGHT + 2 <= 32, "a padded column fits a word");
+static constexpr uint32_t IN_MAP_ROWS = ((1u << MAP_HEIGHT) - 1) << 1;
+struct columnBits {
+    uint32_t column[MAP_WIDTH + 2] = {};
+
+    bool at(int px, int py) const { return (column[px] >> py) & 1; }
+    // The 3-by-3 square round (px, py): bits 0-2 the column before from the row above down,
+    // 3-5 the cell's own column (its own bit is 4), 6-8 the column after.
+    unsigned square(int px, int py) const {
+        return ((column[px - 1] >> (py - 1)) & 7) | (((column[px] >> (py - 1)) & 7) << 3) |
+               (((column[px + 1] >> (py - 1)) & 7) << 6);
+    }
+};
+
+// The eight neighbours in a square, as bits in cDirs order.
+static unsigned cDirBitsOfSquare(unsigned square) {
+    unsigned bits = 0;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int at = (cDirs[dir][0] + 1) * 3 + (cDirs[dir][1] + 1);
+        bits |= ((square >> at) & 1) << dir;
+    }
+    return bits;
+}
+
+// leavesTheLoop for every square of loop cells.
 static const bool *leavesTheLoopTable() {
     static const struct table {
-        bool leaves[256];
+        bool leaves[512];
         table() {
-            for (unsigned bits = 0; bits < 256; bits++) {
+            for (unsigned square = 0; square < 512; square++) {
+                const unsigned bits = cDirBitsOfSquare(square);
                 bool onLoop[DIRECTION_COUNT];
                 for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
                     onLoop[dir] = (bits >> dir) & 1;
                 }
-                leaves[bits] = leavesTheLoop(onLoop);
+                leaves[square] = leavesTheLoop(onLoop);
             }
         }
     } loopTable;
     return loopTable.leaves;
 }
 
-// checkLoopiness over the compact map of loop cells: the same cells leave the loop, in the same
-// order.
-static bool peelLoop(uint8_t *onLoop, const paddedSteps &round, const bool *leaves, int cell) {
-    if (!onLoop[cell] || !leaves[neighbourBits(onLoop, round, cell)]) {
-        return false;
+// checkLoopiness from one cell over the loop cells as column bits: the same cells leave the loop,
+// in the same order. The recursion of checkLoopiness, each cell taken off the loop trying its
+// neighbours in cDirs order, runs on a stack of its own.
+static void peelLoop(columnBits &onLoop, const bool *leaves, int px, int py) {
+    const auto leavesTheLoopNow = [&onLoop, leaves](int x, int y) {
+        return onLoop.at(x, y) && leaves[onLoop.square(x, y)]; // the border is off the loop
+    };
+    if (!leavesTheLoopNow(px, py)) {
+        return;
     }
-    onLoop[cell] = 0;
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        peelLoop(onLoop, round, leaves, cell + round.offset[dir]); // the border is off the loop
+    struct frame {
+        uint8_t px;
+        uint8_t py;
+        uint8_t dir;
+    };
+    frame stack[MAP_WIDTH * MAP_HEIGHT]; // left uninitialised, filled before it is read
+    int top = 0;
+    onLoop.column[px] &= ~(1u << py);
+    stack[top++] = {(uint8_t)px, (uint8_t)py, 0};
+    while (top > 0) {
+        frame &here = stack[top - 1];
+        if (here.dir == DIRECTION_COUNT) {
+            top--;
+            continue;
+        }
+        const int nx = here.px + cDirs[here.dir][0];
+        const int ny = here.py + cDirs[here.dir][1];
+        here.dir++;
+        if (leavesTheLoopNow(nx, ny)) {
+            onLoop.column[nx] &= ~(1u << ny);
+            stack[top++] = {(uint8_t)nx, (uint8_t)ny, 0};
+        }
     }
-    return true;
 }
 
-// Whether a passable cell off the loop with these passable neighbours (cDirs order, as bits) is a
-// chokepoint: three or more changes between open and not open going round, and closed on both
-// sides left and right, or above and below.
+// The seeds grown both ways along the runs of open bits that hold them.
+static uint32_t fillRuns(uint32_t seeds, uint32_t open) {
+    uint32_t up = seeds & open;
+    uint32_t down = up;
+    uint32_t through = open;
+    for (int shift = 1; shift < 32; shift *= 2) {
+        up |= (up << shift) & through;
+        through &= through << shift;
+    }
+    through = open;
+    for (int shift = 1; shift < 32; shift *= 2) {
+        down |= (down >> shift) & through;
+        through &= through >> shift;
+    }
+    return up | down;
+}
+
+// A column's bits with their rows above and below.
+static uint32_t spreadRows(uint32_t bits) {
+    return bits | (bits << 1) | (bits >> 1);
+}
+
+// Whether a passable cell off the loop with this square of passable cells is a chokepoint: three
+// or more changes between open and not open going round, and closed on both sides left and
+// right, or above and below.
 static const bool *chokepointShapeTable() {
     static const struct table {
-        bool chokepoint[256];
+        bool chokepoint[512];
         table() {
             int left = 0, right = 0, up = 0, down = 0;
             for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
@@ -204,14 +277,15 @@ static const bool *chokepointShapeTable() {
                 up = dx == 0 && dy == -1 ? dir : up;
                 down = dx == 0 && dy == 1 ? dir : down;
             }
-            for (unsigned bits = 0; bits < 256; bits++) {
+            for (unsigned square = 0; square < 512; square++) {
+                const unsigned bits = cDirBitsOfSquare(square);
                 int changes = 0;
                 for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
                     const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
                     changes += ((bits >> previous) & 1) != ((bits >> dir) & 1);
                 }
                 const auto open = [bits](int dir) { return (bits >> dir) & 1; };
-                chokepoint[bits] =
+                chokepoint[square] =
                     changes >= 3 && ((!open(left) && !open(right)) || (!open(up) && !open(down)));
             }
         }
@@ -246,6 +320,10 @@ connectivitySnapshot::connectivitySnapshot() {
     }
 }
 
+void connectivitySnapshot::noteCell(int x, int y) {
+    open[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
+}
+
 int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
     static const paddedSteps round(cDirs);
     return arcCountTable()[neighbourBits(open, round, paddedIndex(x, y))];
@@ -260,7 +338,9 @@ void cardinalWalk::walk() {
         int cell;
         int side;
     };
-    std::vector<frame> stack;
+    // Each cell is on the stack at most once; left uninitialised, filled before it is read.
+    frame stack[MAP_WIDTH * MAP_HEIGHT];
+    int depth = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int root = paddedIndex(x, y);
@@ -271,9 +351,9 @@ void cardinalWalk::walk() {
             parent[root] = NO_CELL;
             number[root] = lowest[root] = (int16_t)count;
             cellNumbered[count++] = root;
-            stack.push_back({root, 0});
-            while (!stack.empty()) {
-                frame &top = stack.back();
+            stack[depth++] = {root, 0};
+            while (depth > 0) {
+                frame &top = stack[depth - 1];
                 if (top.side < 4) {
                     const int next = top.cell + CARDINAL_STEPS[top.side++];
                     if (!passable[next]) {
@@ -283,7 +363,7 @@ void cardinalWalk::walk() {
                         parent[next] = top.cell;
                         number[next] = lowest[next] = (int16_t)count;
                         cellNumbered[count++] = next;
-                        stack.push_back({next, 0});
+                        stack[depth++] = {next, 0};
                     } else if (next != parent[top.cell] && number[next] < lowest[top.cell]) {
                         lowest[top.cell] = number[next];
                     }
@@ -291,9 +371,9 @@ void cardinalWalk::walk() {
                 }
                 const int done = top.cell;
                 lastDescendant[done] = (int16_t)(count - 1);
-                stack.pop_back();
-                if (!stack.empty() && lowest[done] < lowest[stack.back().cell]) {
-                    lowest[stack.back().cell] = lowest[done];
+                depth--;
+                if (depth > 0 && lowest[done] < lowest[stack[depth - 1].cell]) {
+                    lowest[stack[depth - 1].cell] = lowest[done];
                 }
             }
             for (int n = partStart; n < count; n++) {
@@ -518,73 +598,67 @@ void analyzeMap(bool calculateChokeMap) {
 
     tavrin.loopMapOutdated = false;
 
-    // The loop cells on a compact map, written back to the cells' flags once they are known.
-    uint8_t onLoop[PADDED_CELLS] = {};
+    // The passable cells and the loop cells as column bits; the loop is written back to the
+    // cells' flags once it is known.
+    columnBits passBits;
     for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t column = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const bool passable = !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
                                   cellHasTMFlag(x, y, MECH_SECRET);
             passMap[x][y] = passable;
-            onLoop[paddedIndex(x, y)] = passable;
+            column |= (uint32_t)passable << (y + 1);
         }
+        passBits.column[x + 1] = column;
     }
+    columnBits onLoop = passBits;
 
-    const paddedSteps round(cDirs);
     const bool *leaves = leavesTheLoopTable();
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            peelLoop(onLoop, round, leaves, paddedIndex(x, y));
+    for (int px = 1; px <= MAP_WIDTH; px++) {
+        // Each loop cell in scan order, as the peeling so far leaves the column.
+        for (int py = 1;; py++) {
+            const uint32_t rest = onLoop.column[px] >> py;
+            if (!rest) {
+                break;
+            }
+            py += std::countr_zero(rest);
+            peelLoop(onLoop, leaves, px, py);
         }
     }
 
     // The cells off the loop joined to the corner (0, 0) in eight directions, as auditLoop marks
-    // them; the border counts as marked, so that no walk leaves the map.
-    uint8_t audited[PADDED_CELLS];
-    for (int cell = 0; cell < PADDED_CELLS; cell++) {
-        audited[cell] = !paddedCellIsInMap(cell);
+    // them: grown column by column, to and fro, until no column grows.
+    uint32_t offLoop[MAP_WIDTH + 2] = {};
+    uint32_t audited[MAP_WIDTH + 2] = {};
+    for (int px = 1; px <= MAP_WIDTH; px++) {
+        offLoop[px] = ~onLoop.column[px] & IN_MAP_ROWS;
     }
-    const paddedSteps around(nbDirs);
-    {
-        uint16_t stack[MAP_WIDTH * MAP_HEIGHT]; // left uninitialised, filled before it is read
-        int top = 0;
-        const int corner = paddedIndex(0, 0);
-        if (!onLoop[corner]) {
-            audited[corner] = 1;
-            stack[top++] = (uint16_t)corner;
-        }
-        while (top > 0) {
-            const int cell = stack[--top];
-            for (const int offset : around.offset) {
-                const int next = cell + offset;
-                if (!audited[next] && !onLoop[next]) {
-                    audited[next] = 1;
-                    stack[top++] = (uint16_t)next;
-                }
+    audited[1] = fillRuns(offLoop[1] & (1u << 1), offLoop[1]);
+    for (bool grew = audited[1] != 0; grew;) {
+        grew = false;
+        for (int sweep = 0; sweep < 2 * MAP_WIDTH; sweep++) {
+            const int px = sweep < MAP_WIDTH ? sweep + 1 : 2 * MAP_WIDTH - sweep;
+            const uint32_t near = spreadRows(audited[px - 1] | audited[px + 1]) | audited[px];
+            const uint32_t reached = fillRuns(near, offLoop[px]);
+            if (reached != audited[px]) {
+                audited[px] = reached;
+                grew = true;
             }
         }
     }
 
     // A loop cell none of whose neighbours is an unmarked cell off the loop encloses nothing.
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int cell = paddedIndex(x, y);
-            if (!onLoop[cell]) {
-                continue;
-            }
-            bool enclosesSomething = false;
-            for (int dir = 0; dir < DIRECTION_COUNT && !enclosesSomething; dir++) {
-                const int next = cell + around.offset[dir];
-                enclosesSomething = !audited[next] && !onLoop[next];
-            }
-            if (!enclosesSomething) {
-                audited[cell] = 1;
-                onLoop[cell] = 0;
-            }
-        }
+    // Taking such a cell off the loop marks it, so the unmarked cells off the loop stay the same.
+    uint32_t unmarked[MAP_WIDTH + 2] = {};
+    for (int px = 1; px <= MAP_WIDTH; px++) {
+        unmarked[px] = offLoop[px] & ~audited[px];
+    }
+    for (int px = 1; px <= MAP_WIDTH; px++) {
+        onLoop.column[px] &= spreadRows(unmarked[px - 1] | unmarked[px] | unmarked[px + 1]);
     }
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (onLoop[paddedIndex(x, y)]) {
+            if (onLoop.at(x + 1, y + 1)) {
                 pmap[x][y].cellFlags |= CELL_ON_LOOP;
             } else {
                 pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
@@ -592,20 +666,12 @@ void analyzeMap(bool calculateChokeMap) {
         }
     }
 
-    // The passable cells on the compact map too, for the shapes of the chokepoints.
-    uint8_t passableHere[PADDED_CELLS] = {};
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            passableHere[paddedIndex(x, y)] = passMap[x][y];
-        }
-    }
     const bool *chokepointShape = chokepointShapeTable();
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
         for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            const int cell = paddedIndex(x, y);
             pmap[x][y].cellFlags &= ~CELL_CHOKEPOINT;
-            if (passMap[x][y] && !onLoop[cell] &&
-                chokepointShape[neighbourBits(passableHere, round, cell)]) {
+            if (passMap[x][y] && !onLoop.at(x + 1, y + 1) &&
+                chokepointShape[passBits.square(x + 1, y + 1)]) {
                 pmap[x][y].cellFlags |= CELL_CHOKEPOINT;
             }
         }

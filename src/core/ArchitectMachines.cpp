@@ -55,6 +55,16 @@ public:
         }
         return -1;
     }
+    // Calls visit(x, y) for every cell, in scan order.
+    template <typename cellVisit>
+    void forEach(const cellVisit &visit) const {
+        for (int word = 0; word < WORD_COUNT; word++) {
+            for (uint64_t bits = words[word]; bits; bits &= bits - 1) {
+                const int cell = word * 64 + std::countr_zero(bits);
+                visit((int16_t)(cell / MAP_HEIGHT), (int16_t)(cell % MAP_HEIGHT));
+            }
+        }
+    }
 
 private:
     static constexpr int WORD_COUNT = (MAP_WIDTH * MAP_HEIGHT + 63) / 64;
@@ -226,6 +236,8 @@ private:
     int16_t farBound = 0;
     creature *groupHead = nullptr;
     bool skipped[MAX_BLUEPRINT_FEATURES] = {};
+    // The interior's cells, once it is prepared.
+    candidateCells interiorCells;
     // Creatures that carried the just-spawned mark before this machine began: another's.
     std::vector<creature *> markedBefore;
 };
@@ -358,6 +370,7 @@ bool machineBuilder::build() {
             if (!ws->interior[i][j]) {
                 continue;
             }
+            interiorCells.add(i, j);
             mapCell &cell = pmap[i][j];
             cell.cellFlags |= machineFlag;
             cell.machineId = (uint16_t)machineNumber;
@@ -492,19 +505,26 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
     const uint32_t flags = feature.featureFlags;
     candidateCells listed;
     int16_t candidateCount = 0;
-    // Cells that cannot qualify are passed over unasked; the answer for the others is the same.
-    const bool atOrigin = (flags & FEATURE_AT_ORIGIN) != 0;
-    const bool interiorOnly = !(flags & (FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL));
-    for (int16_t i = 0; i < MAP_WIDTH; i++) {
-        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
-            if (atOrigin ? (i != originX || j != originY) : (interiorOnly && !ws->interior[i][j])) {
-                continue;
-            }
-            if (cellIsFeatureCandidate(i, j, originX, originY, distanceBound, ws->interior,
-                                       ws->occupied, ws->viewMap, distanceMap, machineNumber, flags,
-                                       bp->blueprintFlags)) {
-                listed.add(i, j);
-                candidateCount++;
+    // Cells that cannot qualify are passed over unasked; the answer for the others is the same,
+    // and the candidates are a set, whatever order they are asked in.
+    const auto ask = [&](int16_t i, int16_t j) {
+        if (cellIsFeatureCandidate(i, j, originX, originY, distanceBound, ws->interior,
+                                   ws->occupied, ws->viewMap, distanceMap, machineNumber, flags,
+                                   bp->blueprintFlags)) {
+            listed.add(i, j);
+            candidateCount++;
+        }
+    };
+    if (flags & FEATURE_AT_ORIGIN) {
+        if (coordinatesAreInMap(originX, originY)) {
+            ask(originX, originY);
+        }
+    } else if (!(flags & (FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL))) {
+        interiorCells.forEach(ask);
+    } else {
+        for (int16_t i = 0; i < MAP_WIDTH; i++) {
+            for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+                ask(i, j);
             }
         }
     }
@@ -817,15 +837,15 @@ bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t origi
                             const int16_t distanceBound[2], charGrid interior, charGrid occupied,
                             charGrid viewMap, grid distanceMap, int16_t machineNumber,
                             uint32_t featureFlags, uint32_t blueprintFlags) {
-    if ((featureFlags & FEATURE_NOT_IN_PASSAGE) && passableArcCount(x, y) > 1) {
-        return false;
-    }
+    // Every test only reads, so they are asked cheapest and most telling first: what the cell
+    // itself must be, then its open arcs and its distance.
+    const bool notInPassage = (featureFlags & FEATURE_NOT_IN_PASSAGE) != 0;
     if ((featureFlags & FEATURE_NOT_ON_EDGE) &&
         (x == 0 || x == MAP_WIDTH - 1 || y == 0 || y == MAP_HEIGHT - 1)) {
         return false;
     }
     if (featureFlags & FEATURE_AT_ORIGIN) {
-        return x == originX && y == originY;
+        return x == originX && y == originY && !(notInPassage && passableArcCount(x, y) > 1);
     }
     if ((blueprintFlags & BLUEPRINT_ROOM) && x == originX && y == originY) {
         return false;
@@ -838,10 +858,44 @@ bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t origi
         return false;
     }
 
+    const bool anywhere = (featureFlags & FEATURE_ANYWHERE_ON_LEVEL) != 0;
     int16_t distance = 10000;
-    if (!cellBlocksMovement(x, y)) {
+    if (!(featureFlags & FEATURE_IN_WALLS)) {
+        if (cellBlocksMovement(x, y)) {
+            return false;
+        }
+        if (anywhere) {
+            if (pmap[x][y].cellFlags & CELL_MACHINE_MASK) {
+                return false;
+            }
+            if ((featureFlags & FEATURE_GENERATE_ITEM) &&
+                (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING | TERRAIN_BLOCKS_ITEMS) ||
+                 (pmap[x][y].cellFlags & (CELL_ON_LOOP | CELL_CHOKEPOINT | CELL_MACHINE_MASK)))) {
+                return false;
+            }
+        } else if (!interior[x][y]) {
+            return false;
+        }
         distance = distanceMap[x][y];
     } else {
+        if (interior[x][y] || !cellBlocksMovement(x, y) ||
+            (pmap[x][y].machineId && pmap[x][y].machineId != machineNumber)) {
+            return false;
+        }
+        bool beside = false;
+        for (int dir = 0; dir < 4 && !beside; dir++) {
+            const int nx = x + nbDirs[dir][0];
+            const int ny = y + nbDirs[dir][1];
+            if (!coordinatesAreInMap(nx, ny)) {
+                continue;
+            }
+            beside = (interior[nx][ny] && !(nx == originX && ny == originY)) ||
+                     (anywhere && !cellBlocksPaths(nx, ny) && pmap[nx][ny].machineId == 0);
+        }
+        if (!beside) {
+            return false;
+        }
+        // A wall is as far as its nearest open neighbour, and one step more.
         for (int dir = 0; dir < 4; dir++) {
             const int nx = x + nbDirs[dir][0];
             const int ny = y + nbDirs[dir][1];
@@ -854,44 +908,7 @@ bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t origi
     if (distance < distanceBound[0] || distance > distanceBound[1]) {
         return false;
     }
-
-    if (!(featureFlags & FEATURE_IN_WALLS)) {
-        if (cellBlocksMovement(x, y)) {
-            return false;
-        }
-        if (featureFlags & FEATURE_ANYWHERE_ON_LEVEL) {
-            if (pmap[x][y].cellFlags & CELL_MACHINE_MASK) {
-                return false;
-            }
-            if ((featureFlags & FEATURE_GENERATE_ITEM) &&
-                (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING | TERRAIN_BLOCKS_ITEMS) ||
-                 (pmap[x][y].cellFlags & (CELL_ON_LOOP | CELL_CHOKEPOINT | CELL_MACHINE_MASK)))) {
-                return false;
-            }
-            return true;
-        }
-        return interior[x][y];
-    }
-
-    if (interior[x][y] || !cellBlocksMovement(x, y) ||
-        (pmap[x][y].machineId && pmap[x][y].machineId != machineNumber)) {
-        return false;
-    }
-    for (int dir = 0; dir < 4; dir++) {
-        const int nx = x + nbDirs[dir][0];
-        const int ny = y + nbDirs[dir][1];
-        if (!coordinatesAreInMap(nx, ny)) {
-            continue;
-        }
-        if (interior[nx][ny] && !(nx == originX && ny == originY)) {
-            return true;
-        }
-        if ((featureFlags & FEATURE_ANYWHERE_ON_LEVEL) && !cellBlocksPaths(nx, ny) &&
-            pmap[nx][ny].machineId == 0) {
-            return true;
-        }
-    }
-    return false;
+    return !(notInPassage && passableArcCount(x, y) > 1);
 }
 
 void abortItemsAndMonsters(item *spawnedItems[MACHINE_SLOT_COUNT],

@@ -3,6 +3,8 @@
 // reach, and so every recording, depends on these exact cells.
 #include "FieldOfView.h"
 
+#include <cstring>
+
 #include "Cells.h"
 #include "Math.h"
 
@@ -214,4 +216,55 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
     for (int octant = 1; octant <= 8; octant++) {
         castOctant(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
     }
+}
+
+bool keptFieldOfView::unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                                uint32_t forbiddenTerrain) const {
+    if (!kept || xLoc != x || yLoc != y || maxRadius != radius || forbiddenTerrain != terrain) {
+        return false;
+    }
+    const mapCell *map = &pmap[0][0];
+    const int32_t *was = layers.data();
+    for (const uint16_t cell : cells) {
+        if (memcmp(map[cell].terrainLayers, was, sizeof(map[cell].terrainLayers)) != 0) {
+            return false;
+        }
+        was += NUMBER_TERRAIN_LAYERS;
+    }
+    return true;
+}
+
+const charGrid &keptFieldOfView::cast(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                                      uint32_t forbiddenTerrain) {
+    if (unchanged(xLoc, yLoc, maxRadius, forbiddenTerrain)) {
+        return grid;
+    }
+    memset(grid, 0, sizeof(grid));
+    getFOVMask(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, 0, false);
+    kept = true;
+    casts++;
+    x = xLoc;
+    y = yLoc;
+    radius = maxRadius;
+    terrain = forbiddenTerrain;
+    cells.clear();
+    layers.clear();
+    const char *marked = &grid[0][0];
+    const mapCell *map = &pmap[0][0];
+    for (int cell = 0; cell < MAP_WIDTH * MAP_HEIGHT; cell++) {
+        if (marked[cell]) {
+            cells.push_back((uint16_t)cell);
+            layers.insert(layers.end(), map[cell].terrainLayers,
+                          map[cell].terrainLayers + NUMBER_TERRAIN_LAYERS);
+        }
+    }
+    return grid;
+}
+
+const charGrid &keptFieldOfView::cleared() {
+    if (kept) {
+        memset(grid, 0, sizeof(grid));
+        kept = false;
+    }
+    return grid;
 }

@@ -2,6 +2,8 @@
 // routine behind the player's sight, every light, scent, waypoints and creatures' sight.
 #pragma once
 
+#include <vector>
+
 #include "Varnok.h"
 
 // Slopes are integers in units of 1/32768.
@@ -21,3 +23,38 @@ void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fi
 // Maps a cell given in the frame of octant 1 (x = xLoc + i, y = yLoc + j) into the octant, in
 // place; octant numbers outside 2 to 8 leave it unchanged.
 void betweenOctant1andN(int16_t *x, int16_t *y, int16_t xLoc, int16_t yLoc, int16_t octant);
+
+// The field of view of a cast without forbidden flags or cautious walls (the player's sight, the
+// scent), kept from one cast to the next. Such a cast reads nothing but whether each cell it
+// visits stops sight, and it marks every cell it visits: while the origin, the radius and the
+// forbidden terrain stay and no marked cell's layers change, it marks the same cells. Each keeper
+// has its own mask; any other change of these is cast again.
+class keptFieldOfView {
+public:
+    // The mask getFOVMask(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, 0, false) makes on a
+    // cleared grid.
+    const charGrid &cast(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                         uint32_t forbiddenTerrain);
+    // A mask that marks nothing.
+    const charGrid &cleared();
+    // The cells the mask marks (x * MAP_HEIGHT + y), in scan order, after a cast.
+    const std::vector<uint16_t> &markedCells() const { return cells; }
+    // The number of times the mask was cast afresh: what was worked out from the marked cells'
+    // layers at one count holds while the count stays.
+    uint32_t castCount() const { return casts; }
+
+private:
+    bool unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                   uint32_t forbiddenTerrain) const;
+
+    charGrid grid = {};
+    bool kept = false; // grid holds the cast below; false for a cleared grid
+    uint32_t casts = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    fixedPoint radius = 0;
+    uint32_t terrain = 0;
+    // The marked cells (x * MAP_HEIGHT + y), in scan order, and their layers when cast.
+    std::vector<uint16_t> cells;
+    std::vector<int32_t> layers;
+};

@@ -81,6 +81,9 @@ using itemHeatMap = uint16_t[MAP_WIDTH][MAP_HEIGHT];
 void populateItems(int16_t upX, int16_t upY);
 // Floods heat outward from (x, y) through passable cells; doors raise it.
 void fillItemSpawnHeatMap(itemHeatMap heatMap, uint16_t heat, int16_t x, int16_t y);
+// The heat map fillItemSpawnHeatMap(heatMap, 5, x, y) makes from a map all UNREACHED_HEAT
+// (50000), cheapest ways first so that each cell is entered once.
+void spreadItemSpawnHeat(itemHeatMap heatMap, int16_t x, int16_t y);
 // Takes the heat of a chosen cell away and cools the cells of equal heat around it.
 void coolHeatMapAt(itemHeatMap heatMap, int16_t x, int16_t y, int32_t *totalHeat);
 // A cell drawn by heat; false, without a draw, when no heat is left.
@@ -396,6 +399,16 @@ struct lineReachOffset {
 // bolt and the creatures. Points *offsets at them and returns their number; -1 for a range
 // beyond LINE_REACH_STEPS, or a target beyond LINE_REACH_TARGETS on either axis or on the origin.
 int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOffset **offsets);
+// The number of cells on the border of the 11 x 11 square round an origin, perimeterCoords(0) to
+// perimeterCoords(PERIMETER_CELLS - 1).
+constexpr int16_t PERIMETER_CELLS = 40;
+constexpr int LINE_REACH_SIDE = 2 * LINE_REACH_STEPS + 1;
+// Per offset (dx, dy) from an origin, at [dx + LINE_REACH_STEPS][dy + LINE_REACH_STEPS]: bit n is
+// set when the offset is one of the lineReachOffsets toward perimeterCoords(n) within the range.
+using perimeterCrossings = uint64_t[LINE_REACH_SIDE][LINE_REACH_SIDE];
+// The lineReachOffsets of every perimeter target at once, turned round to give per cell the targets
+// whose lines cross it within maxDistance; null for a range beyond LINE_REACH_STEPS.
+const perimeterCrossings *perimeterTargetsCrossing(int16_t maxDistance);
 // The diagonal step between two open cells squeezes between two corners that block movement, at
 // least one of which blocks diagonals.
 bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -632,6 +632,32 @@ int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOff
     return maxDistance < 1 ? 0 : reach.within[maxDistance];
 }
 
+const perimeterCrossings *perimeterTargetsCrossing(int16_t maxDistance) {
+    static_assert(PERIMETER_CELLS <= 64, "one bit per perimeter target");
+    if (maxDistance > LINE_REACH_STEPS) {
+        return nullptr;
+    }
+    // Built on first use for each range, from zero; a range below 1 crosses nothing. Untouched
+    // tables take no memory.
+    static perimeterCrossings tables[LINE_REACH_STEPS + 1];
+    static bool built[LINE_REACH_STEPS + 1];
+    const int16_t range = maxDistance < 0 ? 0 : maxDistance;
+    perimeterCrossings &crossings = tables[range];
+    if (!built[range]) {
+        built[range] = true;
+        for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
+            const position target = perimeterCoords(n);
+            const lineReachOffset *offsets = nullptr;
+            const int16_t count = lineReachOffsets(target.x, target.y, maxDistance, &offsets);
+            for (int16_t i = 0; i < count; i++) {
+                crossings[offsets[i].dx + LINE_REACH_STEPS][offsets[i].dy + LINE_REACH_STEPS] |=
+                    (uint64_t)1 << n;
+            }
+        }
+    }
+    return &crossings;
+}
+
 bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (cellHasTerrainFlag(x1, y1, TERRAIN_BLOCKS_MOVEMENT) ||
         cellHasTerrainFlag(x2, y2, TERRAIN_BLOCKS_MOVEMENT) || std::abs(x1 - x2) != 1 ||

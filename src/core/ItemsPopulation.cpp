@@ -3,6 +3,10 @@
 #include "Items.h"
 
 #include <cstdio>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
@@ -155,24 +159,84 @@ void pressPlateUnder(const item *theItem, int16_t x, int16_t y) {
 
 } // namespace
 
-void fillItemSpawnHeatMap(itemHeatMap heatMap, uint16_t heat, int16_t x, int16_t y) {
+namespace {
+
+// The heat a cell adds to the way that enters it: a door 10, a secret door 3000.
+uint16_t heatAddedBy(int16_t x, int16_t y) {
     const int32_t dungeonTile = pmap[x][y].terrainLayers[LAYER_DUNGEON];
-    if (dungeonTile == TILE_DOOR) {
-        heat += 10;
-    } else if (dungeonTile == TILE_SECRET_DOOR) {
-        heat += 3000;
+    return dungeonTile == TILE_DOOR ? 10 : dungeonTile == TILE_SECRET_DOOR ? 3000 : 0;
+}
+
+// Whether heat flows from a neighbour into the cell.
+bool heatEnters(int16_t x, int16_t y) {
+    if (!coordinatesAreInMap(x, y)) {
+        return false;
     }
+    const uint32_t terrain = terrainFlagsAtLoc(x, y);
+    if (terrain & (TERRAIN_FALLS_THROUGH | TERRAIN_LAVA | TERRAIN_DEEP_WATER)) {
+        return false;
+    }
+    // A cell that does not block movement is passable; the others are asked whole.
+    return !(terrain & TERRAIN_BLOCKS_MOVEMENT) || isPassableOrSecretDoor(x, y);
+}
+
+} // namespace
+
+void fillItemSpawnHeatMap(itemHeatMap heatMap, uint16_t heat, int16_t x, int16_t y) {
+    heat = (uint16_t)(heat + heatAddedBy(x, y));
     if (heatMap[x][y] > heat) {
         heatMap[x][y] = heat;
     }
     for (int dir = 0; dir < 4; dir++) {
         const int16_t newX = (int16_t)(x + nbDirs[dir][0]);
         const int16_t newY = (int16_t)(y + nbDirs[dir][1]);
-        if (coordinatesAreInMap(newX, newY) &&
-            !cellHasTerrainFlag(newX, newY,
-                                TERRAIN_FALLS_THROUGH | TERRAIN_LAVA | TERRAIN_DEEP_WATER) &&
-            isPassableOrSecretDoor(newX, newY) && heatMap[newX][newY] > heat) {
+        if (heatEnters(newX, newY) && heatMap[newX][newY] > heat) {
             fillItemSpawnHeatMap(heatMap, heat, newX, newY);
+        }
+    }
+}
+
+void spreadItemSpawnHeat(itemHeatMap heatMap, int16_t x, int16_t y) {
+    // The cheapest ways first: cells reached at the heat being spread go on a stack and spread
+    // it on at once; a door or a secret door waits in the queue at its higher heat. The flood
+    // enters a cell only when its way there is hotter than the cell, and those ways stay below
+    // UNREACHED_HEAT, so each cell ends with the least heat of its ways that stay below it.
+    using waiting = std::pair<uint16_t, uint16_t>; // the heat and the cell
+    std::priority_queue<waiting, std::vector<waiting>, std::greater<waiting>> dearer;
+    uint16_t stack[MAP_WIDTH * MAP_HEIGHT]; // left uninitialised, filled before it is read
+    const uint16_t startHeat = (uint16_t)(5 + heatAddedBy(x, y));
+    heatMap[x][y] = startHeat;
+    dearer.push({startHeat, (uint16_t)(x * MAP_HEIGHT + y)});
+    while (!dearer.empty()) {
+        const auto [heat, first] = dearer.top();
+        dearer.pop();
+        if (heatMap[first / MAP_HEIGHT][first % MAP_HEIGHT] != heat) {
+            continue; // reached more cheaply since
+        }
+        int top = 0;
+        stack[top++] = first;
+        while (top > 0) {
+            const int cell = stack[--top];
+            for (int dir = 0; dir < 4; dir++) {
+                const int16_t newX = (int16_t)(cell / MAP_HEIGHT + nbDirs[dir][0]);
+                const int16_t newY = (int16_t)(cell % MAP_HEIGHT + nbDirs[dir][1]);
+                // A cell no hotter than the heat spread cannot take it, whatever its terrain.
+                if (!coordinatesAreInMap(newX, newY) || heatMap[newX][newY] <= heat ||
+                    !heatEnters(newX, newY)) {
+                    continue;
+                }
+                const int reached = heat + heatAddedBy(newX, newY);
+                if (reached >= heatMap[newX][newY]) {
+                    continue;
+                }
+                heatMap[newX][newY] = (uint16_t)reached;
+                const uint16_t next = (uint16_t)(newX * MAP_HEIGHT + newY);
+                if (reached == heat) {
+                    stack[top++] = next;
+                } else {
+                    dearer.push({(uint16_t)reached, next});
+                }
+            }
         }
     }
 }
@@ -261,18 +325,21 @@ void populateItems(int16_t upX, int16_t upY) {
             heat = UNREACHED_HEAT;
         }
     }
-    fillItemSpawnHeatMap(heatMap, 5, upX, upY);
-    // Rows outer, columns inner: walling a cell changes the arc counts of the cells after it.
+    spreadItemSpawnHeat(heatMap, upX, upY);
+    // Rows outer, columns inner: walling a cell changes the arc counts of the cells after it, so
+    // the open cells are noted again where a wall goes up.
+    connectivitySnapshot openCells;
     int32_t totalHeat = 0;
     for (int16_t j = 0; j < MAP_HEIGHT; j++) {
         for (int16_t i = 0; i < MAP_WIDTH; i++) {
             if (cellHasTerrainFlag(i, j, ITEMLESS_TERRAIN) ||
-                (pmap[i][j].cellFlags & HEATLESS_CELLS) || passableArcCount(i, j) >= 2) {
+                (pmap[i][j].cellFlags & HEATLESS_CELLS) || openCells.passableArcCount(i, j) >= 2) {
                 heatMap[i][j] = 0;
             } else if (heatMap[i][j] == UNREACHED_HEAT) {
                 // Never reached from the stairs: walled up, so no item lands in a sealed pocket.
                 heatMap[i][j] = 0;
                 pmap[i][j].terrainLayers[LAYER_DUNGEON] = TILE_WALL;
+                openCells.noteCell(i, j);
             }
             totalHeat += heatMap[i][j];
         }

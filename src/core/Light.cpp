@@ -323,15 +323,19 @@ void recordOldLights(const cellSquare &square) {
 }
 
 void backUpLighting(lightBuffer lights) {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            memcpy(lights[x][y], tmap[x][y].currentLight, sizeof(lights[x][y]));
-        }
+    const lightCell *cells = &tmap[0][0];
+    int16_t(*saved)[3] = &lights[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        memcpy(saved[i], cells[i].currentLight, sizeof(saved[i]));
     }
 }
 
 void restoreLighting(lightBuffer lights) {
-    restoreLighting(lights, WHOLE_MAP);
+    lightCell *cells = &tmap[0][0];
+    const int16_t(*saved)[3] = &lights[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        memcpy(cells[i].currentLight, saved[i], sizeof(saved[i]));
+    }
 }
 
 void restoreLighting(lightBuffer lights, const cellSquare &square) {

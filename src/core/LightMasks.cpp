@@ -105,8 +105,8 @@ struct drawnGlow {
 class lightMaskKeeper {
 public:
     lightMaskKeeper() {
-        memset(layers, 0xFF, sizeof(layers)); // no layer holds row -1
-        memset(creatureMarks, 0xFF, sizeof(creatureMarks));
+        // No layer holds row -1 and no cell is marked 0xFFFFFFFF: the first pass notes every cell.
+        memset(seenCells, 0xFF, sizeof(seenCells));
         for (int16_t &head : firstAtOrigin) {
             head = NO_MASK;
         }
@@ -135,22 +135,32 @@ public:
             lightCell &light = lights[i];
             memcpy(light.previousLight, light.currentLight, sizeof(light.previousLight));
             memset(light.currentLight, 0, sizeof(light.currentLight));
-        }
-        for (int i = 0; i < CELL_COUNT; i++) {
             mapCell &cell = cells[i];
-            cell.cellFlags |= CELL_DARK;
+            const uint32_t flags = cell.cellFlags;
+            cell.cellFlags = flags | CELL_DARK;
 
-            const uint8_t marks = (cell.cellFlags & CREATURE_MARKS) != 0;
-            if (marks != creatureMarks[i]) {
-                creatureMarks[i] = marks;
+            // The layers and the creature mark against those of the last pass, in one test.
+            keptCellState &seen = seenCells[i];
+            const uint32_t marks = (flags & CREATURE_MARKS) != 0;
+            const int32_t *now = cell.terrainLayers;
+            uint64_t nowWords[2];
+            uint64_t seenWords[2];
+            memcpy(nowWords, now, sizeof(nowWords));
+            memcpy(seenWords, seen.layers, sizeof(seenWords));
+            const uint64_t layersDiffer =
+                (nowWords[0] ^ seenWords[0]) | (nowWords[1] ^ seenWords[1]);
+            if ((layersDiffer | (marks ^ seen.creatureMarks)) == 0) {
+                continue;
+            }
+            if (marks != seen.creatureMarks) {
+                seen.creatureMarks = marks;
                 noteChange(creaturesChangedRows, i, CREATURES_CHANGED);
                 creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
             }
-            const int32_t *now = cell.terrainLayers;
-            if (memcmp(now, layers[i], sizeof(layers[i])) == 0) {
+            if (layersDiffer == 0) {
                 continue;
             }
-            memcpy(layers[i], now, sizeof(layers[i]));
+            memcpy(seen.layers, now, sizeof(seen.layers));
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 if (summedAt[i][layer] != NO_MASK) {
                     unsum(summedAt[i][layer]);
@@ -480,12 +490,7 @@ private:
         mapCell *cells = &pmap[0][0];
         const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
         uint32_t seen = 0;
-        const size_t count = mask.cells.size();
-        for (size_t n = 0; n < count; n++) {
-            const keptCell &kept = mask.cells[n];
-            if (n >= mask.firstWall && !(cells[kept.condition].cellFlags & CELL_IN_VIEW)) {
-                continue;
-            }
+        const auto addTo = [&](const keptCell &kept) {
             int16_t *cellLight = lights[kept.cell].currentLight;
             for (int k = 0; k < 3; k++) {
                 cellLight[k] = saturatedLight(cellLight[k] + kept.contribution[k]);
@@ -493,6 +498,19 @@ private:
             uint32_t &flags = cells[kept.cell].cellFlags;
             flags &= keptFlags;
             seen |= flags;
+        };
+        // The cells lit unconditionally, then the walls whose cells in front are in view, in the
+        // order they are kept.
+        const keptCell *kept = mask.cells.data();
+        const keptCell *walls = kept + mask.firstWall;
+        const keptCell *end = kept + mask.cells.size();
+        for (; kept < walls; kept++) {
+            addTo(*kept);
+        }
+        for (; kept < end; kept++) {
+            if (cells[kept->condition].cellFlags & CELL_IN_VIEW) {
+                addTo(*kept);
+            }
         }
         lightOwnCell(light, x, y);
         return (seen & VIEW_FLAGS) != 0;
@@ -840,9 +858,15 @@ private:
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
-    // What the map held at the last pass, per cell: the four layers' tiles.
-    int32_t layers[CELL_COUNT][NUMBER_TERRAIN_LAYERS];
-    uint8_t creatureMarks[CELL_COUNT];
+    // What the map held at the last pass, per cell: the four layers' tiles, and 1 when a
+    // creature stood there.
+    struct keptCellState {
+        int32_t layers[NUMBER_TERRAIN_LAYERS];
+        uint32_t creatureMarks;
+    };
+    static_assert(sizeof(keptCellState::layers) == 2 * sizeof(uint64_t),
+                  "the layers are compared as two words");
+    keptCellState seenCells[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
     bool glowsHere[CELL_COUNT] = {};
     // Every glowing layer of the map, cell by cell in scan order and layer by layer: made again

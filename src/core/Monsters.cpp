@@ -12,9 +12,7 @@ creatureList createCreatureList() {
     return creatureList{};
 }
 
-// Counts every node ever linked into a creature list, as creatureListRemovals counts those
-// unlinked.
-static uint64_t creatureListInsertions = 0;
+uint64_t creatureListInsertions = 0;
 
 void prependCreature(creatureList *list, creature *monst) {
     list->head = new creatureListNode{monst, list->head};
@@ -56,61 +54,30 @@ static uint32_t packedPosition(position cell) {
     return word;
 }
 
-namespace {
+keptOccupantMap keptOccupants;
 
-// The monster that the walk of `monsters` last found at each cell, kept for one era: while
-// `monsters` is the same list and no node has been linked into or unlinked from any creature
-// list. A creature found in the list during the era is still in it, so it may be read. A kept
-// creature is the answer again while it still stands on the cell and has not died: no two
-// living monsters of the list share a cell (every placement takes a cell whose flags say no
-// monster stands there, and a monster that makes way moves off first).
-struct occupantMemo {
-    creature *found[MAP_WIDTH][MAP_HEIGHT] = {};
-    uint32_t foundInEra[MAP_WIDTH][MAP_HEIGHT] = {};
-    uint32_t era = 1;
-    const creatureList *list = nullptr;
-    uint64_t removals = 0;
-    uint64_t insertions = 0;
-
-    // Starts a new era when the list or its nodes have changed since the last look.
-    void keepCurrent() {
-        if (list != monsters || removals != creatureListRemovals ||
-            insertions != creatureListInsertions) {
-            list = monsters;
-            removals = creatureListRemovals;
-            insertions = creatureListInsertions;
-            era++;
-        }
-    }
-};
-
-occupantMemo occupants;
-
-} // namespace
-
-creature *monsterAtOccupiedLoc(int x, int y) {
+creature *monsterAtOccupiedLocByWalk(int x, int y) {
     if (player.location.x == x && player.location.y == y) {
         return &player;
     }
     if (!monsters) {
         return nullptr;
     }
-    const uint32_t cell = packedPosition({(int16_t)x, (int16_t)y});
-    occupants.keepCurrent();
-    if (occupants.foundInEra[x][y] == occupants.era) {
-        creature *kept = occupants.found[x][y];
-        if (packedPosition(kept->location) == cell && !(kept->bookkeepingFlags & MARK_DIED)) {
-            return kept;
-        }
+    // A new era when the list or its nodes have changed since the last look.
+    if (!keptOccupants.current()) {
+        keptOccupants.list = monsters;
+        keptOccupants.removals = creatureListRemovals;
+        keptOccupants.insertions = creatureListInsertions;
+        keptOccupants.era++;
     }
     // The first living creature there: the location is tested before the flags, which lie in
     // another cache line, so that a walk past others reads one line of each, and both its
     // coordinates are compared at once.
+    const uint32_t cell = packedPosition({(int16_t)x, (int16_t)y});
     for (creatureListNode *node = monsters->head; node; node = node->next) {
         creature *monst = node->monst;
         if (packedPosition(monst->location) == cell && !(monst->bookkeepingFlags & MARK_DIED)) {
-            occupants.found[x][y] = monst;
-            occupants.foundInEra[x][y] = occupants.era;
+            keptOccupants.cells[x][y] = {monst, keptOccupants.era};
             return monst;
         }
     }
@@ -196,6 +163,10 @@ bool monsterHiddenBySubmersion(const creature *monst, const creature *observer) 
 bool monsterIsHidden(const creature *monst, const creature *observer) {
     if (monst->bookkeepingFlags & MARK_DORMANT) {
         return true;
+    }
+    // Only the invisible and the submerged can be hidden; the rest are seen by friend and foe.
+    if (!monst->status[STATUS_INVISIBLE] && !(monst->bookkeepingFlags & MARK_SUBMERGED)) {
+        return false;
     }
     if (observer && monstersAreTeammates(monst, observer)) {
         return false;

@@ -42,8 +42,52 @@ inline creature *nextCreature(creatureIterator *iterator) {
     return result;
 }
 
+// Counts every node ever linked into a creature list (prependCreature), as creatureListRemovals
+// counts those unlinked.
+extern uint64_t creatureListInsertions;
+
+// The monster that the walk of `monsters` last found at each cell, kept by Monsters.cpp for one
+// era: while `monsters` is the same list and no node has been linked into or unlinked from any
+// creature list. A creature found in the list during the era is still in it, so it may be read.
+// A kept creature is the answer again while it still stands on the cell and has not died: no
+// two living monsters of the list share a cell (every placement takes a cell whose flags say no
+// monster stands there, and a monster that makes way moves off first).
+struct keptOccupantCell {
+    creature *monst = nullptr;
+    uint32_t era = 0;
+};
+struct keptOccupantMap {
+    keptOccupantCell cells[MAP_WIDTH][MAP_HEIGHT] = {};
+    uint32_t era = 1;
+    const creatureList *list = nullptr;
+    uint64_t removals = 0;
+    uint64_t insertions = 0;
+
+    // Whether the era of the kept answers is still running.
+    bool current() const {
+        return list == monsters && removals == creatureListRemovals &&
+               insertions == creatureListInsertions;
+    }
+};
+extern keptOccupantMap keptOccupants;
+// monsterAtOccupiedLoc without a kept answer: the walk of `monsters`, whose find is kept.
+creature *monsterAtOccupiedLocByWalk(int x, int y);
+
 // The player or the active monster at (x, y), on a cell whose flags say someone is there.
-creature *monsterAtOccupiedLoc(int x, int y);
+inline creature *monsterAtOccupiedLoc(int x, int y) {
+    if (player.location.x == x && player.location.y == y) {
+        return &player;
+    }
+    const keptOccupantCell &kept = keptOccupants.cells[x][y];
+    if (kept.era == keptOccupants.era && keptOccupants.current()) {
+        creature *monst = kept.monst;
+        if (monst->location.x == x && monst->location.y == y &&
+            !(monst->bookkeepingFlags & MARK_DIED)) {
+            return monst;
+        }
+    }
+    return monsterAtOccupiedLocByWalk(x, y);
+}
 // The player or the active monster at (x, y); none unless the cell's flags say one is there.
 // Most cells hold nobody: the flag test spares the walk through the list.
 inline creature *monsterAtLoc(int x, int y) {

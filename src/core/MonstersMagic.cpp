@@ -1,6 +1,7 @@
 // Monster magic: summoning, the choice of a bolt and of its target, and blinking toward what a
 // monster wants or away from danger. Every draw is a gameplay draw in the order written:
 // recordings replay them.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,8 +29,6 @@ constexpr int16_t ALWAYS_SUMMON_LIMIT = 49;
 constexpr int16_t SUMMON_AFAR_REACH = 39;
 // A blink's reach is that of a staff of blinking of this enchantment.
 constexpr int16_t MONSTER_BLINK_ENCHANT = 5;
-// The cells on the border of the 11 x 11 square that a blink is aimed at.
-constexpr int16_t PERIMETER_CELLS = 40;
 // A spell that is not always used is cast with this chance.
 constexpr int16_t SPELL_CHANCE = 30;
 
@@ -179,55 +178,49 @@ bool betterPreference(int16_t value, int16_t best, bool uphill) {
 // The cells within a blink's range of its origin where it would land better than the best so
 // far: a better preference, on ground that does not block movement or vision (where a blink,
 // which keeps the last empty cell, never stops). The origin, whose preference the best never
-// trails, is never one of them.
+// trails, is never one of them. What is kept is the perimeter targets whose lines cross one of
+// them within the range.
 class betterLandings {
 public:
     betterLandings(position origin, int16_t maxDistance, grid preferenceMap, bool uphill)
         : origin(origin), maxDistance(maxDistance), preferenceMap(preferenceMap), uphill(uphill),
-          known(maxDistance <= LINE_REACH_STEPS) {}
+          crossings(perimeterTargetsCrossing(maxDistance)) {}
 
-    // Marks the cells for the best so far.
+    // Keeps the targets whose lines cross a cell better than the best so far.
     void mark(int16_t best) {
-        if (!known) {
+        if (!crossings) {
             return;
         }
-        for (int dx = -maxDistance; dx <= maxDistance; dx++) {
-            for (int dy = -maxDistance; dy <= maxDistance; dy++) {
-                const int x = origin.x + dx;
-                const int y = origin.y + dy;
-                better[dx + LINE_REACH_STEPS][dy + LINE_REACH_STEPS] =
-                    coordinatesAreInMap(x, y) &&
-                    betterPreference(preferenceMap[x][y], best, uphill) &&
-                    !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
+        reachable = 0;
+        const int minX = std::max(0, origin.x - maxDistance);
+        const int maxX = std::min(MAP_WIDTH - 1, origin.x + maxDistance);
+        const int minY = std::max(0, origin.y - maxDistance);
+        const int maxY = std::min(MAP_HEIGHT - 1, origin.y + maxDistance);
+        for (int x = minX; x <= maxX; x++) {
+            const int16_t *preferences = preferenceMap[x];
+            const uint64_t *targets = (*crossings)[x - origin.x + LINE_REACH_STEPS];
+            for (int y = minY; y <= maxY; y++) {
+                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS];
+                if ((crossingTargets & ~reachable) &&
+                    betterPreference(preferences[y], best, uphill) &&
+                    !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+                    reachable |= crossingTargets;
+                }
             }
         }
     }
 
-    // Whether a blink toward the target may land on a marked cell: some cell that its lines
-    // cross within its range is one. True when their cells are not known.
-    bool mayLandToward(position target) const {
-        const lineReachOffset *offsets = nullptr;
-        const int16_t count = known ? lineReachOffsets(target.x - origin.x, target.y - origin.y,
-                                                       maxDistance, &offsets)
-                                    : -1;
-        if (count < 0) {
-            return true;
-        }
-        for (int16_t i = 0; i < count; i++) {
-            if (better[offsets[i].dx + LINE_REACH_STEPS][offsets[i].dy + LINE_REACH_STEPS]) {
-                return true;
-            }
-        }
-        return false;
-    }
+    // Whether a blink toward perimeter target n may land on a marked cell: some cell that its
+    // lines cross within its range is one. True when their cells are not known.
+    bool mayLandToward(int16_t n) const { return !crossings || (reachable >> n & 1); }
 
 private:
     const position origin;
     const int16_t maxDistance;
     const grid preferenceMap;
     const bool uphill;
-    const bool known; // the range is within the reach of the kept lines
-    bool better[2 * LINE_REACH_STEPS + 1][2 * LINE_REACH_STEPS + 1] = {};
+    const perimeterCrossings *const crossings; // null when the range is beyond the kept lines
+    uint64_t reachable = 0;                    // bit n: perimeter target n
 };
 
 } // namespace
@@ -340,9 +333,37 @@ bool summonMinions(creature *summoner) {
     return anyMinion;
 }
 
+// Which targets a caster's bolts other than blinking can suit at all, by what
+// specificallyValidBoltTarget asks first: a bolt that benefits its target suits no enemy, one that
+// is cast at enemies suits only enemies, and one that is both suits nobody.
+struct boltTargetSides {
+    bool anyone = false;     // some such bolt may suit some target
+    bool enemiesOnly = true; // every such bolt suits enemies only
+};
+
+static boltTargetSides boltTargetSidesOf(const creature *monst) {
+    boltTargetSides sides;
+    for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
+        const bolt &theBolt = boltCatalog[monst->typeData.bolts[i]];
+        const bool benefits = theBolt.flags & BOLT_BENEFITS_TARGET;
+        const bool atEnemies = theBolt.flags & BOLT_AT_ENEMIES;
+        if (theBolt.effect == BOLT_EFFECT_BLINKING || (benefits && atEnemies)) {
+            continue;
+        }
+        sides.anyone = true;
+        sides.enemiesOnly = sides.enemiesOnly && atEnemies;
+    }
+    return sides;
+}
+
 // Whether any bolt but blinking suits the target, asked before its line of fire is traced: both
-// tests only look, so asking the cheap one first answers the same.
-static bool anyBoltSuits(const creature *monst, const creature *target) {
+// tests only look, so asking the cheap one first answers the same. A caster whose bolts are all
+// cast at enemies passes over any other target at once.
+static bool anyBoltSuits(const creature *monst, const creature *target,
+                         const boltTargetSides &sides) {
+    if (sides.enemiesOnly && !monstersAreEnemies(monst, target)) {
+        return false;
+    }
     for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
         const int16_t boltIndex = (int16_t)monst->typeData.bolts[i];
         if (boltCatalog[boltIndex].effect != BOLT_EFFECT_BLINKING &&
@@ -354,10 +375,15 @@ static bool anyBoltSuits(const creature *monst, const creature *target) {
 }
 
 // The player is always the first target weighed; each bolt that suits a target costs one draw
-// (none for a kind that always uses its abilities) until one is cast.
+// (none for a kind that always uses its abilities) until one is cast. A caster whose bolts suit
+// nobody weighs no target, since weighing one only looks.
 bool monstUseBolt(creature *monst) {
-    return anyCreature([monst](creature *target) {
-        if (!anyBoltSuits(monst, target) || !generallyValidBoltTarget(monst, target)) {
+    const boltTargetSides sides = boltTargetSidesOf(monst);
+    if (!sides.anyone) {
+        return false;
+    }
+    return anyCreature([monst, &sides](creature *target) {
+        if (!anyBoltSuits(monst, target, sides) || !generallyValidBoltTarget(monst, target)) {
             return false;
         }
         for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
@@ -514,7 +540,7 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
     for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
         const position offset = perimeterCoords(n);
         const position target = {(int16_t)(origin.x + offset.x), (int16_t)(origin.y + offset.y)};
-        if (!landings.mayLandToward(target)) {
+        if (!landings.mayLandToward(n)) {
             continue; // the blink below could only land where the test after it fails
         }
         position impact = NO_POSITION;

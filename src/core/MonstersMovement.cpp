@@ -65,7 +65,8 @@ bool canPass(creature *mover, creature *blocker) {
     if (mover->leader == blocker) {
         return false;
     }
-    return monstersAreTeammates(mover, blocker) && blocker->health < mover->health;
+    // Both tests only read; the cheap one goes first.
+    return blocker->health < mover->health && monstersAreTeammates(mover, blocker);
 }
 
 bool creatureEligibleForSwarming(const creature *monst) {
@@ -379,8 +380,22 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
 // The outcome of trying one step toward a goal.
 enum stepOutcome { STEP_SKIPPED, STEP_REFUSED, STEP_TAKEN };
 
+// Whether stepOrStrike toward the occupant's cell, as tryStep would call it, returns false
+// without drawing or changing anything, however the ground lies: the monster would neither
+// strike the occupant nor change places with it, and nothing can turn the step aside or act on
+// the way (nausea, confusion, erratic flight, or a whip or spear of its own).
+static bool stepIntoOccupantComesToNothing(creature *monst, creature *occupant, bool attacked) {
+    return !attacked && monst != &player && !monst->status[STATUS_NAUSEOUS] &&
+           !monst->status[STATUS_CONFUSED] &&
+           !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ERRATICALLY) &&
+           !(monst->typeData.abilityFlags & (ABILITY_WHIP | ABILITY_HITS_TWO_IN_LINE)) &&
+           !canPass(monst, occupant);
+}
+
 // The cell's occupant, and whether the monster would attack it, are found once for the
-// avoidance test and the step alike: nothing moves between the two, and neither draws.
+// avoidance test and the step alike: nothing moves between the two, and neither draws. A step
+// that could only be refused is not weighed further: the avoidance test draws nothing either,
+// and the callers ask only whether the step was taken.
 static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer) {
     const int16_t x = (int16_t)(monst->location.x + dx);
     const int16_t y = (int16_t)(monst->location.y + dy);
@@ -389,6 +404,9 @@ static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willing
     }
     creature *occupant = monsterAtLoc(x, y);
     const bool attacked = occupant && monsterWillAttackTarget(monst, occupant);
+    if (occupant && stepIntoOccupantComesToNothing(monst, occupant, attacked)) {
+        return STEP_REFUSED;
+    }
     if (monsterAvoidsStepTo(monst, x, y, occupant, attacked) ||
         ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
         return STEP_SKIPPED;

@@ -2,6 +2,8 @@
 // it does in that state: hunting by scent, fleeing down a flee map, wandering between the
 // waypoints or keeping near its leader. Every draw here is a gameplay draw in the order written:
 // recordings replay them.
+#include <algorithm>
+
 #include "Architect.h"
 #include "Cells.h"
 #include "Combat.h"
@@ -146,26 +148,34 @@ void wakeUp(creature *monst) {
     }
 }
 
+// What makes the other fearsome by its kind alone: it cannot be hurt by blows and can move, or
+// it dies when it strikes.
+static bool fearsomeByKind(const creature *other) {
+    const uint32_t behavior = other->typeData.behaviorFlags;
+    return ((behavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&
+            !(behavior & BEHAVIOR_CANNOT_MOVE)) ||
+           (other->typeData.abilityFlags & ABILITY_DIES_ON_ATTACK);
+}
+
+// A monster that is no ally, keeps no distance and has no poisoning blow finds another fearsome
+// only by its kind.
+static bool fearsOnlyByKind(const creature *monst) {
+    return !isAlly(monst) && !(monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) &&
+           !(monst->typeData.abilityFlags & ABILITY_HIT_POISONS);
+}
+
 bool monsterFleesFrom(const creature *monst, const creature *other) {
     // Nothing here changes anything, so the cheap tests go first: the distance, then what would
     // make the other fearsome, and last whether it would attack the monster at all.
     if (distanceBetweenCreatures(monst, other) > 3) {
         return false;
     }
-    const uint32_t otherBehavior = other->typeData.behaviorFlags;
-    bool fearsome = false;
-    if ((otherBehavior & (BEHAVIOR_INVULNERABLE | BEHAVIOR_IMMUNE_TO_WEAPONS)) &&
-        !(otherBehavior & BEHAVIOR_CANNOT_MOVE)) {
-        fearsome = true;
-    } else if (isAlly(monst) && !monst->status[STATUS_DISCORDANT] &&
-               (other->bookkeepingFlags & MARK_SACRIFICE_TARGET)) {
-        fearsome = true;
-    } else if ((monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
-               (other->typeData.abilityFlags & ABILITY_DIES_ON_ATTACK)) {
-        fearsome = true;
-    } else if (monst->typeData.abilityFlags & ABILITY_HIT_POISONS) {
-        fearsome = other->status[STATUS_POISONED] * other->poisonPerTurn > other->health;
-    }
+    const bool fearsome = fearsomeByKind(other) ||
+                          (isAlly(monst) && !monst->status[STATUS_DISCORDANT] &&
+                           (other->bookkeepingFlags & MARK_SACRIFICE_TARGET)) ||
+                          (monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
+                          ((monst->typeData.abilityFlags & ABILITY_HIT_POISONS) &&
+                           other->status[STATUS_POISONED] * other->poisonPerTurn > other->health);
     return fearsome && monsterWillAttackTarget(other, monst);
 }
 
@@ -202,8 +212,10 @@ grid fleeMapFor(creature *monst) {
 // stops at the first such creature, the cheap distance test goes before the lines, and the clear
 // line, which a creature standing between them already cuts, goes before the other.
 static bool fearedCreatureClose(creature *monst) {
-    return anyCreatureAround(monst->location, FEAR_DISTANCE, [monst](const creature *other) {
-        return monsterFleesFrom(monst, other) &&
+    // Most monsters fear others by their kind alone, which is looked at before anything else.
+    const bool onlyByKind = fearsOnlyByKind(monst);
+    return anyCreatureAround(monst->location, FEAR_DISTANCE, [=](const creature *other) {
+        return (!onlyByKind || fearsomeByKind(other)) && monsterFleesFrom(monst, other) &&
                openPathBetween(monst->location.x, monst->location.y, other->location.x,
                                other->location.y) &&
                traversiblePathBetween(other, monst->location.x, monst->location.y);
@@ -307,10 +319,12 @@ void updateMonsterState(creature *monst) {
 // ---------------------------------------------------------------------------------------------
 // Scent
 
-// The neighbour of highest scent that the monster can step to, better than nothing; -1 if none.
-static int16_t uphillScentDirection(creature *monst, int16_t *bestScent) {
+// The neighbour of highest scent above `floor` that the monster can step to, the first in
+// direction order of those that tie; -1 if none. Nothing here draws or changes anything, so a
+// cell whose scent could not beat the best so far is passed over before it is weighed.
+static int16_t uphillScentDirection(creature *monst, int16_t floor) {
     const position at = monst->location;
-    int16_t best = 0;
+    int16_t best = floor;
     int16_t bestDir = NO_DIRECTION;
     for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
         const position cell = neighbourOf(at, dir);
@@ -331,7 +345,6 @@ static int16_t uphillScentDirection(creature *monst, int16_t *bestScent) {
         best = scentMap[cell.x][cell.y];
         bestDir = dir;
     }
-    *bestScent = best;
     return bestDir;
 }
 
@@ -355,9 +368,10 @@ static void smoothScentAround(position at) {
 int16_t scentDirection(creature *monst) {
     const position at = monst->location;
     for (int pass = 0; pass < 2; pass++) {
-        int16_t best = 0;
-        const int16_t dir = uphillScentDirection(monst, &best);
-        if (dir != NO_DIRECTION && best > scentMap[at.x][at.y]) {
+        // The best neighbour with any scent counts only when it smells stronger than the cell
+        // the monster stands on, so only those stronger ones are weighed.
+        const int16_t dir = uphillScentDirection(monst, std::max<int16_t>(0, scentMap[at.x][at.y]));
+        if (dir != NO_DIRECTION) {
             return dir;
         }
         if (pass == 0) {

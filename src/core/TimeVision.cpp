@@ -2,6 +2,7 @@
 // discovered cells, being under water, stealth, scent and the flavour line.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Cells.h"
 #include "FieldOfView.h"
@@ -43,18 +44,27 @@ static void demoteCellFlag(uint32_t &flags, uint32_t current, uint32_t previous,
     flags &= ~(current | clearedToo);
 }
 
+// As demoteCellFlag makes it, by shifting the flag onto the flag of the turn before; a cell
+// holding neither flag keeps its flags.
+static void demoteVisibilityOf(uint32_t &flags) {
+    static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6, "the flag of the turn before lies 6 up");
+    constexpr uint32_t SHIFTED = CELL_VISIBLE | CELL_WAS_VISIBLE;
+    if (flags & SHIFTED) {
+        flags = (flags & ~SHIFTED) | (flags & CELL_VISIBLE) << 6;
+    }
+}
+
 void demoteVisibility() {
-    demoteVisibility(WHOLE_MAP);
+    mapCell *cells = &pmap[0][0];
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        demoteVisibilityOf(cells[i].cellFlags);
+    }
 }
 
 void demoteVisibility(const cellSquare &square) {
-    // As demoteCellFlag makes it, by shifting the flag onto the flag of the turn before.
-    static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6, "the flag of the turn before lies 6 up");
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            flags = (flags & ~(uint32_t)(CELL_VISIBLE | CELL_WAS_VISIBLE)) | (flags & CELL_VISIBLE)
-                                                                                 << 6;
+            demoteVisibilityOf(pmap[x][y].cellFlags);
         }
     }
 }
@@ -168,13 +178,11 @@ void updateTelepathy() {
 // the last turn are demoted, and one pass over the map does both. The same pass demotes the
 // telepathy of the last turn, which nothing reads before the telepathic sensing.
 void updateVision(bool refreshDisplay) {
-    static charGrid mask;
-    memset(mask, 0, sizeof(mask));
+    static keptFieldOfView sight;
     const bool onMap = playerIsOnMap();
-    if (onMap) {
-        getFOVMask(mask, player.location.x, player.location.y, VISION_RADIUS, TERRAIN_BLOCKS_VISION,
-                   0, false);
-    }
+    const charGrid &mask = onMap ? sight.cast(player.location.x, player.location.y, VISION_RADIUS,
+                                              TERRAIN_BLOCKS_VISION)
+                                 : sight.cleared();
     // Both demotions as demoteCellFlag makes them, by shifting each flag onto the flag of the
     // turn before.
     static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6 && CELL_WAS_TELEPATHIC == CELL_TELEPATHIC
@@ -184,10 +192,32 @@ void updateVision(bool refreshDisplay) {
         CELL_VISIBLE | CELL_WAS_VISIBLE | CELL_IN_VIEW | CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
     mapCell *cells = &pmap[0][0];
     const char *inView = &mask[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        uint32_t &flags = cells[i].cellFlags;
+    const auto demote = [&](int cell) {
+        uint32_t &flags = cells[cell].cellFlags;
         flags = (flags & ~DEMOTED) | (flags & CELL_VISIBLE) << 6 | (flags & CELL_TELEPATHIC) << 1 |
-                (inView[i] ? (uint32_t)CELL_IN_VIEW : 0);
+                (inView[cell] ? (uint32_t)CELL_IN_VIEW : 0);
+    };
+    // A cell out of view that holds none of the demoted flags keeps its flags as they are, so
+    // where eight cells of the mask are out of view only the cells holding one are demoted.
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    int cell = 0;
+    for (; cell + 8 <= CELLS; cell += 8) {
+        uint64_t eight;
+        memcpy(&eight, inView + cell, sizeof(eight));
+        if (eight != 0) {
+            for (int k = cell; k < cell + 8; k++) {
+                demote(k);
+            }
+            continue;
+        }
+        for (int k = cell; k < cell + 8; k++) {
+            if (cells[k].cellFlags & DEMOTED) {
+                demote(k);
+            }
+        }
+    }
+    for (; cell < CELLS; cell++) {
+        demote(cell);
     }
 
     if (onMap) {
@@ -254,37 +284,44 @@ int16_t scentDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void updateScent() {
-    static charGrid mask;
+    static keptFieldOfView smelt;
+    // The marked cells that scent can lie in, with their distance from the player: worked out
+    // from the mask's cells and their layers, so they hold while the mask is not cast again.
+    struct scentedCell {
+        int16_t x;
+        int16_t y;
+        int16_t distance;
+    };
+    static std::vector<scentedCell> scented;
+    static uint32_t scentedAtCast = 0;
     if (!playerIsOnMap()) {
         return;
     }
     const int16_t px = player.location.x;
     const int16_t py = player.location.y;
-    memset(mask, 0, sizeof(mask));
-    getFOVMask(mask, px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN, 0, false);
-    // Each marked cell takes the larger of its scent and the new one, so the order does not
-    // matter; the mask is read eight cells at a time to pass over the unmarked ones.
-    const char *marked = &mask[0][0];
-    const auto scentAt = [&](int cell) {
-        if (marked[cell]) {
+    smelt.cast(px, py, SCENT_RADIUS, SCENT_BLOCKING_TERRAIN);
+    if (smelt.castCount() != scentedAtCast) {
+        scented.clear();
+        for (const uint16_t cell : smelt.markedCells()) {
             const int16_t x = (int16_t)(cell / MAP_HEIGHT);
             const int16_t y = (int16_t)(cell % MAP_HEIGHT);
-            addScentToCell(x, y, scentDistance(x, y, px, py));
-        }
-    };
-    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
-    int cell = 0;
-    for (; cell + 8 <= CELLS; cell += 8) {
-        uint64_t eight;
-        memcpy(&eight, marked + cell, sizeof(eight));
-        if (eight != 0) {
-            for (int k = cell; k < cell + 8; k++) {
-                scentAt(k);
+            if (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT)) {
+                scented.push_back({x, y, scentDistance(x, y, px, py)});
             }
         }
+        scentedAtCast = smelt.castCount();
     }
-    for (; cell < CELLS; cell++) {
-        scentAt(cell);
+    // Each marked cell takes the larger of its scent and the new one, as addScentToCell gives it,
+    // so the order does not matter.
+    if (scentMap != nullptr) {
+        const uint16_t clock = tavrin.scentTurnNumber;
+        for (const scentedCell &cell : scented) {
+            const uint16_t value = (uint16_t)(clock - cell.distance);
+            int16_t &scent = scentMap[cell.x][cell.y];
+            if ((uint16_t)scent < value) {
+                scent = (int16_t)value;
+            }
+        }
     }
     addScentToCell(px, py, 0);
 }

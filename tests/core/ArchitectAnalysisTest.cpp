@@ -455,6 +455,32 @@ void plainChokeMap(grid choke, uint32_t entranceFlags[MAP_WIDTH][MAP_HEIGHT]) {
     }
 }
 
+// Up to 14 random rooms on granite, most joined to the one before by a corridor with a bend.
+void drawRandomRooms() {
+    clearMapToGranite();
+    const int rooms = rand_range(2, 14);
+    position previous = {0, 0};
+    for (int n = 0; n < rooms; n++) {
+        const int w = rand_range(1, 9), h = rand_range(1, 5);
+        const int x = rand_range(1, MAP_WIDTH - 2 - w), y = rand_range(1, MAP_HEIGHT - 2 - h);
+        for (int i = x; i <= x + w; i++) {
+            for (int j = y; j <= y + h; j++) {
+                setTile(i, j, LAYER_DUNGEON, TILE_FLOOR);
+            }
+        }
+        const position centre = {(int16_t)(x + w / 2), (int16_t)(y + h / 2)};
+        if (n > 0 && rand_range(0, 3) != 0) {
+            for (int i = std::min(previous.x, centre.x); i <= std::max(previous.x, centre.x); i++) {
+                setTile(i, previous.y, LAYER_DUNGEON, TILE_FLOOR);
+            }
+            for (int j = std::min(previous.y, centre.y); j <= std::max(previous.y, centre.y); j++) {
+                setTile(centre.x, j, LAYER_DUNGEON, TILE_FLOOR);
+            }
+        }
+        previous = centre;
+    }
+}
+
 // Random rooms and corridors, with area-machine and room-machine cells, secret doors and marks
 // of entrance sites left from before: the choke map of one walk is the choke map of the floods.
 TEST_F(ArchitectAnalysisTest, TheChokeMapIsTheOneTheFloodsMake) {
@@ -462,30 +488,7 @@ TEST_F(ArchitectAnalysisTest, TheChokeMapIsTheOneTheFloodsMake) {
     static uint32_t expectedFlags[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 300; seed++) {
         seedRandomGenerator(seed);
-        clearMapToGranite();
-        const int rooms = rand_range(2, 14);
-        position previous = {0, 0};
-        for (int n = 0; n < rooms; n++) {
-            const int w = rand_range(1, 9), h = rand_range(1, 5);
-            const int x = rand_range(1, MAP_WIDTH - 2 - w), y = rand_range(1, MAP_HEIGHT - 2 - h);
-            for (int i = x; i <= x + w; i++) {
-                for (int j = y; j <= y + h; j++) {
-                    setTile(i, j, LAYER_DUNGEON, TILE_FLOOR);
-                }
-            }
-            const position centre = {(int16_t)(x + w / 2), (int16_t)(y + h / 2)};
-            if (n > 0 && rand_range(0, 3) != 0) {
-                for (int i = std::min(previous.x, centre.x); i <= std::max(previous.x, centre.x);
-                     i++) {
-                    setTile(i, previous.y, LAYER_DUNGEON, TILE_FLOOR);
-                }
-                for (int j = std::min(previous.y, centre.y); j <= std::max(previous.y, centre.y);
-                     j++) {
-                    setTile(centre.x, j, LAYER_DUNGEON, TILE_FLOOR);
-                }
-            }
-            previous = centre;
-        }
+        drawRandomRooms();
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 const int32_t roll = rand_range(0, 999);
@@ -523,25 +526,165 @@ TEST_F(ArchitectAnalysisTest, TheChokeMapIsTheOneTheFloodsMake) {
     }
 }
 
-// A snapshot of the open cells counts the arcs of every cell as passableArcCount does, at the
-// edges too, with secret and locked doors, traps and deep water about.
+// The loop and chokepoint marks as the plain rule makes them: every passable cell starts on the
+// loop and checkLoopiness peels the cells in scan order; auditLoop marks the cells off the loop
+// joined to the corner, and a loop cell with no unmarked cell off the loop beside it leaves the
+// loop; a passable interior cell off the loop is a chokepoint when its passable neighbours change
+// three times or more going round and it is closed left and right or above and below.
+void plainLoopAndChokepoints() {
+    charGrid passable;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            passable[x][y] = !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
+                             cellHasTMFlag(x, y, MECH_SECRET);
+            pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+            pmap[x][y].cellFlags |= passable[x][y] ? (uint32_t)CELL_ON_LOOP : 0u;
+        }
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            checkLoopiness((int16_t)x, (int16_t)y);
+        }
+    }
+    charGrid audit;
+    zeroOutGrid(audit);
+    auditLoop(0, 0, audit);
+    const auto isOpen = [&passable](int x, int y) {
+        return coordinatesAreInMap(x, y) && passable[x][y];
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!(pmap[x][y].cellFlags & CELL_ON_LOOP)) {
+                continue;
+            }
+            bool enclosesSomething = false;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const int nx = x + nbDirs[dir][0], ny = y + nbDirs[dir][1];
+                enclosesSomething |= coordinatesAreInMap(nx, ny) && !audit[nx][ny] &&
+                                     !(pmap[nx][ny].cellFlags & CELL_ON_LOOP);
+            }
+            if (!enclosesSomething) {
+                audit[x][y] = 1;
+                pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+            }
+        }
+    }
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            int changes = 0;
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+                changes += isOpen(x + cDirs[previous][0], y + cDirs[previous][1]) !=
+                           isOpen(x + cDirs[dir][0], y + cDirs[dir][1]);
+            }
+            const bool closedAcross = (!isOpen(x - 1, y) && !isOpen(x + 1, y)) ||
+                                      (!isOpen(x, y - 1) && !isOpen(x, y + 1));
+            pmap[x][y].cellFlags &= ~CELL_CHOKEPOINT;
+            if (passable[x][y] && !(pmap[x][y].cellFlags & CELL_ON_LOOP) && changes >= 3 &&
+                closedAcross) {
+                pmap[x][y].cellFlags |= CELL_CHOKEPOINT;
+            }
+        }
+    }
+}
+
+// Random rooms and corridors with pillars, walls, secret doors and deep water scattered over them
+// and marks left from before: the loop and the chokepoints are the plain rule's.
+TEST_F(ArchitectAnalysisTest, TheLoopAndChokepointsAreThePlainRules) {
+    const int32_t scattered[] = {TILE_GRANITE, TILE_WALL, TILE_SECRET_DOOR, TILE_FLOOR};
+    static uint32_t before[MAP_WIDTH][MAP_HEIGHT];
+    static uint32_t expected[MAP_WIDTH][MAP_HEIGHT];
+    int loopCells = 0;
+    for (uint64_t seed = 1; seed <= 300; seed++) {
+        seedRandomGenerator(seed);
+        drawRandomRooms();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int32_t roll = rand_range(0, 999);
+                if (roll < 60) {
+                    setTile(x, y, LAYER_DUNGEON, scattered[roll % 4]);
+                } else if (roll < 64) {
+                    setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);
+                }
+                pmap[x][y].cellFlags |= (roll % 5 == 0 ? (uint32_t)CELL_ON_LOOP : 0u) |
+                                        (roll % 3 == 0 ? (uint32_t)CELL_CHOKEPOINT : 0u);
+                before[x][y] = pmap[x][y].cellFlags;
+            }
+        }
+        plainLoopAndChokepoints();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                expected[x][y] = pmap[x][y].cellFlags;
+                loopCells += (expected[x][y] & CELL_ON_LOOP) != 0;
+                pmap[x][y].cellFlags = before[x][y];
+            }
+        }
+        analyzeMap(false);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(pmap[x][y].cellFlags, expected[x][y])
+                    << "seed " << seed << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(loopCells, 3000) << "the maps have loops to peel";
+}
+
+// The open arcs round a cell as the plain rule counts them: half the changes between open and
+// not open going round its eight neighbours in cDirs order.
+int16_t plainArcCount(int x, int y) {
+    const auto isOpen = [](int i, int j) {
+        if (!coordinatesAreInMap(i, j)) {
+            return false;
+        }
+        return !cellHasTerrainFlag(i, j, TERRAIN_PATH_BLOCKING) ||
+               (cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_MOVEMENT) &&
+                cellHasTMFlag(i, j, MECH_CONNECTIVITY_MASK));
+    };
+    int changes = 0;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int previous = (dir + DIRECTION_COUNT - 1) % DIRECTION_COUNT;
+        changes += isOpen(x + cDirs[previous][0], y + cDirs[previous][1]) !=
+                   isOpen(x + cDirs[dir][0], y + cDirs[dir][1]);
+    }
+    return (int16_t)(changes / 2);
+}
+
+// passableArcCount and a snapshot of the open cells count the arcs of every cell as the plain
+// rule does, at the edges too, with secret and locked doors and deep water about, and so does
+// the snapshot after cells change and are noted again.
 TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
     const int32_t tiles[] = {TILE_FLOOR,       TILE_FLOOR,       TILE_WALL, TILE_GRANITE,
                              TILE_SECRET_DOOR, TILE_LOCKED_DOOR, TILE_DOOR, TILE_DEEP_WATER};
+    const auto placeRandomTile = [&tiles](int x, int y) {
+        const int32_t tile = tiles[rand_range(0, 7)];
+        setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
+        setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+    };
     for (uint64_t seed = 1; seed <= 20; seed++) {
         seedRandomGenerator(seed);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int32_t tile = tiles[rand_range(0, 7)];
-                setTile(x, y, LAYER_DUNGEON, tile == TILE_DEEP_WATER ? TILE_FLOOR : tile);
-                setTile(x, y, LAYER_LIQUID, tile == TILE_DEEP_WATER ? tile : TILE_NOTHING);
+                placeRandomTile(x, y);
             }
         }
-        const connectivitySnapshot snapshot;
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
-            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(snapshot.passableArcCount(x, y), passableArcCount(x, y))
-                    << "seed " << seed << " at " << x << "," << y;
+        connectivitySnapshot snapshot;
+        for (int round = 0; round < 4; round++) {
+            for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(passableArcCount(x, y), plainArcCount(x, y))
+                        << "seed " << seed << " at " << x << "," << y;
+                    ASSERT_EQ(snapshot.passableArcCount(x, y), passableArcCount(x, y))
+                        << "seed " << seed << " round " << round << " at " << x << "," << y;
+                }
+            }
+            // Cells changed and noted again, the edges and corners among them.
+            for (int change = 0; change < 300; change++) {
+                const int x = rand_percent(20) ? (rand_percent(50) ? 0 : MAP_WIDTH - 1)
+                                               : rand_range(0, MAP_WIDTH - 1);
+                const int y = rand_range(0, MAP_HEIGHT - 1);
+                placeRandomTile(x, y);
+                snapshot.noteCell(x, y);
             }
         }
     }

@@ -51,6 +51,152 @@ protected:
     }
 };
 
+// Whether a feature may stand at a cell, as the plain rule asks it: one test after another in the
+// order they are written.
+bool blocksMovement(int x, int y) {
+    return cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT);
+}
+bool blocksPaths(int x, int y) {
+    return cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING);
+}
+bool plainFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t originY,
+                           const int16_t distanceBound[2], charGrid interior, charGrid occupied,
+                           charGrid viewMap, grid distanceMap, int16_t machineNumber,
+                           uint32_t featureFlags, uint32_t blueprintFlags) {
+    if ((featureFlags & FEATURE_NOT_IN_PASSAGE) && passableArcCount(x, y) > 1) {
+        return false;
+    }
+    if ((featureFlags & FEATURE_NOT_ON_EDGE) &&
+        (x == 0 || x == MAP_WIDTH - 1 || y == 0 || y == MAP_HEIGHT - 1)) {
+        return false;
+    }
+    if (featureFlags & FEATURE_AT_ORIGIN) {
+        return x == originX && y == originY;
+    }
+    if ((blueprintFlags & BLUEPRINT_ROOM) && x == originX && y == originY) {
+        return false;
+    }
+    if (occupied[x][y]) {
+        return false;
+    }
+    if ((featureFlags & (FEATURE_IN_VIEW_OF_ORIGIN | FEATURE_IN_OPEN_VIEW_OF_ORIGIN)) &&
+        !viewMap[x][y]) {
+        return false;
+    }
+
+    int16_t distance = 10000;
+    if (!blocksMovement(x, y)) {
+        distance = distanceMap[x][y];
+    } else {
+        for (int dir = 0; dir < 4; dir++) {
+            const int nx = x + nbDirs[dir][0];
+            const int ny = y + nbDirs[dir][1];
+            if (coordinatesAreInMap(nx, ny) && !blocksMovement(nx, ny) &&
+                distanceMap[nx][ny] + 1 < distance) {
+                distance = (int16_t)(distanceMap[nx][ny] + 1);
+            }
+        }
+    }
+    if (distance < distanceBound[0] || distance > distanceBound[1]) {
+        return false;
+    }
+
+    if (!(featureFlags & FEATURE_IN_WALLS)) {
+        if (blocksMovement(x, y)) {
+            return false;
+        }
+        if (featureFlags & FEATURE_ANYWHERE_ON_LEVEL) {
+            if (pmap[x][y].cellFlags & CELL_MACHINE_MASK) {
+                return false;
+            }
+            if ((featureFlags & FEATURE_GENERATE_ITEM) &&
+                (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING | TERRAIN_BLOCKS_ITEMS) ||
+                 (pmap[x][y].cellFlags & (CELL_ON_LOOP | CELL_CHOKEPOINT | CELL_MACHINE_MASK)))) {
+                return false;
+            }
+            return true;
+        }
+        return interior[x][y];
+    }
+
+    if (interior[x][y] || !blocksMovement(x, y) ||
+        (pmap[x][y].machineId && pmap[x][y].machineId != machineNumber)) {
+        return false;
+    }
+    for (int dir = 0; dir < 4; dir++) {
+        const int nx = x + nbDirs[dir][0];
+        const int ny = y + nbDirs[dir][1];
+        if (!coordinatesAreInMap(nx, ny)) {
+            continue;
+        }
+        if (interior[nx][ny] && !(nx == originX && ny == originY)) {
+            return true;
+        }
+        if ((featureFlags & FEATURE_ANYWHERE_ON_LEVEL) && !blocksPaths(nx, ny) &&
+            pmap[nx][ny].machineId == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Random terrain, marks, machine numbers, interiors, occupied and seen cells, distances and every
+// mix of the flags the test reads: each cell is a candidate just when the plain rule says so.
+TEST_F(ArchitectMachinesTest, FeatureCandidatesAreThePlainRules) {
+    const int32_t tiles[] = {TILE_FLOOR, TILE_FLOOR, TILE_WALL,        TILE_GRANITE,
+                             TILE_DOOR,  TILE_FLOOR, TILE_SECRET_DOOR, TILE_FLOOR};
+    const uint32_t featureBits[] = {FEATURE_NOT_IN_PASSAGE, FEATURE_NOT_ON_EDGE,
+                                    FEATURE_AT_ORIGIN,      FEATURE_IN_VIEW_OF_ORIGIN,
+                                    FEATURE_IN_WALLS,       FEATURE_ANYWHERE_ON_LEVEL,
+                                    FEATURE_GENERATE_ITEM,  FEATURE_IN_OPEN_VIEW_OF_ORIGIN};
+    const uint32_t cellBits[] = {CELL_IN_ROOM_MACHINE, CELL_IN_AREA_MACHINE, CELL_ON_LOOP,
+                                 CELL_CHOKEPOINT};
+    static charGrid interior, occupied, viewMap;
+    ownedGrid distances;
+    int candidates = 0;
+    for (uint64_t seed = 1; seed <= 60; seed++) {
+        seedRandomGenerator(seed);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                setTile(x, y, LAYER_DUNGEON, tiles[rand_range(0, 7)]);
+                setTile(x, y, LAYER_LIQUID, rand_percent(10) ? TILE_DEEP_WATER : TILE_NOTHING);
+                pmap[x][y].cellFlags = rand_percent(30) ? cellBits[rand_range(0, 3)] : 0;
+                pmap[x][y].machineId = (uint16_t)(rand_percent(20) ? rand_range(1, 3) : 0);
+                interior[x][y] = rand_percent(40);
+                occupied[x][y] = rand_percent(10);
+                viewMap[x][y] = rand_percent(60);
+                distances[x][y] = (int16_t)(rand_percent(5) ? 30000 : rand_range(0, 40));
+            }
+        }
+        for (int round = 0; round < 40; round++) {
+            uint32_t featureFlags = 0;
+            for (const uint32_t bit : featureBits) {
+                featureFlags |= rand_percent(bit == FEATURE_AT_ORIGIN ? 10 : 35) ? bit : 0;
+            }
+            const uint32_t blueprintFlags = rand_percent(50) ? (uint32_t)BLUEPRINT_ROOM : 0u;
+            const int16_t originX = (int16_t)rand_range(0, MAP_WIDTH - 1);
+            const int16_t originY = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+            const int16_t low = (int16_t)rand_range(0, 20);
+            const int16_t bounds[2] = {low, (int16_t)(rand_percent(30) ? 10000 : low + 15)};
+            const int16_t machineNumber = (int16_t)rand_range(1, 3);
+            for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                    const bool expected = plainFeatureCandidate(
+                        x, y, originX, originY, bounds, interior, occupied, viewMap, distances,
+                        machineNumber, featureFlags, blueprintFlags);
+                    ASSERT_EQ(cellIsFeatureCandidate(x, y, originX, originY, bounds, interior,
+                                                     occupied, viewMap, distances, machineNumber,
+                                                     featureFlags, blueprintFlags),
+                              expected)
+                        << "seed " << seed << " round " << round << " at " << x << "," << y;
+                    candidates += expected;
+                }
+            }
+        }
+    }
+    EXPECT_GT(candidates, 10000);
+}
+
 TEST_F(ArchitectMachinesTest, AMachineWhoseLastFeatureFallsShortLeavesNoTrace) {
     const blueprint bp = areaBlueprint(
         20, {

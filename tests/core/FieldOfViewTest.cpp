@@ -237,4 +237,61 @@ TEST_F(FieldOfViewTest, TheMaskIsTheOneTheRuleCasts) {
     }
 }
 
+// A kept field of view against a fresh cast after random changes: tiles written on any layer
+// (some that stop sight or scent, some that do not), origins moved now and then, and the radius
+// and forbidden terrain changed, on and off the map.
+TEST_F(FieldOfViewTest, AKeptMaskIsTheMaskCastAfresh) {
+    static constexpr uint32_t SCENT_STOPS =
+        TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION | TERRAIN_LAVA | TERRAIN_DEEP_WATER;
+    const int32_t tiles[] = {TILE_FLOOR, TILE_WALL, TILE_DEEP_WATER,
+                             TILE_DOOR,  TILE_LAVA, TILE_GRANITE};
+    const dungeonLayers layersWritten[] = {LAYER_DUNGEON, LAYER_LIQUID, LAYER_SURFACE};
+    keptFieldOfView sight;
+    keptFieldOfView smelt;
+    seedRandomGenerator(77);
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            setTile(x, y, LAYER_DUNGEON, rand_range(0, 99) < 15 ? TILE_WALL : TILE_FLOOR);
+        }
+    }
+    int16_t x = 30;
+    int16_t y = 14;
+    fixedPoint radius = 108 * FIXED_ONE;
+    for (int round = 0; round < 600; round++) {
+        const int changes = rand_range(0, 3);
+        for (int n = 0; n < changes; n++) {
+            const dungeonLayers layer = layersWritten[rand_range(0, 2)];
+            int32_t tile = tiles[rand_range(0, 5)];
+            if (layer != LAYER_DUNGEON) {
+                tile = rand_range(0, 1) ? TILE_NOTHING : tile;
+            }
+            setTile(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1), layer, tile);
+        }
+        if (rand_range(0, 9) == 0) {
+            x = (int16_t)rand_range(-1, MAP_WIDTH);
+            y = (int16_t)rand_range(-1, MAP_HEIGHT);
+        }
+        if (rand_range(0, 19) == 0) {
+            radius = rand_range(100, 120 * 100) * FIXED_ONE / 100;
+        }
+        const uint32_t sightStops =
+            rand_range(0, 19) == 0 ? TERRAIN_BLOCKS_MOVEMENT : (uint32_t)TERRAIN_BLOCKS_VISION;
+        const struct {
+            keptFieldOfView &keeper;
+            uint32_t stops;
+        } casts[] = {{sight, sightStops}, {smelt, SCENT_STOPS}};
+        for (const auto &c : casts) {
+            const bool offMap = rand_range(0, 49) == 0;
+            const charGrid &kept =
+                offMap ? c.keeper.cleared() : c.keeper.cast(x, y, radius, c.stops);
+            clear();
+            if (!offMap) {
+                getFOVMask(mask, x, y, radius, c.stops, 0, false);
+            }
+            ASSERT_EQ(memcmp(kept, mask, sizeof(mask)), 0)
+                << "round " << round << " from " << x << "," << y << " radius " << radius;
+        }
+    }
+}
+
 } // namespace

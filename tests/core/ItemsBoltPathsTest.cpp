@@ -518,6 +518,43 @@ TEST_F(BoltPathsTest, TheReachOfTheLinesHoldsEveryCellAProjectileCanReach) {
     EXPECT_EQ(offsets[0].dy, 0);
 }
 
+// The perimeter targets kept per cell are exactly those whose reach holds the cell, for every
+// range, and a range beyond the kept lines has no table.
+TEST(PerimeterCrossingsTest, EachCellHoldsTheTargetsWhoseReachHoldsIt) {
+    for (int16_t range = -1; range <= LINE_REACH_STEPS; range++) {
+        const perimeterCrossings *crossings = perimeterTargetsCrossing(range);
+        ASSERT_NE(crossings, nullptr) << "range " << range;
+        for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
+            const position target = perimeterCoords(n);
+            const lineReachOffset *offsets = nullptr;
+            const int16_t count = lineReachOffsets(target.x, target.y, range, &offsets);
+            ASSERT_GE(count, 0);
+            bool reached[LINE_REACH_SIDE][LINE_REACH_SIDE] = {};
+            for (int16_t i = 0; i < count; i++) {
+                reached[offsets[i].dx + LINE_REACH_STEPS][offsets[i].dy + LINE_REACH_STEPS] = true;
+            }
+            for (int x = 0; x < LINE_REACH_SIDE; x++) {
+                for (int y = 0; y < LINE_REACH_SIDE; y++) {
+                    ASSERT_EQ(((*crossings)[x][y] >> n & 1) != 0, reached[x][y])
+                        << "range " << range << " target " << n << " offset "
+                        << x - LINE_REACH_STEPS << ", " << y - LINE_REACH_STEPS;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(perimeterTargetsCrossing(LINE_REACH_STEPS + 1), nullptr);
+    const perimeterCrossings &one = *perimeterTargetsCrossing(1);
+    // One step toward any target lands beside the origin, never on it.
+    EXPECT_EQ(one[LINE_REACH_STEPS][LINE_REACH_STEPS], 0u);
+    uint64_t beside = 0;
+    for (int dx = -1; dx <= 1; dx++) {
+        for (int dy = -1; dy <= 1; dy++) {
+            beside |= one[LINE_REACH_STEPS + dx][LINE_REACH_STEPS + dy];
+        }
+    }
+    EXPECT_EQ(beside, ((uint64_t)1 << PERIMETER_CELLS) - 1) << "every target is aimed at";
+}
+
 // Where a projectile from (10, 10) eastward stops.
 TEST_F(BoltPathsTest, ImpactRangeAndLastEmptyCell) {
     creature *monst = creatures.addMonster(16, 10);

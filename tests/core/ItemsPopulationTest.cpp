@@ -123,6 +123,55 @@ TEST_F(ItemsPopulationTest, HeatFillsALevelOpenFromEdgeToEdge) {
     EXPECT_EQ(atFive, MAP_WIDTH * MAP_HEIGHT);
 }
 
+// Random open maps strewn with walls, doors, secret doors (runs of them too, so that some ways
+// climb past the unreached heat), deep water, lava and chasms: heat spread cheapest first gives
+// every cell the heat of the recursive flood, from starts on any kind of cell.
+TEST_F(ItemsPopulationTest, HeatSpreadCheapestFirstIsTheFloodsHeat) {
+    const int32_t tiles[] = {TILE_FLOOR, TILE_FLOOR, TILE_FLOOR,       TILE_FLOOR,
+                             TILE_WALL,  TILE_DOOR,  TILE_SECRET_DOOR, TILE_DEEP_WATER,
+                             TILE_LAVA,  TILE_CHASM, TILE_GRANITE,     TILE_SECRET_DOOR};
+    static itemHeatMap flooded;
+    static itemHeatMap spread;
+    int unreachedBehindSecretDoors = 0;
+    for (uint64_t seed = 1; seed <= 200; seed++) {
+        seedRandomGenerator(seed);
+        const int openness = rand_range(8, 40);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int roll = rand_range(0, 99);
+                const int32_t tile = roll < openness ? TILE_FLOOR : tiles[roll % 12];
+                const bool liquid =
+                    tile == TILE_DEEP_WATER || tile == TILE_LAVA || tile == TILE_CHASM;
+                setTile(x, y, LAYER_DUNGEON, liquid ? TILE_FLOOR : tile);
+                setTile(x, y, LAYER_LIQUID, liquid ? tile : TILE_NOTHING);
+            }
+        }
+        if (seed % 10 == 0) {
+            // A column of secret doors: the cells beyond are more than 50000 away.
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                for (int x = 20; x < 40; x++) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_SECRET_DOOR);
+                    setTile(x, y, LAYER_LIQUID, TILE_NOTHING);
+                }
+            }
+        }
+        const int16_t startX = (int16_t)rand_range(0, seed % 10 == 0 ? 19 : MAP_WIDTH - 1);
+        const int16_t startY = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+        fillHeat(flooded, 50000);
+        fillHeat(spread, 50000);
+        fillItemSpawnHeatMap(flooded, 5, startX, startY);
+        spreadItemSpawnHeat(spread, startX, startY);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(spread[x][y], flooded[x][y])
+                    << "seed " << seed << " at " << x << "," << y;
+                unreachedBehindSecretDoors += seed % 10 == 0 && x >= 40 && flooded[x][y] == 50000;
+            }
+        }
+    }
+    EXPECT_GT(unreachedBehindSecretDoors, 0);
+}
+
 TEST_F(ItemsPopulationTest, CoolingTakesTheCellAndCalmsItsLikeNeighbours) {
     itemHeatMap heat;
     fillHeat(heat, 0);

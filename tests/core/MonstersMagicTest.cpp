@@ -539,6 +539,43 @@ TEST_F(MonsterMagicTest, WhichBoltSuitsWhichTarget) {
     }
 }
 
+// A caster whose bolts are all cast at enemies weighs no other creature: no bolt cast at enemies
+// suits a creature that is not one, and none that is also for the target's good suits anyone.
+// Every bolt row, at friends, strangers, allies of the player, the player and a discordant friend.
+TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreature) {
+    int enemiesSuited = 0;
+    for (int16_t row = 1; row < NUMBER_BOLT_KINDS; row++) {
+        const uint32_t flags = boltCatalog[row].flags;
+        const bool atEnemies = flags & BOLT_AT_ENEMIES;
+        const bool benefits = flags & BOLT_BENEFITS_TARGET;
+        if (!atEnemies) {
+            continue;
+        }
+        magicFixture level;
+        creature *caster = level.add(10, 10, PLAIN);
+        creature *friendOf = level.add(12, 10, PLAIN);
+        friendOf->leader = caster;
+        friendOf->bookkeepingFlags |= MARK_FOLLOWER;
+        friendOf->health = 5;
+        creature *stranger = level.add(10, 14, MONSTER_GOBLIN);
+        creature *ally = level.addAlly(14, 12, PLAIN);
+        creature *discordant = level.add(8, 10, PLAIN);
+        discordant->leader = caster;
+        discordant->bookkeepingFlags |= MARK_FOLLOWER;
+        discordant->status[STATUS_DISCORDANT] = 5;
+        for (creature *target : {friendOf, stranger, ally, &player, discordant}) {
+            const bool valid = specificallyValidBoltTarget(caster, target, row);
+            if (benefits || !monstersAreEnemies(caster, target)) {
+                EXPECT_FALSE(valid)
+                    << boltCatalog[row].name << " at a creature of kind " << target->typeData.id;
+            } else {
+                enemiesSuited += valid;
+            }
+        }
+    }
+    EXPECT_GT(enemiesSuited, 10) << "enemies were suited";
+}
+
 // Negation strips what magic gives an enemy. The row is aimed at enemies only, so a friend is no
 // target for it, hasted, frightened or entranced, unless discord makes it an enemy.
 TEST_F(MonsterMagicTest, NegationIsAimedAtMagicInEnemiesAndAtAfflictedFriends) {

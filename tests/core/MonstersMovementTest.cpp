@@ -593,6 +593,37 @@ TEST_F(PassiveStepTest, ARefusedStepTriesTheSideSteps) {
     EXPECT_EQ(monst->ticksToNextTurn, UNTOUCHED);
 }
 
+// Hemmed in by goblins that are neither friend nor foe, the monster refuses every step without
+// a draw; but each step is still weighed when it could draw or act: a nauseous monster rolls for
+// its vomit, an erratic one for its straying, and a follower standing ahead makes way.
+TEST_F(PassiveStepTest, AHemmedInMonsterStillWeighsEveryStepThatCouldDrawOrAct) {
+    creature *ahead = game.addMonster(10, 5, PLAIN);
+    game.addMonster(10, 4, PLAIN);
+    game.addMonster(10, 6, PLAIN);
+    uint32_t draws = 0;
+    EXPECT_FALSE(stepToward(1, {13, 5}, true, &draws));
+    EXPECT_EQ(draws, 0u);
+
+    monst->status[STATUS_NAUSEOUS] = 5;
+    stepToward(seedWhereFirstPercent(25, false), {13, 5}, true, &draws);
+    EXPECT_GE(draws, 2u) << "a roll for each step until one vomits";
+    monst->status[STATUS_NAUSEOUS] = 0;
+
+    monst->typeData.behaviorFlags |= BEHAVIOR_MOVES_ERRATICALLY;
+    setMonsterLocation(monst, 9, 5);
+    stepToward(seedWhereFirstPercent(33, false), {13, 5}, true, &draws);
+    EXPECT_GE(draws, 1u) << "a roll for straying";
+    monst->typeData.behaviorFlags &= ~BEHAVIOR_MOVES_ERRATICALLY;
+
+    setMonsterLocation(monst, 9, 5);
+    ahead->bookkeepingFlags |= MARK_FOLLOWER;
+    ahead->leader = monst;
+    monst->bookkeepingFlags |= MARK_LEADER;
+    EXPECT_TRUE(stepToward(1, {13, 5}, true, &draws));
+    EXPECT_EQ(monst->location, (position{10, 5}));
+    EXPECT_EQ(ahead->location, (position{9, 5}));
+}
+
 TEST_F(PassiveStepTest, AnAdjacentGoalStraightAheadHasNoSideSteps) {
     drawMap(10, 5, {"#"});
     uint32_t draws = 0;

@@ -233,6 +233,50 @@ TEST_F(MonsterTurnTest, WhatAMonsterFears) {
     EXPECT_TRUE(monsterFleesFrom(monst, other)) << "its poison will do the rest";
 }
 
+// A hunter flees a foe two cells away that it fears for the foe's kind, or for its own ways: it
+// keeps its distance, or its blows poison and the foe's poison will kill it.
+TEST_F(MonsterTurnTest, AHunterFleesAFoeFearedForItsKindOrForTheHuntersOwnWays) {
+    game.placePlayer(12, 8);
+    creature *monst = addMonster(8, 5);
+    creature *other = addMonster(10, 5);
+    other->state = STATE_ALLY;
+    scentAge({8, 5}, 4);
+    updateMonsterState(monst);
+    ASSERT_EQ(monst->state, STATE_HUNTING) << "nothing to fear";
+    const struct {
+        const char *name;
+        void (*apply)(creature *, creature *);
+    } fears[] = {
+        {"invulnerable",
+         [](creature *, creature *foe) { foe->typeData.behaviorFlags |= BEHAVIOR_INVULNERABLE; }},
+        {"immune to weapons",
+         [](creature *, creature *foe) {
+             foe->typeData.behaviorFlags |= BEHAVIOR_IMMUNE_TO_WEAPONS;
+         }},
+        {"dies when it strikes",
+         [](creature *, creature *foe) { foe->typeData.abilityFlags |= ABILITY_DIES_ON_ATTACK; }},
+        {"keeps its distance",
+         [](creature *hunter, creature *) {
+             hunter->typeData.behaviorFlags |= BEHAVIOR_KEEPS_DISTANCE;
+         }},
+        {"poisons",
+         [](creature *hunter, creature *foe) {
+             hunter->typeData.abilityFlags |= ABILITY_HIT_POISONS;
+             foe->health = 10;
+             foe->poisonPerTurn = 2;
+             foe->status[STATUS_POISONED] = 6;
+         }},
+    };
+    for (const auto &fear : fears) {
+        const creature hunter = *monst, foe = *other;
+        fear.apply(monst, other);
+        updateMonsterState(monst);
+        EXPECT_EQ(monst->state, STATE_FLEEING) << fear.name;
+        *monst = hunter;
+        *other = foe;
+    }
+}
+
 // Health 20: three quarters is 15, a quarter 5.
 TEST_F(MonsterTurnTest, AMonsterThatFleesAtLowHealth) {
     game.placePlayer(39, 19);
@@ -731,6 +775,22 @@ TEST_F(ScentTest, WithNothingUphillEvenAfterSmoothingThereIsNoDirection) {
     EXPECT_EQ(scentDirection(monst), -1);
     EXPECT_EQ(scentMap[10][11], 49) << "the scent map changed all the same";
     EXPECT_TRUE(isLocalScentMaximum(10, 10));
+}
+
+// Uphill is stronger than the monster's own cell, and with no scent of its own any scent will
+// do: the first direction of those that tie.
+TEST_F(ScentTest, UphillIsStrongerThanTheMonstersOwnCell) {
+    scentMap[11][10] = 50;
+    EXPECT_EQ(scentDirection(monst), -1) << "as strong as its own cell";
+    scentMap[11][10] = 51;
+    EXPECT_EQ(scentDirection(monst), 3);
+    for (int x = 9; x <= 11; x++) {
+        for (int y = 9; y <= 11; y++) {
+            scentMap[x][y] = 10;
+        }
+    }
+    scentMap[10][10] = 0;
+    EXPECT_EQ(scentDirection(monst), 0) << "every neighbour beats nothing";
 }
 
 TEST_F(ScentTest, BlockedAndOccupiedNeighboursAreNotFollowed) {

@@ -1,10 +1,15 @@
 // The player's perception: the field of view, clairvoyance and telepathy in their current and
 // previous pairs, discovering cells, being under water, stealth, scent and the flavour line.
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Cells.h"
+#include "FieldOfView.h"
 #include "Light.h"
+#include "Math.h"
 #include "Time.h"
 #include "support/TurnFixture.h"
 
@@ -212,6 +217,64 @@ TEST_F(VisionTest, ScentSpreadsBySightButNotAcrossLavaOrIntoWalls) {
     updateScent();
     EXPECT_EQ(scentMap[21][9], 5000) << "scent never falls";
     EXPECT_EQ(scentMap[20][9], 1003);
+}
+
+// The scent laid after random changes against the scent laid from a fresh field of view: tiles
+// that stop scent or movement written over the map, the player moved now and then, the clock
+// running on and scent raised by hand.
+TEST_F(VisionTest, ScentFromAKeptFieldOfViewIsTheScentCastAfresh) {
+    constexpr uint32_t SCENT_STOPS = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION |
+                                     TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+                                     TERRAIN_DEEP_WATER;
+    const int32_t tiles[] = {TILE_FLOOR, TILE_WALL,  TILE_DEEP_WATER,
+                             TILE_LAVA,  TILE_CHASM, TILE_DOOR};
+    seedRandomGenerator(23);
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            setTile(x, y, LAYER_DUNGEON, rand_range(0, 99) < 12 ? TILE_WALL : TILE_FLOOR);
+        }
+    }
+    std::vector<int16_t> expected(MAP_WIDTH * MAP_HEIGHT);
+    charGrid mask;
+    for (int round = 0; round < 300; round++) {
+        const int changes = rand_range(0, 3);
+        for (int n = 0; n < changes; n++) {
+            setTile(rand_range(1, MAP_WIDTH - 2), rand_range(1, MAP_HEIGHT - 2),
+                    rand_range(0, 1) ? LAYER_DUNGEON : LAYER_LIQUID, tiles[rand_range(0, 5)]);
+        }
+        if (rand_range(0, 7) == 0) {
+            player.location = {(int16_t)rand_range(1, MAP_WIDTH - 2),
+                               (int16_t)rand_range(1, MAP_HEIGHT - 2)};
+        }
+        if (rand_range(0, 4) == 0) {
+            scentMap[rand_range(0, MAP_WIDTH - 1)][rand_range(0, MAP_HEIGHT - 1)] =
+                (int16_t)rand_range(0, 30000);
+        }
+        tavrin.scentTurnNumber = (uint16_t)(tavrin.scentTurnNumber + 3);
+
+        const int16_t px = player.location.x;
+        const int16_t py = player.location.y;
+        memset(mask, 0, sizeof(mask));
+        getFOVMask(mask, px, py, 79 * FIXED_ONE, SCENT_STOPS, 0, false);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const bool laid = (mask[x][y] || (x == px && y == py)) &&
+                                  !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT);
+                const uint16_t value = (uint16_t)(tavrin.scentTurnNumber -
+                                                  scentDistance((int16_t)x, (int16_t)y, px, py));
+                const int16_t before = scentMap[x][y];
+                expected[x * MAP_HEIGHT + y] =
+                    laid && (uint16_t)before < value ? (int16_t)value : before;
+            }
+        }
+        updateScent();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(scentMap[x][y], expected[x * MAP_HEIGHT + y])
+                    << "round " << round << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 // The flavour line's text, as drawn.
