@@ -1,7 +1,9 @@
 // Lakes, bridges, walls and doors: the stages that turn carved rooms into a finished map.
 #include "Architect.h"
 
+#include <bit>
 #include <cstring>
+#include <memory>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -28,42 +30,47 @@ void copyLayers(int toX, int toY, int fromX, int fromY) {
 // The walking distance from one cell to another over the cost grid, without diagonal steps, as
 // dijkstraScan gives it, but searched only up to limit steps: UNREACHED when the distance
 // exceeds limit. Every step costs 1 (addLoops's cost grid has no other positive cost) and, as
-// in dijkstraScan, cells on the map's edge are never entered nor spread from.
+// in dijkstraScan, cells on the map's edge are never entered nor spread from. The walk reads the
+// cells it may enter, one byte per cell in the grid's scan order (x * MAP_HEIGHT + y): a
+// positive cost off the map's edge.
 class boundedWalk {
 public:
-    int16_t distance(grid costs, int fromX, int fromY, int toX, int toY, int limit) {
-        if (onEdge(fromX, fromY) || costs[fromX][fromY] <= 0) {
+    static bool onEdge(int x, int y) {
+        return x <= 0 || y <= 0 || x >= MAP_WIDTH - 1 || y >= MAP_HEIGHT - 1;
+    }
+
+    int16_t distance(const uint8_t *enterable, int fromX, int fromY, int toX, int toY, int limit) {
+        const int from = fromX * MAP_HEIGHT + fromY;
+        const int to = toX * MAP_HEIGHT + toY;
+        if (!enterable[from]) {
             return UNREACHED; // dijkstraScan never lists such a start
         }
-        if (fromX == toX && fromY == toY) {
+        if (from == to) {
             return 0;
         }
         if (++stamp == 0) { // the stamps have wrapped round: forget them all
-            for (int x = 0; x < MAP_WIDTH; x++) {
-                for (int y = 0; y < MAP_HEIGHT; y++) {
-                    seen[x][y] = 0;
-                }
-            }
+            memset(seen, 0, sizeof(seen));
             stamp = 1;
         }
+        // An entered cell lies off the map's edge, so its four neighbours lie on the map.
+        const int offsets[4] = {-1, 1, -MAP_HEIGHT, MAP_HEIGHT};
         int head = 0, tail = 0;
-        queue[tail++] = {(int16_t)fromX, (int16_t)fromY};
-        seen[fromX][fromY] = stamp;
+        queue[tail++] = (uint16_t)from;
+        seen[from] = stamp;
         for (int steps = 1; steps <= limit && head < tail; steps++) {
             const int layerEnd = tail;
             while (head < layerEnd) {
-                const position cell = queue[head++];
-                for (int dir = 0; dir < 4; dir++) {
-                    const int x = cell.x + nbDirs[dir][0];
-                    const int y = cell.y + nbDirs[dir][1];
-                    if (onEdge(x, y) || seen[x][y] == stamp || costs[x][y] <= 0) {
+                const int cell = queue[head++];
+                for (const int offset : offsets) {
+                    const int next = cell + offset;
+                    if (seen[next] == stamp || !enterable[next]) {
                         continue;
                     }
-                    if (x == toX && y == toY) {
+                    if (next == to) {
                         return (int16_t)steps;
                     }
-                    seen[x][y] = stamp;
-                    queue[tail++] = {(int16_t)x, (int16_t)y};
+                    seen[next] = stamp;
+                    queue[tail++] = (uint16_t)next;
                 }
             }
         }
@@ -71,13 +78,9 @@ public:
     }
 
 private:
-    static bool onEdge(int x, int y) {
-        return x <= 0 || y <= 0 || x >= MAP_WIDTH - 1 || y >= MAP_HEIGHT - 1;
-    }
-
-    uint16_t seen[MAP_WIDTH][MAP_HEIGHT] = {};
+    uint16_t seen[CELL_COUNT] = {};
     uint16_t stamp = 0;
-    position queue[CELL_COUNT];
+    uint16_t queue[CELL_COUNT];
 };
 
 } // namespace
@@ -90,20 +93,44 @@ void addLoops(grid map, int16_t minimumPathingDistance) {
     fillSequentialList(cells, CELL_COUNT);
     shuffleList(cells, CELL_COUNT);
 
-    grid costs = allocGrid();
-    copyGrid(costs, map);
-    findReplaceGrid(costs, 0, 0, COST_OBSTRUCTION);
-    findReplaceGrid(costs, 1, 30000, 1);
+    // The cells that can become doorways: rock between two floors (cells equal to 1) across or
+    // along. A doorway made writes 2 to its own cell only, which no other cell's test reads, so
+    // the cells are known before the first is tried.
+    bool mayJoin[CELL_COUNT] = {};
+    {
+        cellColumns floors;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            floors.column[x] = cellsEqualTo(map[x], 1);
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            uint32_t between = (floors.column[x] << 1) & (floors.column[x] >> 1);
+            if (x > 0 && x < MAP_WIDTH - 1) {
+                between |= floors.column[x - 1] & floors.column[x + 1];
+            }
+            for (uint32_t bits = between & ~nonZeroCells(map[x]); bits; bits &= bits - 1) {
+                mayJoin[x * MAP_HEIGHT + std::countr_zero(bits)] = true;
+            }
+        }
+    }
+
+    // The cells the walks may enter: a full distance scan's cost grid holds 1 on every positive
+    // cell and obstructs the rest, and a doorway made costs 1.
+    uint8_t enterable[CELL_COUNT];
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            enterable[x * MAP_HEIGHT + y] = map[x][y] > 0 && !boundedWalk::onEdge(x, y);
+        }
+    }
 
     // Only whether the walk round is longer than the minimum matters, so each walk is searched
     // no further than that: the doorways made are those of a full distance scan.
     boundedWalk *walk = new boundedWalk;
     for (int i = 0; i < CELL_COUNT; i++) {
-        const int x = cells[i] / MAP_HEIGHT;
-        const int y = cells[i] % MAP_HEIGHT;
-        if (map[x][y] != 0) {
+        if (!mayJoin[cells[i]]) {
             continue;
         }
+        const int x = cells[i] / MAP_HEIGHT;
+        const int y = cells[i] % MAP_HEIGHT;
         // The horizontal pair first, then the vertical one.
         const int pairs[2][4] = {{x + 1, y, x - 1, y}, {x, y + 1, x, y - 1}};
         for (const auto &pair : pairs) {
@@ -111,37 +138,45 @@ void addLoops(grid map, int16_t minimumPathingDistance) {
                 map[pair[0]][pair[1]] != 1 || map[pair[2]][pair[3]] != 1) {
                 continue;
             }
-            const int16_t distance =
-                walk->distance(costs, pair[0], pair[1], pair[2], pair[3], minimumPathingDistance);
+            const int16_t distance = walk->distance(enterable, pair[0], pair[1], pair[2], pair[3],
+                                                    minimumPathingDistance);
             if (distance > minimumPathingDistance) {
                 map[x][y] = 2;
-                costs[x][y] = 1;
+                enterable[x * MAP_HEIGHT + y] = !boundedWalk::onEdge(x, y);
                 break;
             }
         }
     }
     delete walk;
-    freeGrid(costs);
 }
 
 void finishWalls(bool includeDiagonals) {
-    const int dirCount = includeDiagonals ? DIRECTION_COUNT : 4;
+    // Granite and wall both block movement and vision, so turning one into the other changes no
+    // cell's openness: every cell is judged by the openness the map has before the pass.
+    cellColumns open;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t bits = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const uint32_t flags = terrainFlagsAtLoc(x, y);
+            const bool isOpen =
+                !(flags & TERRAIN_BLOCKS_MOVEMENT) || !(flags & TERRAIN_BLOCKS_VISION);
+            bits |= (uint32_t)isOpen << y;
+        }
+        open.column[x] = bits;
+    }
     for (int i = 0; i < MAP_WIDTH; i++) {
+        const uint32_t left = i > 0 ? open.column[i - 1] : 0;
+        const uint32_t right = i < MAP_WIDTH - 1 ? open.column[i + 1] : 0;
+        uint32_t nearOpen = left | right | (open.column[i] << 1) | (open.column[i] >> 1);
+        if (includeDiagonals) {
+            nearOpen |= ((left | right) << 1) | ((left | right) >> 1);
+        }
         for (int j = 0; j < MAP_HEIGHT; j++) {
             int32_t &tile = pmap[i][j].terrainLayers[LAYER_DUNGEON];
             if (tile != TILE_GRANITE && tile != TILE_WALL) {
                 continue;
             }
-            bool openNeighbour = false;
-            for (int dir = 0; dir < dirCount && !openNeighbour; dir++) {
-                const int x = i + nbDirs[dir][0];
-                const int y = j + nbDirs[dir][1];
-                if (coordinatesAreInMap(x, y) &&
-                    (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) ||
-                     !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION))) {
-                    openNeighbour = true;
-                }
-            }
+            const bool openNeighbour = nearOpen >> j & 1;
             if (tile == TILE_GRANITE && openNeighbour) {
                 tile = TILE_WALL;
             } else if (tile == TILE_WALL && !openNeighbour) {
@@ -413,16 +448,78 @@ void liquidType(int16_t *deep, int16_t *shallow, int16_t *wreathWidth) {
     }
 }
 
+namespace {
+
+// The column's bits spread up and down by `reach` rows, kept on the map.
+uint32_t spreadRows(uint32_t bits, int reach) {
+    uint32_t spread = bits;
+    for (int k = 1; k <= reach && k < MAP_HEIGHT; k++) {
+        spread |= (bits << k) | (bits >> k);
+    }
+    return spread & COLUMN_BITS;
+}
+
+// The marked cells of a column of a mask, as a column's word.
+uint32_t markedCells(const char *column) {
+    uint32_t bits = 0;
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        bits |= (uint32_t)(column[y] != 0) << y;
+    }
+    return bits;
+}
+
+} // namespace
+
 void fillLake(int16_t x, int16_t y, int16_t liquid, int16_t scanWidth, charGrid wreathMap,
               grid lakeMap) {
-    for (int i = x - scanWidth; i <= x + scanWidth; i++) {
-        for (int j = y - scanWidth; j <= y + scanWidth; j++) {
-            if (coordinatesAreInMap(i, j) && lakeMap[i][j]) {
-                lakeMap[i][j] = 0;
-                pmap[i][j].terrainLayers[LAYER_LIQUID] = liquid;
-                wreathMap[i][j] = 1;
-                fillLake((int16_t)i, (int16_t)j, liquid, scanWidth, wreathMap, lakeMap);
+    if (scanWidth < 0) {
+        return; // an empty square: nothing is scanned
+    }
+    // The lake cells joined to the square round (x, y) by steps of at most scanWidth cells
+    // along each axis: each is filled once, and which are filled does not depend on the order.
+    cellColumns lake, filled;
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        lake.column[i] = nonZeroCells(lakeMap[i]);
+    }
+    // The columns whose new cells have not yet reached their squares, each once.
+    int8_t pending[MAP_WIDTH];
+    bool isPending[MAP_WIDTH] = {};
+    int pendingCount = 0;
+    const auto reach = [&](int fromColumn, uint32_t rows) {
+        const int first = fromColumn - scanWidth > 0 ? fromColumn - scanWidth : 0;
+        const int last =
+            fromColumn + scanWidth < MAP_WIDTH - 1 ? fromColumn + scanWidth : MAP_WIDTH - 1;
+        for (int i = first; i <= last; i++) {
+            const uint32_t entered = rows & lake.column[i] & ~filled.column[i];
+            if (entered) {
+                filled.column[i] |= entered;
+                if (!isPending[i]) {
+                    isPending[i] = true;
+                    pending[pendingCount++] = (int8_t)i;
+                }
             }
+        }
+    };
+    // The square's rows and columns on the map.
+    const int top = y - scanWidth > 0 ? y - scanWidth : 0;
+    const int bottom = y + scanWidth < MAP_HEIGHT - 1 ? y + scanWidth : MAP_HEIGHT - 1;
+    if (top <= bottom) {
+        reach(x, (COLUMN_BITS >> (MAP_HEIGHT - 1 - bottom)) & ~((1u << top) - 1));
+    }
+    uint32_t reached[MAP_WIDTH] = {}; // the cells of each column whose squares were reached
+    while (pendingCount > 0) {
+        const int i = pending[--pendingCount];
+        isPending[i] = false;
+        const uint32_t fresh = filled.column[i] & ~reached[i];
+        reached[i] |= fresh;
+        reach(i, spreadRows(fresh, scanWidth));
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (uint32_t bits = filled.column[i]; bits; bits &= bits - 1) {
+            const int j = std::countr_zero(bits);
+            lakeMap[i][j] = 0;
+            pmap[i][j].terrainLayers[LAYER_LIQUID] = liquid;
+            wreathMap[i][j] = 1;
         }
     }
 }
@@ -431,20 +528,34 @@ void createWreath(int16_t shallow, int16_t wreathWidth, charGrid wreathMap) {
     if (shallow == TILE_NOTHING) {
         return; // lava has no rim
     }
+    if (wreathWidth < 0) {
+        return; // an empty disc
+    }
+    // The cells within the disc of some wreath cell: each dry one takes the shallows once, in
+    // whatever order they are found.
+    cellColumns wreath, rim;
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (!wreathMap[i][j]) {
-                continue;
+        wreath.column[i] = markedCells(wreathMap[i]);
+    }
+    for (int dx = -wreathWidth; dx <= wreathWidth; dx++) {
+        int dy = 0; // the disc's half height at this column offset
+        while ((dy + 1) * (dy + 1) + dx * dx <= wreathWidth * wreathWidth) {
+            dy++;
+        }
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            const int from = i - dx;
+            if (from >= 0 && from < MAP_WIDTH && wreath.column[from]) {
+                rim.column[i] |= spreadRows(wreath.column[from], dy);
             }
-            for (int k = i - wreathWidth; k <= i + wreathWidth; k++) {
-                for (int l = j - wreathWidth; l <= j + wreathWidth; l++) {
-                    if (coordinatesAreInMap(k, l) && pmap[k][l].terrainLayers[LAYER_LIQUID] == 0 &&
-                        (i - k) * (i - k) + (j - l) * (j - l) <= wreathWidth * wreathWidth) {
-                        pmap[k][l].terrainLayers[LAYER_LIQUID] = shallow;
-                        if (pmap[k][l].terrainLayers[LAYER_DUNGEON] == TILE_DOOR) {
-                            pmap[k][l].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
-                        }
-                    }
+        }
+    }
+    for (int k = 0; k < MAP_WIDTH; k++) {
+        for (uint32_t bits = rim.column[k]; bits; bits &= bits - 1) {
+            const int l = std::countr_zero(bits);
+            if (pmap[k][l].terrainLayers[LAYER_LIQUID] == 0) {
+                pmap[k][l].terrainLayers[LAYER_LIQUID] = shallow;
+                if (pmap[k][l].terrainLayers[LAYER_DUNGEON] == TILE_DOOR) {
+                    pmap[k][l].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
                 }
             }
         }
@@ -505,6 +616,19 @@ void removeDiagonalOpenings() {
 
 void cleanUpLakeBoundaries() {
     const uint32_t lakeOrSolid = TERRAIN_LAKE_BLOCKING | TERRAIN_BLOCKS_MOVEMENT;
+    // Each cell's terrain flags and whether it is secret, as its layers give them. Only a copy of
+    // layers changes them, and it changes the target cell alone, which is read again at once.
+    uint32_t flags[MAP_WIDTH][MAP_HEIGHT];
+    bool secret[MAP_WIDTH][MAP_HEIGHT];
+    const auto readCell = [&](int x, int y) {
+        flags[x][y] = terrainFlagsAtLoc(x, y);
+        secret[x][y] = cellHasTMFlag(x, y, MECH_SECRET);
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            readCell(x, y);
+        }
+    }
     bool reverse = true;
     bool changed;
     int passesLeft = 100;
@@ -515,24 +639,24 @@ void cleanUpLakeBoundaries() {
             const int i = reverse ? MAP_WIDTH - 2 - step : 1 + step;
             for (int rowStep = 0; rowStep < MAP_HEIGHT - 2; rowStep++) {
                 const int j = reverse ? MAP_HEIGHT - 2 - rowStep : 1 + rowStep;
-                const uint32_t own = terrainFlagsAtLoc(i, j) & lakeOrSolid;
-                if (!own || cellHasTMFlag(i, j, MECH_SECRET) ||
-                    (pmap[i][j].cellFlags & CELL_INDESTRUCTIBLE)) {
+                const uint32_t own = flags[i][j] & lakeOrSolid;
+                if (!own || secret[i][j] || (pmap[i][j].cellFlags & CELL_INDESTRUCTIBLE)) {
                     continue;
                 }
                 // A neighbour's new bits: its lake bits that the cell lacks.
-                const auto newBits = [own](int x, int y) {
-                    return terrainFlagsAtLoc(x, y) & TERRAIN_LAKE_BLOCKING & ~own;
+                const auto newBits = [&flags, own](int x, int y) {
+                    return flags[x][y] & TERRAIN_LAKE_BLOCKING & ~own;
                 };
                 const uint32_t left = newBits(i - 1, j);
                 const uint32_t up = newBits(i, j - 1);
-                if (left && !cellHasTMFlag(i - 1, j, MECH_SECRET) &&
-                    !cellHasTMFlag(i + 1, j, MECH_SECRET) && left == newBits(i + 1, j)) {
+                if (left && !secret[i - 1][j] && !secret[i + 1][j] && left == newBits(i + 1, j)) {
                     copyLayers(i, j, i + 1, j);
+                    readCell(i, j);
                     changed = true;
-                } else if (up && !cellHasTMFlag(i, j - 1, MECH_SECRET) &&
-                           !cellHasTMFlag(i, j + 1, MECH_SECRET) && up == newBits(i, j + 1)) {
+                } else if (up && !secret[i][j - 1] && !secret[i][j + 1] &&
+                           up == newBits(i, j + 1)) {
                     copyLayers(i, j, i, j + 1);
+                    readCell(i, j);
                     changed = true;
                 }
             }
@@ -583,59 +707,89 @@ bool entersAtOneStep(int x, int y) {
            !(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER));
 }
 
+// The cells entersAtOneStep accepts, one byte per cell in the grid's scan order (x * MAP_HEIGHT
+// + y), read from the map as it stands: a scan for bridges reads them only while the map is
+// unchanged.
+struct oneStepCells {
+    uint8_t enters[CELL_COUNT];
+    oneStepCells() {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                enters[x * MAP_HEIGHT + y] = entersAtOneStep(x, y);
+            }
+        }
+    }
+};
+
 // Whether a walk of at most maxSteps steps joins the two cells through such cells, stepping
 // diagonally only between two of them: every step of it is one the pathing distance may take
 // at a cost of 1, so the pathing distance between the cells is then at most maxSteps.
-bool joinedWithinSteps(int x1, int y1, int x2, int y2, int maxSteps) {
-    if (!entersAtOneStep(x1, y1) || !entersAtOneStep(x2, y2)) {
+bool joinedWithinSteps(const oneStepCells &cells, int x1, int y1, int x2, int y2, int maxSteps) {
+    const int from = x1 * MAP_HEIGHT + y1;
+    const int to = x2 * MAP_HEIGHT + y2;
+    if (!cells.enters[from] || !cells.enters[to]) {
         return false;
     }
     // Marks of the walks: a cell is seen when its mark equals the walk's number.
-    static uint16_t seen[MAP_WIDTH][MAP_HEIGHT];
+    static uint16_t seen[CELL_COUNT];
     static uint16_t walk = 0;
     if (++walk == 0) {
         memset(seen, 0, sizeof(seen));
         walk = 1;
     }
-    uint16_t queue[MAP_WIDTH * MAP_HEIGHT]; // x * MAP_HEIGHT + y; filled before it is read
+    // The steps in the cells' order; every entered cell lies inside the map's edge, so its
+    // neighbours lie on the map.
+    int offsets[DIRECTION_COUNT];
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        offsets[dir] = nbDirs[dir][0] * MAP_HEIGHT + nbDirs[dir][1];
+    }
+    uint16_t queue[CELL_COUNT]; // filled before it is read
     int head = 0, tail = 0;
-    seen[x1][y1] = walk;
-    queue[tail++] = (uint16_t)(x1 * MAP_HEIGHT + y1);
+    seen[from] = walk;
+    queue[tail++] = (uint16_t)from;
     for (int steps = 1; steps <= maxSteps && head < tail; steps++) {
         for (const int end = tail; head < end; head++) {
-            const int cx = queue[head] / MAP_HEIGHT;
-            const int cy = queue[head] % MAP_HEIGHT;
+            const int cell = queue[head];
             for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                const int nx = cx + nbDirs[dir][0];
-                const int ny = cy + nbDirs[dir][1];
-                if (seen[nx][ny] == walk || !entersAtOneStep(nx, ny) ||
-                    (dir >= 4 && (!entersAtOneStep(nx, cy) || !entersAtOneStep(cx, ny)))) {
-                    continue; // the cells round an entered cell lie on the map
+                const int next = cell + offsets[dir];
+                // A diagonal step passes the two cells beside it: the one across and the one
+                // along.
+                if (seen[next] == walk || !cells.enters[next] ||
+                    (dir >= 4 && (!cells.enters[cell + nbDirs[dir][0] * MAP_HEIGHT] ||
+                                  !cells.enters[cell + nbDirs[dir][1]]))) {
+                    continue;
                 }
-                if (nx == x2 && ny == y2) {
+                if (next == to) {
                     return true;
                 }
-                seen[nx][ny] = walk;
-                queue[tail++] = (uint16_t)(nx * MAP_HEIGHT + ny);
+                seen[next] = walk;
+                queue[tail++] = (uint16_t)next;
             }
         }
     }
     return false;
 }
 
-} // namespace
-
-// A short enough walk found directly settles it without a distance map.
-bool walkIsLongerThanRatio(int x1, int y1, int x2, int y2, int span, int ratio) {
+// walkIsLongerThanRatio with the cells a walk may enter already read.
+bool walkIsLongerThanRatioOver(const oneStepCells &cells, int x1, int y1, int x2, int y2, int span,
+                               int ratio) {
     // distance * 100 / span > ratio holds exactly for the distances above this one.
     const int longestShort = ((ratio + 1) * span - 1) / 100;
-    if (joinedWithinSteps(x1, y1, x2, y2, longestShort)) {
+    if (joinedWithinSteps(cells, x1, y1, x2, y2, longestShort)) {
         return false;
     }
     return pathingDistance((int16_t)x1, (int16_t)y1, (int16_t)x2, (int16_t)y2,
                            TERRAIN_PATH_BLOCKING) *
                100 / span >
            ratio;
+}
+
+} // namespace
+
+// A short enough walk found directly settles it without a distance map.
+bool walkIsLongerThanRatio(int x1, int y1, int x2, int y2, int span, int ratio) {
+    const oneStepCells cells;
+    return walkIsLongerThanRatioOver(cells, x1, y1, x2, y2, span, ratio);
 }
 
 bool buildABridge() {
@@ -651,20 +805,65 @@ bool buildABridge() {
     fillSequentialList(rows, MAP_HEIGHT);
     shuffleList(rows, MAP_HEIGHT);
 
+    // The cells a span of chasm may cross, each by itself: chasmSpanEnd passes only such cells,
+    // and a bridge spans at least three. The map is unchanged until a bridge is laid, so a cell
+    // without three of them beside it across or along is passed over without a look.
+    cellColumns spanCells, across, along;
+    bool anySpan = false;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t bits = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const uint32_t flags = terrainFlagsAtLoc(x, y);
+            if ((flags & TERRAIN_FALLS_THROUGH) && !(flags & TERRAIN_BLOCKS_MOVEMENT) &&
+                pmap[x][y].machineId == 0 && !cellHasTMFlag(x, y, MECH_SECRET)) {
+                bits |= 1u << y;
+            }
+        }
+        spanCells.column[x] = bits;
+        anySpan = anySpan || bits != 0;
+    }
+    if (!anySpan) {
+        return false;
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const uint32_t down = spanCells.column[x];
+        along.column[x] = (down >> 1) & (down >> 2) & (down >> 3);
+        if (x + 3 < MAP_WIDTH) {
+            across.column[x] =
+                spanCells.column[x + 1] & spanCells.column[x + 2] & spanCells.column[x + 3];
+        }
+    }
+
+    // The map is unchanged until a bridge is laid, so the cells a walk may enter are read once,
+    // when the first span is judged.
+    std::unique_ptr<oneStepCells> walkable;
+    const auto isLong = [&](int x1, int y1, int x2, int y2, int span, int ratio) {
+        if (!walkable) {
+            walkable = std::make_unique<oneStepCells>();
+        }
+        return walkIsLongerThanRatioOver(*walkable, x1, y1, x2, y2, span, ratio);
+    };
+
     // The first and last entries of each list are never used.
     for (int i = 1; i < MAP_WIDTH - 1; i++) {
         const int x = columns[i];
+        if (!(across.column[x] | along.column[x])) {
+            continue;
+        }
         for (int j = 1; j < MAP_HEIGHT - 1; j++) {
             const int y = rows[j];
-            if (cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) || pmap[x][y].machineId != 0) {
+            const bool spansAcross = across.column[x] >> y & 1;
+            const bool spansAlong = along.column[x] >> y & 1;
+            if ((!spansAcross && !spansAlong) || cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
+                pmap[x][y].machineId != 0) {
                 continue;
             }
             bool open;
-            if (x + 1 < MAP_WIDTH) {
+            if (spansAcross) {
                 const int k = chasmSpanEnd(x, y, 1, 0, &open);
                 if (open && k < MAP_WIDTH && k - x > 3 &&
                     !cellHasTerrainFlag(k, y, TERRAIN_PATH_BLOCKING) && pmap[k][y].machineId == 0 &&
-                    walkIsLongerThanRatio(x, y, k, y, k - x, ratioX)) {
+                    isLong(x, y, k, y, k - x, ratioX)) {
                     for (int l = x + 1; l < k; l++) {
                         pmap[l][y].terrainLayers[LAYER_LIQUID] = TILE_BRIDGE;
                     }
@@ -673,11 +872,11 @@ bool buildABridge() {
                     return true;
                 }
             }
-            if (y + 1 < MAP_HEIGHT) {
+            if (spansAlong) {
                 const int k = chasmSpanEnd(x, y, 0, 1, &open);
                 if (open && k < MAP_HEIGHT && k - y > 3 &&
                     !cellHasTerrainFlag(x, k, TERRAIN_PATH_BLOCKING) && pmap[x][k].machineId == 0 &&
-                    walkIsLongerThanRatio(x, y, x, k, k - y, ratioY)) {
+                    isLong(x, y, x, k, k - y, ratioY)) {
                     for (int l = y + 1; l < k; l++) {
                         pmap[x][l].terrainLayers[LAYER_LIQUID] = TILE_BRIDGE;
                     }

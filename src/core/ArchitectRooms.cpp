@@ -272,6 +272,40 @@ inline int16_t doorSiteDirection(grid map, int x, int y) {
     return solution;
 }
 
+// The door sites of column x by the way each would face, as directionOfDoorSite finds them: a
+// cell of rock with floor (a cell equal to 1) on exactly one side, the cell behind the site, and
+// the cells behind and in front of it on the map.
+struct doorSiteColumn {
+    uint32_t facing[4];
+    uint32_t any() const { return facing[UP] | facing[DOWN] | facing[LEFT] | facing[RIGHT]; }
+    int directionAt(int y) const {
+        for (int dir = 0; dir < 4; dir++) {
+            if (facing[dir] >> y & 1) {
+                return dir;
+            }
+        }
+        return NO_DIRECTION;
+    }
+};
+
+doorSiteColumn doorSitesOfColumn(int x, const cellColumns &floors, uint32_t filledCells) {
+    const bool inner = x > 0 && x < MAP_WIDTH - 1;
+    uint32_t behind[4];
+    behind[UP] = (floors.column[x] >> 1) & ~1u;                  // floor below, a row above
+    behind[DOWN] = (floors.column[x] << 1) & (COLUMN_BITS >> 1); // floor above, a row below
+    behind[LEFT] = inner ? floors.column[x + 1] : 0;
+    behind[RIGHT] = inner ? floors.column[x - 1] : 0;
+    const uint32_t twoOrMore = (behind[UP] & (behind[DOWN] | behind[LEFT] | behind[RIGHT])) |
+                               (behind[DOWN] & (behind[LEFT] | behind[RIGHT])) |
+                               (behind[LEFT] & behind[RIGHT]);
+    const uint32_t rock = ~filledCells & ~twoOrMore & COLUMN_BITS;
+    doorSiteColumn sites;
+    for (int dir = 0; dir < 4; dir++) {
+        sites.facing[dir] = behind[dir] & rock;
+    }
+    return sites;
+}
+
 } // namespace
 
 int16_t directionOfDoorSite(grid map, int16_t x, int16_t y) {
@@ -279,87 +313,84 @@ int16_t directionOfDoorSite(grid map, int16_t x, int16_t y) {
 }
 
 void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
-    // Door sites lie next to the room and marks are written only there: the scans keep to the
-    // room's box grown by one, in the same column order as a scan of the whole grid, so the
-    // sites and the draws are those of randomLocationInGrid over the whole copy.
-    int minX = MAP_WIDTH, maxX = -1, minY = MAP_HEIGHT, maxY = -1;
+    // The room's cells and its floors as columns of bits. A site's view ahead meets the room's
+    // cells and the sites marked before it in scan order (x outside, y inside), so the sites are
+    // marked in that order. Each direction's pick is then made as randomLocationInGrid makes it
+    // over a copy of the grid with each site holding its direction plus 2: room cells that
+    // already hold that value count with the sites.
+    // Sites lie beside the room's cells, so only the room's columns and one on each side are
+    // looked at.
+    cellColumns blocking, floors; // the room's cells and the sites marked so far; the floors
+    bool otherValues = false;     // a room cell holds a value other than 1
+    int first = MAP_WIDTH, last = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        const uint32_t bits = nonZeroCells(roomGrid[x]);
-        if (bits) {
-            minX = x < minX ? x : minX;
-            maxX = x;
-            minY = std::min(minY, std::countr_zero(bits));
-            maxY = std::max(maxY, 31 - std::countl_zero(bits));
+        blocking.column[x] = columnIsClear(roomGrid[x]) ? 0 : nonZeroCells(roomGrid[x]);
+        if (blocking.column[x]) {
+            floors.column[x] = cellsEqualTo(roomGrid[x], 1);
+            otherValues = otherValues || blocking.column[x] != floors.column[x];
+            first = x < first ? x : first;
+            last = x;
         }
     }
-    if (maxX < 0) {
-        for (int dir = 0; dir < 4; dir++) {
-            doorSites[dir] = NO_POSITION;
-        }
-        return;
-    }
-    minX = minX > 0 ? minX - 1 : 0;
-    minY = minY > 0 ? minY - 1 : 0;
-    maxX = maxX < MAP_WIDTH - 1 ? maxX + 1 : MAP_WIDTH - 1;
-    maxY = maxY < MAP_HEIGHT - 1 ? maxY + 1 : MAP_HEIGHT - 1;
-
-    // The room's cells and the marks, kept for the box only: outside it the room holds no cell
-    // and no mark is written, so every cell there reads 0.
-    static int16_t boxMarks[MAP_WIDTH][MAP_HEIGHT];
-    for (int i = minX; i <= maxX; i++) {
-        std::copy(roomGrid[i] + minY, roomGrid[i] + maxY + 1, boxMarks[i] + minY);
-    }
-    const auto markAt = [&](int x, int y) -> int16_t {
-        return x >= minX && x <= maxX && y >= minY && y <= maxY ? boxMarks[x][y] : 0;
-    };
-    for (int16_t i = (int16_t)minX; i <= maxX; i++) {
-        for (int16_t j = (int16_t)minY; j <= maxY; j++) {
-            if (boxMarks[i][j] != 0) {
-                continue;
-            }
-            const int16_t dir = doorSiteDirection(roomGrid, i, j);
-            if (dir == NO_DIRECTION) {
-                continue;
-            }
-            // A site needs ten cells of rock in front of it (or the map's edge sooner); marks
-            // written earlier count as obstacles.
-            bool clear = true;
-            int x = i + nbDirs[dir][0];
-            int y = j + nbDirs[dir][1];
-            for (int k = 0; k < 10 && coordinatesAreInMap(x, y); k++) {
-                if (markAt(x, y)) {
-                    clear = false;
-                    break;
+    first = first > 0 ? first - 1 : 0;
+    last = last < MAP_WIDTH - 1 ? last + 1 : MAP_WIDTH - 1;
+    cellColumns marks[4];
+    for (int x = first; x <= last; x++) {
+        const doorSiteColumn facing = doorSitesOfColumn(x, floors, blocking.column[x]);
+        for (uint32_t bits = facing.any(); bits; bits &= bits - 1) {
+            const int y = std::countr_zero(bits);
+            const int dir = facing.directionAt(y);
+            // A site needs ten cells of rock in front of it (or the map's edge sooner).
+            bool clear;
+            if (dir == UP || dir == DOWN) {
+                const int first = dir == UP ? std::max(0, y - 10) : y + 1;
+                const int last = dir == UP ? y - 1 : std::min(MAP_HEIGHT - 1, y + 10);
+                const uint32_t ahead =
+                    (COLUMN_BITS >> (MAP_HEIGHT - 1 - last)) & ~((1u << first) - 1);
+                clear = (blocking.column[x] & ahead) == 0;
+            } else {
+                clear = true;
+                for (int k = 1, ax = x + nbDirs[dir][0]; k <= 10 && ax >= 0 && ax < MAP_WIDTH;
+                     k++, ax += nbDirs[dir][0]) {
+                    if (blocking.column[ax] >> y & 1) {
+                        clear = false;
+                        break;
+                    }
                 }
-                x += nbDirs[dir][0];
-                y += nbDirs[dir][1];
             }
             if (clear) {
-                boxMarks[i][j] = (int16_t)(dir + 2);
+                blocking.column[x] |= 1u << y;
+                marks[dir].column[x] |= 1u << y;
             }
         }
     }
 
     for (int16_t dir = 0; dir < 4; dir++) {
-        const int16_t mark = (int16_t)(dir + 2);
+        cellColumns &holding = marks[dir]; // the cells holding the direction's mark
         int count = 0;
-        for (int i = minX; i <= maxX; i++) {
-            for (int j = minY; j <= maxY; j++) {
-                count += boxMarks[i][j] == mark;
+        for (int x = first; x <= last; x++) {
+            if (otherValues) {
+                holding.column[x] |= cellsEqualTo(roomGrid[x], (int16_t)(dir + 2));
             }
+            count += cellCount(holding.column[x]);
         }
         doorSites[dir] = NO_POSITION;
         if (count == 0) {
             continue; // no draw
         }
         int index = rand_range(0, count - 1);
-        for (int i = minX; i <= maxX && doorSites[dir].x == -1; i++) {
-            for (int j = minY; j <= maxY; j++) {
-                if (boxMarks[i][j] == mark && index-- == 0) {
-                    doorSites[dir] = {(int16_t)i, (int16_t)j};
-                    break;
-                }
+        for (int x = first; x <= last; x++) {
+            uint32_t bits = holding.column[x];
+            const int inColumn = cellCount(bits);
+            if (index >= inColumn) {
+                index -= inColumn;
+                continue;
             }
+            for (; index > 0; index--) {
+                bits &= bits - 1;
+            }
+            doorSites[dir] = {(int16_t)x, (int16_t)std::countr_zero(bits)};
+            break;
         }
     }
 }
@@ -438,17 +469,33 @@ bool roomFitsAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offset
 
 void insertRoomAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offsetY, int16_t x,
                   int16_t y) {
-    if (!coordinatesAreInMap(x + offsetX, y + offsetY)) {
+    const int startX = x + offsetX;
+    const int startY = y + offsetY;
+    if (!coordinatesAreInMap(startX, startY)) {
         return;
     }
-    dungeonGrid[x + offsetX][y + offsetY] = 1;
-    for (int dir = 0; dir < 4; dir++) {
-        const int newX = x + nbDirs[dir][0];
-        const int newY = y + nbDirs[dir][1];
-        if (coordinatesAreInMap(newX, newY) && roomGrid[newX][newY] &&
-            coordinatesAreInMap(newX + offsetX, newY + offsetY) &&
-            dungeonGrid[newX + offsetX][newY + offsetY] == 0) {
-            insertRoomAt(dungeonGrid, roomGrid, offsetX, offsetY, (int16_t)newX, (int16_t)newY);
+    // The cells that the copy may enter, on the dungeon grid: room cells on the grid, shifted
+    // onto a cell of the map that holds 0. Once entered a cell holds 1 and is not entered again,
+    // so the cells copied are those joined to the first through such cells, in any order.
+    cellColumns within, copied;
+    for (int column = 0; column < MAP_WIDTH; column++) {
+        const int roomColumn = column - offsetX;
+        if (roomColumn < 0 || roomColumn >= MAP_WIDTH) {
+            continue;
+        }
+        const uint32_t room = nonZeroCells(roomGrid[roomColumn]);
+        if (room == 0 || offsetY <= -MAP_HEIGHT || offsetY >= MAP_HEIGHT) {
+            continue;
+        }
+        const uint32_t shifted = (offsetY >= 0 ? room << offsetY : room >> -offsetY) & COLUMN_BITS;
+        within.column[column] = shifted & ~nonZeroCells(dungeonGrid[column]);
+    }
+    within.column[startX] |= 1u << startY;
+    copied.column[startX] = 1u << startY;
+    floodCellColumns(within, &copied);
+    for (int column = 0; column < MAP_WIDTH; column++) {
+        for (uint32_t bits = copied.column[column]; bits; bits &= bits - 1) {
+            dungeonGrid[column][std::countr_zero(bits)] = 1;
         }
     }
 }
@@ -486,7 +533,7 @@ public:
         minY = MAP_HEIGHT;
         maxX = maxY = -1;
         for (int x = 0; x < MAP_WIDTH; x++) {
-            const uint32_t bits = nonZeroCells(roomGrid[x]);
+            const uint32_t bits = columnIsClear(roomGrid[x]) ? 0 : nonZeroCells(roomGrid[x]);
             room.column[x] = bits;
             if (bits) {
                 empty = false;
@@ -541,38 +588,66 @@ private:
     static constexpr int RANK_WORDS = (CELL_COUNT + 63) / 64;
 
     // Works out, for the cells of the box, whether a room cell may cover each and which way a
-    // doorway there would face.
+    // doorway there would face; a doorway's place in the lists changes only where its facing
+    // does.
     void surveyBox(int left, int right, int top, int bottom) {
         left = left < 0 ? 0 : left;
         top = top < 0 ? 0 : top;
         right = right > MAP_WIDTH - 1 ? MAP_WIDTH - 1 : right;
         bottom = bottom > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : bottom;
+        // The floors (cells equal to 1) and the positive cells of the box's columns and of one
+        // column beside it on each side.
+        cellColumns floors, positive;
+        const int first = left > 0 ? left - 1 : 0;
+        const int last = right < MAP_WIDTH - 1 ? right + 1 : MAP_WIDTH - 1;
+        for (int x = first; x <= last; x++) {
+            floors.column[x] = cellsEqualTo(dungeon[x], 1);
+            positive.column[x] = positiveCells(dungeon[x]);
+        }
+        const uint32_t rows = (COLUMN_BITS >> (MAP_HEIGHT - 1 - bottom)) & ~((1u << top) - 1);
+        constexpr uint32_t INNER_ROWS = COLUMN_BITS & ~1u & ~(1u << (MAP_HEIGHT - 1));
         for (int x = left; x <= right; x++) {
-            for (int y = top; y <= bottom; y++) {
-                bool isFree = x >= 1 && x < MAP_WIDTH - 1 && y >= 1 && y < MAP_HEIGHT - 1;
-                for (int i = -1; i <= 1 && isFree; i++) {
-                    for (int j = -1; j <= 1 && isFree; j++) {
-                        isFree = dungeon[x + i][y + j] <= 0;
-                    }
+            // A free cell lies inside the map's border with no positive cell among its nine.
+            uint32_t near = 0;
+            if (x > 0 && x < MAP_WIDTH - 1) {
+                near = positive.column[x - 1] | positive.column[x] | positive.column[x + 1];
+                near |= (near << 1) | (near >> 1);
+                near = ~near & INNER_ROWS;
+            }
+            freeCells.column[x] = (freeCells.column[x] & ~rows) | (near & rows);
+
+            const doorSiteColumn sites = doorSitesOfColumn(x, floors, nonZeroCells(dungeon[x]));
+            for (int dir = 0; dir < 4; dir++) {
+                const uint32_t before = facing[dir].column[x];
+                for (uint32_t gone = before & ~sites.facing[dir] & rows; gone; gone &= gone - 1) {
+                    setRank(dir, x, std::countr_zero(gone), false);
                 }
-                freeCells.column[x] = (freeCells.column[x] & ~(1u << y)) | ((uint32_t)isFree << y);
-                const int16_t direction = doorSiteDirection(dungeon, x, y);
-                doorDirection[x][y] = (int8_t)direction;
-                const int rank = rankOf[x * MAP_HEIGHT + y];
-                for (int dir = 0; dir < 4; dir++) {
-                    uint64_t &word = doorways[dir][rank / 64];
-                    const uint64_t bit = (uint64_t)1 << (rank % 64);
-                    word = direction == dir ? word | bit : word & ~bit;
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                const uint32_t before = facing[dir].column[x];
+                for (uint32_t came = sites.facing[dir] & ~before & rows; came; came &= came - 1) {
+                    const int y = std::countr_zero(came);
+                    setRank(dir, x, y, true);
+                    doorDirection[x][y] = (int8_t)dir;
                 }
+                facing[dir].column[x] = (before & ~rows) | (sites.facing[dir] & rows);
             }
         }
     }
 
+    void setRank(int dir, int x, int y, bool isDoorway) {
+        const int rank = rankOf[x * MAP_HEIGHT + y];
+        uint64_t &word = doorways[dir][rank / 64];
+        const uint64_t bit = (uint64_t)1 << (rank % 64);
+        word = isDoorway ? word | bit : word & ~bit;
+    }
+
     grid dungeon;
     const int16_t *candidates;
-    int16_t rankOf[CELL_COUNT] = {};       // each cell's place in the shuffled list
-    uint64_t doorways[4][RANK_WORDS] = {}; // by facing, bit k for the k-th shuffled cell
-    int8_t doorDirection[MAP_WIDTH][MAP_HEIGHT] = {};
+    int16_t rankOf[CELL_COUNT] = {};                  // each cell's place in the shuffled list
+    uint64_t doorways[4][RANK_WORDS] = {};            // by facing, bit k for the k-th shuffled cell
+    int8_t doorDirection[MAP_WIDTH][MAP_HEIGHT] = {}; // read only for a listed doorway
+    cellColumns facing[4];                            // the doorways facing each way
     cellColumns freeCells;
     cellColumns room;
     bool empty = true;
@@ -595,7 +670,7 @@ void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int1
     int16_t roomsBuilt = 0;
     for (int16_t roomsAttempted = 0; roomsBuilt < maxRoomCount && roomsAttempted < attempts;
          roomsAttempted++) {
-        fillGrid(roomGrid, 0);
+        // designRandomRoom clears the grid before it draws.
         // No corridor is drawn for in the last four attempts.
         const bool attachHallway =
             roomsAttempted < attempts - 4 ? rand_percent(profile->hallwayChance) : false;

@@ -59,26 +59,66 @@ constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
 struct cellColumns {
     uint32_t column[MAP_WIDTH] = {};
 };
-// The cells of a grid's column (MAP_HEIGHT values) that are not 0, as a column's word. Four
-// cells are read as one 64-bit word: a 16-bit lane is not 0 when its top bit or the carry into it
-// from adding 0x7fff to the rest is set, and a multiply gathers the four top bits.
-inline uint32_t nonZeroCells(const int16_t *column) {
+// Four cells of a grid's column read as one 64-bit word: the top bit of each 16-bit lane
+// gathered into four bits by a multiply.
+inline uint32_t laneTops(uint64_t tops) {
+    return (uint32_t)((((tops & 0x8000800080008000ull) >> 15) * 0x0001000200040008ull) >> 48) & 0xF;
+}
+// The top bit of each 16-bit lane that is not 0: its own top bit or the carry into it from
+// adding 0x7fff to the rest.
+inline uint64_t nonZeroLanes(uint64_t word) {
+    return word | ((word & 0x7fff7fff7fff7fffull) + 0x7fff7fff7fff7fffull);
+}
+// The cells of a grid's column (MAP_HEIGHT values) that pass a test, as a column's word: four
+// cells at a time by `lanes`, which gives the top bit of each 16-bit lane of a word that passes,
+// and the last cells one by one by `passes`. When no zero passes, a word of zeros is skipped.
+template <bool zerosFail, typename laneTest, typename cellTest>
+inline uint32_t columnCells(const int16_t *column, const laneTest &lanes, const cellTest &passes) {
     uint32_t bits = 0;
     int y = 0;
     for (; y + 4 <= MAP_HEIGHT; y += 4) {
         uint64_t word;
         std::memcpy(&word, column + y, sizeof word);
-        if (word != 0) {
-            const uint64_t tops =
-                (word | ((word & 0x7fff7fff7fff7fffull) + 0x7fff7fff7fff7fffull)) &
-                0x8000800080008000ull;
-            bits |= (uint32_t)((((tops >> 15) * 0x0001000200040008ull) >> 48) & 0xF) << y;
+        if (!zerosFail || word != 0) {
+            bits |= laneTops(lanes(word)) << y;
         }
     }
     for (; y < MAP_HEIGHT; y++) {
-        bits |= (uint32_t)(column[y] != 0) << y;
+        bits |= (uint32_t)passes(column[y]) << y;
     }
     return bits;
+}
+// The cells of a grid's column that are not 0, as a column's word.
+inline uint32_t nonZeroCells(const int16_t *column) {
+    return columnCells<true>(
+        column, [](uint64_t word) { return nonZeroLanes(word); },
+        [](int16_t value) { return value != 0; });
+}
+// Whether every cell of a grid's column holds 0, read four cells at a time.
+inline bool columnIsClear(const int16_t *column) {
+    uint64_t words[MAP_HEIGHT / 4];
+    std::memcpy(words, column, sizeof words);
+    uint64_t any = 0;
+    for (const uint64_t word : words) {
+        any |= word;
+    }
+    for (int y = MAP_HEIGHT / 4 * 4; y < MAP_HEIGHT; y++) {
+        any |= (uint16_t)column[y];
+    }
+    return any == 0;
+}
+// The cells of a grid's column that hold value, as a column's word.
+inline uint32_t cellsEqualTo(const int16_t *column, int16_t value) {
+    const uint64_t lanes = (uint64_t)(uint16_t)value * 0x0001000100010001ull;
+    return columnCells<false>(
+        column, [lanes](uint64_t word) { return ~nonZeroLanes(word ^ lanes); },
+        [value](int16_t cell) { return cell == value; });
+}
+// The cells of a grid's column that hold a value above 0, as a column's word.
+inline uint32_t positiveCells(const int16_t *column) {
+    return columnCells<true>(
+        column, [](uint64_t word) { return nonZeroLanes(word) & ~word; }, // not 0, not negative
+        [](int16_t value) { return value > 0; });
 }
 // The first cell numbered from `from` on (x * MAP_HEIGHT + y, the scan order of the grid's
 // bytes) that is not 0, or MAP_WIDTH * MAP_HEIGHT when there is none; unmarked stretches are

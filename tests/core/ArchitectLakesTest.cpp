@@ -198,6 +198,143 @@ TEST_F(ArchitectLakesTest, WallsSurroundOpenSpaceAndLoneWallsReturnToGranite) {
     EXPECT_EQ(pmap[40][9].terrainLayers[LAYER_DUNGEON], TILE_WALL);
 }
 
+// A random map of rock, walls, floor and doors with scattered liquids, seeded by trial.
+void scatterTerrain(int trial) {
+    clearMapToGranite();
+    seedLevel((uint64_t)trial + 1, 5);
+    const int32_t dungeonTiles[] = {TILE_GRANITE, TILE_GRANITE, TILE_WALL,       TILE_FLOOR,
+                                    TILE_FLOOR,   TILE_DOOR,    TILE_SECRET_DOOR};
+    const int32_t liquids[] = {TILE_DEEP_WATER, TILE_CHASM, TILE_LAVA, TILE_SHALLOW_WATER};
+    for (int r = rand_range(5, 25); r > 0; r--) {
+        const int left = rand_range(0, MAP_WIDTH - 1), top = rand_range(0, MAP_HEIGHT - 1);
+        const int right = std::min(MAP_WIDTH - 1, left + rand_range(0, 12));
+        const int bottom = std::min(MAP_HEIGHT - 1, top + rand_range(0, 6));
+        const int32_t tile = dungeonTiles[rand_range(0, 6)];
+        const bool wet = rand_percent(20);
+        const int32_t liquid = liquids[rand_range(0, 3)];
+        for (int x = left; x <= right; x++) {
+            for (int y = top; y <= bottom; y++) {
+                setTile(x, y, LAYER_DUNGEON, tile);
+                if (wet) {
+                    setTile(x, y, LAYER_LIQUID, liquid);
+                }
+            }
+        }
+    }
+}
+
+// The plain form of finishWalls: each rock cell asks its neighbours one by one.
+void finishWallsByTheBook(bool includeDiagonals) {
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            int32_t &tile = pmap[i][j].terrainLayers[LAYER_DUNGEON];
+            if (tile != TILE_GRANITE && tile != TILE_WALL) {
+                continue;
+            }
+            bool openNeighbour = false;
+            for (int dir = 0; dir < (includeDiagonals ? DIRECTION_COUNT : 4); dir++) {
+                const int x = i + nbDirs[dir][0], y = j + nbDirs[dir][1];
+                openNeighbour =
+                    openNeighbour || (coordinatesAreInMap(x, y) &&
+                                      (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) ||
+                                       !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION)));
+            }
+            if (tile == TILE_GRANITE && openNeighbour) {
+                tile = TILE_WALL;
+            } else if (tile == TILE_WALL && !openNeighbour) {
+                tile = TILE_GRANITE;
+            }
+        }
+    }
+}
+
+TEST_F(ArchitectLakesTest, WallsMatchThePlainNeighbourTest) {
+    for (int trial = 0; trial < 60; trial++) {
+        const bool diagonals = trial % 2 == 1;
+        scatterTerrain(trial);
+        finishWalls(diagonals);
+        const uint64_t fast = terrainDigest();
+        scatterTerrain(trial);
+        finishWallsByTheBook(diagonals);
+        EXPECT_EQ(fast, terrainDigest()) << "trial " << trial;
+    }
+}
+
+// The plain forms of fillLake and createWreath: a walk of every square from each lake cell
+// filled, and a disc round each wreath cell.
+void fillLakeByTheBook(int x, int y, int16_t liquid, int scanWidth, charGrid wreathMap,
+                       grid lakeMap) {
+    for (int i = x - scanWidth; i <= x + scanWidth; i++) {
+        for (int j = y - scanWidth; j <= y + scanWidth; j++) {
+            if (coordinatesAreInMap(i, j) && lakeMap[i][j]) {
+                lakeMap[i][j] = 0;
+                pmap[i][j].terrainLayers[LAYER_LIQUID] = liquid;
+                wreathMap[i][j] = 1;
+                fillLakeByTheBook(i, j, liquid, scanWidth, wreathMap, lakeMap);
+            }
+        }
+    }
+}
+
+void createWreathByTheBook(int16_t shallow, int wreathWidth, charGrid wreathMap) {
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            if (!wreathMap[i][j]) {
+                continue;
+            }
+            for (int k = i - wreathWidth; k <= i + wreathWidth; k++) {
+                for (int l = j - wreathWidth; l <= j + wreathWidth; l++) {
+                    if (coordinatesAreInMap(k, l) && pmap[k][l].terrainLayers[LAYER_LIQUID] == 0 &&
+                        (i - k) * (i - k) + (j - l) * (j - l) <= wreathWidth * wreathWidth) {
+                        pmap[k][l].terrainLayers[LAYER_LIQUID] = shallow;
+                        if (pmap[k][l].terrainLayers[LAYER_DUNGEON] == TILE_DOOR) {
+                            pmap[k][l].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Scattered lake cells filled from random cells, on and off the map, with squares of every
+// width, then wreathed with discs of every width: the same cells, liquids and rims as the plain
+// forms.
+TEST_F(ArchitectLakesTest, LakeFillAndWreathMatchThePlainWalks) {
+    ownedGrid lakes, plainLakes;
+    charGrid wreath, plainWreath;
+    for (int trial = 0; trial < 120; trial++) {
+        scatterTerrain(trial);
+        fillGrid(lakes, 0);
+        for (int r = rand_range(1, 12); r > 0; r--) {
+            drawCircleOnGrid(lakes, (int16_t)rand_range(0, MAP_WIDTH - 1),
+                             (int16_t)rand_range(0, MAP_HEIGHT - 1), (int16_t)rand_range(0, 4),
+                             (int16_t)rand_range(1, 3));
+        }
+        copyGrid(plainLakes, lakes);
+        const int16_t scanWidth = (int16_t)rand_range(-1, 5);
+        const int16_t wreathWidth = (int16_t)rand_range(-1, 3);
+        int16_t x = (int16_t)rand_range(-6, MAP_WIDTH + 5);
+        int16_t y = (int16_t)rand_range(-6, MAP_HEIGHT + 5);
+        if (trial % 3 != 0) {
+            randomLocationInGrid(lakes, &x, &y, 1);
+        }
+        scatterTerrain(trial);
+        zeroOutGrid(wreath);
+        fillLake(x, y, TILE_DEEP_WATER, scanWidth, wreath, lakes);
+        createWreath(TILE_SHALLOW_WATER, wreathWidth, wreath);
+        const uint64_t fast = terrainDigest();
+
+        scatterTerrain(trial);
+        zeroOutGrid(plainWreath);
+        fillLakeByTheBook(x, y, TILE_DEEP_WATER, scanWidth, plainWreath, plainLakes);
+        createWreathByTheBook(TILE_SHALLOW_WATER, wreathWidth, plainWreath);
+        EXPECT_EQ(fast, terrainDigest()) << "trial " << trial;
+        EXPECT_EQ(gridDigest(lakes), gridDigest(plainLakes)) << "trial " << trial;
+        EXPECT_EQ(memcmp(wreath, plainWreath, sizeof wreath), 0) << "trial " << trial;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lakes
 
@@ -528,6 +665,70 @@ TEST_F(ArchitectLakesTest, DiagonalOpeningCopiesAllFourLayers) {
                                 : pmap[20][11].terrainLayers;
     for (int layer = 1; layer < NUMBER_TERRAIN_LAYERS; layer++) {
         EXPECT_EQ(opened[layer], TILE_SHALLOW_WATER);
+    }
+}
+
+// The plain form of cleanUpLakeBoundaries, reading every cell's layers as it goes.
+void cleanUpLakeBoundariesByTheBook() {
+    const uint32_t lakeOrSolid = TERRAIN_LAKE_BLOCKING | TERRAIN_BLOCKS_MOVEMENT;
+    bool reverse = true, changed;
+    int passesLeft = 100;
+    do {
+        changed = false;
+        reverse = !reverse;
+        for (int step = 0; step < MAP_WIDTH - 2; step++) {
+            const int i = reverse ? MAP_WIDTH - 2 - step : 1 + step;
+            for (int rowStep = 0; rowStep < MAP_HEIGHT - 2; rowStep++) {
+                const int j = reverse ? MAP_HEIGHT - 2 - rowStep : 1 + rowStep;
+                const uint32_t own = terrainFlagsAtLoc(i, j) & lakeOrSolid;
+                if (!own || cellHasTMFlag(i, j, MECH_SECRET) ||
+                    (pmap[i][j].cellFlags & CELL_INDESTRUCTIBLE)) {
+                    continue;
+                }
+                const auto newBits = [own](int x, int y) {
+                    return terrainFlagsAtLoc(x, y) & TERRAIN_LAKE_BLOCKING & ~own;
+                };
+                const auto copyFrom = [i, j](int x, int y) {
+                    for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                        pmap[i][j].terrainLayers[layer] = pmap[x][y].terrainLayers[layer];
+                    }
+                };
+                const uint32_t left = newBits(i - 1, j), up = newBits(i, j - 1);
+                if (left && !cellHasTMFlag(i - 1, j, MECH_SECRET) &&
+                    !cellHasTMFlag(i + 1, j, MECH_SECRET) && left == newBits(i + 1, j)) {
+                    copyFrom(i + 1, j);
+                    changed = true;
+                } else if (up && !cellHasTMFlag(i, j - 1, MECH_SECRET) &&
+                           !cellHasTMFlag(i, j + 1, MECH_SECRET) && up == newBits(i, j + 1)) {
+                    copyFrom(i, j + 1);
+                    changed = true;
+                }
+            }
+        }
+    } while (changed && --passesLeft > 0);
+}
+
+// Random terrain with lakes of several liquids, secret doors and indestructible cells: the
+// shores come out as the plain form leaves them.
+TEST_F(ArchitectLakesTest, ShoresMatchThePlainCellByCellPasses) {
+    const auto scatterShores = [](int trial) {
+        scatterTerrain(trial);
+        for (int r = 0; r < 40; r++) {
+            const int x = rand_range(0, MAP_WIDTH - 1), y = rand_range(0, MAP_HEIGHT - 1);
+            if (rand_percent(30)) {
+                pmap[x][y].cellFlags |= CELL_INDESTRUCTIBLE;
+            } else {
+                setTile(x, y, LAYER_LIQUID, rand_percent(50) ? TILE_DEEP_WATER : TILE_LAVA);
+            }
+        }
+    };
+    for (int trial = 0; trial < 80; trial++) {
+        scatterShores(trial);
+        cleanUpLakeBoundaries();
+        const uint64_t fast = terrainDigest();
+        scatterShores(trial);
+        cleanUpLakeBoundariesByTheBook();
+        EXPECT_EQ(fast, terrainDigest()) << "trial " << trial;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Architect.h"
+#include "Cells.h"
 #include "Grid.h"
 #include "Math.h"
 #include "support/GenerationFixture.h"
@@ -313,6 +314,71 @@ TEST_F(ArchitectRoomsTest, DoorSitesDrawOnlyForDirectionsThatHaveOne) {
     EXPECT_EQ(randomNumbersGenerated, 3u);
 }
 
+// The plain form of chooseRandomDoorSites: every cell of a copy of the grid in scan order, each
+// site marked with its direction plus 2 where ten cells of the copy ahead of it hold 0, then
+// randomLocationInGrid for each direction's mark.
+void doorSitesByTheBook(grid room, position sites[4]) {
+    ownedGrid marked;
+    copyGrid(marked, room);
+    for (int16_t i = 0; i < MAP_WIDTH; i++) {
+        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+            const int16_t dir = directionOfDoorSite(room, i, j);
+            if (marked[i][j] != 0 || dir == -1) {
+                continue;
+            }
+            bool clear = true;
+            for (int k = 1; k <= 10; k++) {
+                const int x = i + nbDirs[dir][0] * k;
+                const int y = j + nbDirs[dir][1] * k;
+                if (!coordinatesAreInMap(x, y)) {
+                    break;
+                }
+                clear = clear && marked[x][y] == 0;
+            }
+            if (clear) {
+                marked[i][j] = (int16_t)(dir + 2);
+            }
+        }
+    }
+    for (int16_t dir = 0; dir < 4; dir++) {
+        randomLocationInGrid(marked, &sites[dir].x, &sites[dir].y, (int16_t)(dir + 2));
+    }
+}
+
+// Random rooms of scattered rectangles, some holding values other than 0 and 1, and the rooms
+// the designers draw: the sites and the draws are those of the plain form.
+TEST_F(ArchitectRoomsTest, DoorSitesMatchThePlainMarkingOfTheWholeGrid) {
+    ownedGrid room;
+    for (int trial = 0; trial < 400; trial++) {
+        seedLevel((uint64_t)trial + 1, 5);
+        fillGrid(room, 0);
+        if (trial % 4 == 3) {
+            const dungeonProfile any = dungeonProfileCatalog[DP_LEVEL_ROOMS];
+            position first[4]; // with or without a corridor drawn from one of them
+            designRandomRoom(room, trial % 8 == 3, first, any.roomWeights);
+        } else {
+            const int rectangles = rand_range(1, 6);
+            for (int r = 0; r < rectangles; r++) {
+                const int16_t x = (int16_t)rand_range(-2, MAP_WIDTH - 1);
+                const int16_t y = (int16_t)rand_range(-2, MAP_HEIGHT - 1);
+                const int16_t value = (int16_t)(trial % 4 == 2 ? rand_range(-1, 5) : 1);
+                drawRectangleOnGrid(room, x, y, (int16_t)rand_range(1, 12),
+                                    (int16_t)rand_range(1, 8), value);
+            }
+        }
+        seedLevel(99, 5);
+        position fast[4], plain[4];
+        chooseRandomDoorSites(room, fast);
+        const uint32_t fastDraws = randomNumbersGenerated;
+        seedLevel(99, 5);
+        doorSitesByTheBook(room, plain);
+        EXPECT_EQ(randomNumbersGenerated, fastDraws) << "trial " << trial;
+        for (int dir = 0; dir < 4; dir++) {
+            EXPECT_EQ(fast[dir], plain[dir]) << "trial " << trial << " dir " << dir;
+        }
+    }
+}
+
 TEST_F(ArchitectRoomsTest, CorridorRunsFromItsSiteAndMovesTheSites) {
     for (uint64_t seed = 1; seed <= 40; seed++) {
         seedLevel(seed, 5);
@@ -385,6 +451,56 @@ TEST_F(ArchitectRoomsTest, InsertCopiesOnlyTheConnectedRoom) {
     EXPECT_EQ(countEqual(dungeon, 1), 1 + 8); // the doorway cell was kept
     EXPECT_EQ(dungeon[16][16], 2);
     EXPECT_EQ(dungeon[25][25], 0);
+}
+
+// The plain form of insertRoomAt: a walk from the first cell to its four neighbours.
+void insertRoomByTheBook(grid dungeon, grid room, int offsetX, int offsetY, int x, int y) {
+    if (!coordinatesAreInMap(x + offsetX, y + offsetY)) {
+        return;
+    }
+    dungeon[x + offsetX][y + offsetY] = 1;
+    for (int dir = 0; dir < 4; dir++) {
+        const int newX = x + nbDirs[dir][0];
+        const int newY = y + nbDirs[dir][1];
+        if (coordinatesAreInMap(newX, newY) && room[newX][newY] &&
+            coordinatesAreInMap(newX + offsetX, newY + offsetY) &&
+            dungeon[newX + offsetX][newY + offsetY] == 0) {
+            insertRoomByTheBook(dungeon, room, offsetX, offsetY, newX, newY);
+        }
+    }
+}
+
+// Rooms of scattered rectangles copied at random offsets from random cells onto grids that
+// already hold some cells: the cells copied are those of the plain walk.
+TEST_F(ArchitectRoomsTest, InsertMatchesThePlainWalk) {
+    ownedGrid room, fast, plain;
+    for (int trial = 0; trial < 300; trial++) {
+        fillGrid(room, 0);
+        fillGrid(fast, 0);
+        for (int r = rand_range(1, 5); r > 0; r--) {
+            drawRectangleOnGrid(room, (int16_t)rand_range(0, MAP_WIDTH - 1),
+                                (int16_t)rand_range(0, MAP_HEIGHT - 1), (int16_t)rand_range(1, 15),
+                                (int16_t)rand_range(1, 10),
+                                (int16_t)(r % 2 ? 1 : rand_range(-1, 3)));
+        }
+        for (int r = rand_range(0, 4); r > 0; r--) {
+            drawRectangleOnGrid(fast, (int16_t)rand_range(0, MAP_WIDTH - 1),
+                                (int16_t)rand_range(0, MAP_HEIGHT - 1), (int16_t)rand_range(1, 9),
+                                (int16_t)rand_range(1, 6), (int16_t)rand_range(-1, 2));
+        }
+        copyGrid(plain, fast);
+        const int16_t offsetX = (int16_t)rand_range(-MAP_WIDTH / 4, MAP_WIDTH / 4);
+        const int16_t offsetY = (int16_t)rand_range(-MAP_HEIGHT / 4, MAP_HEIGHT / 4);
+        // Mostly from a room cell, now and then from any cell, one off the grid included.
+        int16_t x = (int16_t)rand_range(-1, MAP_WIDTH);
+        int16_t y = (int16_t)rand_range(-1, MAP_HEIGHT);
+        if (trial % 5 != 0) {
+            randomLocationInGrid(room, &x, &y, 1);
+        }
+        insertRoomAt(fast, room, offsetX, offsetY, x, y);
+        insertRoomByTheBook(plain, room, offsetX, offsetY, x, y);
+        EXPECT_EQ(gridDigest(fast), gridDigest(plain)) << "trial " << trial;
+    }
 }
 
 // The plain form of attachRooms, built on roomFitsAt cell by cell. The fast attaching must

@@ -1,6 +1,7 @@
 // Grid operations: fills, set operations, random picks, region labels, automaton rounds and
 // blobs, and the nearest reachable qualifying cell.
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,20 +34,26 @@ TEST_F(GridTest, FillCopyAndFindReplace) {
     EXPECT_EQ(countEqual(a, 7), MAP_WIDTH * MAP_HEIGHT - 3);
 }
 
-// The word of a column's cells that are not 0, against the cells one by one: columns of random
-// values (the signs' and a lane's top and bottom bits included), sparse and dense.
+// The words of a column's cells that are not 0, that hold a value and that are above 0, against
+// the cells one by one: columns of random values (the signs' and a lane's top and bottom bits
+// included), sparse and dense.
 TEST_F(GridTest, NonZeroCellsOfAColumnAsAWord) {
     static const int16_t values[] = {0, 0, 0, 1, -1, INT16_MIN, INT16_MAX, 0x100, 0x4000, 2};
     int16_t column[MAP_HEIGHT];
     for (int round = 0; round < 2000; round++) {
         const int zeros = round % 4; // more zeros in some rounds than others
-        uint32_t expected = 0;
+        const int16_t sought = values[round % 10];
+        uint32_t expected = 0, equal = 0, positive = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int pick = rand_range(0, 9 + zeros * 6);
             column[y] = pick < 10 ? values[pick] : 0;
             expected |= (uint32_t)(column[y] != 0) << y;
+            equal |= (uint32_t)(column[y] == sought) << y;
+            positive |= (uint32_t)(column[y] > 0) << y;
         }
         ASSERT_EQ(nonZeroCells(column), expected) << "round " << round;
+        ASSERT_EQ(cellsEqualTo(column, sought), equal) << "round " << round;
+        ASSERT_EQ(positiveCells(column), positive) << "round " << round;
     }
 }
 
@@ -71,6 +78,60 @@ TEST_F(GridTest, NextMarkedCellInScanOrder) {
             ASSERT_EQ(nextMarkedCell(marks, from), expected)
                 << "round " << round << " from " << from;
         }
+    }
+}
+
+// The cells joined to the seeds through the given cells, by a plain walk cell by cell.
+cellColumns floodByTheBook(const cellColumns &within, const cellColumns &seeds) {
+    cellColumns reached = seeds;
+    std::vector<std::pair<int, int>> stack;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (seeds.column[x] >> y & 1) {
+                stack.push_back({x, y});
+            }
+        }
+    }
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+        for (const auto &step : steps) {
+            const int nx = x + step[0], ny = y + step[1];
+            if (nx >= 0 && ny >= 0 && nx < MAP_WIDTH && ny < MAP_HEIGHT &&
+                (within.column[nx] >> ny & 1) && !(reached.column[nx] >> ny & 1)) {
+                reached.column[nx] |= 1u << ny;
+                stack.push_back({nx, ny});
+            }
+        }
+    }
+    return reached;
+}
+
+bool sameCells(const cellColumns &a, const cellColumns &b) {
+    return std::equal(a.column, a.column + MAP_WIDTH, b.column);
+}
+
+// Floods through random cells from random seeds, sparse to dense: the cells a plain walk
+// reaches.
+TEST_F(GridTest, ColumnFloodsReachWhatAPlainWalkReaches) {
+    for (int trial = 0; trial < 300; trial++) {
+        const int density = 30 + trial % 60;
+        cellColumns within, seeds;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (rand_percent((int16_t)density)) {
+                    within.column[x] |= 1u << y;
+                    if (rand_percent(2)) {
+                        seeds.column[x] |= 1u << y;
+                    }
+                }
+            }
+        }
+        const cellColumns expected = floodByTheBook(within, seeds);
+        cellColumns whole = seeds;
+        floodCellColumns(within, &whole);
+        EXPECT_TRUE(sameCells(whole, expected)) << "trial " << trial;
     }
 }
 
