@@ -100,13 +100,9 @@ void storeMemories(int16_t x, int16_t y) {
     cell.memoryTerrain = cell.terrainLayers[highestPriorityLayer(x, y, false)];
 }
 
-// Scent values are the scent clock, unsigned 16-bit, less the distance.
 void addScentToCell(int16_t x, int16_t y, int16_t distance) {
     if (scentMap == nullptr || cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT)) {
         return;
     }
-    const uint16_t value = (uint16_t)(tavrin.scentTurnNumber - distance);
-    if ((uint16_t)scentMap[x][y] < value) {
-        scentMap[x][y] = (int16_t)value;
-    }
+    raiseScent(scentMap[x][y], tavrin.scentTurnNumber, distance);
 }

@@ -1,6 +1,7 @@
 // Queries over one map cell: its four terrain layers, its flags and where it lies.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "Light.h"
@@ -88,6 +89,16 @@ inline uint32_t packedMechanismFlagsAtLoc(const tileTraits *traits, int x, int y
            traits[layers[LAYER_SURFACE]].mechanismFlags;
 }
 
+// Whether the cell's four layers are the kept ones, folded into a word that is 0 when they are.
+inline uint64_t layersDiffer(const mapCell &cell, const int32_t *kept) {
+    static_assert(sizeof cell.terrainLayers == 2 * sizeof(uint64_t));
+    uint64_t now[2];
+    uint64_t then[2];
+    std::memcpy(now, cell.terrainLayers, sizeof now);
+    std::memcpy(then, kept, sizeof then);
+    return (now[0] ^ then[0]) | (now[1] ^ then[1]);
+}
+
 // Calls refresh(i) for each cell index i below MAP_WIDTH * MAP_HEIGHT, taken one column after
 // another, for which differs(i) is not 0. Four cells are tested together first, as most blocks
 // of four are as they were.
@@ -121,6 +132,13 @@ const char *tileFlavor(int x, int y);
 void storeMemories(int16_t x, int16_t y);
 // Raises the cell's scent to scentTurnNumber - distance, except in cells that block movement.
 void addScentToCell(int16_t x, int16_t y, int16_t distance);
+// A scent value is the scent clock, unsigned 16-bit, less the distance; a cell keeps the larger.
+inline void raiseScent(int16_t &scent, uint16_t clock, int distance) {
+    const uint16_t value = (uint16_t)(clock - distance);
+    if ((uint16_t)scent < value) {
+        scent = (int16_t)value;
+    }
+}
 
 // The field-of-view display (CellsFieldOfView.cpp).
 

@@ -342,15 +342,6 @@ struct keptGenericCosts {
 keptGenericCosts genericCosts;
 } // namespace
 
-// Whether the cell's layers are the kept ones, folded into a word that is 0 when they are.
-static inline uint64_t layersDiffer(const mapCell &cell, const int32_t *kept) {
-    uint64_t now[2];
-    uint64_t then[2];
-    std::memcpy(now, cell.terrainLayers, sizeof now);
-    std::memcpy(then, kept, sizeof then);
-    return (now[0] ^ then[0]) | (now[1] ^ then[1]);
-}
-
 void populateGenericCostMap(grid costMap) {
     static_assert(sizeof genericCosts.layers[0][0] == 2 * sizeof(uint64_t));
     // The map's cells and the kept layers lie in the same order, one column after another.

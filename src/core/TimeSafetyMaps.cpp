@@ -254,13 +254,7 @@ safetyInputs inputs;
 // Whether the cell's layers or watched flags differ from those of its source, folded into a word
 // that is 0 when they do not.
 inline uint64_t sourceDiffers(const mapCell &cell, const cellSource &source) {
-    static_assert(sizeof source.layers == 2 * sizeof(uint64_t));
-    uint64_t now[2];
-    uint64_t then[2];
-    std::memcpy(now, cell.terrainLayers, sizeof now);
-    std::memcpy(then, source.layers, sizeof then);
-    return (now[0] ^ then[0]) | (now[1] ^ then[1]) |
-           ((cell.cellFlags & source.watched) ^ source.flags);
+    return layersDiffer(cell, source.layers) | ((cell.cellFlags & source.watched) ^ source.flags);
 }
 
 // A respread recomputes at most this many cells; more, and the whole spread is cheaper.

@@ -316,11 +316,7 @@ void updateScent() {
     if (scentMap != nullptr) {
         const uint16_t clock = tavrin.scentTurnNumber;
         for (const scentedCell &cell : scented) {
-            const uint16_t value = (uint16_t)(clock - cell.distance);
-            int16_t &scent = scentMap[cell.x][cell.y];
-            if ((uint16_t)scent < value) {
-                scent = (int16_t)value;
-            }
+            raiseScent(scentMap[cell.x][cell.y], clock, cell.distance);
         }
     }
     addScentToCell(px, py, 0);
