@@ -1,6 +1,8 @@
 // Lakes, bridges, walls and doors: the stages that turn carved rooms into a finished map.
 #include "Architect.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -326,32 +328,129 @@ uint32_t shiftedBlobColumn(const cellColumns &blob, int x, int locX, int locY) {
     return (locY >= 0 ? bits << locY : bits >> -locY) & COLUMN_BITS;
 }
 
-// lakeDisrupts for one try of designLakes, from the kinds with the lakes so far already shut
-// and the blob shifted by (locX, locY): the same answer, with only the blob's cells shut. Whether
-// the open cells all lie in one region does not depend on the open cell the flood starts from.
-bool lakeTryDisrupts(const drynessColumns &withLakes, const cellColumns &blob, int locX, int locY) {
-    drynessColumns kind;
+// The piece of the kinds the open cells lie in, when they all lie in one: the flood's cells from
+// one of them. With nothing open it is empty.
+struct openPiece {
+    bool known = false;
+    cellColumns cells;
+};
+
+// The plain answer of lakeTryDisrupts: a flood from the first open cell over every cell it
+// reaches. When nothing is cut off, *piece becomes the flood's cells.
+bool openCellsApart(const drynessColumns &kind, openPiece *piece) {
     int start = -1;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        const uint32_t shut = shiftedBlobColumn(blob, x, locX, locY);
-        kind.passable.column[x] = withLakes.passable.column[x] & ~shut;
-        kind.open.column[x] = withLakes.open.column[x] & ~shut;
-        if (start < 0 && kind.open.column[x]) {
+    for (int x = 0; x < MAP_WIDTH && start < 0; x++) {
+        if (kind.open.column[x]) {
             start = x;
         }
     }
-    if (start < 0) {
-        return false; // with nothing open there is nothing to cut off
-    }
     cellColumns reached;
-    reached.column[start] = kind.open.column[start] & -kind.open.column[start];
-    floodCellColumns(kind.passable, &reached);
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        if (kind.open.column[x] & ~reached.column[x]) {
-            return true;
+    if (start >= 0) {
+        reached.column[start] = kind.open.column[start] & -kind.open.column[start];
+        floodCellColumns(kind.passable, &reached);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            if (kind.open.column[x] & ~reached.column[x]) {
+                return true;
+            }
         }
     }
+    piece->known = true;
+    piece->cells = reached;
     return false;
+}
+
+// lakeTryDisrupts once a whole piece left of the open cells' piece is flooded: whether open
+// cells lie in it and elsewhere too. A piece without an open cell leaves it to the plain flood.
+bool pieceCutsOffOpen(const drynessColumns &kind, const cellColumns &flooded, openPiece *piece) {
+    uint32_t openInside = 0, openElsewhere = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        openInside |= kind.open.column[x] & flooded.column[x];
+        openElsewhere |= kind.open.column[x] & ~flooded.column[x];
+    }
+    if (!openInside) {
+        return openCellsApart(kind, piece);
+    }
+    if (openElsewhere) {
+        return true;
+    }
+    piece->cells = flooded;
+    return false;
+}
+
+// lakeDisrupts for one try of designLakes, from the kinds with the lakes so far already shut
+// and the blob shifted by (locX, locY): the same answer, with only the blob's cells shut. Whether
+// the open cells all lie in one region does not depend on the open cell the flood starts from.
+// *piece is the piece of the kinds before the try that holds every open cell, if known; only when
+// nothing is cut off does it change, to the piece after the try.
+//
+// With the piece known, the blob's cells in it are shut out of a connected piece, so every piece
+// left of it touches one of them: the cells beside them, once all joined, leave it in one piece,
+// and a flood that joins them can stop there. A flood that ends first has flooded one piece
+// whole: if it holds an open cell, the answer is whether another piece does.
+bool lakeTryDisrupts(const drynessColumns &withLakes, const cellColumns &blob, int firstColumn,
+                     int lastColumn, int locX, int locY, openPiece *piece) {
+    // Only the map columns under the blob's columns change, and only those beside them hold
+    // cells beside the blob.
+    const int from = std::max(firstColumn + locX, 0);
+    const int to = std::min(lastColumn + locX, MAP_WIDTH - 1);
+    drynessColumns kind = withLakes;
+    cellColumns restOfPiece = piece->cells;
+    uint32_t shutInPiece[MAP_WIDTH + 2] = {}; // by map column + 1
+    bool shutsPiece = false;
+    for (int x = from; x <= to; x++) {
+        const uint32_t shut = shiftedBlobColumn(blob, x, locX, locY);
+        kind.passable.column[x] &= ~shut;
+        kind.open.column[x] &= ~shut;
+        shutInPiece[x + 1] = piece->cells.column[x] & shut;
+        restOfPiece.column[x] &= ~shut;
+        shutsPiece = shutsPiece || shutInPiece[x + 1] != 0;
+    }
+    if (!piece->known) {
+        return openCellsApart(kind, piece);
+    }
+    if (!shutsPiece) {
+        return false; // the piece stays as it was
+    }
+    const int besideFrom = std::max(from - 1, 0);
+    const int besideTo = std::min(to + 1, MAP_WIDTH - 1);
+    cellColumns beside;
+    bool anyBeside = false;
+    for (int x = besideFrom; x <= besideTo; x++) {
+        const uint32_t near = (shutInPiece[x + 1] << 1) | (shutInPiece[x + 1] >> 1) |
+                              shutInPiece[x] | shutInPiece[x + 2];
+        beside.column[x] = near & restOfPiece.column[x];
+        anyBeside = anyBeside || beside.column[x] != 0;
+    }
+    if (!anyBeside) {
+        piece->cells = restOfPiece; // the blob covers the whole piece: nothing open is left
+        return false;
+    }
+    // Floods from the cells beside the blob, each stopped after a number of steps that grows
+    // round by round, until one finds them all joined or floods a piece whole: a piece cut off
+    // is most often small, and found in the first rounds. A round tries a cell beside the blob
+    // only if no flood of the round has reached it.
+    for (int steps = 8;; steps *= 4) {
+        uint32_t tried[MAP_WIDTH] = {};
+        for (int x = besideFrom; x <= besideTo; x++) {
+            for (uint32_t left = beside.column[x] & ~tried[x]; left;
+                 left = beside.column[x] & ~tried[x]) {
+                cellColumns reached;
+                const floodEnd end =
+                    floodCellColumnsUntil(kind.passable, x, __builtin_ctz(left), beside,
+                                          steps >= CELL_COUNT ? 0 : steps, &reached);
+                if (end == FLOOD_REACHED_TARGETS) {
+                    piece->cells = restOfPiece; // the piece is left whole
+                    return false;
+                }
+                if (end == FLOOD_COMPLETE) {
+                    return pieceCutsOffOpen(kind, reached, piece);
+                }
+                for (int i = besideFrom; i <= besideTo; i++) {
+                    tried[i] |= reached.column[i];
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -376,6 +475,9 @@ void designLakes(grid lakeMap) {
     // The kinds by terrain, with the lake cells placed so far shut.
     drynessColumns withLakes;
     terrainDrynessColumns(&withLakes);
+    // Unknown while the open cells lie apart, until a lake's try finds them in one piece.
+    openPiece piece;
+    openCellsApart(withLakes, &piece);
     grid blob = allocGrid();
     for (int16_t maxHeight = 15; maxHeight >= 10; maxHeight--) {
         fillGrid(blob, 0);
@@ -383,14 +485,20 @@ void designLakes(grid lakeMap) {
         createBlobOnGrid(blob, &blobX, &blobY, &blobWide, &blobHigh, 5, 4, 4,
                          (int16_t)(maxHeight * 2), maxHeight, 55, "ffffftttt", "ffffttttt");
         cellColumns blobCells;
+        int firstColumn = MAP_WIDTH, lastColumn = -1; // of the blob's grid holding its cells
         for (int i = 0; i < MAP_WIDTH; i++) {
             blobCells.column[i] = nonZeroCells(blob[i]);
+            if (blobCells.column[i]) {
+                firstColumn = std::min(firstColumn, i);
+                lastColumn = i;
+            }
         }
 
         for (int tries = 0; tries < 20; tries++) {
             const int16_t locX = (int16_t)rand_range(1 - blobX, MAP_WIDTH - 2 - blobX - blobWide);
             const int16_t locY = (int16_t)rand_range(1 - blobY, MAP_HEIGHT - 2 - blobY - blobHigh);
-            if (lakeTryDisrupts(withLakes, blobCells, locX, locY)) {
+            if (lakeTryDisrupts(withLakes, blobCells, firstColumn, lastColumn, locX, locY,
+                                &piece)) {
                 continue;
             }
             for (int i = 0; i < blobWide; i++) {

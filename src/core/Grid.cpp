@@ -336,36 +336,91 @@ static uint32_t fillRuns(uint32_t within, uint32_t seeds) {
     return up | down;
 }
 
-void floodCellColumns(const cellColumns &within, cellColumns *reached) {
+namespace {
+
+// The flood of floodCellColumns. With targets, it starts from the one column that reached holds,
+// ends as soon as every cell of the targets is reached, and after `steps` columns followed when
+// steps > 0.
+template <bool withTargets>
+floodEnd floodColumnsFrom(const cellColumns &within, cellColumns *reached,
+                          const cellColumns *targets, int startColumn, int steps) {
+    // The target cells not yet reached, and the number of columns that hold any.
+    uint32_t missing[MAP_WIDTH];
+    int columnsMissing = 0;
+    if (withTargets) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            missing[x] = targets->column[x];
+            columnsMissing += missing[x] != 0;
+        }
+    }
+    const auto reach = [&](int x, uint32_t cells) {
+        reached->column[x] = cells;
+        if (withTargets && (missing[x] & cells)) {
+            missing[x] &= ~cells;
+            columnsMissing -= missing[x] == 0;
+        }
+    };
     // The columns with cells whose ways sideways are not yet followed, each once.
     int8_t pending[MAP_WIDTH];
     bool isPending[MAP_WIDTH] = {};
     int pendingCount = 0;
-    for (int x = MAP_WIDTH - 1; x >= 0; x--) {
-        if (reached->column[x]) {
-            pending[pendingCount++] = (int8_t)x;
-            isPending[x] = true;
+    if (withTargets) {
+        reach(startColumn, reached->column[startColumn]);
+        if (columnsMissing == 0) {
+            return FLOOD_REACHED_TARGETS;
+        }
+        pending[pendingCount++] = (int8_t)startColumn;
+        isPending[startColumn] = true;
+        if (steps <= 0) {
+            steps = -1; // counted down, never to 0
+        }
+    } else {
+        for (int x = MAP_WIDTH - 1; x >= 0; x--) {
+            if (reached->column[x]) {
+                pending[pendingCount++] = (int8_t)x;
+                isPending[x] = true;
+            }
         }
     }
     while (pendingCount > 0) {
+        if (withTargets && steps-- == 0) {
+            return FLOOD_OUT_OF_STEPS;
+        }
         const int x = pending[--pendingCount];
         isPending[x] = false;
         const uint32_t cells = fillRuns(within.column[x], reached->column[x]);
-        reached->column[x] = cells;
+        reach(x, cells);
         for (const int side : {x - 1, x + 1}) {
             if (side < 0 || side >= MAP_WIDTH) {
                 continue;
             }
             const uint32_t entered = cells & within.column[side] & ~reached->column[side];
             if (entered) {
-                reached->column[side] |= entered;
+                reach(side, reached->column[side] | entered);
                 if (!isPending[side]) {
                     isPending[side] = true;
                     pending[pendingCount++] = (int8_t)side;
                 }
             }
         }
+        if (withTargets && columnsMissing == 0) {
+            return FLOOD_REACHED_TARGETS;
+        }
     }
+    return FLOOD_COMPLETE;
+}
+
+} // namespace
+
+void floodCellColumns(const cellColumns &within, cellColumns *reached) {
+    floodColumnsFrom<false>(within, reached, nullptr, 0, 0);
+}
+
+floodEnd floodCellColumnsUntil(const cellColumns &within, int x, int y, const cellColumns &targets,
+                               int steps, cellColumns *reached) {
+    *reached = cellColumns{};
+    reached->column[x] = 1u << y;
+    return floodColumnsFrom<true>(within, reached, &targets, x, steps);
 }
 
 void cellularAutomataRound(grid map, const char *birthRule, const char *survivalRule) {

@@ -149,6 +149,13 @@ inline int cellCount(uint32_t bits) {
 // Grows reached, whose cells lie within `within`, by every cell of `within` joined to it through
 // steps to the four cardinal neighbours that stay within; off the map nothing is within.
 void floodCellColumns(const cellColumns &within, cellColumns *reached);
+// The same flood from the one cell (x, y) of within, into *reached, stopped as soon as it has
+// reached every cell of targets, or, when steps > 0, once it has followed that many columns;
+// reached then holds the cells flooded so far. Complete when it ended first, with every cell it
+// could reach.
+enum floodEnd { FLOOD_REACHED_TARGETS, FLOOD_COMPLETE, FLOOD_OUT_OF_STEPS };
+floodEnd floodCellColumnsUntil(const cellColumns &within, int x, int y, const cellColumns &targets,
+                               int steps, cellColumns *reached);
 
 // Grids read from the current level (GridTerrain.cpp).
 

@@ -565,6 +565,51 @@ TEST_F(ArchitectLakesTest, LakesArePlacedAsThePlainRulePlacesThem) {
     }
 }
 
+// On random maps, open cells scattered or in a dug level with some rock turned to floor or to
+// a portcullis (passable for connectivity, not open), the lakes are those of the plain rule: the
+// open cells may start apart, and pieces of the map may hold no open cell.
+TEST_F(ArchitectLakesTest, LakesOnRandomMapsAreThoseOfThePlainRule) {
+    constexpr int32_t portcullis = 18; // blocks movement, counts as open for connectivity
+    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 120; seed++) {
+        seedRandomGenerator(seed * 6007);
+        const int kind = (int)(seed % 3);
+        if (kind == 1) {
+            clearMapToGranite();
+        } else {
+            digRooms(seed * 613, (int16_t)(1 + seed % DEEPEST_LEVEL));
+        }
+        const int openPercent = kind == 1 ? 55 + (int)(seed % 30) : kind;
+        const int portcullisPercent = (int)(seed % 7);
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const int roll = rand_range(0, 99);
+                if (roll < openPercent) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+                } else if (roll < openPercent + portcullisPercent) {
+                    setTile(x, y, LAYER_DUNGEON, portcullis);
+                }
+            }
+        }
+        memcpy(start, pmap, sizeof(pmap));
+        const uint64_t streamSeed = seed * 131;
+
+        seedRandomGenerator(streamSeed);
+        ownedGrid lakes;
+        designLakes(lakes);
+        const uint64_t digest = terrainDigest();
+        const int32_t next = rand_range(0, 1 << 30);
+
+        memcpy(pmap, start, sizeof(pmap));
+        seedRandomGenerator(streamSeed);
+        ownedGrid plainLakes;
+        plainDesignLakes(plainLakes);
+        EXPECT_EQ(next, rand_range(0, 1 << 30)) << "seed " << seed;
+        EXPECT_EQ(digest, terrainDigest()) << "seed " << seed;
+        EXPECT_EQ(gridDigest(lakes), gridDigest(plainLakes)) << "seed " << seed;
+    }
+}
+
 TEST_F(ArchitectLakesTest, LakesKeepTheLevelInOnePieceAndFitTheDepth) {
     for (int16_t depth : {1, 3, 8, 20, 40}) {
         std::set<int32_t> liquids;
