@@ -792,11 +792,11 @@ int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegio
     zones.zoned = cellColumns{};
     cellColumns open, blocked, openUnblocked, joined;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        uint32_t openBits = 0, blockedBits = 0;
+        uint32_t openBits = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            openBits |= (uint32_t)cellIsOpenForConnectivity(x, y) << y;
-            blockedBits |= (uint32_t)(blockingMap[x][y] != 0) << y;
+            openBits |= (uint32_t)cellInMapIsOpenForConnectivity(x, y) << y;
         }
+        const uint32_t blockedBits = maskColumnCells(blockingMap[x]);
         open.column[x] = openBits;
         blocked.column[x] = blockedBits;
         openUnblocked.column[x] = openBits & ~blockedBits;

@@ -567,15 +567,6 @@ uint32_t spreadRows(uint32_t bits, int reach) {
     return spread & COLUMN_BITS;
 }
 
-// The marked cells of a column of a mask, as a column's word.
-uint32_t markedCells(const char *column) {
-    uint32_t bits = 0;
-    for (int y = 0; y < MAP_HEIGHT; y++) {
-        bits |= (uint32_t)(column[y] != 0) << y;
-    }
-    return bits;
-}
-
 } // namespace
 
 void fillLake(int16_t x, int16_t y, int16_t liquid, int16_t scanWidth, charGrid wreathMap,
@@ -643,7 +634,7 @@ void createWreath(int16_t shallow, int16_t wreathWidth, charGrid wreathMap) {
     // whatever order they are found.
     cellColumns wreath, rim;
     for (int i = 0; i < MAP_WIDTH; i++) {
-        wreath.column[i] = markedCells(wreathMap[i]);
+        wreath.column[i] = maskColumnCells(wreathMap[i]);
     }
     for (int dx = -wreathWidth; dx <= wreathWidth; dx++) {
         int dy = 0; // the disc's half height at this column offset

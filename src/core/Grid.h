@@ -120,6 +120,27 @@ inline uint32_t positiveCells(const int16_t *column) {
         column, [](uint64_t word) { return nonZeroLanes(word) & ~word; }, // not 0, not negative
         [](int16_t value) { return value > 0; });
 }
+// Eight bytes read as one word: a bit for each byte that is not 0, byte i giving bit i. The top
+// bit of each byte that is not 0 (its own or the carry into it from adding 0x7f to the rest) is
+// gathered into the top byte by a multiply.
+inline uint32_t nonZeroByteBits(uint64_t word) {
+    const uint64_t tops =
+        (word | ((word & 0x7f7f7f7f7f7f7f7full) + 0x7f7f7f7f7f7f7f7full)) & 0x8080808080808080ull;
+    return (uint32_t)(((tops >> 7) * 0x0102040810204080ull) >> 56);
+}
+// The marked cells of a column of a mask (MAP_HEIGHT bytes), as a column's word, eight cells at
+// a time; the last word read ends at the column's end and overlaps the one before.
+static_assert(MAP_HEIGHT > 24 && MAP_HEIGHT <= 32, "a mask's column is read as four words");
+inline uint32_t maskColumnCells(const char *column) {
+    uint64_t words[4];
+    std::memcpy(&words[0], column, 8);
+    std::memcpy(&words[1], column + 8, 8);
+    std::memcpy(&words[2], column + 16, 8);
+    std::memcpy(&words[3], column + MAP_HEIGHT - 8, 8);
+    return nonZeroByteBits(words[0]) | (nonZeroByteBits(words[1]) << 8) |
+           (nonZeroByteBits(words[2]) << 16) |
+           ((nonZeroByteBits(words[3]) << (MAP_HEIGHT - 8)) & ~((1u << 24) - 1));
+}
 // The first cell numbered from `from` on (x * MAP_HEIGHT + y, the scan order of the grid's
 // bytes) that is not 0, or MAP_WIDTH * MAP_HEIGHT when there is none; unmarked stretches are
 // passed over eight cells at a time.

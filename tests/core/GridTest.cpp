@@ -135,6 +135,84 @@ TEST_F(GridTest, ColumnFloodsReachWhatAPlainWalkReaches) {
     }
 }
 
+// A flood from one cell that stops at its targets or after a number of steps reaches no cell the
+// whole flood does not, and ends as it says: with every target reached, or with the whole flood
+// when the targets are not all in it, or short of both only when its steps ran out.
+TEST_F(GridTest, ColumnFloodsUntilTargetsStopAsTheySay) {
+    int ends[3] = {};
+    for (int trial = 0; trial < 600; trial++) {
+        const int density = 40 + trial % 50;
+        cellColumns within, targets;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (rand_percent((int16_t)density)) {
+                    within.column[x] |= 1u << y;
+                    if (rand_percent(trial % 3 == 0 ? 1 : 5)) {
+                        targets.column[x] |= 1u << y;
+                    }
+                }
+            }
+        }
+        int startX = rand_range(0, MAP_WIDTH - 1), startY = 0;
+        while (!within.column[startX]) {
+            startX = (startX + 1) % MAP_WIDTH;
+        }
+        while (!((within.column[startX] >> startY) & 1)) {
+            startY++;
+        }
+        cellColumns seed;
+        seed.column[startX] = 1u << startY;
+        const cellColumns whole = floodByTheBook(within, seed);
+        const int steps = trial % 4 == 0 ? 0 : rand_range(1, 60);
+        cellColumns reached;
+        const floodEnd end =
+            floodCellColumnsUntil(within, startX, startY, targets, steps, &reached);
+        ends[end]++;
+        bool allTargetsReached = true, allTargetsInWhole = true, inWhole = true;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            allTargetsReached = allTargetsReached && !(targets.column[x] & ~reached.column[x]);
+            allTargetsInWhole = allTargetsInWhole && !(targets.column[x] & ~whole.column[x]);
+            inWhole = inWhole && !(reached.column[x] & ~whole.column[x]);
+        }
+        EXPECT_TRUE(inWhole) << "trial " << trial;
+        EXPECT_TRUE((reached.column[startX] >> startY) & 1) << "trial " << trial;
+        switch (end) {
+        case FLOOD_REACHED_TARGETS:
+            EXPECT_TRUE(allTargetsReached) << "trial " << trial;
+            break;
+        case FLOOD_COMPLETE:
+            EXPECT_TRUE(sameCells(reached, whole)) << "trial " << trial;
+            EXPECT_FALSE(allTargetsInWhole) << "trial " << trial;
+            break;
+        case FLOOD_OUT_OF_STEPS:
+            EXPECT_NE(steps, 0) << "trial " << trial;
+            EXPECT_FALSE(allTargetsReached) << "trial " << trial;
+            break;
+        }
+    }
+    // Each way of ending was met.
+    EXPECT_GT(ends[FLOOD_REACHED_TARGETS], 0);
+    EXPECT_GT(ends[FLOOD_COMPLETE], 0);
+    EXPECT_GT(ends[FLOOD_OUT_OF_STEPS], 0);
+}
+
+// The marked cells of a mask's column, eight at a time, against the cells one by one, with
+// bytes of every top bit and low bit.
+TEST_F(GridTest, MaskColumnCellsAreItsNonZeroBytes) {
+    static const char values[] = {0, 0, 0, 1, -1, (char)0x80, 0x7f, 0x40, 2, 0x10};
+    char column[MAP_HEIGHT];
+    for (int round = 0; round < 2000; round++) {
+        const int zeros = round % 4;
+        uint32_t expected = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int pick = rand_range(0, 9 + zeros * 6);
+            column[y] = pick < 10 ? values[pick] : 0;
+            expected |= (uint32_t)(column[y] != 0) << y;
+        }
+        ASSERT_EQ(maskColumnCells(column), expected) << "round " << round;
+    }
+}
+
 TEST_F(GridTest, FloodFillTakesTheFourConnectedRegionOnly) {
     ownedGrid map(0);
     drawRectangleOnGrid(map, 10, 10, 3, 2, 1); // six cells
