@@ -17,6 +17,26 @@ void auditLoop(int16_t x, int16_t y, charGrid auditGrid);
 // Marks in results the area reachable from (x, y) through cells open in passMap and returns its
 // size, counting 10000 for a cell of an area machine, at most 10000.
 int16_t floodFillCount(charGrid results, charGrid passMap, int16_t x, int16_t y);
+// What of a tile tells whether a cell is open for connectivity, as bits, so that a cell's four
+// layers are read once: the OR of their bits is the bits of the OR of their flags.
+enum tileConnectivityBit : uint8_t {
+    CONNECTIVITY_PATH_BLOCKING = 1,   // TERRAIN_PATH_BLOCKING
+    CONNECTIVITY_BLOCKS_MOVEMENT = 2, // TERRAIN_BLOCKS_MOVEMENT
+    CONNECTIVITY_MECHANISM = 4,       // any of MECH_CONNECTIVITY_MASK
+};
+extern const std::array<uint8_t, NUMBER_TILETYPES> tileConnectivityBits;
+// Whether the cell on the map is open for connectivity: no layer blocks paths, or one blocks
+// movement and one has a mechanism that opens it later (a secret or locked door, a movable
+// obstacle). A path-blocking cell with such a mechanism that does not block movement, like a
+// hidden trap, is not open.
+inline bool cellInMapOpensForConnectivity(int x, int y) {
+    const int32_t *layers = pmap[x][y].terrainLayers;
+    const unsigned bits =
+        tileConnectivityBits[layers[LAYER_DUNGEON]] | tileConnectivityBits[layers[LAYER_LIQUID]] |
+        tileConnectivityBits[layers[LAYER_GAS]] | tileConnectivityBits[layers[LAYER_SURFACE]];
+    constexpr unsigned opening = CONNECTIVITY_BLOCKS_MOVEMENT | CONNECTIVITY_MECHANISM;
+    return !(bits & CONNECTIVITY_PATH_BLOCKING) || (bits & opening) == opening;
+}
 // The number of separate open arcs among the cell's eight neighbours.
 int16_t passableArcCount(int16_t x, int16_t y);
 // The cells open for connectivity noted once, for asking passableArcCount of many cells of a map

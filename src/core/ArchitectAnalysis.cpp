@@ -11,20 +11,24 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 
-// A cell of the map open for connectivity: no path-blocking terrain, or a movement-blocking cell
-// that opens later (secret doors, locked doors, movable obstacles). A path-blocking cell with such
-// a mechanism that does not block movement, like a hidden trap, is not open.
-[[gnu::always_inline]] static inline bool cellInMapIsOpenForConnectivity(int x, int y) {
-    const uint32_t terrain = terrainFlagsAtLoc(x, y);
-    if (!(terrain & TERRAIN_PATH_BLOCKING)) {
-        return true;
+const std::array<uint8_t, NUMBER_TILETYPES> tileConnectivityBits = [] {
+    std::array<uint8_t, NUMBER_TILETYPES> bits{};
+    for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+        const tileFlagWords &flags = tileFlagCatalog[tile];
+        bits[tile] =
+            (uint8_t)(((flags.terrainFlags & TERRAIN_PATH_BLOCKING) ? CONNECTIVITY_PATH_BLOCKING
+                                                                    : 0) |
+                      ((flags.terrainFlags & TERRAIN_BLOCKS_MOVEMENT) ? CONNECTIVITY_BLOCKS_MOVEMENT
+                                                                      : 0) |
+                      ((flags.mechanismFlags & MECH_CONNECTIVITY_MASK) ? CONNECTIVITY_MECHANISM
+                                                                       : 0));
     }
-    return (terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK);
-}
+    return bits;
+}();
 
-// The same for any coordinates: off the map is never open.
+// cellInMapOpensForConnectivity for any coordinates: off the map is never open.
 [[gnu::always_inline]] static inline bool cellIsOpenForConnectivity(int x, int y) {
-    return coordinatesAreInMap(x, y) && cellInMapIsOpenForConnectivity(x, y);
+    return coordinatesAreInMap(x, y) && cellInMapOpensForConnectivity(x, y);
 }
 
 static bool cellIsOnLoop(int x, int y) {
@@ -45,7 +49,7 @@ int16_t passableArcCount(int16_t x, int16_t y) {
     unsigned open = 0;
     if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
         for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-            open |= (unsigned)cellInMapIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1])
+            open |= (unsigned)cellInMapOpensForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1])
                     << dir;
         }
     } else {
@@ -794,7 +798,7 @@ int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegio
     for (int x = 0; x < MAP_WIDTH; x++) {
         uint32_t openBits = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            openBits |= (uint32_t)cellInMapIsOpenForConnectivity(x, y) << y;
+            openBits |= (uint32_t)cellInMapOpensForConnectivity(x, y) << y;
         }
         const uint32_t blockedBits = maskColumnCells(blockingMap[x]);
         open.column[x] = openBits;

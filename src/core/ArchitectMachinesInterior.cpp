@@ -123,9 +123,7 @@ bool openForConnectivity(int x, int y) {
     if (!coordinatesAreInMap(x, y)) {
         return false;
     }
-    const uint32_t terrain = terrainFlagsAtLoc(x, y);
-    return !(terrain & TERRAIN_PATH_BLOCKING) ||
-           ((terrain & TERRAIN_BLOCKS_MOVEMENT) && cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK));
+    return cellInMapOpensForConnectivity(x, y);
 }
 
 // The cells the walks below have taken.

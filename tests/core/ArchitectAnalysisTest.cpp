@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "Architect.h"
@@ -227,6 +228,28 @@ TEST_F(ArchitectAnalysisTest, BlockingTheOnlyPassageSplitsTheLevel) {
 
 // A corridor with a door at (14, 5), blocked at (13, 5): only a door that counts as open
 // leaves an area on its far side to be cut off.
+// The per-tile bits answer as the cell's flags do, for cells of random layers from every tile.
+TEST_F(ArchitectAnalysisTest, TileBitsTellOpennessAsTheCellsFlagsDo) {
+    std::mt19937 random(2024);
+    int open = 0;
+    for (int round = 0; round < 20000; round++) {
+        const int x = (int)(random() % MAP_WIDTH), y = (int)(random() % MAP_HEIGHT);
+        for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+            // Often nothing in the upper layers, as on most cells.
+            pmap[x][y].terrainLayers[layer] = layer > 0 && random() % 2
+                                                  ? (int32_t)TILE_NOTHING
+                                                  : (int32_t)(random() % NUMBER_TILETYPES);
+        }
+        const bool plain = !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
+                           (cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) &&
+                            cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK));
+        ASSERT_EQ(cellInMapOpensForConnectivity(x, y), plain) << "round " << round;
+        open += plain;
+    }
+    EXPECT_GT(open, 0);
+    EXPECT_LT(open, 20000);
+}
+
 TEST_F(ArchitectAnalysisTest, SecretAndLockedDoorsCountAsOpenForConnectivity) {
     const struct {
         const char *corridor;
