@@ -1,6 +1,8 @@
 // What the monster turn, movement, magic and ally files share. Included by those files only.
 #pragma once
 
+#include <algorithm>
+
 #include "Cells.h"
 #include "Monsters.h"
 #include "Varnok.h"
@@ -56,10 +58,16 @@ inline bool withinReach(position at, position cell, int16_t reach) {
 // walk stops at the first true.
 template <typename visitor>
 bool anyMonsterFlaggedCellAround(position at, int16_t reach, visitor visit) {
-    for (int x = at.x - reach; x <= at.x + reach; x++) {
-        for (int y = at.y - reach; y <= at.y + reach; y++) {
-            if ((x != at.x || y != at.y) && coordinatesAreInMap(x, y) &&
-                (pmap[x][y].cellFlags & CELL_HAS_MONSTER) && visit(x, y)) {
+    // The square is cut to the map once; most cells are read for their flags alone.
+    const int minX = std::max(at.x - reach, 0);
+    const int maxX = std::min(at.x + reach, MAP_WIDTH - 1);
+    const int minY = std::max(at.y - reach, 0);
+    const int maxY = std::min(at.y + reach, MAP_HEIGHT - 1);
+    for (int x = minX; x <= maxX; x++) {
+        const mapCell *column = pmap[x];
+        for (int y = minY; y <= maxY; y++) {
+            if ((column[y].cellFlags & CELL_HAS_MONSTER) && (x != at.x || y != at.y) &&
+                visit(x, y)) {
                 return true;
             }
         }
