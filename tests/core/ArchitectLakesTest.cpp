@@ -539,29 +539,33 @@ void plainDesignLakes(grid lakeMap) {
     }
 }
 
+// From the map as it stands, designLakes and the plain rule on the same stream place the same
+// lakes, leave the same terrain and make the same draws.
+void expectThePlainRulesLakes(uint64_t streamSeed, uint64_t seed) {
+    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
+    memcpy(start, pmap, sizeof(pmap));
+    seedRandomGenerator(streamSeed);
+    ownedGrid lakes;
+    designLakes(lakes);
+    const uint64_t digest = terrainDigest();
+    const int32_t next = rand_range(0, 1 << 30);
+
+    memcpy(pmap, start, sizeof(pmap));
+    seedRandomGenerator(streamSeed);
+    ownedGrid plainLakes;
+    plainDesignLakes(plainLakes);
+    EXPECT_EQ(next, rand_range(0, 1 << 30)) << "seed " << seed;
+    EXPECT_EQ(digest, terrainDigest()) << "seed " << seed;
+    EXPECT_EQ(gridDigest(lakes), gridDigest(plainLakes)) << "seed " << seed;
+}
+
 // The tries tested on columns of bits, with the lakes so far kept shut, place the lakes the
 // plain rule places, with the same draws, on levels of every depth.
 TEST_F(ArchitectLakesTest, LakesArePlacedAsThePlainRulePlacesThem) {
-    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 30; seed++) {
         const int16_t depth = (int16_t)(1 + (seed * 7) % DEEPEST_LEVEL);
         digRooms(seed * 7919, depth);
-        memcpy(start, pmap, sizeof(pmap));
-        const uint64_t streamSeed = seed * 31;
-
-        seedRandomGenerator(streamSeed);
-        ownedGrid lakes;
-        designLakes(lakes);
-        const uint64_t digest = terrainDigest();
-        const int32_t next = rand_range(0, 1 << 30);
-
-        memcpy(pmap, start, sizeof(pmap));
-        seedRandomGenerator(streamSeed);
-        ownedGrid plainLakes;
-        plainDesignLakes(plainLakes);
-        EXPECT_EQ(next, rand_range(0, 1 << 30)) << "seed " << seed;
-        EXPECT_EQ(digest, terrainDigest()) << "seed " << seed;
-        EXPECT_EQ(gridDigest(lakes), gridDigest(plainLakes)) << "seed " << seed;
+        expectThePlainRulesLakes(seed * 31, seed);
     }
 }
 
@@ -570,7 +574,6 @@ TEST_F(ArchitectLakesTest, LakesArePlacedAsThePlainRulePlacesThem) {
 // open cells may start apart, and pieces of the map may hold no open cell.
 TEST_F(ArchitectLakesTest, LakesOnRandomMapsAreThoseOfThePlainRule) {
     constexpr int32_t portcullis = 18; // blocks movement, counts as open for connectivity
-    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 120; seed++) {
         seedRandomGenerator(seed * 6007);
         const int kind = (int)(seed % 3);
@@ -591,22 +594,7 @@ TEST_F(ArchitectLakesTest, LakesOnRandomMapsAreThoseOfThePlainRule) {
                 }
             }
         }
-        memcpy(start, pmap, sizeof(pmap));
-        const uint64_t streamSeed = seed * 131;
-
-        seedRandomGenerator(streamSeed);
-        ownedGrid lakes;
-        designLakes(lakes);
-        const uint64_t digest = terrainDigest();
-        const int32_t next = rand_range(0, 1 << 30);
-
-        memcpy(pmap, start, sizeof(pmap));
-        seedRandomGenerator(streamSeed);
-        ownedGrid plainLakes;
-        plainDesignLakes(plainLakes);
-        EXPECT_EQ(next, rand_range(0, 1 << 30)) << "seed " << seed;
-        EXPECT_EQ(digest, terrainDigest()) << "seed " << seed;
-        EXPECT_EQ(gridDigest(lakes), gridDigest(plainLakes)) << "seed " << seed;
+        expectThePlainRulesLakes(seed * 131, seed);
     }
 }
 
