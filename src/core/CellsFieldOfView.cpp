@@ -21,28 +21,40 @@ static constexpr uint32_t SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | C
                                                  CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT |
                                                  CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
 
-static bool cellIsLitEnough(int x, int y) {
-    const int16_t *light = tmap[x][y].currentLight;
+static bool cellIsLitEnough(const lightCell &cell) {
+    const int16_t *light = cell.currentLight;
     const int32_t red = light[0] > 0 ? light[0] : 0;
     const int32_t green = light[1] > 0 ? light[1] : 0;
     const int32_t blue = light[2] > 0 ? light[2] : 0;
     return red + green + blue > VISIBILITY_THRESHOLD;
 }
 
-static bool lightChanged(int x, int y) {
-    const lightCell &cell = tmap[x][y];
+static bool lightChanged(const lightCell &cell) {
     return cell.currentLight[0] != cell.previousLight[0] ||
            cell.currentLight[1] != cell.previousLight[1] ||
            cell.currentLight[2] != cell.previousLight[2];
 }
 
-static bool colorsDanceAt(const tileTraits *traits, int x, int y) {
-    for (int32_t tile : pmap[x][y].terrainLayers) {
+static bool colorsDanceAt(const tileTraits *traits, const mapCell &cell) {
+    for (int32_t tile : cell.terrainLayers) {
         if (traits[tile].colorsDance) {
             return true;
         }
     }
     return false;
+}
+
+// Past a cell of the column that no sense reaches now or did the turn before, the next cells
+// down to lowest are passed over four at a time while none of the four is sensed: the cell to
+// look at next is one below the returned one. Nothing is visited meanwhile, so the flags read
+// are the flags of the visit.
+static int lastOfUnsensedRun(const mapCell *column, int y, int lowest) {
+    while (y - 4 >= lowest && !((column[y - 1].cellFlags | column[y - 2].cellFlags |
+                                 column[y - 3].cellFlags | column[y - 4].cellFlags) &
+                                SENSED_NOW_OR_BEFORE)) {
+        y -= 4;
+    }
+    return y;
 }
 
 // What the player notices first when travel or exploration brings a cell into sight: a key
@@ -68,6 +80,44 @@ static void announceSighting(int x, int y) {
     }
 }
 
+// A cell whose sight, clairvoyance or telepathy differs from the turn before: what comes into
+// a sense is discovered, what leaves every sense is remembered. Always redrawn.
+static bool senseChangeRedraws(int x, int y, uint32_t &flags) {
+    const int16_t cx = (int16_t)x;
+    const int16_t cy = (int16_t)y;
+    if ((flags & CELL_VISIBLE) && !(flags & CELL_WAS_VISIBLE)) {
+        if (tavrin.automatedActionRunning && !(flags & CELL_DISCOVERED)) {
+            announceSighting(x, y);
+        }
+        discoverCell(cx, cy);
+        return true;
+    }
+    if (!(flags & CELL_VISIBLE) && (flags & CELL_WAS_VISIBLE)) {
+        storeMemories(cx, cy);
+        return true;
+    }
+    if ((flags & CELL_CLAIRVOYANT) && !(flags & CELL_WAS_CLAIRVOYANT)) {
+        flags &= ~CELL_MEMORY_FIXED;
+        return true;
+    }
+    if (!(flags & CELL_CLAIRVOYANT) && (flags & CELL_WAS_CLAIRVOYANT)) {
+        storeMemories(cx, cy);
+        return true;
+    }
+    if ((flags & CELL_TELEPATHIC) && !(flags & CELL_WAS_TELEPATHIC)) {
+        if (!(flags & CELL_DISCOVERED) && !cellHasTerrainFlag(x, y, EXPLORATION_BLOCKING_TERRAIN)) {
+            tavrin.xpxpGainedThisTurn++;
+        }
+        flags &= ~CELL_MEMORY_FIXED;
+        return true;
+    }
+    if (!(flags & CELL_TELEPATHIC) && (flags & CELL_WAS_TELEPATHIC)) {
+        storeMemories(cx, cy);
+        return true;
+    }
+    return true; // not reached: one of the senses differs
+}
+
 void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
     updateFieldOfViewDisplay(WHOLE_MAP, updateDancingTerrain, refreshDisplay, nullptr);
 }
@@ -78,11 +128,13 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
     const tileTraits *traits = tileTraitsTable();
     // One cell of the display that some sense reaches now or did the turn before; true when it
     // is to be redrawn.
-    const auto cellRedraws = [&](int x, int y, uint32_t &flags) {
+    const auto cellRedraws = [&](int x, int y, mapCell &cell, const lightCell &light)
+        __attribute__((always_inline)) {
+        uint32_t &flags = cell.cellFlags;
         const int16_t cx = (int16_t)x;
         const int16_t cy = (int16_t)y;
 
-        if ((flags & CELL_IN_VIEW) && cellIsLitEnough(x, y) &&
+        if ((flags & CELL_IN_VIEW) && cellIsLitEnough(light) &&
             !(flags & CELL_CLAIRVOYANT_DARKENED)) {
             flags |= CELL_VISIBLE;
         }
@@ -99,49 +151,32 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
             }
         }
 
-        if ((flags & CELL_VISIBLE) && !(flags & CELL_WAS_VISIBLE)) {
-            if (tavrin.automatedActionRunning && !(flags & CELL_DISCOVERED)) {
-                announceSighting(x, y);
+        // The senses of this turn as the senses of the turn before are kept, the last turn's
+        // flag shifted onto this turn's: when they match, none of the cases below applies.
+        static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6 &&
+                          CELL_WAS_CLAIRVOYANT == CELL_CLAIRVOYANT << 1 &&
+                          CELL_WAS_TELEPATHIC == CELL_TELEPATHIC << 1,
+                      "a sense of the turn before lies at a fixed distance from this turn's");
+        const uint32_t sensedNow = flags & (CELL_VISIBLE | CELL_CLAIRVOYANT | CELL_TELEPATHIC);
+        const uint32_t sensedBefore = (flags & CELL_WAS_VISIBLE) >> 6 |
+                                      (flags & (CELL_WAS_CLAIRVOYANT | CELL_WAS_TELEPATHIC)) >> 1;
+        if (sensedNow != sensedBefore) {
+            return senseChangeRedraws(x, y, flags);
+        }
+        if (!(flags & CELL_SEEN_MASK)) {
+            const bool undiscoveredGranite =
+                cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(flags & CELL_DISCOVERED);
+            if (!tavrin.omniscientView || undiscoveredGranite) {
+                return false;
             }
-            discoverCell(cx, cy);
+            return lightChanged(light);
+        }
+        if (lightChanged(light)) {
             return true;
         }
-        if (!(flags & CELL_VISIBLE) && (flags & CELL_WAS_VISIBLE)) {
-            storeMemories(cx, cy);
-            return true;
-        }
-        if ((flags & CELL_CLAIRVOYANT) && !(flags & CELL_WAS_CLAIRVOYANT)) {
-            flags &= ~CELL_MEMORY_FIXED;
-            return true;
-        }
-        if (!(flags & CELL_CLAIRVOYANT) && (flags & CELL_WAS_CLAIRVOYANT)) {
-            storeMemories(cx, cy);
-            return true;
-        }
-        if ((flags & CELL_TELEPATHIC) && !(flags & CELL_WAS_TELEPATHIC)) {
-            if (!(flags & CELL_DISCOVERED) &&
-                !cellHasTerrainFlag(x, y, EXPLORATION_BLOCKING_TERRAIN)) {
-                tavrin.xpxpGainedThisTurn++;
-            }
-            flags &= ~CELL_MEMORY_FIXED;
-            return true;
-        }
-        if (!(flags & CELL_TELEPATHIC) && (flags & CELL_WAS_TELEPATHIC)) {
-            storeMemories(cx, cy);
-            return true;
-        }
-        const bool perceived = (flags & CELL_SEEN_MASK) != 0;
-        const bool undiscoveredGranite =
-            pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(flags & CELL_DISCOVERED);
-        if (!perceived && !(tavrin.omniscientView && !undiscoveredGranite)) {
-            return false;
-        }
-        if (lightChanged(x, y)) {
-            return true;
-        }
-        if (updateDancingTerrain && perceived &&
+        if (updateDancingTerrain &&
             (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0) &&
-            (colorsDanceAt(traits, x, y) || player.status[STATUS_HALLUCINATING])) {
+            (colorsDanceAt(traits, cell) || player.status[STATUS_HALLUCINATING])) {
             flags &= ~CELL_MEMORY_FIXED;
             return true;
         }
@@ -150,13 +185,16 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
     // A cell out of view and out of every other sense, this turn and the last, changes in
     // nothing.
     const bool everyCell = tavrin.omniscientView;
+    const int lowest = square.minY;
     for (int x = square.minX; x < square.maxX; x++) {
-        for (int y = square.maxY - 1; y >= square.minY; y--) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            if (!everyCell && !(flags & SENSED_NOW_OR_BEFORE)) {
+        mapCell *column = pmap[x];
+        const lightCell *columnLight = tmap[x];
+        for (int y = square.maxY - 1; y >= lowest; y--) {
+            if (!everyCell && !(column[y].cellFlags & SENSED_NOW_OR_BEFORE)) {
+                y = lastOfUnsensedRun(column, y, lowest);
                 continue;
             }
-            if (cellRedraws(x, y, flags) && refreshDisplay) {
+            if (cellRedraws(x, y, column[y], columnLight[y]) && refreshDisplay) {
                 refreshDungeonCell((int16_t)x, (int16_t)y);
             }
         }

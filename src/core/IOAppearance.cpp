@@ -560,41 +560,25 @@ static bool terrainDances(const mapCell &cell) {
 
 // terrainDances, kept per cell with all it depends on: the four layers' tiles, whether the cell
 // is discovered or magic-mapped, and the all-seeing view (the catalog rows and whether their
-// colours dance stay as they are in play). A kept answer whose inputs match is the answer.
-static bool perceivedTerrainDances(int16_t x, int16_t y) {
+// colours dance stay as they are in play). A kept answer whose inputs match is the answer: it
+// holds the key of what was worked out, with the answer in its bit 62; 0 for nothing kept, as a
+// key has its top bit set.
+static constexpr uint64_t KEPT_DANCES = (uint64_t)1 << 62;
+static uint64_t keptTerrainDances[MAP_WIDTH * MAP_HEIGHT] = {};
+
+static uint64_t terrainDanceKey(const mapCell &cell) {
     static_assert(NUMBER_TILETYPES <= 256, "a tile row takes a byte of the key");
-    // The key of what was worked out, with the answer in its bit 62; 0 for nothing kept, as a
-    // key has its top bit set.
-    constexpr uint64_t DANCES = (uint64_t)1 << 62;
-    static uint64_t kept[MAP_WIDTH][MAP_HEIGHT] = {};
-    const mapCell &cell = pmap[x][y];
     const int32_t *layers = cell.terrainLayers;
-    const uint64_t key = (uint64_t)1 << 63 | (uint64_t)tavrin.omniscientView << 34 |
-                         (uint64_t)((cell.cellFlags & CELL_DISCOVERED) != 0) << 33 |
-                         (uint64_t)((cell.cellFlags & CELL_MAGIC_MAPPED) != 0) << 32 |
-                         (uint32_t)layers[0] | (uint32_t)layers[1] << 8 |
-                         (uint32_t)layers[2] << 16 | (uint32_t)layers[3] << 24;
-    uint64_t &answer = kept[x][y];
-    if ((answer & ~DANCES) != key) {
-        answer = key | (terrainDances(cell) ? DANCES : 0);
-    }
-    return (answer & DANCES) != 0;
+    return (uint64_t)1 << 63 | (uint64_t)tavrin.omniscientView << 34 |
+           (uint64_t)((cell.cellFlags & CELL_DISCOVERED) != 0) << 33 |
+           (uint64_t)((cell.cellFlags & CELL_MAGIC_MAPPED) != 0) << 32 | (uint32_t)layers[0] |
+           (uint32_t)layers[1] << 8 | (uint32_t)layers[2] << 16 | (uint32_t)layers[3] << 24;
 }
 
 // What cellAppearance keeps of a perceived cell that holds nothing but terrain (no creature, item,
 // player or travel path) when the picture is not plotted and no hallucination draws: that it
-// shows no item, and whether its colours dance, which neither light nor perception changes. False,
-// keeping nothing, for any other cell.
-static bool keepPerceivedTerrainCell(int16_t x, int16_t y) {
-    static constexpr uint32_t OCCUPIED_OR_PATH =
-        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
-    mapCell &cell = pmap[x][y];
-    const uint32_t flags = cell.cellFlags;
-    if (!(flags & CELL_SEEN_MASK) || (flags & OCCUPIED_OR_PATH) ||
-        player.status[STATUS_HALLUCINATING] > 0) {
-        return false;
-    }
-    const bool dances = perceivedTerrainDances(x, y);
+// shows no item, and whether its colours dance, which neither light nor perception changes.
+static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     cell.memoryItemCategory = 0;
     cell.memoryItemKind = 0;
     cell.memoryItemQuantity = 0;
@@ -604,28 +588,65 @@ static bool keepPerceivedTerrainCell(int16_t x, int16_t y) {
     } else {
         cell.cellFlags &= ~CELL_COLORS_DANCE;
     }
-    return true;
+}
+
+// keepPerceivedTerrain of a cell whose kept answer does not match: it is worked out again.
+[[gnu::noinline]] static void keepPerceivedTerrainAnew(mapCell &cell, uint64_t &kept,
+                                                       uint64_t key) {
+    kept = key | (terrainDances(cell) ? KEPT_DANCES : 0);
+    keepPerceivedTerrain(cell, (kept & KEPT_DANCES) != 0);
+}
+
+// A redrawn cell that is not plotted: cellAppearance keeps what it keeps of the cell.
+[[gnu::noinline]] static void keepUnplottedCell(int16_t x, int16_t y) {
+    displayGlyph glyph = ' ';
+    color fore, back;
+    cellAppearance(x, y, false, &glyph, &fore, &back);
+}
+
+// What a redraw keeps of a cell where nothing is plotted: a perceived cell that holds nothing
+// but terrain, while no hallucination draws, through its kept answer; any other through
+// cellAppearance.
+static void keepDungeonCell(int16_t x, int16_t y) {
+    static constexpr uint32_t OCCUPIED_OR_PATH =
+        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
+    const int index = x * MAP_HEIGHT + y;
+    mapCell &cell = (&pmap[0][0])[index];
+    const uint32_t flags = cell.cellFlags;
+    if (!(flags & CELL_SEEN_MASK) || (flags & OCCUPIED_OR_PATH) ||
+        player.status[STATUS_HALLUCINATING] > 0) {
+        keepUnplottedCell(x, y);
+        return;
+    }
+    const uint64_t key = terrainDanceKey(cell);
+    uint64_t &kept = keptTerrainDances[index];
+    if ((kept & ~KEPT_DANCES) != key) {
+        keepPerceivedTerrainAnew(cell, kept, key);
+        return;
+    }
+    keepPerceivedTerrain(cell, (kept & KEPT_DANCES) != 0);
 }
 
 bool mapDrawingEnabled = true;
+
+[[gnu::noinline]] static void plotDungeonCell(int16_t x, int16_t y) {
+    displayGlyph glyph = ' ';
+    color fore, back;
+    cellAppearance(x, y, true, &glyph, &fore, &back);
+    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
+                      &back);
+}
 
 void refreshDungeonCell(int16_t x, int16_t y) {
     if (!mapDrawingEnabled || !coordinatesAreInMap(x, y)) {
         return;
     }
-    displayGlyph glyph = ' ';
-    color fore, back;
     // Fast-forwarding or after the end nothing is plotted (plotCharWithColor returns at once).
-    const bool plotted = !tavrin.gameEnded && !tavrin.fastForwarding;
-    if (!plotted && keepPerceivedTerrainCell(x, y)) {
+    if (tavrin.gameEnded || tavrin.fastForwarding) {
+        keepDungeonCell(x, y);
         return;
     }
-    cellAppearance(x, y, plotted, &glyph, &fore, &back);
-    if (!plotted) {
-        return;
-    }
-    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
-                      &back);
+    plotDungeonCell(x, y);
 }
 
 void displayLevel() {
