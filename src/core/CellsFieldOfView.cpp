@@ -1,5 +1,6 @@
 // The field-of-view display: lit cells in view become visible, cells coming into sight are
 // discovered, cells leaving it are remembered, and what changed is redrawn.
+#include <bit>
 #include <cstdio>
 #include <utility>
 
@@ -16,10 +17,6 @@ static constexpr int32_t VISIBILITY_THRESHOLD = 50;
 static constexpr uint32_t EXPLORATION_BLOCKING_TERRAIN =
     TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
     TERRAIN_FIRE | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
-
-static constexpr uint32_t SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
-                                                 CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT |
-                                                 CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
 
 static bool cellIsLitEnough(const lightCell &cell) {
     const int16_t *light = cell.currentLight;
@@ -51,7 +48,7 @@ static bool colorsDanceAt(const tileTraits *traits, const mapCell &cell) {
 static int lastOfUnsensedRun(const mapCell *column, int y, int lowest) {
     while (y - 4 >= lowest && !((column[y - 1].cellFlags | column[y - 2].cellFlags |
                                  column[y - 3].cellFlags | column[y - 4].cellFlags) &
-                                SENSED_NOW_OR_BEFORE)) {
+                                CELL_SENSED_NOW_OR_BEFORE)) {
         y -= 4;
     }
     return y;
@@ -118,22 +115,18 @@ static bool senseChangeRedraws(int x, int y, uint32_t &flags) {
     return true; // not reached: one of the senses differs
 }
 
-void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
-    updateFieldOfViewDisplay(WHOLE_MAP, updateDancingTerrain, refreshDisplay, nullptr);
-}
+namespace {
 
-void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrain,
-                              bool refreshDisplay, fieldOfViewChanges *changes) {
-    displayStreamScope displayStream;
-    const tileTraits *traits = tileTraitsTable();
-    // One cell of the display that some sense reaches now or did the turn before; true when it
-    // is to be redrawn.
-    const auto cellRedraws = [&](int x, int y, mapCell &cell, const lightCell &light)
-        __attribute__((always_inline)) {
+// The display of one cell that some sense reaches now or did the turn before.
+struct cellDisplay {
+    const tileTraits *traits;
+    bool updateDancingTerrain;
+    bool refreshDisplay;
+    fieldOfViewChanges *changes;
+
+    // True when the cell is to be redrawn.
+    [[gnu::always_inline]] bool redraws(int x, int y, mapCell &cell, const lightCell &light) const {
         uint32_t &flags = cell.cellFlags;
-        const int16_t cx = (int16_t)x;
-        const int16_t cy = (int16_t)y;
-
         if ((flags & CELL_IN_VIEW) && cellIsLitEnough(light) &&
             !(flags & CELL_CLAIRVOYANT_DARKENED)) {
             flags |= CELL_VISIBLE;
@@ -147,12 +140,13 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
                 changes->sensesChanging = true;
             }
             if (!(flags & CELL_VISIBLE) != !(flags & CELL_WAS_VISIBLE)) {
-                changes->visibilityChanged.push_back({cx, cy});
+                changes->visibilityChanged.push_back({(int16_t)x, (int16_t)y});
             }
         }
 
         // The senses of this turn as the senses of the turn before are kept, the last turn's
-        // flag shifted onto this turn's: when they match, none of the cases below applies.
+        // flag shifted onto this turn's: when they match, none of the cases of
+        // senseChangeRedraws applies.
         static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6 &&
                           CELL_WAS_CLAIRVOYANT == CELL_CLAIRVOYANT << 1 &&
                           CELL_WAS_TELEPATHIC == CELL_TELEPATHIC << 1,
@@ -181,7 +175,25 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
             return true;
         }
         return false;
-    };
+    }
+
+    [[gnu::always_inline]] void show(int x, int y, mapCell &cell, const lightCell &light) const {
+        if (redraws(x, y, cell, light) && refreshDisplay) {
+            refreshDungeonCell((int16_t)x, (int16_t)y);
+        }
+    }
+};
+
+} // namespace
+
+void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
+    updateFieldOfViewDisplay(WHOLE_MAP, updateDancingTerrain, refreshDisplay, nullptr);
+}
+
+void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrain,
+                              bool refreshDisplay, fieldOfViewChanges *changes) {
+    displayStreamScope displayStream;
+    const cellDisplay display = {tileTraitsTable(), updateDancingTerrain, refreshDisplay, changes};
     // A cell out of view and out of every other sense, this turn and the last, changes in
     // nothing.
     const bool everyCell = tavrin.omniscientView;
@@ -190,13 +202,33 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
         mapCell *column = pmap[x];
         const lightCell *columnLight = tmap[x];
         for (int y = square.maxY - 1; y >= lowest; y--) {
-            if (!everyCell && !(column[y].cellFlags & SENSED_NOW_OR_BEFORE)) {
+            if (!everyCell && !(column[y].cellFlags & CELL_SENSED_NOW_OR_BEFORE)) {
                 y = lastOfUnsensedRun(column, y, lowest);
                 continue;
             }
-            if (cellRedraws(x, y, column[y], columnLight[y]) && refreshDisplay) {
-                refreshDungeonCell((int16_t)x, (int16_t)y);
-            }
+            display.show(x, y, column[y], columnLight[y]);
+        }
+    }
+}
+
+void updateFieldOfViewDisplay(const sensedCellSet &sensed, bool updateDancingTerrain,
+                              bool refreshDisplay) {
+    if (tavrin.omniscientView) {
+        updateFieldOfViewDisplay(updateDancingTerrain, refreshDisplay);
+        return;
+    }
+    displayStreamScope displayStream;
+    const cellDisplay display = {tileTraitsTable(), updateDancingTerrain, refreshDisplay, nullptr};
+    // A cell outside the set is sensed neither now nor the turn before, so it is passed over as
+    // the scan of the whole map passes it; a cell in the set that no sense reaches changes in
+    // nothing, as the all-seeing view is off. Each column from the bottom up, as the scan goes.
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        mapCell *column = pmap[x];
+        const lightCell *columnLight = tmap[x];
+        for (uint32_t cells = sensed.column(x); cells != 0;) {
+            const int y = 31 - std::countl_zero(cells);
+            cells &= ~((uint32_t)1 << y);
+            display.show(x, y, column[y], columnLight[y]);
         }
     }
 }

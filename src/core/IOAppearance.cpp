@@ -41,14 +41,12 @@ int16_t randomHallucinationMonsterKind() {
 // Light beyond 150 percent grows with the square root of its strength, so that bright light
 // saturates gently.
 // Each value is worked out once: the square root is the costly part of a redraw.
-[[gnu::noinline]] static int16_t softenBrightLightValue(int32_t value) {
-    static int16_t softened[INT16_MAX + 1] = {};
-    const int32_t index = value > INT16_MAX ? INT16_MAX : value;
-    if (softened[index] == 0) {
-        const fixedPoint root = fp_sqrt((fixedPoint)index * FIXED_ONE / 150);
-        softened[index] = (int16_t)(root * 150 / FIXED_ONE);
-    }
-    return softened[index];
+static int16_t softenedLightValues[INT16_MAX + 1] = {};
+
+[[gnu::noinline]] static int16_t softenBrightLightValue(int32_t index) {
+    const fixedPoint root = fp_sqrt((fixedPoint)index * FIXED_ONE / 150);
+    softenedLightValues[index] = (int16_t)(root * 150 / FIXED_ONE);
+    return softenedLightValues[index];
 }
 
 static inline int16_t softenLightValue(int32_t value) {
@@ -58,7 +56,9 @@ static inline int16_t softenLightValue(int32_t value) {
     if (value <= 150) {
         return (int16_t)value;
     }
-    return softenBrightLightValue(value);
+    const int32_t index = value > INT16_MAX ? INT16_MAX : value;
+    const int16_t softened = softenedLightValues[index];
+    return softened != 0 ? softened : softenBrightLightValue(index);
 }
 
 int16_t adjustedLightValue(int16_t value) {

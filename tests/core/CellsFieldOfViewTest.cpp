@@ -154,9 +154,10 @@ TEST_F(FieldOfViewDisplayTest, ScentRisesOnlyOnOpenGround) {
     EXPECT_EQ(scentMap[10][7], 0) << "never on a wall";
 }
 
-// The whole-map display passes over runs of cells that no sense reaches; on random maps, sparse
-// and dense in every sense, it leaves every cell as displaying the cells one by one in the same
-// order does, plotted and fast-forwarding alike.
+// The whole-map display passes over runs of cells that no sense reaches, and the display through
+// a set of cells passes over the cells outside it; on random maps, sparse and dense in every
+// sense, both leave every cell as displaying the cells one by one in the same order does,
+// plotted and fast-forwarding alike.
 TEST_F(FieldOfViewDisplayTest, TheWholeMapDisplayEqualsDisplayingEachCellAlone) {
     static constexpr uint32_t mixedFlags[] = {
         CELL_IN_VIEW,         CELL_VISIBLE,      CELL_WAS_VISIBLE,          CELL_CLAIRVOYANT,
@@ -174,6 +175,19 @@ TEST_F(FieldOfViewDisplayTest, TheWholeMapDisplayEqualsDisplayingEachCellAlone) 
     static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     static mapCell whole[MAP_WIDTH][MAP_HEIGHT];
     static lightCell startLight[MAP_WIDTH][MAP_HEIGHT];
+    const auto expectSameCells = [&](uint32_t seed) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const mapCell &a = whole[x][y];
+                const mapCell &b = pmap[x][y];
+                ASSERT_EQ(a.cellFlags, b.cellFlags) << seed << " " << x << "," << y;
+                ASSERT_EQ(a.memoryTerrain, b.memoryTerrain) << seed << " " << x << "," << y;
+                ASSERT_EQ(a.memoryCellFlags, b.memoryCellFlags) << seed << " " << x << "," << y;
+                ASSERT_EQ(a.memoryItemCategory, b.memoryItemCategory) << seed;
+                ASSERT_EQ(a.memoryAppearance.glyph, b.memoryAppearance.glyph) << seed;
+            }
+        }
+    };
     for (uint32_t seed = 1; seed <= 40; seed++) {
         std::mt19937 random(seed);
         const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
@@ -219,17 +233,23 @@ TEST_F(FieldOfViewDisplayTest, TheWholeMapDisplayEqualsDisplayingEachCellAlone) 
             }
         }
         EXPECT_EQ(tavrin.xpxpGainedThisTurn, wholeGained) << seed;
+        expectSameCells(seed);
+
+        // The same through a set of the cells that holds every sensed cell and others at random.
+        std::copy(&start[0][0], &start[0][0] + CELLS, &pmap[0][0]);
+        std::copy(&startLight[0][0], &startLight[0][0] + CELLS, &tmap[0][0]);
+        sensedCellSet sensed;
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                const mapCell &a = whole[x][y];
-                const mapCell &b = pmap[x][y];
-                ASSERT_EQ(a.cellFlags, b.cellFlags) << seed << " " << x << "," << y;
-                ASSERT_EQ(a.memoryTerrain, b.memoryTerrain) << seed << " " << x << "," << y;
-                ASSERT_EQ(a.memoryCellFlags, b.memoryCellFlags) << seed << " " << x << "," << y;
-                ASSERT_EQ(a.memoryItemCategory, b.memoryItemCategory) << seed;
-                ASSERT_EQ(a.memoryAppearance.glyph, b.memoryAppearance.glyph) << seed;
+                if ((pmap[x][y].cellFlags & CELL_SENSED_NOW_OR_BEFORE) || below(5) == 0) {
+                    sensed.add(x, y);
+                }
             }
         }
+        tavrin.xpxpGainedThisTurn = 0;
+        updateFieldOfViewDisplay(sensed, true, true);
+        EXPECT_EQ(tavrin.xpxpGainedThisTurn, wholeGained) << seed;
+        expectSameCells(seed);
     }
     tavrin.omniscientView = tavrin.fastForwarding = false;
     player.status[STATUS_HALLUCINATING] = 0;
