@@ -2,6 +2,7 @@
 // discovered, cells leaving it are remembered, and what changed is redrawn.
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "Cells.h"
@@ -27,9 +28,7 @@ static bool cellIsLitEnough(const lightCell &cell) {
 }
 
 static bool lightChanged(const lightCell &cell) {
-    return cell.currentLight[0] != cell.previousLight[0] ||
-           cell.currentLight[1] != cell.previousLight[1] ||
-           cell.currentLight[2] != cell.previousLight[2];
+    return memcmp(cell.currentLight, cell.previousLight, sizeof(cell.currentLight)) != 0;
 }
 
 static bool colorsDanceAt(const tileTraits *traits, const mapCell &cell) {
@@ -131,22 +130,8 @@ struct cellDisplay {
             !(flags & CELL_CLAIRVOYANT_DARKENED)) {
             flags |= CELL_VISIBLE;
         }
-        if (changes != nullptr) {
-            const bool clairvoyanceChanges =
-                !(flags & CELL_CLAIRVOYANT) != !(flags & CELL_WAS_CLAIRVOYANT);
-            const bool telepathyChanges =
-                !(flags & CELL_TELEPATHIC) != !(flags & CELL_WAS_TELEPATHIC);
-            if (clairvoyanceChanges || telepathyChanges) {
-                changes->sensesChanging = true;
-            }
-            if (!(flags & CELL_VISIBLE) != !(flags & CELL_WAS_VISIBLE)) {
-                changes->visibilityChanged.push_back({(int16_t)x, (int16_t)y});
-            }
-        }
-
-        // The senses of this turn as the senses of the turn before are kept, the last turn's
-        // flag shifted onto this turn's: when they match, none of the cases of
-        // senseChangeRedraws applies.
+        // The senses of this turn and of the turn before, the last turn's flag shifted onto this
+        // turn's: where they match, none of the cases of senseChangeRedraws applies.
         static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6 &&
                           CELL_WAS_CLAIRVOYANT == CELL_CLAIRVOYANT << 1 &&
                           CELL_WAS_TELEPATHIC == CELL_TELEPATHIC << 1,
@@ -154,7 +139,16 @@ struct cellDisplay {
         const uint32_t sensedNow = flags & (CELL_VISIBLE | CELL_CLAIRVOYANT | CELL_TELEPATHIC);
         const uint32_t sensedBefore = (flags & CELL_WAS_VISIBLE) >> 6 |
                                       (flags & (CELL_WAS_CLAIRVOYANT | CELL_WAS_TELEPATHIC)) >> 1;
-        if (sensedNow != sensedBefore) {
+        const uint32_t sensesChanged = sensedNow ^ sensedBefore;
+        if (changes != nullptr && sensesChanged != 0) {
+            if (sensesChanged & (CELL_CLAIRVOYANT | CELL_TELEPATHIC)) {
+                changes->sensesChanging = true;
+            }
+            if (sensesChanged & CELL_VISIBLE) {
+                changes->visibilityChanged.push_back({(int16_t)x, (int16_t)y});
+            }
+        }
+        if (sensesChanged != 0) {
             return senseChangeRedraws(x, y, flags);
         }
         if (!(flags & CELL_SEEN_MASK)) {

@@ -10,6 +10,18 @@
 
 namespace {
 
+// The first tile whose fore or back colour dances, 0 for none.
+int32_t firstDancingTile() {
+    for (int32_t tile = 1; tile < NUMBER_TILETYPES; tile++) {
+        const tileType &type = tileCatalog[tile];
+        if ((type.foreColor && type.foreColor->dances) ||
+            (type.backColor && type.backColor->dances)) {
+            return tile;
+        }
+    }
+    return 0;
+}
+
 class FieldOfViewDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,14 +112,7 @@ TEST_F(FieldOfViewDisplayTest, TelepathyOnUnexploredOpenGroundCountsTowardExperi
 }
 
 TEST_F(FieldOfViewDisplayTest, DancingColoursRefreshTheMemoryOfSeenCells) {
-    int32_t dancing = 0;
-    for (int32_t tile = 1; tile < NUMBER_TILETYPES && !dancing; tile++) {
-        const tileType &type = tileCatalog[tile];
-        if ((type.foreColor && type.foreColor->dances) ||
-            (type.backColor && type.backColor->dances)) {
-            dancing = tile;
-        }
-    }
+    const int32_t dancing = firstDancingTile();
     ASSERT_NE(dancing, 0);
     setTile(14, 7, LAYER_SURFACE, dancing);
     const struct {
@@ -163,14 +168,7 @@ TEST_F(FieldOfViewDisplayTest, TheWholeMapDisplayEqualsDisplayingEachCellAlone) 
         CELL_IN_VIEW,         CELL_VISIBLE,      CELL_WAS_VISIBLE,          CELL_CLAIRVOYANT,
         CELL_WAS_CLAIRVOYANT, CELL_TELEPATHIC,   CELL_WAS_TELEPATHIC,       CELL_DISCOVERED,
         CELL_MAGIC_MAPPED,    CELL_MEMORY_FIXED, CELL_CLAIRVOYANT_DARKENED, CELL_COLORS_DANCE};
-    int32_t dancing = 0;
-    for (int32_t tile = 1; tile < NUMBER_TILETYPES && !dancing; tile++) {
-        const tileType &type = tileCatalog[tile];
-        if ((type.foreColor && type.foreColor->dances) ||
-            (type.backColor && type.backColor->dances)) {
-            dancing = tile;
-        }
-    }
+    const int32_t dancing = firstDancingTile();
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     static mapCell whole[MAP_WIDTH][MAP_HEIGHT];
