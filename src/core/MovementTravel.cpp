@@ -215,24 +215,25 @@ int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool p
         if (!coordinatesAreInMap(nx, ny)) {
             continue;
         }
-        bool blocked = false;
+        // Every test below only reads the level, so the dearer ones are asked only of a
+        // direction that would be the best so far.
+        const int gain = distanceMap[x][y] - distanceMap[nx][ny];
+        if (gain <= bestGain || (dir >= 4 && diagonalBlocked(x, y, nx, ny, monst == &player)) ||
+            !knownToPlayerAsPassableOrSecretDoor(nx, ny)) {
+            continue;
+        }
         if (monst) {
             if (monsterAvoids(monst, nx, ny)) {
-                blocked = true;
-            } else {
-                creature *blocker = monsterAtLoc(nx, ny);
-                if (blocker && !canPass(monst, blocker) && !monstersAreTeammates(monst, blocker) &&
-                    !monstersAreEnemies(monst, blocker)) {
-                    blocked = true;
-                }
+                continue;
+            }
+            creature *blocker = monsterAtLoc(nx, ny);
+            if (blocker && !canPass(monst, blocker) && !monstersAreTeammates(monst, blocker) &&
+                !monstersAreEnemies(monst, blocker)) {
+                continue;
             }
         }
-        const int gain = distanceMap[x][y] - distanceMap[nx][ny];
-        if (gain > bestGain && (dir < 4 || !diagonalBlocked(x, y, nx, ny, monst == &player)) &&
-            knownToPlayerAsPassableOrSecretDoor(nx, ny) && !blocked) {
-            bestGain = gain;
-            bestDirection = dir;
-        }
+        bestGain = gain;
+        bestDirection = dir;
     }
     return bestDirection;
 }
