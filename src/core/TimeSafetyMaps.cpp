@@ -230,14 +230,18 @@ keptSafetyMap kept;
 // stairway; otherwise they are those of the last call. Every call brings every cell up to date, so
 // the changes it finds are the changes since the last call, and both stages were left over the
 // inputs of the last call.
+//
+// A cell's source is kept as the map's sixteen bytes from the first layer on (the four layers)
+// and from the second layer on (three layers and the cell's flags, of which only the watched
+// ones are kept), each ready to be compared at once. A cell whose inputs are always worked out
+// again keeps a first layer that no cell holds.
 struct cellSource {
-    int32_t layers[NUMBER_TERRAIN_LAYERS];
-    uint32_t flags; // the watched flags as of the last call, or NEVER_MATCHED
+    cellBytes layers;
+    cellBytes fromSecondLayer;
 };
 constexpr uint32_t WATCHED_FLAGS = CELL_ON_LOOP | CELL_HAS_MONSTER;
-constexpr uint32_t NEVER_MATCHED = ~0u; // has bits outside WATCHED_FLAGS
+constexpr int32_t NEVER_MATCHED = -1; // no tile has this row
 static_assert(offsetof(mapCell, cellFlags) == sizeof(mapCell::terrainLayers));
-static_assert(offsetof(cellSource, flags) == sizeof(cellSource::layers));
 
 struct safetyInputs {
     bool held = false;
@@ -256,16 +260,14 @@ struct safetyInputs {
 safetyInputs inputs;
 
 // Whether the cell's layers or watched flags differ from those of its source: every bit 0 when
-// they do not. The cell and its source both hold the flags right after the layers, so the second
-// sixteen bytes read, from the second layer on, end with them.
+// they do not.
 inline cellBytes sourceDiffers(const mapCell &cell, const cellSource &source) {
     static_assert(std::endian::native == std::endian::little);
     // The second, third and fourth layers in full, and of the flags only those watched.
-    constexpr cellBytes tailMask = {~0ull, 0xFFFFFFFFull | (uint64_t)WATCHED_FLAGS << 32};
+    constexpr cellBytes watched = {~0ull, 0xFFFFFFFFull | (uint64_t)WATCHED_FLAGS << 32};
     const auto *cellBytesAt = reinterpret_cast<const unsigned char *>(&cell);
-    const auto *sourceBytesAt = reinterpret_cast<const unsigned char *>(&source);
-    return (loadCellBytes(cellBytesAt) ^ loadCellBytes(sourceBytesAt)) |
-           ((loadCellBytes(cellBytesAt + 4) & tailMask) ^ loadCellBytes(sourceBytesAt + 4));
+    return (loadCellBytes(cellBytesAt) ^ source.layers) |
+           ((loadCellBytes(cellBytesAt + 4) ^ source.fromSecondLayer) & watched);
 }
 
 // A respread recomputes at most this many cells; more, and the whole spread is cheaper.
@@ -294,10 +296,14 @@ void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &cha
     const cellTerrain cell = terrainAt(packed, x, y);
     const uint32_t cellFlags = pmap[x][y].cellFlags;
     cellSource &source = inputs.sources[x][y];
-    std::memcpy(source.layers, pmap[x][y].terrainLayers, sizeof source.layers);
-    source.flags = ((cellFlags & CELL_HAS_MONSTER) || cell.hiddenPassage)
-                       ? NEVER_MATCHED
-                       : cellFlags & WATCHED_FLAGS;
+    int32_t words[NUMBER_TERRAIN_LAYERS + 1];
+    std::memcpy(words, pmap[x][y].terrainLayers, sizeof pmap[x][y].terrainLayers);
+    words[NUMBER_TERRAIN_LAYERS] = (int32_t)(cellFlags & WATCHED_FLAGS);
+    source.fromSecondLayer = loadCellBytes(words + 1);
+    if ((cellFlags & CELL_HAS_MONSTER) || cell.hiddenPassage) {
+        words[0] = NEVER_MATCHED;
+    }
+    source.layers = loadCellBytes(words);
 
     const bool onLoop = (cellFlags & CELL_ON_LOOP) != 0;
     bool hidden = false;
