@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <queue>
 #include <utility>
 #include <vector>
 
@@ -442,14 +443,7 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
 
     using queued = std::pair<int16_t, position>;
     const auto later = [](const queued &a, const queued &b) { return a.first > b.first; };
-    // The cells still to be settled, as a heap with the least value on top. It is kept between
-    // calls, so that a call allocates only when it holds more cells than any call before.
-    static std::vector<queued> open;
-    open.clear();
-    const auto push = [&later](queued entry) {
-        open.push_back(entry);
-        std::push_heap(open.begin(), open.end(), later);
-    };
+    std::priority_queue<queued, std::vector<queued>, decltype(later)> open(later);
     for (int i = 0; i < count; i++) {
         const position cell = markedCells[i];
         const int16_t cost = fleerCosts[cell.x][cell.y];
@@ -466,15 +460,14 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
                     value = std::min(value, (int16_t)(safetyMap[x][y] + cost));
                 }
             }
-            push({value, cell});
+            open.push({value, cell});
         }
         safetyMap[cell.x][cell.y] = value;
     }
     clearMarks();
     while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), later);
-        const auto [value, cell] = open.back();
-        open.pop_back();
+        const auto [value, cell] = open.top();
+        open.pop();
         if (value != safetyMap[cell.x][cell.y]) {
             continue; // lowered again since
         }
@@ -484,7 +477,7 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
             if (!onEdge(x, y) && fleerCosts[x][y] >= 0 &&
                 value + fleerCosts[x][y] < safetyMap[x][y]) {
                 safetyMap[x][y] = (int16_t)(value + fleerCosts[x][y]);
-                push({safetyMap[x][y], {x, y}});
+                open.push({safetyMap[x][y], {x, y}});
             }
         }
     }
