@@ -103,6 +103,7 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y) {
     if (!coordinatesAreInMap(x, y)) {
         return;
     }
+    noteLitSquare(x, x + 1, y, y + 1);
     int16_t *cellLight = tmap[x][y].currentLight;
     for (int k = 0; k < 3; k++) {
         cellLight[k] = saturatedLight(cellLight[k] + light.components[k]);
@@ -137,6 +138,8 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
     const int16_t fadePercent = theLight->fadePercent;
     bool reachedView = false;
     for (int i = light.minX; i < light.maxX; i++) {
+        int first = MAP_HEIGHT;
+        int last = -1;
         for (int j = light.minY; j < light.maxY; j++) {
             if (mask[i][j]) {
                 const fixedPoint distance =
@@ -144,8 +147,11 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
                 const int16_t multiplier =
                     multiplierAtDistance(fadePercent, light.radiusFixed, distance);
                 reachedView |= addLightToCell(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
+                first = j < first ? j : first;
+                last = j;
             }
         }
+        noteLitSquare(i, i + 1, first, last + 1);
     }
     lightOwnCell(light, x, y);
     return reachedView;
@@ -285,20 +291,6 @@ void updateMinersLightRadius() {
     tavrin.minersLight.radiusRange.high = (int16_t)hundredths;
 }
 
-void updateDisplayDetail() {
-    const lightCell *lights = &tmap[0][0];
-    const mapCell *cells = &pmap[0][0];
-    char *detail = &displayDetail[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        const int16_t *light = lights[i].currentLight;
-        if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
-            detail[i] = 2;
-        } else {
-            detail[i] = (cells[i].cellFlags & CELL_DARK) ? 0 : 1;
-        }
-    }
-}
-
 bool playerInDarkness() {
     const position at = player.location;
     if (!coordinatesAreInMap(at.x, at.y)) {
@@ -331,6 +323,7 @@ void backUpLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights) {
+    noteLitSquare(0, MAP_WIDTH, 0, MAP_HEIGHT);
     lightCell *cells = &tmap[0][0];
     const int16_t(*saved)[3] = &lights[0][0];
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
@@ -339,6 +332,7 @@ void restoreLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights, const cellSquare &square) {
+    noteLitSquare(square.minX, square.maxX, square.minY, square.maxY);
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
             memcpy(tmap[x][y].currentLight, lights[x][y], sizeof(lights[x][y]));

@@ -62,6 +62,11 @@ inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &f
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight);
 
+// Notes that lights were added to the cells of the half-open square, which lies within the map, or
+// that they left the shadow: every painting notes the cells it may change, for the start of the
+// next lighting pass and the display detail.
+void noteLitSquare(int minX, int maxX, int minY, int maxY);
+
 // The light's own cell takes its full colour, without fade.
 void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
 

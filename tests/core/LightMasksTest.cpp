@@ -33,6 +33,20 @@ void paintCreatureLightsAfresh(const creature *monst) {
     }
 }
 
+// The display detail of every cell from its light and shadow.
+void displayDetailAfresh() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int16_t *light = tmap[x][y].currentLight;
+            if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
+                displayDetail[x][y] = 2;
+            } else {
+                displayDetail[x][y] = (pmap[x][y].cellFlags & CELL_DARK) ? 0 : 1;
+            }
+        }
+    }
+}
+
 // A lighting pass with every light painted afresh by paintLight, in the order of the pass.
 void lightingPassAfresh() {
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -58,7 +72,7 @@ void lightingPassAfresh() {
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         paintCreatureLightsAfresh(nextCreature(&it));
     }
-    updateDisplayDetail();
+    displayDetailAfresh();
     paintLight(&tavrin.minersLight, player.location.x, player.location.y, true, true);
 }
 
@@ -156,8 +170,10 @@ protected:
     void expectPassesAlike(uint64_t seed) {
         static mapCell savedMap[MAP_WIDTH][MAP_HEIGHT];
         static lightCell savedLights[MAP_WIDTH][MAP_HEIGHT];
+        static charGrid savedDetail;
         memcpy(savedMap, pmap, sizeof(pmap));
         memcpy(savedLights, tmap, sizeof(tmap));
+        memcpy(savedDetail, displayDetail, sizeof(displayDetail));
 
         seedRandomGenerator(seed);
         uint32_t before = randomNumbersGenerated;
@@ -166,6 +182,7 @@ protected:
 
         memcpy(pmap, savedMap, sizeof(pmap));
         memcpy(tmap, savedLights, sizeof(tmap));
+        memcpy(displayDetail, savedDetail, sizeof(displayDetail));
         seedRandomGenerator(seed);
         before = randomNumbersGenerated;
         updateLighting();
@@ -178,6 +195,9 @@ protected:
                 for (int k = 0; k < 3; k++) {
                     ASSERT_EQ(kept.lights[x][y].currentLight[k],
                               afresh.lights[x][y].currentLight[k])
+                        << "pass " << seed << " cell " << x << ", " << y << " channel " << k;
+                    ASSERT_EQ(kept.lights[x][y].previousLight[k],
+                              afresh.lights[x][y].previousLight[k])
                         << "pass " << seed << " cell " << x << ", " << y << " channel " << k;
                 }
                 ASSERT_EQ(kept.flags[x][y], afresh.flags[x][y])
@@ -216,6 +236,68 @@ TEST_F(LightMasksTest, KeptMasksPaintWhatFreshMasksPaintOnChangingMaps) {
             changeSome();
         }
         EXPECT_GT(keptLightMaskCount(), 0);
+    }
+}
+
+// Between two passes, light is written by what notes nothing (a cell's light set directly, a
+// light painted outside a pass, a backup restored), cells leave the shadow without a light (a
+// level coming back) and details are set: the pass finds them all, on maps that rarely change,
+// where most cells hold no light for many passes in a row.
+TEST_F(LightMasksTest, LightShadowAndDetailWrittenBetweenPassesAreFound) {
+    static lightBuffer backup;
+    for (uint64_t map = 1; map <= 4; map++) {
+        seedRandomGenerator(map + 100);
+        clearMapToGranite();
+        for (int n = 0; n < 12; n++) {
+            const int x = pick(2, MAP_WIDTH - 12);
+            const int y = pick(2, MAP_HEIGHT - 6);
+            for (int i = x; i < x + pick(2, 9); i++) {
+                for (int j = y; j < y + pick(1, 4); j++) {
+                    randomizeCell(i, j);
+                }
+            }
+        }
+        player.location = {(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
+        pmap[player.location.x][player.location.y].cellFlags |= CELL_HAS_PLAYER;
+        tavrin.minersLightRadius = minersLightRadiusAtDepth((int16_t)(map * 9));
+        updateMinersLightRadius();
+        for (uint64_t pass = 1; pass <= 40; pass++) {
+            expectPassesAlike(map * 1000 + pass);
+            if (HasFatalFailure()) {
+                return;
+            }
+            if (pick(0, 3) == 0) {
+                changeSome();
+            }
+            switch (pick(0, 6)) {
+            case 0: {
+                lightCell &cell = tmap[pick(0, MAP_WIDTH - 1)][pick(0, MAP_HEIGHT - 1)];
+                cell.currentLight[pick(0, 2)] = (int16_t)pick(-30, 30);
+                cell.previousLight[pick(0, 2)] = (int16_t)pick(-30, 30);
+                break;
+            }
+            case 1:
+                pmap[pick(0, MAP_WIDTH - 1)][pick(0, MAP_HEIGHT - 1)].cellFlags &= ~CELL_DARK;
+                break;
+            case 2:
+                displayDetail[pick(0, MAP_WIDTH - 1)][pick(0, MAP_HEIGHT - 1)] = (char)pick(1, 2);
+                break;
+            case 3: {
+                displayStreamScope display;
+                paintLight(&lightCatalog[BURNING_CREATURE_LIGHT], (int16_t)pick(0, MAP_WIDTH - 1),
+                           (int16_t)pick(0, MAP_HEIGHT - 1), false, false);
+                break;
+            }
+            case 4:
+                backUpLighting(backup);
+                break;
+            case 5:
+                restoreLighting(backup);
+                break;
+            default:
+                break;
+            }
+        }
     }
 }
 
