@@ -124,18 +124,12 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
     }
 }
 
-bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
-                     bool isMinersLight) {
-    static charGrid mask;
-    if (light.minY < light.maxY) {
-        for (int i = light.minX; i < light.maxX; i++) {
-            memset(&mask[i][light.minY], 0, (size_t)(light.maxY - light.minY));
-        }
-    }
-    lightFieldOfView(mask, x, y, light.radiusFixed, theLight->passesCreatures, !isMinersLight);
-
+// Adds the light to the cells the mask marks within its square and notes them; true when one of
+// them is in the player's view.
+template <bool saturate>
+static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t fadePercent,
+                           int16_t x, int16_t y) {
     const int32_t *distances = cellDistanceTable();
-    const int16_t fadePercent = theLight->fadePercent;
     bool reachedView = false;
     for (int i = light.minX; i < light.maxX; i++) {
         int first = MAP_HEIGHT;
@@ -146,13 +140,30 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
                     cellDistance(distances, (i - x) * (i - x) + (j - y) * (j - y));
                 const int16_t multiplier =
                     multiplierAtDistance(fadePercent, light.radiusFixed, distance);
-                reachedView |= addLightToCell(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
+                reachedView |=
+                    addLightToCell<saturate>(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
                 first = j < first ? j : first;
                 last = j;
             }
         }
         noteLitSquare(i, i + 1, first, last + 1);
     }
+    return reachedView;
+}
+
+bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
+                     bool isMinersLight) {
+    static charGrid mask;
+    if (light.minY < light.maxY) {
+        for (int i = light.minX; i < light.maxX; i++) {
+            memset(&mask[i][light.minY], 0, (size_t)(light.maxY - light.minY));
+        }
+    }
+    lightFieldOfView(mask, x, y, light.radiusFixed, theLight->passesCreatures, !isMinersLight);
+
+    const bool reachedView = lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))
+                                 ? addLightToMask<false>(mask, light, theLight->fadePercent, x, y)
+                                 : addLightToMask<true>(mask, light, theLight->fadePercent, x, y);
     lightOwnCell(light, x, y);
     return reachedView;
 }

@@ -41,17 +41,6 @@ int32_t magnitude(int32_t value) {
     return value < 0 ? -value : value;
 }
 
-// The most a painted light can add to one cell's channel: its multiplier lies between its fade
-// and 100, since the cells it reaches lie within its radius; its own cell takes the full colour.
-int32_t largestAddition(const drawnLight &light, int16_t fadePercent) {
-    int32_t largest = 0;
-    for (const int16_t component : light.components) {
-        largest = magnitude(component) > largest ? magnitude(component) : largest;
-    }
-    const int32_t multiplier = magnitude(fadePercent) > 100 ? magnitude(fadePercent) : 100;
-    return largest * multiplier / 100;
-}
-
 // One cell that a light reaches, with its strength there. A wall seen by a cautious light is lit
 // only while the cell in front of it, one step nearer the light on both axes, is in view.
 struct keptCell {
@@ -305,6 +294,18 @@ private:
     columnSpans visit;
     columnSpans detailed;
 };
+
+// Between startLightingPass and endLightingPass.
+bool passOpen = false;
+// Within a pass, the most that one channel of any cell's current light can hold: every cell
+// starts the pass at 0, and each painting adds at most its largest addition to a channel.
+int32_t passLightBound = 0;
+
+// Adds the light's largest addition to the bound.
+void raiseLightBound(int32_t largest) {
+    passLightBound =
+        passLightBound + largest > INT16_MAX ? INT16_MAX + 1 : passLightBound + largest;
+}
 
 class lightMaskKeeper {
 public:
@@ -727,6 +728,18 @@ private:
         }
         contributionsFor(mask, light);
         litSpans.add(mask.columns);
+        const bool reachedView = lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))
+                                     ? addKeptCells<false>(mask, light)
+                                     : addKeptCells<true>(mask, light);
+        lightOwnCell(light, x, y);
+        return reachedView;
+    }
+
+    // Adds the mask's contributions to its cells: the cells lit unconditionally, then the walls
+    // whose cells in front are in view, in the order they are kept. Without saturation when no
+    // cell can leave the 16 bits.
+    template <bool saturate>
+    static bool addKeptCells(const keptMask &mask, const drawnLight &light) {
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
         const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
@@ -734,14 +747,13 @@ private:
         const auto addTo = [&](const keptCell &kept) {
             int16_t *cellLight = lights[kept.cell].currentLight;
             for (int k = 0; k < 3; k++) {
-                cellLight[k] = saturatedLight(cellLight[k] + kept.contribution[k]);
+                cellLight[k] = saturate ? saturatedLight(cellLight[k] + kept.contribution[k])
+                                        : (int16_t)(cellLight[k] + kept.contribution[k]);
             }
             uint32_t &flags = cells[kept.cell].cellFlags;
             flags &= keptFlags;
             seen |= flags;
         };
-        // The cells lit unconditionally, then the walls whose cells in front are in view, in the
-        // order they are kept.
         const keptCell *kept = mask.cells.data();
         const keptCell *walls = kept + mask.firstWall;
         const keptCell *end = kept + mask.cells.size();
@@ -753,7 +765,6 @@ private:
                 addTo(*kept);
             }
         }
-        lightOwnCell(light, x, y);
         return (seen & VIEW_FLAGS) != 0;
     }
 
@@ -992,6 +1003,8 @@ private:
         if (summedCount == 0) {
             return;
         }
+        // The sum and the walls lit with it hold at most the largest bound in a channel.
+        raiseLightBound(steadyLargest);
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
         // Outside the summed spans the sum is 0 and brings no cell out of shadow.
@@ -1193,13 +1206,29 @@ lightMaskKeeper &keeper() {
     return theKeeper;
 }
 
-bool passOpen = false;
-
 } // namespace
+
+int32_t largestAddition(const drawnLight &light, int16_t fadePercent) {
+    int32_t largest = 0;
+    for (const int16_t component : light.components) {
+        largest = magnitude(component) > largest ? magnitude(component) : largest;
+    }
+    const int32_t multiplier = magnitude(fadePercent) > 100 ? magnitude(fadePercent) : 100;
+    return largest * multiplier / 100;
+}
 
 void startLightingPass() {
     keeper().startPass();
     passOpen = true;
+    passLightBound = 0;
+}
+
+bool lightFitsUnsaturated(int32_t largest) {
+    if (!passOpen) {
+        return false;
+    }
+    raiseLightBound(largest);
+    return passLightBound <= INT16_MAX;
 }
 
 void paintGlowingTerrain() {

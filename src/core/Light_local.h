@@ -45,12 +45,15 @@ inline int16_t multiplierAtDistance(int16_t fadePercent, fixedPoint radiusFixed,
 }
 
 // Adds the drawn light at the multiplier to the cell; true when the cell is in the player's
-// view (visible, in view, clairvoyant or telepathic).
+// view (visible, in view, clairvoyant or telepathic). Without saturation only where no channel can
+// leave the 16 bits.
+template <bool saturate = true>
 inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &flags,
                            int16_t multiplier) {
     for (int k = 0; k < 3; k++) {
-        cell.currentLight[k] =
-            saturatedLight(cell.currentLight[k] + (int32_t)light.components[k] * multiplier / 100);
+        const int32_t value =
+            cell.currentLight[k] + (int32_t)light.components[k] * multiplier / 100;
+        cell.currentLight[k] = saturate ? saturatedLight(value) : (int16_t)value;
     }
     if (light.dispelShadows) {
         flags &= ~CELL_DARK;
@@ -66,6 +69,16 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
 // that they left the shadow: every painting notes the cells it may change, for the start of the
 // next lighting pass and the display detail.
 void noteLitSquare(int minX, int maxX, int minY, int maxY);
+
+// Within a lighting pass, whether a light that adds at most the given amount to one channel of a
+// cell leaves every cell within the 16 bits, counting every light painted since the pass started:
+// then its additions need no saturation. Outside a pass the light held is not known: false.
+bool lightFitsUnsaturated(int32_t largest);
+
+// The most a painted light can add to one channel of a cell: its multiplier lies between its
+// fade and 100, since the cells it reaches lie within its radius; its own cell takes the full
+// colour.
+int32_t largestAddition(const drawnLight &light, int16_t fadePercent);
 
 // The light's own cell takes its full colour, without fade.
 void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);

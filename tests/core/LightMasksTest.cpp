@@ -301,6 +301,64 @@ TEST_F(LightMasksTest, LightShadowAndDetailWrittenBetweenPassesAreFound) {
     }
 }
 
+// Lights bright enough to take cells past the 16 bits of a channel, in both directions, painted
+// from kept masks in a pass, add up to what painting them afresh adds up to: the additions
+// saturate where a channel could leave the 16 bits, in the same order.
+TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
+    static const color bright = {.red = 14000, .green = -11000, .blue = 9000, .redJitter = 3000};
+    static const color dim = {.red = 40, .green = 30, .blue = 20};
+    const lightSource lights[] = {
+        {.tint = &bright, .radiusRange = {700, 700, 1}, .fadePercent = 80},
+        {.tint = &dim, .radiusRange = {300, 500, 1}, .fadePercent = 20},
+        {.tint = &bright, .radiusRange = {150, 150, 1}, .fadePercent = 150},
+    };
+    for (uint64_t map = 1; map <= 3; map++) {
+        seedRandomGenerator(map + 200);
+        randomizeMap();
+        position at[9];
+        for (position &spot : at) {
+            spot = {(int16_t)pick(20, 30), (int16_t)pick(8, 14)};
+        }
+        const int count = map == 1 ? 2 : 9;
+        for (uint64_t pass = 1; pass <= 4; pass++) {
+            static mapCell savedMap[MAP_WIDTH][MAP_HEIGHT];
+            static lightCell savedLights[MAP_WIDTH][MAP_HEIGHT];
+            memcpy(savedMap, pmap, sizeof(pmap));
+            memcpy(savedLights, tmap, sizeof(tmap));
+
+            seedRandomGenerator(map * 100 + pass);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    memcpy(tmap[x][y].previousLight, tmap[x][y].currentLight,
+                           sizeof(tmap[x][y].previousLight));
+                    memset(tmap[x][y].currentLight, 0, sizeof(tmap[x][y].currentLight));
+                    pmap[x][y].cellFlags |= CELL_DARK;
+                }
+            }
+            for (int n = 0; n < count; n++) {
+                paintLight(&lights[n % 3], at[n].x, at[n].y, false, false);
+            }
+            const passResult afresh = resultOf(0);
+
+            memcpy(pmap, savedMap, sizeof(pmap));
+            memcpy(tmap, savedLights, sizeof(tmap));
+            seedRandomGenerator(map * 100 + pass);
+            startLightingPass();
+            for (int n = 0; n < count; n++) {
+                paintLightFromKeptMask(&lights[n % 3], at[n].x, at[n].y, false, false);
+            }
+            endLightingPass();
+            const passResult kept = resultOf(0);
+
+            ASSERT_EQ(kept.nextDraw, afresh.nextDraw);
+            ASSERT_EQ(memcmp(kept.lights, afresh.lights, sizeof(kept.lights)), 0)
+                << "map " << map << " pass " << pass;
+            ASSERT_EQ(memcmp(kept.flags, afresh.flags, sizeof(kept.flags)), 0)
+                << "map " << map << " pass " << pass;
+        }
+    }
+}
+
 // A map taken away and replaced by another between two passes leaves nothing stale behind.
 TEST_F(LightMasksTest, AWholeNewMapIsPaintedAfresh) {
     seedRandomGenerator(7);
