@@ -43,8 +43,10 @@ static fixedPoint cellDistance(const int32_t *table, int squaredDistance) {
 // octant only, whose two cells are the diagonal and the axis neighbour: a neighbour is marked
 // when it is open, or when it blocks and the cast is not cautious or the origin is in view. Below
 // a squared whole radius of 2 it marks nothing.
-void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
-                         uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
+// The neighbour mask, with blocked(x, y) telling whether a cell stops sight.
+template <typename F>
+static void markNeighbours(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                           bool cautiousOnWalls, F blocked) {
     if (maxRadius <= FIXED_ONE || maxRadius * maxRadius / ((int64_t)1 << 32) < 2) {
         return;
     }
@@ -56,12 +58,18 @@ void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint m
         if (!coordinatesAreInMap(x, y)) {
             continue;
         }
-        const bool blocked =
-            cellHasTerrainFlag(x, y, forbiddenTerrain) || (pmap[x][y].cellFlags & forbiddenFlags);
-        if (!blocked || !cautiousOnWalls || originInView) {
+        if (!cautiousOnWalls || originInView || !blocked(x, y)) {
             grid[x][y] = 1;
         }
     }
+}
+
+void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                         uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
+    markNeighbours(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [&](int x, int y) {
+        return cellHasTerrainFlag(x, y, forbiddenTerrain) ||
+               (pmap[x][y].cellFlags & forbiddenFlags);
+    });
 }
 
 drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool maintainShadows) {
@@ -115,6 +123,20 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y) {
 
 void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
                       bool passesCreatures, bool cautiousOnWalls) {
+    const uint8_t *stops = keptLightStops();
+    if (stops != nullptr) {
+        const uint8_t stopBits = passesCreatures
+                                     ? STOPPED_BY_TERRAIN
+                                     : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
+        if (radiusFixed <= 2 * FIXED_ONE) {
+            markNeighbours(mask, x, y, radiusFixed, cautiousOnWalls, [&](int i, int j) {
+                return (stops[i * MAP_HEIGHT + j] & stopBits) != 0;
+            });
+        } else {
+            getFOVMaskOfStops(mask, x, y, radiusFixed, stops, stopBits, cautiousOnWalls);
+        }
+        return;
+    }
     const uint32_t stopFlags = passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
     if (radiusFixed <= 2 * FIXED_ONE) {
         getNeighbourFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags,

@@ -321,6 +321,8 @@ public:
             }
         }
         summedSpans.clear();
+        // As seenCells has it: a creature in every cell, and no terrain blocking vision.
+        memset(stopsLight, STOPPED_BY_CREATURE, sizeof(stopsLight));
     }
 
     void startPass() {
@@ -370,6 +372,7 @@ public:
         const uint64_t terrainRegions = changes.terrainRegions;
         const uint64_t creatureRegions = changes.creatureRegions;
         const bool glowChanged = changes.glowChanged;
+        stopsNoted = true;
         if (glowChanged) {
             glowing.clear();
             for (int i = 0; i < CELL_COUNT; i++) {
@@ -476,6 +479,7 @@ public:
     }
 
     void endPass() {
+        stopsNoted = false;
         for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
             keptMask &mask = masks[n];
             if (mask.live && !mask.painted && !mask.summed) {
@@ -531,6 +535,8 @@ private:
         const uint32_t seenMarks = (seen.flagBits & CREATURE_MARKS) != 0;
         seen.flagBits = flagBits | CELL_DARK;
         if (marks != seenMarks) {
+            stopsLight[i] = (uint8_t)((stopsLight[i] & ~STOPPED_BY_CREATURE) |
+                                      (marks ? STOPPED_BY_CREATURE : 0));
             noteChange(creaturesChangedRows, i, CREATURES_CHANGED);
             changes.creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
         }
@@ -552,6 +558,7 @@ private:
         const bool blocks = (terrain & TERRAIN_BLOCKS_VISION) != 0;
         if (blocks != blocksVision[i]) {
             blocksVision[i] = blocks;
+            stopsLight[i] = (uint8_t)(stopsLight[i] ^ STOPPED_BY_TERRAIN);
             noteChange(terrainChangedRows, i, TERRAIN_CHANGED);
             changes.terrainRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
         }
@@ -1164,6 +1171,14 @@ private:
                   "the layers are compared as two words");
     keptCellState seenCells[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
+
+public:
+    // What stops light in each cell as the last start noted it, and whether that holds: from the
+    // end of the start's notes to the end of the pass.
+    uint8_t stopsLight[CELL_COUNT];
+    bool stopsNoted = false;
+
+private:
     bool glowsHere[CELL_COUNT] = {};
     // Every glowing layer of the map, cell by cell in scan order and layer by layer: made again
     // whenever a cell that glows or glowed changes its tiles.
@@ -1250,6 +1265,10 @@ void endLightingPass() {
 
 int keptLightMaskCount() {
     return keeper().count();
+}
+
+const uint8_t *keptLightStops() {
+    return keeper().stopsNoted ? keeper().stopsLight : nullptr;
 }
 
 void noteLitSquare(int minX, int maxX, int minY, int maxY) {

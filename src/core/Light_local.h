@@ -89,6 +89,14 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
 void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
                       bool passesCreatures, bool cautiousOnWalls);
 
+// What stops light in a cell, as bits of a byte.
+constexpr uint8_t STOPPED_BY_TERRAIN = 1;  // its terrain blocks vision
+constexpr uint8_t STOPPED_BY_CREATURE = 2; // the player or a monster stands there
+// Within a lighting pass, once its start has noted the map, what stops light in every cell
+// (x * MAP_HEIGHT + y), as the map holds it: nothing changes the map during a pass. Null outside a
+// pass.
+const uint8_t *keptLightStops();
+
 // The kept masks (LightMasks.cpp). A light's field of view depends only on which of the cells it
 // visits stop light: their terrain, and for a light that creatures stop, where creatures stand.
 // A light's mask is kept from the second pass that paints it at the same place and radius. A pass
