@@ -111,7 +111,6 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y) {
     if (!coordinatesAreInMap(x, y)) {
         return;
     }
-    noteLitSquare(x, x + 1, y, y + 1);
     int16_t *cellLight = tmap[x][y].currentLight;
     for (int k = 0; k < 3; k++) {
         cellLight[k] = saturatedLight(cellLight[k] + light.components[k]);
@@ -146,11 +145,25 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
     }
 }
 
-// Adds the light to the cells the mask marks within its square and notes them; true when one of
-// them is in the player's view.
+// A light this wide or narrower notes its whole square; a wider one notes the rows of each column
+// it lit.
+constexpr int NARROW_LIGHT = 16;
+
+// Adds the light to the cells the mask marks within its square and notes them with the light's
+// own cell; true when one of them is in the player's view.
 template <bool saturate>
 static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t fadePercent,
                            int16_t x, int16_t y) {
+    const bool narrow = light.maxX - light.minX <= NARROW_LIGHT;
+    if (narrow) {
+        const cellSquare own =
+            coordinatesAreInMap(x, y) ? cellSquare{x, x + 1, y, y + 1} : cellSquare{};
+        const cellSquare lit =
+            cellSquare{light.minX, light.maxX, light.minY, light.maxY}.joined(own);
+        noteLitSquare(lit.minX, lit.maxX, lit.minY, lit.maxY);
+    } else if (coordinatesAreInMap(x, y)) {
+        noteLitSquare(x, x + 1, y, y + 1);
+    }
     const int32_t *distances = cellDistanceTable();
     bool reachedView = false;
     for (int i = light.minX; i < light.maxX; i++) {
@@ -168,7 +181,9 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
                 last = j;
             }
         }
-        noteLitSquare(i, i + 1, first, last + 1);
+        if (!narrow) {
+            noteLitSquare(i, i + 1, first, last + 1);
+        }
     }
     return reachedView;
 }
@@ -356,7 +371,6 @@ void backUpLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights) {
-    noteLitSquare(0, MAP_WIDTH, 0, MAP_HEIGHT);
     lightCell *cells = &tmap[0][0];
     const int16_t(*saved)[3] = &lights[0][0];
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
@@ -365,7 +379,6 @@ void restoreLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights, const cellSquare &square) {
-    noteLitSquare(square.minX, square.maxX, square.minY, square.maxY);
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
             memcpy(tmap[x][y].currentLight, lights[x][y], sizeof(lights[x][y]));

@@ -227,16 +227,17 @@ bool zeroOutside(const void *grid, size_t cellSize, const columnSpans &spans) {
 
 // The cells a lighting pass may find lit. Starting a pass turns every cell's light into its
 // previous light, darkens it and puts it in shadow; a cell that holds no light, current or
-// previous, and is in shadow is left as it was by that. Every painting of a light notes the cells
-// it may reach (the rows of each column that its mask holds, and the light's own cell), the summed
-// steady glow notes the squares of its lights, and a restored backup its square: a cell that holds
-// a current light at the start of a pass was noted since the start of the last pass, and one that
-// holds a previous light since the start of the pass before. The start visits only those cells,
-// after making sure that the cells outside them hold no light (whatever else wrote them); the
-// shadow is checked in every cell with its layers. The display detail of a cell is worked out from
-// its light and shadow before the miner's light: a cell not noted in this pass is dark and in
-// shadow and takes detail 0, so the detail is worked out in the cells noted in this pass and in
-// those noted when it was last worked out.
+// previous, and is in shadow is left as it was by that. Every painting of a light within a pass
+// notes the cells it may reach (the rows of each column that its mask holds, or its square, and
+// its own cell), and the summed steady glow the squares of its lights: a cell lit by a pass is
+// noted in it. The start visits the cells noted in the last two passes, after making sure that
+// every other cell holds no light, current or previous (lights painted between passes, such as a
+// bolt's, and backups restored note nothing: any light they leave outside those cells is found
+// here, and the whole map is visited then); the shadow is checked in every cell with its layers.
+// After the start every cell holds no light. The display detail of a cell is worked out from its
+// light and shadow before the miner's light: a cell not noted in this pass is dark and in shadow
+// and takes detail 0, so the detail is worked out in the cells noted in this pass and in those
+// noted when it was last worked out.
 class litCells {
 public:
     // The cells whose light the start passes on: those noted since the start of the pass before,
@@ -261,10 +262,12 @@ public:
         }
     }
 
-    void updateDetail() {
+    // Within a pass, the cells noted in it and those whose detail was not 0; outside a pass,
+    // where lights note nothing, every cell.
+    void updateDetail(bool inPass) {
         columnSpans visit = sinceLastPass;
         visit.add(detailed);
-        if (!zeroOutside(displayDetail, sizeof(char), visit)) {
+        if (!inPass || !zeroOutside(displayDetail, sizeof(char), visit)) {
             visit.whole();
         }
         for (int x = 0; x < MAP_WIDTH; x++) {
@@ -284,6 +287,9 @@ public:
         }
         // A detail that is not 0 lies in a cell noted in this pass.
         detailed = sinceLastPass;
+        if (!inPass) {
+            detailed.whole();
+        }
     }
 
 private:
@@ -735,6 +741,9 @@ private:
         }
         contributionsFor(mask, light);
         litSpans.add(mask.columns);
+        if (coordinatesAreInMap(x, y)) {
+            litSpans.add(x, x + 1, y, y + 1);
+        }
         const bool reachedView = lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))
                                      ? addKeptCells<false>(mask, light)
                                      : addKeptCells<true>(mask, light);
@@ -1272,9 +1281,11 @@ const uint8_t *keptLightStops() {
 }
 
 void noteLitSquare(int minX, int maxX, int minY, int maxY) {
-    keeper().litSpans.add(minX, maxX, minY, maxY);
+    if (passOpen) {
+        keeper().litSpans.add(minX, maxX, minY, maxY);
+    }
 }
 
 void updateDisplayDetail() {
-    keeper().litSpans.updateDetail();
+    keeper().litSpans.updateDetail(passOpen);
 }

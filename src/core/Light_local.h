@@ -66,8 +66,9 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
                      bool isMinersLight);
 
 // Notes that lights were added to the cells of the half-open square, which lies within the map, or
-// that they left the shadow: every painting notes the cells it may change, for the start of the
-// next lighting pass and the display detail.
+// that they left the shadow: every painting within a lighting pass notes the cells it may change,
+// for the display detail and the start of the next pass. Outside a pass it notes nothing: the
+// start finds any light that lies outside the cells noted.
 void noteLitSquare(int minX, int maxX, int minY, int maxY);
 
 // Within a lighting pass, whether a light that adds at most the given amount to one channel of a
@@ -80,7 +81,7 @@ bool lightFitsUnsaturated(int32_t largest);
 // colour.
 int32_t largestAddition(const drawnLight &light, int16_t fadePercent);
 
-// The light's own cell takes its full colour, without fade.
+// The light's own cell takes its full colour, without fade. The caller notes the cell.
 void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
 
 // Marks the field of view of a light in the mask, as paintLight finds it: the many small lights
