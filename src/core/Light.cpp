@@ -151,10 +151,9 @@ constexpr int NARROW_LIGHT = 16;
 
 // Adds the light to the cells the mask marks within its square and notes them with the light's
 // own cell; true when one of them is in the player's view.
-template <bool saturate>
+template <bool saturate, bool narrow>
 static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t fadePercent,
                            int16_t x, int16_t y) {
-    const bool narrow = light.maxX - light.minX <= NARROW_LIGHT;
     if (narrow) {
         const cellSquare own =
             coordinatesAreInMap(x, y) ? cellSquare{x, x + 1, y, y + 1} : cellSquare{};
@@ -177,8 +176,10 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
                     multiplierAtDistance(fadePercent, light.radiusFixed, distance);
                 reachedView |=
                     addLightToCell<saturate>(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
-                first = j < first ? j : first;
-                last = j;
+                if (!narrow) {
+                    first = j < first ? j : first;
+                    last = j;
+                }
             }
         }
         if (!narrow) {
@@ -198,9 +199,16 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
     }
     lightFieldOfView(mask, x, y, light.radiusFixed, theLight->passesCreatures, !isMinersLight);
 
-    const bool reachedView = lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))
-                                 ? addLightToMask<false>(mask, light, theLight->fadePercent, x, y)
-                                 : addLightToMask<true>(mask, light, theLight->fadePercent, x, y);
+    const bool saturate = !lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
+    const int16_t fade = theLight->fadePercent;
+    bool reachedView;
+    if (light.maxX - light.minX <= NARROW_LIGHT) {
+        reachedView = saturate ? addLightToMask<true, true>(mask, light, fade, x, y)
+                               : addLightToMask<false, true>(mask, light, fade, x, y);
+    } else {
+        reachedView = saturate ? addLightToMask<true, false>(mask, light, fade, x, y)
+                               : addLightToMask<false, false>(mask, light, fade, x, y);
+    }
     lightOwnCell(light, x, y);
     return reachedView;
 }
