@@ -20,6 +20,15 @@ static constexpr int MESSAGE_CAPACITY = TEXT_ROW_LENGTH + ITEM_NAME_CAPACITY;
 static constexpr uint32_t BREATHED_TERRAIN =
     TERRAIN_HARMS | TERRAIN_NAUSEATES | TERRAIN_PARALYZES | TERRAIN_CONFUSES;
 
+// The flags the instant effects after surfacing and the player's underwaterness look for.
+static constexpr uint32_t INSTANT_EFFECT_TERRAIN =
+    TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA | TERRAIN_TRAP |
+    TERRAIN_ENTANGLES | TERRAIN_EXPLOSIVE | BREATHED_TERRAIN | TERRAIN_POISONS | TERRAIN_FIRE |
+    TERRAIN_FLAMMABLE;
+static constexpr uint32_t INSTANT_EFFECT_MECHANISMS =
+    MECH_EXTINGUISHES_FIRE | MECH_SECRET | MECH_PROMOTES_ON_CREATURE | MECH_PROMOTES_ON_PLAYER |
+    MECH_PROMOTES_ON_SACRIFICE | MECH_OPENS_WITH_KEY;
+
 static bool isPlayer(const creature *monst) {
     return monst == &player;
 }
@@ -370,6 +379,12 @@ void applyInstantTileEffectsToCreature(creature *monst) {
     }
     if (isPlayer(monst)) {
         updatePlayerUnderwaterness();
+    }
+    // Every step from here on tests the cell for one of these flags before it does anything: a
+    // cell that has none of them now is left as it is.
+    if (!(terrainFlagsAtLoc(x, y) & INSTANT_EFFECT_TERRAIN) &&
+        !(mechanismFlagsAtLoc(x, y) & INSTANT_EFFECT_MECHANISMS)) {
+        return;
     }
     if ((monst->bookkeepingFlags & MARK_SEIZING) &&
         cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) &&
