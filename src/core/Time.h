@@ -80,6 +80,8 @@ void endTimeAway();
 // Something an update does may have changed a cell's layers, marks or fire exposure: the next
 // update surveys the map afresh.
 void noteEnvironmentDisturbed();
+// The next update surveys the map afresh, as if nothing had been kept.
+void forgetEnvironmentSurvey();
 // Promotes one layer of a cell: its promote feature (or burn feature) is spawned, the tile may
 // vanish, and a wired tile activates its machine.
 void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
@@ -101,6 +103,12 @@ void updateVolumetricMediaTwice();
 // The same on what the last pass noted about the terrain, when nothing but the gas passes has
 // changed the map since the last one.
 void updateVolumetricMediaTwiceAsNoted();
+// How many times the gas passes have noted the map afresh.
+uint32_t gasNotesMade();
+// Whether the gas layer and volume of every cell are as the gas passes left them, and no pass
+// noted the map afresh since the count given: then what they noted about the terrain still holds
+// while the other layers are as they were when it was noted.
+bool gasNotesMatchMap(uint32_t notesMade);
 
 // ---------------------------------------------------------------------------------------------
 // Terrain effects on creatures (TimeTerrainEffects.cpp)

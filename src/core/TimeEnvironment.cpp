@@ -1,6 +1,7 @@
 // The living environment: promotion of terrain, machines and circuit breakers, fire spreading
 // from cell to cell, lightning, and floor items burning up.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Cells.h"
@@ -82,10 +83,23 @@ struct environmentSurvey {
     // Whether the gas of the update that made it, or of the last update it stood for, moved.
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
-    // has disturbed the map since.
+    // has disturbed the map since, and for any other update while, besides, the map still holds
+    // what it read (see mapAsSurveyed).
     bool kept;
     uint32_t disturbancesWhenMade;
+    // The gas passes' count of fresh notes when it was made.
+    uint32_t gasNotesWhenMade;
 };
+
+static constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+
+// The four layers of every cell as the last survey read them, two layers to a word, in scan
+// order. Written by the survey only.
+struct surveyedLayers {
+    uint64_t dungeonAndLiquid;
+    uint64_t gasAndSurface;
+};
+static surveyedLayers surveyedCells[CELL_COUNT];
 
 // Bumped by every routine that may change a cell's layers or marks during an environment update
 // other than the gas: promotions, fire reaching a flammable cell, burning items, machines and
@@ -100,6 +114,10 @@ static environmentSurvey lastSurvey;
 
 void noteEnvironmentDisturbed() {
     environmentDisturbances++;
+}
+
+void forgetEnvironmentSurvey() {
+    lastSurvey.kept = false;
 }
 
 void beginTimeAway() {
@@ -155,11 +173,13 @@ static void surveyEnvironment(environmentSurvey *survey) {
     survey->fireOrMarks = false;
     survey->gasLayerMarks = 0;
     mapCell *cells = &pmap[0][0];
-    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+    static_assert(sizeof(surveyedLayers) == sizeof(cells[0].terrainLayers));
     int i = 0;
     for (; i + 2 <= CELL_COUNT; i += 2) {
         cells[i].fireExposureCount = 0;
         cells[i + 1].fireExposureCount = 0;
+        memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
+        memcpy(&surveyedCells[i + 1], cells[i + 1].terrainLayers, sizeof(surveyedLayers));
         const uint8_t first = cellMarksOf(tileMarks, cells[i]);
         const uint8_t second = cellMarksOf(tileMarks, cells[i + 1]);
         if (!(first | second) &&
@@ -171,8 +191,34 @@ static void surveyEnvironment(environmentSurvey *survey) {
     }
     for (; i < CELL_COUNT; i++) {
         cells[i].fireExposureCount = 0;
+        memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
         surveyCell(tileMarks, survey, i, cellMarksOf(tileMarks, cells[i]));
     }
+}
+
+// Whether every cell holds the layers the last survey read, no mark of the last update and no
+// fire exposure, as the survey left them. The gas layer is left out while gas moves: the gas
+// passes' notes answer for it. Every cell is read, a column at a time.
+static bool mapAsSurveyed(bool gasMoves) {
+    static_assert(LAYER_DUNGEON == 0 && LAYER_LIQUID == 1 && LAYER_GAS == 2 && LAYER_SURFACE == 3);
+    // The gas layer is the low half of the second word.
+    const uint64_t compared = gasMoves ? ~(uint64_t)UINT32_MAX : ~(uint64_t)0;
+    const mapCell *cells = &pmap[0][0];
+    for (int column = 0; column < CELL_COUNT; column += MAP_HEIGHT) {
+        uint64_t differs = 0;
+        for (int i = column; i < column + MAP_HEIGHT; i++) {
+            surveyedLayers now;
+            memcpy(&now, cells[i].terrainLayers, sizeof(now));
+            differs |= (now.dungeonAndLiquid ^ surveyedCells[i].dungeonAndLiquid) |
+                       ((now.gasAndSurface ^ surveyedCells[i].gasAndSurface) & compared) |
+                       (cells[i].cellFlags & LAST_UPDATE_MARKS) |
+                       (uint16_t)cells[i].fireExposureCount;
+        }
+        if (differs != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Rolls every layer of every surveyed cell before any promotes, so promotions never change the
@@ -243,7 +289,6 @@ static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
 static bool mapHoldsGas() {
     static_assert(TILE_NOTHING == 0);
     const mapCell *cells = &pmap[0][0];
-    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
     int i = 0;
     for (; i + 4 <= CELL_COUNT; i += 4) {
         if (cells[i].terrainLayers[LAYER_GAS] | cells[i + 1].terrainLayers[LAYER_GAS] |
@@ -270,10 +315,16 @@ void updateEnvironment() {
     // gas that burns, promotes or closes, and nothing disturbed the map since: the last update
     // then changed no layer, mark or fire exposure but the gas layer, and the gas only spread
     // the gases the survey saw, which change no list of it. The gas pass's notes of the map
-    // stand as well, kept in step by its last steps.
-    const bool surveyStands = timeAwayUnderway && survey.kept && !survey.fireOrMarks &&
-                              survey.gasLayerMarks == 0 &&
-                              survey.disturbancesWhenMade == environmentDisturbances;
+    // stand as well, kept in step by its last steps. Outside a spell anything may have changed
+    // the map between two updates without saying so: the survey then stands only while every
+    // cell still holds what it read (and the gas what the gas passes left, with no fresh notes
+    // since, so the gases are still only those the survey saw).
+    const bool surveyMayStand = survey.kept && !survey.fireOrMarks && survey.gasLayerMarks == 0 &&
+                                survey.disturbancesWhenMade == environmentDisturbances;
+    const bool surveyStands =
+        surveyMayStand &&
+        (timeAwayUnderway || (mapAsSurveyed(survey.gasMoved) &&
+                              (!survey.gasMoved || gasNotesMatchMap(survey.gasNotesWhenMade))));
     if (surveyStands) {
         // With no gas at the last update there is none now.
         survey.gasMoved = survey.gasMoved && mapHoldsGas();
@@ -288,6 +339,7 @@ void updateEnvironment() {
         surveyEnvironment(&survey);
         survey.kept = true;
         survey.disturbancesWhenMade = environmentDisturbances;
+        survey.gasNotesWhenMade = gasNotesMade();
     }
     // Fire exposure is counted afresh from here: the gas touches no fire.
     const int promotionCount = rollPromotions(survey, promotions);

@@ -164,7 +164,11 @@ static const uint8_t *gasTileBitsTable() {
     return table.rows;
 }
 
+// Counts the passes that noted the map afresh.
+static uint32_t notePasses = 0;
+
 static void notePass() {
+    notePasses++;
     // The border; every cell of the map is noted below.
     for (int i = 0; i < PADDED_HEIGHT; i++) {
         noteBorderCell(i);
@@ -363,4 +367,29 @@ void updateVolumetricMediaTwiceAsNoted() {
 void updateVolumetricMediaTwice() {
     notePass();
     updateVolumetricMediaTwiceAsNoted();
+}
+
+uint32_t gasNotesMade() {
+    return notePasses;
+}
+
+bool gasNotesMatchMap(uint32_t notesMade) {
+    if (notesMade != notePasses) {
+        return false;
+    }
+    // Every cell is read, without stopping at the first difference: most calls find none.
+    uint32_t differs = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const mapCell *column = pmap[x];
+        const int32_t *notedGas = gasLayer + paddedIndex(x, 0);
+        const uint16_t *notedVolume = oldVolume + paddedIndex(x, 0);
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            differs |= (uint32_t)(column[y].terrainLayers[LAYER_GAS] ^ notedGas[y]) |
+                       (uint32_t)(column[y].gasVolume ^ notedVolume[y]);
+        }
+        if (differs != 0) {
+            return false;
+        }
+    }
+    return true;
 }
