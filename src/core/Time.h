@@ -105,10 +105,12 @@ void updateVolumetricMediaTwice();
 void updateVolumetricMediaTwiceAsNoted();
 // How many times the gas passes have noted the map afresh.
 uint32_t gasNotesMade();
-// Whether the gas layer and volume of every cell are as the gas passes left them, and no pass
-// noted the map afresh since the count given: then what they noted about the terrain still holds
-// while the other layers are as they were when it was noted.
-bool gasNotesMatchMap(uint32_t notesMade);
+// The gas layer and volume of the cells (x, 0) to (x, MAP_HEIGHT - 1) as the gas passes noted
+// them and left them in the map. While no pass noted the map afresh and nothing else changed the
+// gas, the map holds them, and what the passes noted about the terrain holds while the other
+// layers are as they were when it was noted.
+const int32_t *notedGasLayerColumn(int x);
+const uint16_t *notedGasVolumeColumn(int x);
 
 // ---------------------------------------------------------------------------------------------
 // Terrain effects on creatures (TimeTerrainEffects.cpp)

@@ -84,7 +84,7 @@ struct environmentSurvey {
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
     // has disturbed the map since, and for any other update while, besides, the map still holds
-    // what it read (see mapAsSurveyed).
+    // what it read (see mapAsSurveyedAndNoted).
     bool kept;
     uint32_t disturbancesWhenMade;
     // The gas passes' count of fresh notes when it was made.
@@ -93,8 +93,8 @@ struct environmentSurvey {
 
 static constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 
-// The four layers of every cell as the last survey read them, two layers to a word, in scan
-// order. Written by the survey only.
+// The four layers of every cell as the last survey after moving gas read them, two layers to a
+// word, in scan order. Written by the survey only.
 struct surveyedLayers {
     uint64_t dungeonAndLiquid;
     uint64_t gasAndSurface;
@@ -165,8 +165,11 @@ static void surveyCell(const uint8_t *tileMarks, environmentSurvey *survey, int 
 }
 
 // Looks at every cell, in scan order; clears every cell's fire exposure on the way. Cells are
-// looked at two by two, as most pairs hold nothing the update acts on.
-static void surveyEnvironment(environmentSurvey *survey) {
+// looked at two by two, as most pairs hold nothing the update acts on. True when a cell's gas
+// layer holds a tile. With keepLayers the layers are kept in surveyedCells, for the updates to
+// come while gas moves.
+template <bool keepLayers>
+static bool surveyEnvironment(environmentSurvey *survey) {
     const uint8_t *tileMarks = environmentMarksTable();
     survey->promotingCount = 0;
     survey->closingCount = 0;
@@ -174,12 +177,17 @@ static void surveyEnvironment(environmentSurvey *survey) {
     survey->gasLayerMarks = 0;
     mapCell *cells = &pmap[0][0];
     static_assert(sizeof(surveyedLayers) == sizeof(cells[0].terrainLayers));
+    static_assert(TILE_NOTHING == 0);
+    int32_t gas = TILE_NOTHING;
     int i = 0;
     for (; i + 2 <= CELL_COUNT; i += 2) {
         cells[i].fireExposureCount = 0;
         cells[i + 1].fireExposureCount = 0;
-        memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
-        memcpy(&surveyedCells[i + 1], cells[i + 1].terrainLayers, sizeof(surveyedLayers));
+        if (keepLayers) {
+            memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
+            memcpy(&surveyedCells[i + 1], cells[i + 1].terrainLayers, sizeof(surveyedLayers));
+        }
+        gas |= cells[i].terrainLayers[LAYER_GAS] | cells[i + 1].terrainLayers[LAYER_GAS];
         const uint8_t first = cellMarksOf(tileMarks, cells[i]);
         const uint8_t second = cellMarksOf(tileMarks, cells[i + 1]);
         if (!(first | second) &&
@@ -191,30 +199,47 @@ static void surveyEnvironment(environmentSurvey *survey) {
     }
     for (; i < CELL_COUNT; i++) {
         cells[i].fireExposureCount = 0;
-        memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
+        if (keepLayers) {
+            memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
+        }
+        gas |= cells[i].terrainLayers[LAYER_GAS];
         surveyCell(tileMarks, survey, i, cellMarksOf(tileMarks, cells[i]));
     }
+    return gas != TILE_NOTHING;
 }
 
-// Whether every cell holds the layers the last survey read, no mark of the last update and no
-// fire exposure, as the survey left them. The gas layer is left out while gas moves: the gas
-// passes' notes answer for it. Every cell is read, a column at a time.
-static bool mapAsSurveyed(bool gasMoves) {
+// Whether every cell holds the layers other than the gas that the last survey read, no mark of
+// the last update and no fire exposure, as the survey left them, and the gas layer and volume the
+// gas passes left. Every cell is read, a column at a time.
+static bool mapAsSurveyedAndNoted() {
     static_assert(LAYER_DUNGEON == 0 && LAYER_LIQUID == 1 && LAYER_GAS == 2 && LAYER_SURFACE == 3);
-    // The gas layer is the low half of the second word.
-    const uint64_t compared = gasMoves ? ~(uint64_t)UINT32_MAX : ~(uint64_t)0;
-    const mapCell *cells = &pmap[0][0];
-    for (int column = 0; column < CELL_COUNT; column += MAP_HEIGHT) {
-        uint64_t differs = 0;
-        for (int i = column; i < column + MAP_HEIGHT; i++) {
+    // The gas layer is the low half of the second word, the surface the high half.
+    constexpr uint64_t SURFACE_HALF = ~(uint64_t)UINT32_MAX;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const mapCell *column = pmap[x];
+        const surveyedLayers *surveyed = surveyedCells + x * MAP_HEIGHT;
+        const int32_t *gas = notedGasLayerColumn(x);
+        const uint16_t *volume = notedGasVolumeColumn(x);
+        // The differences are gathered field by field over the column and masked at its end.
+        uint64_t firstWords = 0;
+        uint64_t secondWords = 0;
+        uint32_t gases = 0;
+        uint32_t marks = 0;
+        uint32_t volumes = 0;
+        uint32_t exposures = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &cell = column[y];
             surveyedLayers now;
-            memcpy(&now, cells[i].terrainLayers, sizeof(now));
-            differs |= (now.dungeonAndLiquid ^ surveyedCells[i].dungeonAndLiquid) |
-                       ((now.gasAndSurface ^ surveyedCells[i].gasAndSurface) & compared) |
-                       (cells[i].cellFlags & LAST_UPDATE_MARKS) |
-                       (uint16_t)cells[i].fireExposureCount;
+            memcpy(&now, cell.terrainLayers, sizeof(now));
+            firstWords |= now.dungeonAndLiquid ^ surveyed[y].dungeonAndLiquid;
+            secondWords |= now.gasAndSurface ^ surveyed[y].gasAndSurface;
+            gases |= (uint32_t)(cell.terrainLayers[LAYER_GAS] ^ gas[y]);
+            marks |= cell.cellFlags;
+            volumes |= (uint32_t)(cell.gasVolume ^ volume[y]);
+            exposures |= (uint32_t)(uint16_t)cell.fireExposureCount;
         }
-        if (differs != 0) {
+        if ((firstWords | (secondWords & SURFACE_HALF) | gases | (marks & LAST_UPDATE_MARKS) |
+             volumes | exposures) != 0) {
             return false;
         }
     }
@@ -315,16 +340,18 @@ void updateEnvironment() {
     // gas that burns, promotes or closes, and nothing disturbed the map since: the last update
     // then changed no layer, mark or fire exposure but the gas layer, and the gas only spread
     // the gases the survey saw, which change no list of it. The gas pass's notes of the map
-    // stand as well, kept in step by its last steps. Outside a spell anything may have changed
-    // the map between two updates without saying so: the survey then stands only while every
-    // cell still holds what it read (and the gas what the gas passes left, with no fresh notes
-    // since, so the gases are still only those the survey saw).
+    // stand as well, kept in step by its last steps.
+    // Outside a spell anything may have changed the map between two updates without saying so:
+    // the survey and the notes then stand only while every cell still holds what they read and
+    // the gas passes left, with no fresh notes since (so the gases are still only those the
+    // survey saw). Reading the map for that costs about what a survey costs, so it is done only
+    // while gas moves, where it spares the gas passes their notes as well.
     const bool surveyMayStand = survey.kept && !survey.fireOrMarks && survey.gasLayerMarks == 0 &&
                                 survey.disturbancesWhenMade == environmentDisturbances;
     const bool surveyStands =
         surveyMayStand &&
-        (timeAwayUnderway || (mapAsSurveyed(survey.gasMoved) &&
-                              (!survey.gasMoved || gasNotesMatchMap(survey.gasNotesWhenMade))));
+        (timeAwayUnderway ||
+         (survey.gasMoved && survey.gasNotesWhenMade == gasNotesMade() && mapAsSurveyedAndNoted()));
     if (surveyStands) {
         // With no gas at the last update there is none now.
         survey.gasMoved = survey.gasMoved && mapHoldsGas();
@@ -332,11 +359,23 @@ void updateEnvironment() {
             updateVolumetricMediaTwiceAsNoted();
         }
     } else {
-        survey.gasMoved = mapHoldsGas();
         if (survey.gasMoved) {
-            updateVolumetricMediaTwice();
+            survey.gasMoved = mapHoldsGas();
+            if (survey.gasMoved) {
+                updateVolumetricMediaTwice();
+                surveyEnvironment<true>(&survey);
+            } else {
+                surveyEnvironment<false>(&survey);
+            }
+        } else {
+            // Most often there is still no gas: the survey looks for it on the way, and is made
+            // again after the gas passes when it finds some. The passes read no fire exposure.
+            survey.gasMoved = surveyEnvironment<false>(&survey);
+            if (survey.gasMoved) {
+                updateVolumetricMediaTwice();
+                surveyEnvironment<true>(&survey);
+            }
         }
-        surveyEnvironment(&survey);
         survey.kept = true;
         survey.disturbancesWhenMade = environmentDisturbances;
         survey.gasNotesWhenMade = gasNotesMade();

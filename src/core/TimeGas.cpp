@@ -373,23 +373,10 @@ uint32_t gasNotesMade() {
     return notePasses;
 }
 
-bool gasNotesMatchMap(uint32_t notesMade) {
-    if (notesMade != notePasses) {
-        return false;
-    }
-    // Every cell is read, without stopping at the first difference: most calls find none.
-    uint32_t differs = 0;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        const mapCell *column = pmap[x];
-        const int32_t *notedGas = gasLayer + paddedIndex(x, 0);
-        const uint16_t *notedVolume = oldVolume + paddedIndex(x, 0);
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            differs |= (uint32_t)(column[y].terrainLayers[LAYER_GAS] ^ notedGas[y]) |
-                       (uint32_t)(column[y].gasVolume ^ notedVolume[y]);
-        }
-        if (differs != 0) {
-            return false;
-        }
-    }
-    return true;
+const int32_t *notedGasLayerColumn(int x) {
+    return gasLayer + paddedIndex(x, 0);
+}
+
+const uint16_t *notedGasVolumeColumn(int x) {
+    return oldVolume + paddedIndex(x, 0);
 }
