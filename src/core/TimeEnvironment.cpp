@@ -286,25 +286,26 @@ static void closeWithoutKey(int16_t x, int16_t y) {
 // key closes.
 static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
     const uint8_t *tileMarks = environmentMarksTable();
-    for (int16_t x = (int16_t)(first / MAP_HEIGHT); x < MAP_WIDTH; x++) {
-        for (int16_t y = (int16_t)(x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0);
-             y < MAP_HEIGHT; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            flags &= ~CELL_CAUGHT_FIRE;
-            if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
-                (flags & CELL_PLATE_DEPRESSED)) {
-                flags &= ~CELL_PLATE_DEPRESSED;
-            }
-            // Fire and closing without the key, read from the cell's tiles as they stand now.
-            const int32_t *layers = pmap[x][y].terrainLayers;
-            const uint8_t cellMarks =
-                tileMarks[layers[LAYER_DUNGEON]] | tileMarks[layers[LAYER_LIQUID]] |
-                tileMarks[layers[LAYER_GAS]] | tileMarks[layers[LAYER_SURFACE]];
-            *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
-            if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
-                closeWithoutKey(x, y);
-                *mapChanged = true;
-            }
+    mapCell *cells = &pmap[0][0];
+    for (int i = first; i < CELL_COUNT; i++) {
+        uint32_t &flags = cells[i].cellFlags;
+        // Fire and closing without the key, read from the cell's tiles as they stand now. A cell
+        // with neither and no mark to clear is left as it is.
+        const uint8_t cellMarks = cellMarksOf(tileMarks, cells[i]);
+        if (!cellMarks && !(flags & LAST_UPDATE_MARKS)) {
+            continue;
+        }
+        flags &= ~CELL_CAUGHT_FIRE;
+        if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
+            (flags & CELL_PLATE_DEPRESSED)) {
+            flags &= ~CELL_PLATE_DEPRESSED;
+        }
+        *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
+        const int16_t x = (int16_t)(i / MAP_HEIGHT);
+        const int16_t y = (int16_t)(i % MAP_HEIGHT);
+        if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
+            closeWithoutKey(x, y);
+            *mapChanged = true;
         }
     }
 }

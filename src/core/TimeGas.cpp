@@ -64,12 +64,19 @@ static bool drawsNoted = false;
 // Only the map's cells are marked, not its border.
 static void markNearGas() {
     memset(nearGas, 0, sizeof(nearGas));
+    // The gas cells come in scan order: a run of them down a column marks the cells from the one
+    // above it to the one below it, in its column and in the two beside it.
     for (int n = 0; n < gasCellCount; n++) {
-        const int here = paddedIndex(gasCells[n] / MAP_HEIGHT, gasCells[n] % MAP_HEIGHT);
-        nearGas[here] = true;
-        for (const int offset : neighbours.offset) {
-            nearGas[here + offset] = true;
+        const int first = gasCells[n];
+        while (n + 1 < gasCellCount && gasCells[n + 1] == gasCells[n] + 1 &&
+               gasCells[n + 1] % MAP_HEIGHT != 0) {
+            n++;
         }
+        const int above = paddedIndex(first / MAP_HEIGHT, first % MAP_HEIGHT) - 1;
+        const size_t length = (size_t)(gasCells[n] - first + 3);
+        memset(nearGas + above - PADDED_HEIGHT, true, length);
+        memset(nearGas + above, true, length);
+        memset(nearGas + above + PADDED_HEIGHT, true, length);
     }
     memset(nearGas, 0, PADDED_HEIGHT);
     memset(nearGas + PADDED_CELLS - PADDED_HEIGHT, 0, PADDED_HEIGHT);
