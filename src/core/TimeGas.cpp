@@ -37,6 +37,12 @@ static const neighbourOffsetTable neighbours;
 static bool gasBlocked[PADDED_CELLS];
 // The volumes as they stood before the pass.
 static uint16_t oldVolume[PADDED_CELLS];
+// The same where the cell lets gas in, 0 where it keeps gas out: what a neighbour shares with
+// it. Kept in step with both.
+static uint16_t openVolume[PADDED_CELLS];
+// How many of each cell's eight neighbours let gas in; noted with the draws, which are noted
+// again whenever a cell starts or stops keeping gas out.
+static uint8_t openAround[PADDED_CELLS];
 // Whether a layer other than the gas lets things fall through: only the gas layer changes during
 // the pass.
 static bool fallsBelowGas[PADDED_CELLS];
@@ -123,6 +129,7 @@ static void noteDraws() {
     for (int i = PADDED_HEIGHT; i < PADDED_CELLS - PADDED_HEIGHT; i++) {
         const uint8_t around = (uint8_t)(openInColumn[i - PADDED_HEIGHT] + openInColumn[i] +
                                          openInColumn[i + PADDED_HEIGHT] - open[i]);
+        openAround[i] = around;
         span[i] = (uint8_t)(1 + open[i] * ((uint8_t)fallsBelowGas[i] + around));
     }
     int count = 0;
@@ -147,6 +154,7 @@ static void noteDrawsUnlessUnchanged() {
 static void noteBorderCell(int i) {
     gasBlocked[i] = true;
     oldVolume[i] = 0;
+    openVolume[i] = 0;
     fallsBelowGas[i] = false;
     gasLayer[i] = TILE_NOTHING;
 }
@@ -198,6 +206,7 @@ static void notePass() {
             const uint16_t volume = pmap[x][y].gasVolume;
             gasBlocked[i] = ((belowGas | tileBits[gas]) & GAS_TILE_BLOCKS) != 0;
             oldVolume[i] = volume;
+            openVolume[i] = gasBlocked[i] ? 0 : volume;
             gasLayer[i] = gas;
             fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
             if (volume != 0 || gas != TILE_NOTHING) {
@@ -216,6 +225,7 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     const bool blocks = (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
     if (blocks != blocked) {
         blocked = blocks; // only a gas that keeps gas out itself does this
+        openVolume[paddedIndex(x, y)] = blocks ? 0 : oldVolume[paddedIndex(x, y)];
         noteDraws();
     }
 }
@@ -261,13 +271,10 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
     uint32_t sum = ownVolume;
     uint32_t highest = ownVolume;
     int strongest = -1; // the direction of the strongest neighbour, if stronger
-    int32_t count = 1;
+    int32_t count = 1 + openAround[here];
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        const int there = here + neighbours.offset[dir];
-        const uint32_t open = !gasBlocked[there];
-        const uint32_t volume = oldVolume[there] * open;
+        const uint32_t volume = openVolume[here + neighbours.offset[dir]];
         sum += volume;
-        count += (int32_t)open;
         if (volume > highest) {
             highest = volume;
             strongest = dir;
@@ -352,6 +359,7 @@ static void diffuseNotedGas(const tileTraits *traits) {
             refreshDungeonCell((int16_t)x, (int16_t)y);
         }
         oldVolume[here] = volume;
+        openVolume[here] = gasBlocked[here] ? 0 : volume;
         if (volume != 0 || gasLayer[here] != TILE_NOTHING) {
             gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
         }
