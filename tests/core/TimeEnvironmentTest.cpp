@@ -586,6 +586,9 @@ void changeCellUnannounced() {
 }
 
 void updatesBetweenChanges() {
+    // The player stands on the map, in its corner, as while time passes away.
+    const position playerLocation = player.location;
+    player.location = position{0, 0};
     for (int k = 0; k < 150; k++) {
         if (spell.plainUpdates) {
             forgetEnvironmentSurvey();
@@ -596,6 +599,7 @@ void updatesBetweenChanges() {
             changeCellUnannounced();
         }
     }
+    player.location = playerLocation;
 }
 
 TEST(EnvironmentSurvey, AKeptSurveyBetweenUpdatesSeesEveryChangeToTheMap) {
