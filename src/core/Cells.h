@@ -153,6 +153,42 @@ struct fieldOfViewChanges {
     std::vector<position> visibilityChanged;
     bool sensesChanging = false;
 };
+// The flags of a sense reaching a cell this turn or the turn before.
+constexpr uint32_t CELL_SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
+                                               CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT |
+                                               CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
+// A set of map cells, a bit a cell in the order of pmap's cells (x * MAP_HEIGHT + y).
+struct sensedCellSet {
+    static constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    uint64_t bits[(CELLS + 63) / 64 + 1] = {}; // a word to spare, read by column()
+
+    void add(int x, int y) {
+        const int cell = x * MAP_HEIGHT + y;
+        bits[cell / 64] |= (uint64_t)1 << (cell % 64);
+    }
+    bool holds(int x, int y) const {
+        const int cell = x * MAP_HEIGHT + y;
+        return (bits[cell / 64] >> (cell % 64)) & 1;
+    }
+    // The column's cells, bit y for cell y.
+    uint32_t column(int x) const {
+        static_assert(MAP_HEIGHT <= 32, "a column fits a word");
+        const int first = x * MAP_HEIGHT;
+        const int shift = first % 64;
+        uint64_t cells = bits[first / 64] >> shift;
+        if (shift != 0) {
+            cells |= bits[first / 64 + 1] << (64 - shift);
+        }
+        return (uint32_t)cells & (((uint32_t)1 << MAP_HEIGHT) - 1);
+    }
+};
+// The cells the last updateVision noted as sensed for its display (TimeVision.cpp): every cell
+// holding a flag of CELL_SENSED_NOW_OR_BEFORE when the display ran, and maybe more.
+const sensedCellSet &cellsSensedAtLastVision();
+// updateFieldOfViewDisplay(updateDancingTerrain, refreshDisplay) where every cell holding a flag
+// of CELL_SENSED_NOW_OR_BEFORE is in the set (more cells may be).
+void updateFieldOfViewDisplay(const sensedCellSet &sensed, bool updateDancingTerrain,
+                              bool refreshDisplay);
 // updateFieldOfViewDisplay of the cells of the square only, in the same order, noting what it
 // found in *changes (unless it is null).
 void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrain,
