@@ -89,34 +89,42 @@ inline uint32_t packedMechanismFlagsAtLoc(const tileTraits *traits, int x, int y
            traits[layers[LAYER_SURFACE]].mechanismFlags;
 }
 
-// Whether the cell's four layers are the kept ones, folded into a word that is 0 when they are.
-inline uint64_t layersDiffer(const mapCell &cell, const int32_t *kept) {
-    static_assert(sizeof cell.terrainLayers == 2 * sizeof(uint64_t));
-    uint64_t now[2];
-    uint64_t then[2];
-    std::memcpy(now, cell.terrainLayers, sizeof now);
-    std::memcpy(then, kept, sizeof then);
-    return (now[0] ^ then[0]) | (now[1] ^ then[1]);
+// Sixteen bytes looked at as one: a cell's four layers, or a kept copy of them.
+using cellBytes = uint64_t __attribute__((vector_size(16)));
+inline cellBytes loadCellBytes(const void *from) {
+    cellBytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    return bytes;
+}
+inline bool anyBitSet(cellBytes bytes) {
+    return (bytes[0] | bytes[1]) != 0;
+}
+
+// Whether the cell's four layers are the kept ones: every bit 0 when they are.
+inline cellBytes layersDiffer(const mapCell &cell, const int32_t *kept) {
+    static_assert(sizeof cell.terrainLayers == sizeof(cellBytes));
+    return loadCellBytes(cell.terrainLayers) ^ loadCellBytes(kept);
 }
 
 // Calls refresh(i) for each cell index i below MAP_WIDTH * MAP_HEIGHT, taken one column after
-// another, for which differs(i) is not 0. Four cells are tested together first, as most blocks
-// of four are as they were.
+// another, for which differs(i) has a bit set. Eight cells are tested together first, as most
+// blocks of eight are as they were.
 template <typename Differs, typename Refresh>
 inline void forEachDifferingCell(Differs differs, Refresh refresh) {
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     int i = 0;
-    for (; i + 4 <= CELLS; i += 4) {
-        if ((differs(i) | differs(i + 1) | differs(i + 2) | differs(i + 3)) != 0) {
-            for (int k = i; k < i + 4; k++) {
-                if (differs(k)) {
+    for (; i + 8 <= CELLS; i += 8) {
+        if (anyBitSet(differs(i) | differs(i + 1) | differs(i + 2) | differs(i + 3) |
+                      differs(i + 4) | differs(i + 5) | differs(i + 6) | differs(i + 7))) {
+            for (int k = i; k < i + 8; k++) {
+                if (anyBitSet(differs(k))) {
                     refresh(k);
                 }
             }
         }
     }
     for (; i < CELLS; i++) {
-        if (differs(i)) {
+        if (anyBitSet(differs(i))) {
             refresh(i);
         }
     }
