@@ -104,16 +104,24 @@ bool onSwapCellOf(const item *theItem, uint16_t machine) {
 } // namespace
 
 // Walks the chain as it was when the pass began. A promotion or a machine's activation may
-// burn or shatter any item of the chain, so each item is looked for in the chain before it is
-// handled; the survivors keep their order, since items only leave the chain or join its head.
+// burn or shatter any item of the chain, so once an item has acted on its cell each item is
+// looked for in the chain before it is handled; the survivors keep their order, since items
+// only leave the chain or join its head.
 void updateFloorItems() {
+    size_t count = 0;
+    for (const item *theItem = floorItems->next; theItem != nullptr; theItem = theItem->next) {
+        count++;
+    }
     std::vector<item *> order;
+    order.reserve(count);
     for (item *theItem = floorItems->next; theItem != nullptr; theItem = theItem->next) {
         order.push_back(theItem);
     }
+    bool chainMayHaveChanged = false;
     for (size_t k = 0; k < order.size(); k++) {
         item *theItem = order[k];
-        if (!chainHolds(floorItems, theItem) || theItem->activeFromTurn > tavrin.totalTurnCount) {
+        if ((chainMayHaveChanged && !chainHolds(floorItems, theItem)) ||
+            theItem->activeFromTurn > tavrin.totalTurnCount) {
             continue;
         }
         const int16_t x = theItem->location.x;
@@ -124,21 +132,27 @@ void updateFloorItems() {
             (theItem->category & AMULET) && tavrin.currentDepth >= DEEPEST_LEVEL;
 
         if ((terrain & TERRAIN_FALLS_THROUGH) && !amuletKeptHere) {
+            chainMayHaveChanged = true;
             itemFalls(theItem);
         } else if (((terrain & TERRAIN_FIRE) && (theItem->flags & ITEM_FLAMMABLE)) ||
                    ((terrain & TERRAIN_LAVA) && !(theItem->category & AMULET))) {
+            chainMayHaveChanged = true;
             burnItem(theItem);
         } else if (terrain & (TERRAIN_DEEP_WATER | TERRAIN_LAVA)) {
+            chainMayHaveChanged = true;
             itemDrifts(theItem);
         } else if (cellHasTMFlag(x, y, MECH_PROMOTES_ON_ITEM)) {
+            chainMayHaveChanged = true;
             promoteLayersUnderItem(x, y);
         } else if (pmap[x][y].machineId != 0) {
             const uint16_t machine = pmap[x][y].machineId;
             if (pmap[player.location.x][player.location.y].machineId == machine &&
                 (theItem->flags & ITEM_KIND_ID_ON_PICKUP)) {
+                chainMayHaveChanged = true;
                 identifyItemKind(theItem);
             }
             if (cellHasTMFlag(x, y, MECH_SWAPS_ENCHANTS)) {
+                chainMayHaveChanged = true;
                 // The items right behind this one on the same altars are not handled this pass.
                 const item *after = theItem->next;
                 while (after != nullptr && onSwapCellOf(after, machine)) {

@@ -80,6 +80,8 @@ void endTimeAway();
 // Something an update does may have changed a cell's layers, marks or fire exposure: the next
 // update surveys the map afresh.
 void noteEnvironmentDisturbed();
+// The next update surveys the map afresh, as if nothing had been kept.
+void forgetEnvironmentSurvey();
 // Promotes one layer of a cell: its promote feature (or burn feature) is spawned, the tile may
 // vanish, and a wired tile activates its machine.
 void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature);
@@ -101,6 +103,14 @@ void updateVolumetricMediaTwice();
 // The same on what the last pass noted about the terrain, when nothing but the gas passes has
 // changed the map since the last one.
 void updateVolumetricMediaTwiceAsNoted();
+// How many times the gas passes have noted the map afresh.
+uint32_t gasNotesMade();
+// The gas layer and volume of the cells (x, 0) to (x, MAP_HEIGHT - 1) as the gas passes noted
+// them and left them in the map. While no pass noted the map afresh and nothing else changed the
+// gas, the map holds them, and what the passes noted about the terrain holds while the other
+// layers are as they were when it was noted.
+const int32_t *notedGasLayerColumn(int x);
+const uint16_t *notedGasVolumeColumn(int x);
 
 // ---------------------------------------------------------------------------------------------
 // Terrain effects on creatures (TimeTerrainEffects.cpp)

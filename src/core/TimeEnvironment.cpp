@@ -1,6 +1,7 @@
 // The living environment: promotion of terrain, machines and circuit breakers, fire spreading
 // from cell to cell, lightning, and floor items burning up.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Cells.h"
@@ -82,10 +83,23 @@ struct environmentSurvey {
     // Whether the gas of the update that made it, or of the last update it stood for, moved.
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
-    // has disturbed the map since.
+    // has disturbed the map since, and for any other update while, besides, the map still holds
+    // what it read (see mapAsSurveyedAndNoted).
     bool kept;
     uint32_t disturbancesWhenMade;
+    // The gas passes' count of fresh notes when it was made.
+    uint32_t gasNotesWhenMade;
 };
+
+static constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+
+// The four layers of every cell as the last survey after moving gas read them, two layers to a
+// word, in scan order. Written by the survey only.
+struct surveyedLayers {
+    uint64_t dungeonAndLiquid;
+    uint64_t gasAndSurface;
+};
+static surveyedLayers surveyedCells[CELL_COUNT];
 
 // Bumped by every routine that may change a cell's layers or marks during an environment update
 // other than the gas: promotions, fire reaching a flammable cell, burning items, machines and
@@ -100,6 +114,10 @@ static environmentSurvey lastSurvey;
 
 void noteEnvironmentDisturbed() {
     environmentDisturbances++;
+}
+
+void forgetEnvironmentSurvey() {
+    lastSurvey.kept = false;
 }
 
 void beginTimeAway() {
@@ -147,19 +165,29 @@ static void surveyCell(const uint8_t *tileMarks, environmentSurvey *survey, int 
 }
 
 // Looks at every cell, in scan order; clears every cell's fire exposure on the way. Cells are
-// looked at two by two, as most pairs hold nothing the update acts on.
-static void surveyEnvironment(environmentSurvey *survey) {
+// looked at two by two, as most pairs hold nothing the update acts on. True when a cell's gas
+// layer holds a tile. With keepLayers the layers are kept in surveyedCells, for the updates to
+// come while gas moves.
+template <bool keepLayers>
+static bool surveyEnvironment(environmentSurvey *survey) {
     const uint8_t *tileMarks = environmentMarksTable();
     survey->promotingCount = 0;
     survey->closingCount = 0;
     survey->fireOrMarks = false;
     survey->gasLayerMarks = 0;
     mapCell *cells = &pmap[0][0];
-    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+    static_assert(sizeof(surveyedLayers) == sizeof(cells[0].terrainLayers));
+    static_assert(TILE_NOTHING == 0);
+    int32_t gas = TILE_NOTHING;
     int i = 0;
     for (; i + 2 <= CELL_COUNT; i += 2) {
         cells[i].fireExposureCount = 0;
         cells[i + 1].fireExposureCount = 0;
+        if (keepLayers) {
+            memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
+            memcpy(&surveyedCells[i + 1], cells[i + 1].terrainLayers, sizeof(surveyedLayers));
+        }
+        gas |= cells[i].terrainLayers[LAYER_GAS] | cells[i + 1].terrainLayers[LAYER_GAS];
         const uint8_t first = cellMarksOf(tileMarks, cells[i]);
         const uint8_t second = cellMarksOf(tileMarks, cells[i + 1]);
         if (!(first | second) &&
@@ -171,8 +199,51 @@ static void surveyEnvironment(environmentSurvey *survey) {
     }
     for (; i < CELL_COUNT; i++) {
         cells[i].fireExposureCount = 0;
+        if (keepLayers) {
+            memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
+        }
+        gas |= cells[i].terrainLayers[LAYER_GAS];
         surveyCell(tileMarks, survey, i, cellMarksOf(tileMarks, cells[i]));
     }
+    return gas != TILE_NOTHING;
+}
+
+// Whether every cell holds the layers other than the gas that the last survey read, no mark of
+// the last update and no fire exposure, as the survey left them, and the gas layer and volume the
+// gas passes left. Every cell is read, a column at a time.
+static bool mapAsSurveyedAndNoted() {
+    static_assert(LAYER_DUNGEON == 0 && LAYER_LIQUID == 1 && LAYER_GAS == 2 && LAYER_SURFACE == 3);
+    // The gas layer is the low half of the second word, the surface the high half.
+    constexpr uint64_t SURFACE_HALF = ~(uint64_t)UINT32_MAX;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const mapCell *column = pmap[x];
+        const surveyedLayers *surveyed = surveyedCells + x * MAP_HEIGHT;
+        const int32_t *gas = notedGasLayerColumn(x);
+        const uint16_t *volume = notedGasVolumeColumn(x);
+        // The differences are gathered field by field over the column and masked at its end.
+        uint64_t firstWords = 0;
+        uint64_t secondWords = 0;
+        uint32_t gases = 0;
+        uint32_t marks = 0;
+        uint32_t volumes = 0;
+        uint32_t exposures = 0;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const mapCell &cell = column[y];
+            surveyedLayers now;
+            memcpy(&now, cell.terrainLayers, sizeof(now));
+            firstWords |= now.dungeonAndLiquid ^ surveyed[y].dungeonAndLiquid;
+            secondWords |= now.gasAndSurface ^ surveyed[y].gasAndSurface;
+            gases |= (uint32_t)(cell.terrainLayers[LAYER_GAS] ^ gas[y]);
+            marks |= cell.cellFlags;
+            volumes |= (uint32_t)(cell.gasVolume ^ volume[y]);
+            exposures |= (uint32_t)(uint16_t)cell.fireExposureCount;
+        }
+        if ((firstWords | (secondWords & SURFACE_HALF) | gases | (marks & LAST_UPDATE_MARKS) |
+             volumes | exposures) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Rolls every layer of every surveyed cell before any promotes, so promotions never change the
@@ -215,25 +286,26 @@ static void closeWithoutKey(int16_t x, int16_t y) {
 // key closes.
 static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
     const uint8_t *tileMarks = environmentMarksTable();
-    for (int16_t x = (int16_t)(first / MAP_HEIGHT); x < MAP_WIDTH; x++) {
-        for (int16_t y = (int16_t)(x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0);
-             y < MAP_HEIGHT; y++) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            flags &= ~CELL_CAUGHT_FIRE;
-            if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
-                (flags & CELL_PLATE_DEPRESSED)) {
-                flags &= ~CELL_PLATE_DEPRESSED;
-            }
-            // Fire and closing without the key, read from the cell's tiles as they stand now.
-            const int32_t *layers = pmap[x][y].terrainLayers;
-            const uint8_t cellMarks =
-                tileMarks[layers[LAYER_DUNGEON]] | tileMarks[layers[LAYER_LIQUID]] |
-                tileMarks[layers[LAYER_GAS]] | tileMarks[layers[LAYER_SURFACE]];
-            *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
-            if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
-                closeWithoutKey(x, y);
-                *mapChanged = true;
-            }
+    mapCell *cells = &pmap[0][0];
+    for (int i = first; i < CELL_COUNT; i++) {
+        uint32_t &flags = cells[i].cellFlags;
+        // Fire and closing without the key, read from the cell's tiles as they stand now. A cell
+        // with neither and no mark to clear is left as it is.
+        const uint8_t cellMarks = cellMarksOf(tileMarks, cells[i]);
+        if (!cellMarks && !(flags & LAST_UPDATE_MARKS)) {
+            continue;
+        }
+        flags &= ~CELL_CAUGHT_FIRE;
+        if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
+            (flags & CELL_PLATE_DEPRESSED)) {
+            flags &= ~CELL_PLATE_DEPRESSED;
+        }
+        *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
+        const int16_t x = (int16_t)(i / MAP_HEIGHT);
+        const int16_t y = (int16_t)(i % MAP_HEIGHT);
+        if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
+            closeWithoutKey(x, y);
+            *mapChanged = true;
         }
     }
 }
@@ -243,7 +315,6 @@ static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
 static bool mapHoldsGas() {
     static_assert(TILE_NOTHING == 0);
     const mapCell *cells = &pmap[0][0];
-    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
     int i = 0;
     for (; i + 4 <= CELL_COUNT; i += 4) {
         if (cells[i].terrainLayers[LAYER_GAS] | cells[i + 1].terrainLayers[LAYER_GAS] |
@@ -271,9 +342,17 @@ void updateEnvironment() {
     // then changed no layer, mark or fire exposure but the gas layer, and the gas only spread
     // the gases the survey saw, which change no list of it. The gas pass's notes of the map
     // stand as well, kept in step by its last steps.
-    const bool surveyStands = timeAwayUnderway && survey.kept && !survey.fireOrMarks &&
-                              survey.gasLayerMarks == 0 &&
-                              survey.disturbancesWhenMade == environmentDisturbances;
+    // Outside a spell anything may have changed the map between two updates without saying so:
+    // the survey and the notes then stand only while every cell still holds what they read and
+    // the gas passes left, with no fresh notes since (so the gases are still only those the
+    // survey saw). Reading the map for that costs about what a survey costs, so it is done only
+    // while gas moves, where it spares the gas passes their notes as well.
+    const bool surveyMayStand = survey.kept && !survey.fireOrMarks && survey.gasLayerMarks == 0 &&
+                                survey.disturbancesWhenMade == environmentDisturbances;
+    const bool surveyStands =
+        surveyMayStand &&
+        (timeAwayUnderway ||
+         (survey.gasMoved && survey.gasNotesWhenMade == gasNotesMade() && mapAsSurveyedAndNoted()));
     if (surveyStands) {
         // With no gas at the last update there is none now.
         survey.gasMoved = survey.gasMoved && mapHoldsGas();
@@ -281,13 +360,26 @@ void updateEnvironment() {
             updateVolumetricMediaTwiceAsNoted();
         }
     } else {
-        survey.gasMoved = mapHoldsGas();
         if (survey.gasMoved) {
-            updateVolumetricMediaTwice();
+            survey.gasMoved = mapHoldsGas();
+            if (survey.gasMoved) {
+                updateVolumetricMediaTwice();
+                surveyEnvironment<true>(&survey);
+            } else {
+                surveyEnvironment<false>(&survey);
+            }
+        } else {
+            // Most often there is still no gas: the survey looks for it on the way, and is made
+            // again after the gas passes when it finds some. The passes read no fire exposure.
+            survey.gasMoved = surveyEnvironment<false>(&survey);
+            if (survey.gasMoved) {
+                updateVolumetricMediaTwice();
+                surveyEnvironment<true>(&survey);
+            }
         }
-        surveyEnvironment(&survey);
         survey.kept = true;
         survey.disturbancesWhenMade = environmentDisturbances;
+        survey.gasNotesWhenMade = gasNotesMade();
     }
     // Fire exposure is counted afresh from here: the gas touches no fire.
     const int promotionCount = rollPromotions(survey, promotions);

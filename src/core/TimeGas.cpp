@@ -37,6 +37,12 @@ static const neighbourOffsetTable neighbours;
 static bool gasBlocked[PADDED_CELLS];
 // The volumes as they stood before the pass.
 static uint16_t oldVolume[PADDED_CELLS];
+// The same where the cell lets gas in, 0 where it keeps gas out: what a neighbour shares with
+// it. Kept in step with both.
+static uint16_t openVolume[PADDED_CELLS];
+// How many of each cell's eight neighbours let gas in; noted with the draws, which are noted
+// again whenever a cell starts or stops keeping gas out.
+static uint8_t openAround[PADDED_CELLS];
 // Whether a layer other than the gas lets things fall through: only the gas layer changes during
 // the pass.
 static bool fallsBelowGas[PADDED_CELLS];
@@ -64,12 +70,19 @@ static bool drawsNoted = false;
 // Only the map's cells are marked, not its border.
 static void markNearGas() {
     memset(nearGas, 0, sizeof(nearGas));
+    // The gas cells come in scan order: a run of them down a column marks the cells from the one
+    // above it to the one below it, in its column and in the two beside it.
     for (int n = 0; n < gasCellCount; n++) {
-        const int here = paddedIndex(gasCells[n] / MAP_HEIGHT, gasCells[n] % MAP_HEIGHT);
-        nearGas[here] = true;
-        for (const int offset : neighbours.offset) {
-            nearGas[here + offset] = true;
+        const int first = gasCells[n];
+        while (n + 1 < gasCellCount && gasCells[n + 1] == gasCells[n] + 1 &&
+               gasCells[n + 1] % MAP_HEIGHT != 0) {
+            n++;
         }
+        const int above = paddedIndex(first / MAP_HEIGHT, first % MAP_HEIGHT) - 1;
+        const size_t length = (size_t)(gasCells[n] - first + 3);
+        memset(nearGas + above - PADDED_HEIGHT, true, length);
+        memset(nearGas + above, true, length);
+        memset(nearGas + above + PADDED_HEIGHT, true, length);
     }
     memset(nearGas, 0, PADDED_HEIGHT);
     memset(nearGas + PADDED_CELLS - PADDED_HEIGHT, 0, PADDED_HEIGHT);
@@ -116,6 +129,7 @@ static void noteDraws() {
     for (int i = PADDED_HEIGHT; i < PADDED_CELLS - PADDED_HEIGHT; i++) {
         const uint8_t around = (uint8_t)(openInColumn[i - PADDED_HEIGHT] + openInColumn[i] +
                                          openInColumn[i + PADDED_HEIGHT] - open[i]);
+        openAround[i] = around;
         span[i] = (uint8_t)(1 + open[i] * ((uint8_t)fallsBelowGas[i] + around));
     }
     int count = 0;
@@ -140,6 +154,7 @@ static void noteDrawsUnlessUnchanged() {
 static void noteBorderCell(int i) {
     gasBlocked[i] = true;
     oldVolume[i] = 0;
+    openVolume[i] = 0;
     fallsBelowGas[i] = false;
     gasLayer[i] = TILE_NOTHING;
 }
@@ -164,7 +179,11 @@ static const uint8_t *gasTileBitsTable() {
     return table.rows;
 }
 
+// Counts the passes that noted the map afresh.
+static uint32_t notePasses = 0;
+
 static void notePass() {
+    notePasses++;
     // The border; every cell of the map is noted below.
     for (int i = 0; i < PADDED_HEIGHT; i++) {
         noteBorderCell(i);
@@ -187,6 +206,7 @@ static void notePass() {
             const uint16_t volume = pmap[x][y].gasVolume;
             gasBlocked[i] = ((belowGas | tileBits[gas]) & GAS_TILE_BLOCKS) != 0;
             oldVolume[i] = volume;
+            openVolume[i] = gasBlocked[i] ? 0 : volume;
             gasLayer[i] = gas;
             fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
             if (volume != 0 || gas != TILE_NOTHING) {
@@ -205,6 +225,7 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     const bool blocks = (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
     if (blocks != blocked) {
         blocked = blocks; // only a gas that keeps gas out itself does this
+        openVolume[paddedIndex(x, y)] = blocks ? 0 : oldVolume[paddedIndex(x, y)];
         noteDraws();
     }
 }
@@ -250,13 +271,10 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
     uint32_t sum = ownVolume;
     uint32_t highest = ownVolume;
     int strongest = -1; // the direction of the strongest neighbour, if stronger
-    int32_t count = 1;
+    int32_t count = 1 + openAround[here];
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        const int there = here + neighbours.offset[dir];
-        const uint32_t open = !gasBlocked[there];
-        const uint32_t volume = oldVolume[there] * open;
+        const uint32_t volume = openVolume[here + neighbours.offset[dir]];
         sum += volume;
-        count += (int32_t)open;
         if (volume > highest) {
             highest = volume;
             strongest = dir;
@@ -341,6 +359,7 @@ static void diffuseNotedGas(const tileTraits *traits) {
             refreshDungeonCell((int16_t)x, (int16_t)y);
         }
         oldVolume[here] = volume;
+        openVolume[here] = gasBlocked[here] ? 0 : volume;
         if (volume != 0 || gasLayer[here] != TILE_NOTHING) {
             gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
         }
@@ -363,4 +382,16 @@ void updateVolumetricMediaTwiceAsNoted() {
 void updateVolumetricMediaTwice() {
     notePass();
     updateVolumetricMediaTwiceAsNoted();
+}
+
+uint32_t gasNotesMade() {
+    return notePasses;
+}
+
+const int32_t *notedGasLayerColumn(int x) {
+    return gasLayer + paddedIndex(x, 0);
+}
+
+const uint16_t *notedGasVolumeColumn(int x) {
+    return oldVolume + paddedIndex(x, 0);
 }

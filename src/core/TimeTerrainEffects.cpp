@@ -20,6 +20,15 @@ static constexpr int MESSAGE_CAPACITY = TEXT_ROW_LENGTH + ITEM_NAME_CAPACITY;
 static constexpr uint32_t BREATHED_TERRAIN =
     TERRAIN_HARMS | TERRAIN_NAUSEATES | TERRAIN_PARALYZES | TERRAIN_CONFUSES;
 
+// The flags the instant effects after surfacing and the player's underwaterness look for.
+static constexpr uint32_t INSTANT_EFFECT_TERRAIN =
+    TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA | TERRAIN_TRAP |
+    TERRAIN_ENTANGLES | TERRAIN_EXPLOSIVE | BREATHED_TERRAIN | TERRAIN_POISONS | TERRAIN_FIRE |
+    TERRAIN_FLAMMABLE;
+static constexpr uint32_t INSTANT_EFFECT_MECHANISMS =
+    MECH_EXTINGUISHES_FIRE | MECH_SECRET | MECH_PROMOTES_ON_CREATURE | MECH_PROMOTES_ON_PLAYER |
+    MECH_PROMOTES_ON_SACRIFICE | MECH_OPENS_WITH_KEY;
+
 static bool isPlayer(const creature *monst) {
     return monst == &player;
 }
@@ -344,6 +353,18 @@ static void lichen(creature *monst, int16_t x, int16_t y) {
     addPoison(monst, dose > 0 ? dose : 0, 0);
 }
 
+// Fire in the cell burns the creature; a burning creature sets a flammable cell alight.
+static void fireMeetsCreature(creature *monst, int16_t x, int16_t y) {
+    if (cellHasTerrainFlag(x, y, TERRAIN_FIRE)) {
+        exposeCreatureToFire(monst);
+    } else if (cellHasTerrainFlag(x, y, TERRAIN_FLAMMABLE) &&
+               (pmap[x][y].terrainLayers[LAYER_GAS] == TILE_NOTHING || pmap[x][y].gasVolume) &&
+               monst->status[STATUS_BURNING] &&
+               !(monst->bookkeepingFlags & (MARK_FALLING | MARK_SUBMERGED))) {
+        exposeTileToFire(x, y, true);
+    }
+}
+
 void applyInstantTileEffectsToCreature(creature *monst) {
     const int16_t x = monst->location.x;
     const int16_t y = monst->location.y;
@@ -370,6 +391,17 @@ void applyInstantTileEffectsToCreature(creature *monst) {
     }
     if (isPlayer(monst)) {
         updatePlayerUnderwaterness();
+    }
+    // Every step from here on tests the cell for one of these flags before it does anything: a
+    // cell that has none of them now is left as it is, and on one that is only flammable (a
+    // growth on the floor) only the last step can act.
+    const uint32_t terrain = terrainFlagsAtLoc(x, y) & INSTANT_EFFECT_TERRAIN;
+    const bool mechanisms = (mechanismFlagsAtLoc(x, y) & INSTANT_EFFECT_MECHANISMS) != 0;
+    if (!mechanisms && (terrain & ~TERRAIN_FLAMMABLE) == 0) {
+        if (terrain != 0) {
+            fireMeetsCreature(monst, x, y);
+        }
+        return;
     }
     if ((monst->bookkeepingFlags & MARK_SEIZING) &&
         cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) &&
@@ -428,14 +460,7 @@ void applyInstantTileEffectsToCreature(creature *monst) {
 
     lichen(monst, x, y);
 
-    if (cellHasTerrainFlag(x, y, TERRAIN_FIRE)) {
-        exposeCreatureToFire(monst);
-    } else if (cellHasTerrainFlag(x, y, TERRAIN_FLAMMABLE) &&
-               (pmap[x][y].terrainLayers[LAYER_GAS] == TILE_NOTHING || pmap[x][y].gasVolume) &&
-               monst->status[STATUS_BURNING] &&
-               !(monst->bookkeepingFlags & (MARK_FALLING | MARK_SUBMERGED))) {
-        exposeTileToFire(x, y, true);
-    }
+    fireMeetsCreature(monst, x, y);
 
     if (cellHasTMFlag(x, y, MECH_OPENS_WITH_KEY)) {
         item *key = keyOnTileAt(x, y);

@@ -424,8 +424,9 @@ int promotingLayer(int16_t x, int16_t y) {
 
 void spellUpdate() {
     if (spell.plainUpdates) {
-        // As an update outside a spell runs: it keeps nothing.
+        // As an update runs with nothing kept.
         endTimeAway();
+        forgetEnvironmentSurvey();
         updateEnvironment();
         beginTimeAway();
     } else {
@@ -457,10 +458,10 @@ struct spellOutcome {
     size_t monsterCount = 0;
 };
 
-// Builds the level as a first visit does, lets 150 updates pass, and compares with the outcome
-// of the other way when there is one.
+// Builds the level as a first visit does, lets 150 updates pass in a spell of time away (or,
+// with passTime, as it says), and compares with the outcome of the other way when there is one.
 spellOutcome levelAfterSpell(uint64_t seed, int16_t depth, bool plainUpdates,
-                             const spellOutcome *other) {
+                             const spellOutcome *other, void (*passTime)() = nullptr) {
     architectFixture fixture(depth);
     levelRecordsFixture records(seed);
     seedLevel(levels[depth - 1].generationSeed, depth);
@@ -485,7 +486,11 @@ spellOutcome levelAfterSpell(uint64_t seed, int16_t depth, bool plainUpdates,
             theItem = theItem->next;
         }
     }
-    letTimePassAway(150, spellUpdate);
+    if (passTime != nullptr) {
+        passTime();
+    } else {
+        letTimePassAway(150, spellUpdate);
+    }
 
     spellOutcome outcome;
     outcome.map = snapshotMap();
@@ -528,6 +533,88 @@ TEST(TimeAwaySurvey, AKeptSurveyLeavesEveryLevelAsPlainUpdatesWould) {
         EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << c.seed << " depth " << c.depth;
         EXPECT_EQ(kept.monsterCount, fresh.monsterCount)
             << "seed " << c.seed << " depth " << c.depth;
+    }
+}
+
+// Updates one after another outside a spell, where the map may change between two of them
+// without the environment being told: every few updates a cell of the test's picking gets another
+// tile in a layer, a gas or a volume, a mark of the last update or a fire exposure, written
+// straight into the map (never under a creature). With plainUpdates nothing is kept from one
+// update to the next.
+void changeCellUnannounced() {
+    const int change = (int)(spell.updatesRun / 3 % 9);
+    int16_t x;
+    int16_t y;
+    pickCell(
+        [](int16_t cx, int16_t cy) {
+            return cx > 0 && cy > 0 && cx < MAP_WIDTH - 1 && cy < MAP_HEIGHT - 1 &&
+                   !cellHasTerrainFlag(cx, cy, TERRAIN_BLOCKS_MOVEMENT) &&
+                   !(pmap[cx][cy].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER));
+        },
+        &x, &y);
+    mapCell &cell = pmap[x][y];
+    switch (change) {
+    case 0:
+        cell.terrainLayers[LAYER_SURFACE] = GRASS;
+        break;
+    case 1:
+        cell.terrainLayers[LAYER_GAS] = METHANE;
+        cell.gasVolume = 40;
+        break;
+    case 2:
+        cell.terrainLayers[LAYER_LIQUID] = HOLE;
+        break;
+    case 3:
+        cell.cellFlags |= CELL_PLATE_DEPRESSED;
+        break;
+    case 4:
+        cell.terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        break;
+    case 5:
+        cell.fireExposureCount = 3;
+        break;
+    case 6:
+        cell.terrainLayers[LAYER_SURFACE] = FLAMES;
+        break;
+    case 7:
+        cell.gasVolume = (uint16_t)(cell.gasVolume + 25);
+        break;
+    default:
+        cell.cellFlags |= CELL_CAUGHT_FIRE;
+        break;
+    }
+}
+
+void updatesBetweenChanges() {
+    // The player stands on the map, in its corner, as while time passes away.
+    const position playerLocation = player.location;
+    player.location = position{0, 0};
+    for (int k = 0; k < 150; k++) {
+        if (spell.plainUpdates) {
+            forgetEnvironmentSurvey();
+        }
+        updateEnvironment();
+        spell.updatesRun++;
+        if (spell.updatesRun % 3 == 0) {
+            changeCellUnannounced();
+        }
+    }
+    player.location = playerLocation;
+}
+
+TEST(EnvironmentSurvey, AKeptSurveyBetweenUpdatesSeesEveryChangeToTheMap) {
+    const struct {
+        uint64_t seed;
+        int16_t depth;
+    } cases[] = {{1, 1}, {12345, 4}, {42, 9}, {99, 26}, {8, 40}};
+    for (const auto &c : cases) {
+        const spellOutcome fresh =
+            levelAfterSpell(c.seed, c.depth, true, nullptr, updatesBetweenChanges);
+        const spellOutcome kept =
+            levelAfterSpell(c.seed, c.depth, false, &fresh, updatesBetweenChanges);
+        EXPECT_EQ(kept.draws, fresh.draws) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(kept.nextDraw, fresh.nextDraw) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << c.seed << " depth " << c.depth;
     }
 }
 
