@@ -169,10 +169,15 @@ void updateFieldOfViewDisplayOfFrame(const cellSquare &reached, fieldOfViewChang
 struct movingLightFrames {
     uint32_t run = 0;     // the run of frames whose plots are kept
     bool plotted = false; // the frames plot what they redraw
-    // The cells whose light the last frame made other than the saved light.
+    // The cells whose light the last frame made other than the saved light, within the square
+    // that frame lit.
     uint32_t litLast[MAP_WIDTH] = {};
-    // With plotted: the cells whose saved light is not their previous light.
+    cellSquare lastLit;
+    // With plotted: the cells whose saved light is not their previous light, which lie in the
+    // columns from savedLightMovedFromX to savedLightMovedToX - 1.
     uint32_t savedLightMoved[MAP_WIDTH] = {};
+    int savedLightMovedFromX = 0;
+    int savedLightMovedToX = 0;
 };
 // Starts a run of frames after a frame of the moving light, the light lit within the square lit
 // over the saved light, that demoteVisibility and the whole-map display brought up to date.

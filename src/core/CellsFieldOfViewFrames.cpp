@@ -2,6 +2,7 @@
 // trail paints them: only the cells whose light differs from the frame before are worked out
 // again, and a cell that the whole-map display would plot again with nothing in it changed is left
 // as the screen shows it.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -94,6 +95,9 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
     lastRun = lastRun + 1 == 0 ? 1 : lastRun + 1;
     frames.run = lastRun;
     frames.plotted = plotted;
+    frames.lastLit = lit;
+    frames.savedLightMovedFromX = MAP_WIDTH;
+    frames.savedLightMovedToX = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         frames.litLast[x] =
             x >= lit.minX && x < lit.maxX ? columnLitApart(saved, x, lit.minY, lit.maxY) : 0;
@@ -111,14 +115,27 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
                 }
             }
         }
+        if (frames.savedLightMoved[x] != 0) {
+            frames.savedLightMovedFromX = std::min(frames.savedLightMovedFromX, x);
+            frames.savedLightMovedToX = x + 1;
+        }
     }
 }
 
 void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const lightBuffer saved,
                                            const cellSquare &lit, fieldOfViewChanges *changes) {
+    // The columns that hold a cell whose light moved since the frame before, or that may hold a
+    // cell to plot again.
+    const cellSquare reached = lit.joined(frames.lastLit);
+    int fromX = reached.empty() ? MAP_WIDTH : reached.minX;
+    int toX = reached.empty() ? 0 : reached.maxX;
+    if (frames.plotted) {
+        fromX = std::min(fromX, frames.savedLightMovedFromX);
+        toX = std::max(toX, frames.savedLightMovedToX);
+    }
     uint32_t moved[MAP_WIDTH];
     uint32_t litNow[MAP_WIDTH];
-    for (int x = 0; x < MAP_WIDTH; x++) {
+    for (int x = fromX; x < toX; x++) {
         litNow[x] =
             x >= lit.minX && x < lit.maxX ? columnLitApart(saved, x, lit.minY, lit.maxY) : 0;
         moved[x] = litNow[x] | frames.litLast[x];
@@ -126,54 +143,63 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
     // A cell whose light is what it was in the frame before keeps its visibility; only a cell
     // that changed it in the frame before has a flag of the turn before to carry over.
     for (const position cell : changes->visibilityChanged) {
-        if (!(moved[cell.x] >> cell.y & 1)) {
+        if (cell.x < fromX || cell.x >= toX || !(moved[cell.x] >> cell.y & 1)) {
             keepVisibility(cell);
         }
     }
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (uint32_t bits = moved[x]; bits != 0; bits &= bits - 1) {
-            const int y = std::countr_zero(bits);
-            demoteVisibility(cellSquare{x, x + 1, y, y + 1});
+    // The runs of moved cells in a column, from the bottom up: f(top, bottom) for each.
+    const auto forRunsOf = [](uint32_t bits, auto f) {
+        while (bits != 0) {
+            const int bottom = 31 - std::countl_zero(bits);
+            const int top = bottom + 1 - std::countl_one(bits << (31 - bottom));
+            f(top, bottom);
+            bits &= ~rowsFrom(top, bottom);
         }
+    };
+    for (int x = fromX; x < toX; x++) {
+        forRunsOf(moved[x], [&](int top, int bottom) {
+            demoteVisibility(cellSquare{x, x + 1, top, bottom + 1});
+        });
     }
     // Each column from the bottom up, as the whole-map display goes, so that a wall seen from
     // above finds below it what that display would have drawn there.
     fieldOfViewChanges found;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        uint32_t work = moved[x] | (frames.plotted ? frames.savedLightMoved[x] : 0);
-        while (work != 0) {
-            const int y = 31 - std::countl_zero(work);
-            if (moved[x] >> y & 1) {
-                // The run of moved cells from y up the screen.
-                int top = y;
-                while (top > 0 && (moved[x] >> (top - 1) & 1)) {
-                    top--;
+    for (int x = fromX; x < toX; x++) {
+        uint32_t again = frames.plotted ? frames.savedLightMoved[x] & ~moved[x] : 0;
+        // A perceived cell in the saved light as in the frame before, which the whole-map display
+        // would plot again only because its light moved since the lighting pass.
+        const auto plotAgainBelow = [&](int row) {
+            for (; again != 0 && 31 - std::countl_zero(again) > row;
+                 again &= ~(0x80000000u >> std::countl_zero(again))) {
+                const int y = 31 - std::countl_zero(again);
+                if ((pmap[x][y].cellFlags & CELL_SEEN_MASK) && !plotStillShown(frames.run, x, y)) {
+                    refreshDungeonCell((int16_t)x, (int16_t)y);
+                    keepPlot(frames.run, x, y);
                 }
-                updateFieldOfViewDisplay(cellSquare{x, x + 1, top, y + 1}, false, true, &found);
-                if (frames.plotted) {
-                    for (int row = top; row <= y; row++) {
-                        // A cell back in the saved light was plotted just now if it is
-                        // perceived and its light moved since the lighting pass.
-                        if (!(litNow[x] >> row & 1) && perceivedAndLightMoved(x, row)) {
-                            keepPlot(frames.run, x, row);
-                        } else {
-                            keptPlots[x][row].run = 0;
-                        }
-                    }
+            }
+        };
+        forRunsOf(moved[x], [&](int top, int bottom) {
+            plotAgainBelow(bottom);
+            updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
+            if (!frames.plotted) {
+                return;
+            }
+            for (int row = top; row <= bottom; row++) {
+                // A cell back in the saved light was plotted just now if it is perceived and its
+                // light moved since the lighting pass.
+                if (!(litNow[x] >> row & 1) && perceivedAndLightMoved(x, row)) {
+                    keepPlot(frames.run, x, row);
+                } else {
+                    keptPlots[x][row].run = 0;
                 }
-                work &= ~rowsFrom(top, y);
-                continue;
             }
-            // A perceived cell in the saved light as in the frame before, which the whole-map
-            // display would plot again only because its light moved since the lighting pass.
-            if ((pmap[x][y].cellFlags & CELL_SEEN_MASK) && !plotStillShown(frames.run, x, y)) {
-                refreshDungeonCell((int16_t)x, (int16_t)y);
-                keepPlot(frames.run, x, y);
-            }
-            work &= ~(1u << y);
-        }
+        });
+        plotAgainBelow(-1);
     }
-    memcpy(frames.litLast, litNow, sizeof(litNow));
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        frames.litLast[x] = x >= lit.minX && x < lit.maxX ? litNow[x] : 0;
+    }
+    frames.lastLit = lit;
     changes->visibilityChanged = std::move(found.visibilityChanged);
     changes->sensesChanging = changes->sensesChanging || found.sensesChanging;
 }
