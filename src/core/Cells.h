@@ -178,6 +178,9 @@ struct movingLightFrames {
     uint32_t savedLightMoved[MAP_WIDTH] = {};
     int savedLightMovedFromX = 0;
     int savedLightMovedToX = 0;
+    // Without plotted: the cells redrawn since the run began. Nothing but their light and
+    // visibility changes during the run, and a cell whose visibility changes is redrawn.
+    uint32_t redrawnInRun[MAP_WIDTH] = {};
 };
 // Starts a run of frames after a frame of the moving light, the light lit within the square lit
 // over the saved light, that demoteVisibility and the whole-map display brought up to date.

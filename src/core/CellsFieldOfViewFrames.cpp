@@ -88,6 +88,38 @@ bool perceivedAndLightMoved(int x, int y) {
            !sameLight(light.currentLight, light.previousLight);
 }
 
+// The field-of-view display of the cells of column x from row top to row bottom, fast-forwarding,
+// where the cells of redrawn were redrawn since the run began; redrawn gains those it redraws.
+// Fast-forwarding a redraw only keeps the cell's memory and dancing flag, which read its flags of
+// perception and not its light: a cell redrawn since anything but its light changed keeps the same
+// again, and is redrawn only when its visibility changes.
+void redrawUnplottedRun(uint32_t &redrawn, int x, int top, int bottom, fieldOfViewChanges *found) {
+    for (int y = bottom; y >= top;) {
+        const bool wasRedrawn = redrawn >> y & 1;
+        int end = y;
+        while (end > top && (bool)(redrawn >> (end - 1) & 1) == wasRedrawn) {
+            end--;
+        }
+        const size_t before = found->visibilityChanged.size();
+        updateFieldOfViewDisplay(cellSquare{x, x + 1, end, y + 1}, false, !wasRedrawn, found);
+        for (size_t i = before; i < found->visibilityChanged.size(); i++) {
+            const position cell = found->visibilityChanged[i];
+            if (wasRedrawn) {
+                refreshDungeonCell(cell.x, cell.y);
+            }
+            redrawn |= 1u << cell.y;
+        }
+        if (!wasRedrawn) {
+            for (int row = end; row <= y; row++) {
+                if (perceivedAndLightMoved(x, row)) {
+                    redrawn |= 1u << row;
+                }
+            }
+        }
+        y = end - 1;
+    }
+}
+
 } // namespace
 
 void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
@@ -102,7 +134,15 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
         frames.litLast[x] =
             x >= lit.minX && x < lit.maxX ? columnLitApart(saved, x, lit.minY, lit.maxY) : 0;
         frames.savedLightMoved[x] = 0;
+        frames.redrawnInRun[x] = 0;
         if (!plotted) {
+            // The whole-map display has just redrawn every perceived cell whose light moved
+            // since the lighting pass.
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (perceivedAndLightMoved(x, y)) {
+                    frames.redrawnInRun[x] |= 1u << y;
+                }
+            }
             continue;
         }
         // The whole-map display has just plotted every perceived cell whose light moved since
@@ -180,10 +220,11 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
         };
         forRunsOf(moved[x], [&](int top, int bottom) {
             plotAgainBelow(bottom);
-            updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
             if (!frames.plotted) {
+                redrawUnplottedRun(frames.redrawnInRun[x], x, top, bottom, &found);
                 return;
             }
+            updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
             for (int row = top; row <= bottom; row++) {
                 // A cell back in the saved light was plotted just now if it is perceived and its
                 // light moved since the lighting pass.
