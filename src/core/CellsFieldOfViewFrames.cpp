@@ -34,18 +34,13 @@ uint32_t rowsFrom(int low, int high) {
     return (high >= 31 ? ~0u : (1u << (high + 1)) - 1) & ~((1u << low) - 1);
 }
 
-bool sameScreenCell(const screenCell &a, const screenCell &b) {
-    return a.glyph == b.glyph && a.opacity == b.opacity &&
-           memcmp(a.foreRgb, b.foreRgb, sizeof(a.foreRgb)) == 0 &&
-           memcmp(a.backRgb, b.backRgb, sizeof(a.backRgb)) == 0;
-}
-
 // A map cell as the display plotted it during a run of frames, with all that the picture of a
 // perceived cell reads beside its map cell, its creature and item and its light: the cell's
 // flags after the plot, the glyph shown below it (a wall seen from above looks at it) and the
 // cell's random colour values (the dancing colours of a wait move them). The run's frames change
 // neither the map nor the cell's light while the cell is not reached by the moving light, so
-// while all these stay the same a new plot would plot what the screen shows.
+// while all these stay the same a new plot would plot what the screen shows. The screen cell is
+// kept and compared byte for byte: a difference in its padding only plots the cell again.
 struct keptPlot {
     uint32_t run = 0; // 0: nothing kept
     uint32_t cellFlags = 0;
@@ -69,7 +64,7 @@ void keepPlot(uint32_t run, int x, int y) {
     keptPlot &kept = keptPlots[x][y];
     kept.run = run;
     kept.cellFlags = pmap[x][y].cellFlags;
-    kept.shown = screenOf(x, y);
+    memcpy(&kept.shown, &screenOf(x, y), sizeof(screenCell));
     kept.below = glyphBelow(x, y);
     memcpy(kept.randomValues, terrainRandomValues[x][y], sizeof(kept.randomValues));
 }
@@ -77,7 +72,8 @@ void keepPlot(uint32_t run, int x, int y) {
 bool plotStillShown(uint32_t run, int x, int y) {
     const keptPlot &kept = keptPlots[x][y];
     return kept.run == run && kept.cellFlags == pmap[x][y].cellFlags &&
-           sameScreenCell(kept.shown, screenOf(x, y)) && kept.below == glyphBelow(x, y) &&
+           memcmp(&kept.shown, &screenOf(x, y), sizeof(screenCell)) == 0 &&
+           kept.below == glyphBelow(x, y) &&
            memcmp(kept.randomValues, terrainRandomValues[x][y], sizeof(kept.randomValues)) == 0;
 }
 
