@@ -208,9 +208,10 @@ grid fleeMapFor(creature *monst) {
 }
 
 // Whether a creature the monster fears stands within FEAR_DISTANCE of it, in sight along a clear
-// line, and could come along that line. Nothing here draws or changes anything, so the search
-// stops at the first such creature, the cheap distance test goes before the lines, and the clear
-// line, which a creature standing between them already cuts, goes before the other.
+// line, and could come along that line. Nothing here draws or changes anything, so the creatures
+// near it are met in the order of their cells, the search stops at the first such creature, the
+// cheap distance test goes before the lines, and the clear line, which a creature standing between
+// them already cuts, goes before the other.
 static bool fearedCreatureClose(creature *monst) {
     // Most monsters fear others by their kind alone, which is looked at before anything else.
     const bool onlyByKind = fearsOnlyByKind(monst);

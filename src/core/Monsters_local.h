@@ -1,6 +1,8 @@
 // What the monster turn, movement, magic and ally files share. Included by those files only.
 #pragma once
 
+#include <algorithm>
+
 #include "Cells.h"
 #include "Monsters.h"
 #include "Varnok.h"
@@ -56,46 +58,18 @@ inline bool withinReach(position at, position cell, int16_t reach) {
 // walk stops at the first true.
 template <typename visitor>
 bool anyMonsterFlaggedCellAround(position at, int16_t reach, visitor visit) {
-    for (int x = at.x - reach; x <= at.x + reach; x++) {
-        for (int y = at.y - reach; y <= at.y + reach; y++) {
-            if ((x != at.x || y != at.y) && coordinatesAreInMap(x, y) &&
-                (pmap[x][y].cellFlags & CELL_HAS_MONSTER) && visit(x, y)) {
+    // The square is cut to the map once; most cells are read for their flags alone.
+    const int minX = std::max(at.x - reach, 0);
+    const int maxX = std::min(at.x + reach, MAP_WIDTH - 1);
+    const int minY = std::max(at.y - reach, 0);
+    const int maxY = std::min(at.y + reach, MAP_HEIGHT - 1);
+    for (int x = minX; x <= maxX; x++) {
+        const mapCell *column = pmap[x];
+        for (int y = minY; y <= maxY; y++) {
+            if ((column[y].cellFlags & CELL_HAS_MONSTER) && (x != at.x || y != at.y) &&
+                visit(x, y)) {
                 return true;
             }
-        }
-    }
-    return false;
-}
-
-// Whether a cell within `reach` of `at`, other than `at` itself, is flagged as holding a monster.
-// Every living monster of `monsters` stands on a cell that carries the flag, so without one no
-// monster of the list is that near.
-inline bool monsterFlaggedWithin(position at, int16_t reach) {
-    return anyMonsterFlaggedCellAround(at, reach, [](int, int) { return true; });
-}
-
-// anyCreature for the creatures around `at` only, within `reach` of it but not on it: the
-// player, then the living monsters of `monsters` in list order, each handed to the test if it
-// stands that near, until the test returns true. A monster farther away is passed over by its
-// location alone, before its flags are read, and the list is not walked at all when no cell
-// that near is flagged as holding a monster. A monster that dies or moves while another is
-// tested is judged as it is when its turn comes, as anyCreature does for every test that
-// returns false without killing anyone; a test may end the walk by returning true after it has
-// done anything. Asked about a creature's own cell, this meets every other creature that near:
-// no two creatures share a cell.
-template <typename test>
-bool anyCreatureAround(position at, int16_t reach, test accepts) {
-    if (withinReach(at, player.location, reach) && !(player.location == at) && accepts(&player)) {
-        return true;
-    }
-    if (!monsters || !monsterFlaggedWithin(at, reach)) {
-        return false;
-    }
-    for (creatureListNode *node = monsters->head; node; node = node->next) {
-        creature *monst = node->monst;
-        if (withinReach(at, monst->location, reach) && !(monst->location == at) &&
-            !(monst->bookkeepingFlags & MARK_DIED) && accepts(monst)) {
-            return true;
         }
     }
     return false;
@@ -112,6 +86,18 @@ bool anyMonsterAround(position at, int16_t reach, test accepts) {
         const creature *monst = monsterAtOccupiedLoc(x, y);
         return monst && monst != &player && accepts(monst);
     });
+}
+
+// Whether the test accepts the player or a living monster of `monsters` within `reach` of `at`
+// but not on it. The player is asked first, then the monsters as anyMonsterAround finds them, in
+// the order of their cells: the test must draw nothing and change nothing, so that which of them
+// it meets first cannot matter, and the walk stops at the first one accepted.
+template <typename test>
+bool anyCreatureAround(position at, int16_t reach, test accepts) {
+    if (withinReach(at, player.location, reach) && !(player.location == at) && accepts(&player)) {
+        return true;
+    }
+    return monsters && anyMonsterAround(at, reach, accepts);
 }
 
 // A spell or a blink takes the attack time, twice that for a slow caster (MonstersMagic.cpp).

@@ -249,8 +249,9 @@ TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRan
 }
 
 // anyCreatureAround hands the test the same creatures as anyCreature does with the distance
-// tested first, in the same order, and stops at the same one; the dead are passed over, and so
-// is whoever stands on the cell asked about. anyMonsterAround hands it every living monster near
+// tested first, each once, the player first and the monsters in any order, and stops at the first
+// one accepted; the dead are passed over, and so is whoever stands on the cell asked about.
+// anyMonsterAround hands it every living monster near
 // the cell, not on it, once, in any order, and stops at the first one accepted; the dead, the
 // player and those farther away are not handed.
 TEST_F(MonstersTest, TheCreaturesAroundACellAreThoseOfTheWholeWalkThatNear) {
@@ -261,22 +262,31 @@ TEST_F(MonstersTest, TheCreaturesAroundACellAreThoseOfTheWholeWalkThatNear) {
         const position at = {(int16_t)(random() % 24), (int16_t)(random() % 14)};
         const int16_t reach = (int16_t)(random() % 4);
         const size_t stopAt = random() % 6;
-        std::vector<const creature *> whole, near;
-        const bool wholeFound = anyCreature([&](const creature *monst) {
+        std::vector<const creature *> whole, near, untilStopped;
+        EXPECT_FALSE(anyCreature([&](const creature *monst) {
             const int16_t distance =
                 distanceBetween(at.x, at.y, monst->location.x, monst->location.y);
-            if (distance == 0 || distance > reach) {
-                return false;
+            if (distance > 0 && distance <= reach) {
+                whole.push_back(monst);
             }
-            whole.push_back(monst);
-            return whole.size() > stopAt;
-        });
-        const bool nearFound = anyCreatureAround(at, reach, [&](const creature *monst) {
+            return false;
+        }));
+        EXPECT_FALSE(anyCreatureAround(at, reach, [&](const creature *monst) {
             near.push_back(monst);
-            return near.size() > stopAt;
+            return false;
+        }));
+        const bool nearFound = anyCreatureAround(at, reach, [&](const creature *monst) {
+            untilStopped.push_back(monst);
+            return untilStopped.size() > stopAt;
         });
+        ASSERT_EQ(nearFound, whole.size() > stopAt);
+        ASSERT_EQ(untilStopped.size(), std::min(whole.size(), stopAt + 1));
+        if (!whole.empty() && whole[0] == &player) {
+            ASSERT_EQ(near[0], &player) << "the player is asked first";
+        }
+        std::sort(whole.begin(), whole.end());
+        std::sort(near.begin(), near.end());
         ASSERT_EQ(near, whole) << "around (" << at.x << ", " << at.y << ") within " << reach;
-        ASSERT_EQ(nearFound, wholeFound);
 
         std::vector<const creature *> living;
         for (const creature *monst : listed) {

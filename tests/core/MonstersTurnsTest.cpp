@@ -1,6 +1,10 @@
 // Monster turns: awareness and its draws, the states and what each does, the scent and its
 // smoothing, flee maps, waypoints, followers, discord and the reuse of pathToMe maps.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,6 +279,91 @@ TEST_F(MonsterTurnTest, AHunterFleesAFoeFearedForItsKindOrForTheHuntersOwnWays) 
         *monst = hunter;
         *other = foe;
     }
+}
+
+// The fear test meets the creatures near a hunter through the flags of their cells, not in the
+// order of the list. On random crowds, with walls, water and dead monsters among them, a hunter
+// flees exactly when a walk of the player and the whole list finds a creature it fears within two
+// cells, in sight along a clear line, that could come along that line.
+TEST(FearWalkTest, AHunterFleesExactlyWhenTheWholeListHoldsACreatureItFears) {
+    std::mt19937 random(20261227);
+    const auto pick = [&random](int low, int high) {
+        return (int16_t)std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const uint32_t fearsomeWays[] = {0, 0, BEHAVIOR_INVULNERABLE, BEHAVIOR_IMMUNE_TO_WEAPONS,
+                                     BEHAVIOR_INVULNERABLE | BEHAVIOR_CANNOT_MOVE};
+    int fled = 0;
+    int stayed = 0;
+    for (int round = 0; round < 400; round++) {
+        monsterFixture game;
+        for (int y = 1; y <= 12; y++) {
+            drawMap(1, y, {std::string(20, '.').c_str()});
+        }
+        for (int i = pick(0, 8); i > 0; i--) {
+            setTile(pick(6, 14), pick(3, 9), LAYER_DUNGEON, TILE_GRANITE);
+        }
+        for (int i = pick(0, 4); i > 0; i--) {
+            drawMap(pick(6, 14), pick(3, 9), {"~"});
+        }
+        const position at = {10, 6};
+        setTile(at.x, at.y, LAYER_DUNGEON, TILE_FLOOR);
+        tavrin.scentTurnNumber = 1000;
+        scentMap[at.x][at.y] = 996; // fresh scent: the hunter knows where the player is
+        std::vector<position> taken = {at};
+        const auto freeCell = [&]() {
+            for (;;) {
+                const position cell = {pick(7, 13), pick(3, 9)};
+                if (std::find(taken.begin(), taken.end(), cell) == taken.end()) {
+                    taken.push_back(cell);
+                    return cell;
+                }
+            }
+        };
+        const position playerAt = freeCell();
+        game.placePlayer(playerAt.x, playerAt.y);
+        creature *hunter = game.addMonster(at.x, at.y, PLAIN);
+        const int ways = pick(0, 9);
+        if (ways == 0) {
+            hunter->typeData.behaviorFlags |= BEHAVIOR_KEEPS_DISTANCE;
+        } else if (ways == 1) {
+            hunter->typeData.abilityFlags |= ABILITY_HIT_POISONS;
+        }
+        for (int i = pick(0, 14); i > 0; i--) {
+            const position cell = freeCell();
+            creature *other = game.addMonster(cell.x, cell.y, PLAIN);
+            other->state = pick(0, 1) ? STATE_ALLY : STATE_HUNTING;
+            other->typeData.behaviorFlags |= fearsomeWays[pick(0, 4)];
+            if (pick(0, 5) == 0) {
+                other->typeData.abilityFlags |= ABILITY_DIES_ON_ATTACK;
+            }
+            other->health = pick(1, 10);
+            other->poisonPerTurn = 2;
+            other->status[STATUS_POISONED] = pick(0, 6);
+            if (pick(0, 7) == 0) {
+                other->bookkeepingFlags |= MARK_DIED; // as a kill leaves it until the list is swept
+                pmap[cell.x][cell.y].cellFlags &= ~CELL_HAS_MONSTER;
+            }
+        }
+        const auto feared = [hunter](creature *other) {
+            return std::max(std::abs(other->location.x - hunter->location.x),
+                            std::abs(other->location.y - hunter->location.y)) <= 2 &&
+                   !(other->bookkeepingFlags & MARK_DIED) && monsterFleesFrom(hunter, other) &&
+                   openPathBetween(hunter->location.x, hunter->location.y, other->location.x,
+                                   other->location.y) &&
+                   traversiblePathBetween(other, hunter->location.x, hunter->location.y);
+        };
+        bool expected = feared(&player);
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            creature *other = nextCreature(&it);
+            expected = expected || (other != hunter && feared(other));
+        }
+        hunter->state = STATE_HUNTING;
+        updateMonsterState(hunter);
+        EXPECT_EQ(hunter->state == STATE_FLEEING, expected) << "round " << round;
+        (expected ? fled : stayed)++;
+    }
+    EXPECT_GT(fled, 40) << "the crowds should often hold a feared creature";
+    EXPECT_GT(stayed, 40) << "and often not";
 }
 
 // Health 20: three quarters is 15, a quarter 5.
