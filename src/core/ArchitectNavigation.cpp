@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -65,18 +66,19 @@ void updateMapToShore() {
 
 namespace {
 
-// The cost of each step toward a waypoint: the generic costs, with the cells of creatures that
-// stay where they are forbidden.
-void waypointCostMap(grid costs) {
-    populateGenericCostMap(costs);
+// The cells of creatures that stay where they are (asleep, unable to move or captive), one
+// column after another by index (x * MAP_HEIGHT + y), in the order of the creature list. A step
+// toward a waypoint may not enter them, unless their generic cost already forbids it.
+void restingCreatureCells(std::vector<int16_t> &cells) {
+    cells.clear();
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         const creature *monst = nextCreature(&it);
         const position loc = monst->location;
         if ((monst->state == STATE_SLEEPING ||
              (monst->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
              (monst->bookkeepingFlags & MARK_CAPTIVE)) &&
-            coordinatesAreInMap(loc.x, loc.y) && costs[loc.x][loc.y] >= 0) {
-            costs[loc.x][loc.y] = COST_FORBIDDEN;
+            coordinatesAreInMap(loc.x, loc.y)) {
+            cells.push_back((int16_t)(loc.x * MAP_HEIGHT + loc.y));
         }
     }
 }
@@ -148,49 +150,75 @@ public:
         if (!latest) {
             latest = allocGrid();
         }
-        waypointCostMap(latest);
+        takeAllCosts();
         version++;
         oldestFollowed = version;
         changeCount = 0;
     }
 
-    // Logs the cells where the costs differ from the latest ones, under a new version, and takes
-    // the costs as the latest.
-    void note(grid now) {
+    // Works out the costs anew, logs the cells where they differ from the latest ones, under a
+    // new version, and takes them as the latest. A step's cost is the generic cost of the cell,
+    // or forbidden where a creature rests on ground that may be entered. The latest costs are
+    // always so over the generic costs and resting creatures noted with them, so a cost can
+    // differ only where the generic cost changed or a creature rests now or rested then; those
+    // cells alone are looked at, in index order, as a look at every cell would log them.
+    void note() {
         if (!latest) {
             // No waypoints were placed: no map can follow the log.
             latest = allocGrid();
-            copyGrid(latest, now);
+            takeAllCosts();
             version++;
             oldestFollowed = version;
             return;
         }
+        const int16_t *generic = genericCostsByCell();
+        static std::vector<int16_t> restingNow;
+        static std::vector<int16_t> candidates;
+        static bool resting[CELL_COUNT];
+        restingCreatureCells(restingNow);
+        candidates.clear();
+        if (std::memcmp(generic, notedGeneric, sizeof notedGeneric) != 0) {
+            for (int16_t i = 0; i < CELL_COUNT; i++) {
+                if (generic[i] != notedGeneric[i]) {
+                    candidates.push_back(i);
+                }
+            }
+            std::memcpy(notedGeneric, generic, sizeof notedGeneric);
+        }
+        candidates.insert(candidates.end(), notedResting.begin(), notedResting.end());
+        candidates.insert(candidates.end(), restingNow.begin(), restingNow.end());
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const int16_t i : restingNow) {
+            resting[i] = true;
+        }
         bool anyChange = false;
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
-            // Most columns are as they were.
-            if (std::memcmp(now[x], latest[x], MAP_HEIGHT * sizeof(int16_t)) == 0) {
+        for (const int16_t i : candidates) {
+            const int16_t x = (int16_t)(i / MAP_HEIGHT);
+            const int16_t y = (int16_t)(i % MAP_HEIGHT);
+            const int16_t now = (resting[i] && generic[i] >= 0) ? COST_FORBIDDEN : generic[i];
+            if (now == latest[x][y]) {
                 continue;
             }
-            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                if (now[x][y] == latest[x][y]) {
-                    continue;
-                }
-                if (!anyChange) {
-                    anyChange = true;
-                    version++;
-                }
-                if (changeCount == LOG_LENGTH) {
-                    // The older half goes; maps built before the last version it held cannot
-                    // follow the log.
-                    constexpr int KEPT = LOG_LENGTH / 2;
-                    oldestFollowed = changes[LOG_LENGTH - KEPT - 1].version;
-                    std::copy(changes + LOG_LENGTH - KEPT, changes + LOG_LENGTH, changes);
-                    changeCount = KEPT;
-                }
-                changes[changeCount++] = {version, {x, y}, latest[x][y]};
-                latest[x][y] = now[x][y];
+            if (!anyChange) {
+                anyChange = true;
+                version++;
             }
+            if (changeCount == LOG_LENGTH) {
+                // The older half goes; maps built before the last version it held cannot
+                // follow the log.
+                constexpr int KEPT = LOG_LENGTH / 2;
+                oldestFollowed = changes[LOG_LENGTH - KEPT - 1].version;
+                std::copy(changes + LOG_LENGTH - KEPT, changes + LOG_LENGTH, changes);
+                changeCount = KEPT;
+            }
+            changes[changeCount++] = {version, {x, y}, latest[x][y]};
+            latest[x][y] = now;
         }
+        for (const int16_t i : restingNow) {
+            resting[i] = false;
+        }
+        notedResting.swap(restingNow);
     }
 
     // Brings the waypoint's map up to date with the latest costs.
@@ -251,7 +279,27 @@ private:
         return dijkstraUpdateAfterCostChanges(map, waypoint, latest, cells, before, count, true);
     }
 
+    // Works out every cell's cost into the latest costs, noting what they were worked out from.
+    void takeAllCosts() {
+        const int16_t *generic = genericCostsByCell();
+        std::memcpy(notedGeneric, generic, sizeof notedGeneric);
+        restingCreatureCells(notedResting);
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            std::memcpy(latest[x], generic + x * MAP_HEIGHT, MAP_HEIGHT * sizeof(int16_t));
+        }
+        for (const int16_t i : notedResting) {
+            int16_t &cost = latest[i / MAP_HEIGHT][i % MAP_HEIGHT];
+            if (cost >= 0) {
+                cost = COST_FORBIDDEN;
+            }
+        }
+    }
+
     grid latest = nullptr;
+    // What the latest costs were worked out from: the generic costs and the resting creatures'
+    // cells.
+    int16_t notedGeneric[CELL_COUNT] = {};
+    std::vector<int16_t> notedResting;
     uint32_t version = 0;
     uint32_t oldestFollowed = 0; // every change after this version is in the log
     costChange changes[LOG_LENGTH] = {};
@@ -328,10 +376,7 @@ void refreshWaypoint(int16_t index) {
     if (waypointMapsPending) {
         buildPendingWaypointMaps();
     }
-    grid costs = allocGrid();
-    waypointCostMap(costs);
-    waypointCosts.note(costs);
-    freeGrid(costs);
+    waypointCosts.note();
     waypointCosts.update(index);
 }
 

@@ -89,34 +89,42 @@ inline uint32_t packedMechanismFlagsAtLoc(const tileTraits *traits, int x, int y
            traits[layers[LAYER_SURFACE]].mechanismFlags;
 }
 
-// Whether the cell's four layers are the kept ones, folded into a word that is 0 when they are.
-inline uint64_t layersDiffer(const mapCell &cell, const int32_t *kept) {
-    static_assert(sizeof cell.terrainLayers == 2 * sizeof(uint64_t));
-    uint64_t now[2];
-    uint64_t then[2];
-    std::memcpy(now, cell.terrainLayers, sizeof now);
-    std::memcpy(then, kept, sizeof then);
-    return (now[0] ^ then[0]) | (now[1] ^ then[1]);
+// Sixteen bytes looked at as one: a cell's four layers, or a kept copy of them.
+using cellBytes = uint64_t __attribute__((vector_size(16)));
+inline cellBytes loadCellBytes(const void *from) {
+    cellBytes bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    return bytes;
+}
+inline bool anyBitSet(cellBytes bytes) {
+    return (bytes[0] | bytes[1]) != 0;
+}
+
+// Whether the cell's four layers are the kept ones: every bit 0 when they are.
+inline cellBytes layersDiffer(const mapCell &cell, const int32_t *kept) {
+    static_assert(sizeof cell.terrainLayers == sizeof(cellBytes));
+    return loadCellBytes(cell.terrainLayers) ^ loadCellBytes(kept);
 }
 
 // Calls refresh(i) for each cell index i below MAP_WIDTH * MAP_HEIGHT, taken one column after
-// another, for which differs(i) is not 0. Four cells are tested together first, as most blocks
-// of four are as they were.
+// another, for which differs(i) has a bit set. Eight cells are tested together first, as most
+// blocks of eight are as they were.
 template <typename Differs, typename Refresh>
 inline void forEachDifferingCell(Differs differs, Refresh refresh) {
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     int i = 0;
-    for (; i + 4 <= CELLS; i += 4) {
-        if ((differs(i) | differs(i + 1) | differs(i + 2) | differs(i + 3)) != 0) {
-            for (int k = i; k < i + 4; k++) {
-                if (differs(k)) {
+    for (; i + 8 <= CELLS; i += 8) {
+        if (anyBitSet(differs(i) | differs(i + 1) | differs(i + 2) | differs(i + 3) |
+                      differs(i + 4) | differs(i + 5) | differs(i + 6) | differs(i + 7))) {
+            for (int k = i; k < i + 8; k++) {
+                if (anyBitSet(differs(k))) {
                     refresh(k);
                 }
             }
         }
     }
     for (; i < CELLS; i++) {
-        if (differs(i)) {
+        if (anyBitSet(differs(i))) {
             refresh(i);
         }
     }
@@ -153,6 +161,42 @@ struct fieldOfViewChanges {
     std::vector<position> visibilityChanged;
     bool sensesChanging = false;
 };
+// The flags of a sense reaching a cell this turn or the turn before.
+constexpr uint32_t CELL_SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
+                                               CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT |
+                                               CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
+// A set of map cells, a bit a cell in the order of pmap's cells (x * MAP_HEIGHT + y).
+struct sensedCellSet {
+    static constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    uint64_t bits[(CELLS + 63) / 64 + 1] = {}; // a word to spare, read by column()
+
+    void add(int x, int y) {
+        const int cell = x * MAP_HEIGHT + y;
+        bits[cell / 64] |= (uint64_t)1 << (cell % 64);
+    }
+    bool holds(int x, int y) const {
+        const int cell = x * MAP_HEIGHT + y;
+        return (bits[cell / 64] >> (cell % 64)) & 1;
+    }
+    // The column's cells, bit y for cell y.
+    uint32_t column(int x) const {
+        static_assert(MAP_HEIGHT <= 32, "a column fits a word");
+        const int first = x * MAP_HEIGHT;
+        const int shift = first % 64;
+        uint64_t cells = bits[first / 64] >> shift;
+        if (shift != 0) {
+            cells |= bits[first / 64 + 1] << (64 - shift);
+        }
+        return (uint32_t)cells & (((uint32_t)1 << MAP_HEIGHT) - 1);
+    }
+};
+// The cells the last updateVision noted as sensed for its display (TimeVision.cpp): every cell
+// holding a flag of CELL_SENSED_NOW_OR_BEFORE when the display ran, and maybe more.
+const sensedCellSet &cellsSensedAtLastVision();
+// updateFieldOfViewDisplay(updateDancingTerrain, refreshDisplay) where every cell holding a flag
+// of CELL_SENSED_NOW_OR_BEFORE is in the set (more cells may be).
+void updateFieldOfViewDisplay(const sensedCellSet &sensed, bool updateDancingTerrain,
+                              bool refreshDisplay);
 // updateFieldOfViewDisplay of the cells of the square only, in the same order, noting what it
 // found in *changes (unless it is null).
 void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrain,

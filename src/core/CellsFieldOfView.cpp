@@ -1,6 +1,8 @@
 // The field-of-view display: lit cells in view become visible, cells coming into sight are
 // discovered, cells leaving it are remembered, and what changed is redrawn.
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "Cells.h"
@@ -17,32 +19,38 @@ static constexpr uint32_t EXPLORATION_BLOCKING_TERRAIN =
     TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
     TERRAIN_FIRE | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
 
-static constexpr uint32_t SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
-                                                 CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT |
-                                                 CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
-
-static bool cellIsLitEnough(int x, int y) {
-    const int16_t *light = tmap[x][y].currentLight;
+static bool cellIsLitEnough(const lightCell &cell) {
+    const int16_t *light = cell.currentLight;
     const int32_t red = light[0] > 0 ? light[0] : 0;
     const int32_t green = light[1] > 0 ? light[1] : 0;
     const int32_t blue = light[2] > 0 ? light[2] : 0;
     return red + green + blue > VISIBILITY_THRESHOLD;
 }
 
-static bool lightChanged(int x, int y) {
-    const lightCell &cell = tmap[x][y];
-    return cell.currentLight[0] != cell.previousLight[0] ||
-           cell.currentLight[1] != cell.previousLight[1] ||
-           cell.currentLight[2] != cell.previousLight[2];
+static bool lightChanged(const lightCell &cell) {
+    return memcmp(cell.currentLight, cell.previousLight, sizeof(cell.currentLight)) != 0;
 }
 
-static bool colorsDanceAt(const tileTraits *traits, int x, int y) {
-    for (int32_t tile : pmap[x][y].terrainLayers) {
+static bool colorsDanceAt(const tileTraits *traits, const mapCell &cell) {
+    for (int32_t tile : cell.terrainLayers) {
         if (traits[tile].colorsDance) {
             return true;
         }
     }
     return false;
+}
+
+// Past a cell of the column that no sense reaches now or did the turn before, the next cells
+// down to lowest are passed over four at a time while none of the four is sensed: the cell to
+// look at next is one below the returned one. Nothing is visited meanwhile, so the flags read
+// are the flags of the visit.
+static int lastOfUnsensedRun(const mapCell *column, int y, int lowest) {
+    while (y - 4 >= lowest && !((column[y - 1].cellFlags | column[y - 2].cellFlags |
+                                 column[y - 3].cellFlags | column[y - 4].cellFlags) &
+                                CELL_SENSED_NOW_OR_BEFORE)) {
+        y -= 4;
+    }
+    return y;
 }
 
 // What the player notices first when travel or exploration brings a cell into sight: a key
@@ -68,6 +76,110 @@ static void announceSighting(int x, int y) {
     }
 }
 
+// A cell whose sight, clairvoyance or telepathy differs from the turn before: what comes into
+// a sense is discovered, what leaves every sense is remembered. Always redrawn.
+static bool senseChangeRedraws(int x, int y, uint32_t &flags) {
+    const int16_t cx = (int16_t)x;
+    const int16_t cy = (int16_t)y;
+    if ((flags & CELL_VISIBLE) && !(flags & CELL_WAS_VISIBLE)) {
+        if (tavrin.automatedActionRunning && !(flags & CELL_DISCOVERED)) {
+            announceSighting(x, y);
+        }
+        discoverCell(cx, cy);
+        return true;
+    }
+    if (!(flags & CELL_VISIBLE) && (flags & CELL_WAS_VISIBLE)) {
+        storeMemories(cx, cy);
+        return true;
+    }
+    if ((flags & CELL_CLAIRVOYANT) && !(flags & CELL_WAS_CLAIRVOYANT)) {
+        flags &= ~CELL_MEMORY_FIXED;
+        return true;
+    }
+    if (!(flags & CELL_CLAIRVOYANT) && (flags & CELL_WAS_CLAIRVOYANT)) {
+        storeMemories(cx, cy);
+        return true;
+    }
+    if ((flags & CELL_TELEPATHIC) && !(flags & CELL_WAS_TELEPATHIC)) {
+        if (!(flags & CELL_DISCOVERED) && !cellHasTerrainFlag(x, y, EXPLORATION_BLOCKING_TERRAIN)) {
+            tavrin.xpxpGainedThisTurn++;
+        }
+        flags &= ~CELL_MEMORY_FIXED;
+        return true;
+    }
+    if (!(flags & CELL_TELEPATHIC) && (flags & CELL_WAS_TELEPATHIC)) {
+        storeMemories(cx, cy);
+        return true;
+    }
+    return true; // not reached: one of the senses differs
+}
+
+namespace {
+
+// The display of one cell that some sense reaches now or did the turn before.
+struct cellDisplay {
+    const tileTraits *traits;
+    bool updateDancingTerrain;
+    bool refreshDisplay;
+    fieldOfViewChanges *changes;
+
+    // True when the cell is to be redrawn.
+    [[gnu::always_inline]] bool redraws(int x, int y, mapCell &cell, const lightCell &light) const {
+        uint32_t &flags = cell.cellFlags;
+        if ((flags & CELL_IN_VIEW) && cellIsLitEnough(light) &&
+            !(flags & CELL_CLAIRVOYANT_DARKENED)) {
+            flags |= CELL_VISIBLE;
+        }
+        // The senses of this turn and of the turn before, the last turn's flag shifted onto this
+        // turn's: where they match, none of the cases of senseChangeRedraws applies.
+        static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6 &&
+                          CELL_WAS_CLAIRVOYANT == CELL_CLAIRVOYANT << 1 &&
+                          CELL_WAS_TELEPATHIC == CELL_TELEPATHIC << 1,
+                      "a sense of the turn before lies at a fixed distance from this turn's");
+        const uint32_t sensedNow = flags & (CELL_VISIBLE | CELL_CLAIRVOYANT | CELL_TELEPATHIC);
+        const uint32_t sensedBefore = (flags & CELL_WAS_VISIBLE) >> 6 |
+                                      (flags & (CELL_WAS_CLAIRVOYANT | CELL_WAS_TELEPATHIC)) >> 1;
+        const uint32_t sensesChanged = sensedNow ^ sensedBefore;
+        if (changes != nullptr && sensesChanged != 0) {
+            if (sensesChanged & (CELL_CLAIRVOYANT | CELL_TELEPATHIC)) {
+                changes->sensesChanging = true;
+            }
+            if (sensesChanged & CELL_VISIBLE) {
+                changes->visibilityChanged.push_back({(int16_t)x, (int16_t)y});
+            }
+        }
+        if (sensesChanged != 0) {
+            return senseChangeRedraws(x, y, flags);
+        }
+        if (!(flags & CELL_SEEN_MASK)) {
+            const bool undiscoveredGranite =
+                cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(flags & CELL_DISCOVERED);
+            if (!tavrin.omniscientView || undiscoveredGranite) {
+                return false;
+            }
+            return lightChanged(light);
+        }
+        if (lightChanged(light)) {
+            return true;
+        }
+        if (updateDancingTerrain &&
+            (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0) &&
+            (colorsDanceAt(traits, cell) || player.status[STATUS_HALLUCINATING])) {
+            flags &= ~CELL_MEMORY_FIXED;
+            return true;
+        }
+        return false;
+    }
+
+    [[gnu::always_inline]] void show(int x, int y, mapCell &cell, const lightCell &light) const {
+        if (redraws(x, y, cell, light) && refreshDisplay) {
+            refreshDungeonCell((int16_t)x, (int16_t)y);
+        }
+    }
+};
+
+} // namespace
+
 void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
     updateFieldOfViewDisplay(WHOLE_MAP, updateDancingTerrain, refreshDisplay, nullptr);
 }
@@ -75,90 +187,42 @@ void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
 void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrain,
                               bool refreshDisplay, fieldOfViewChanges *changes) {
     displayStreamScope displayStream;
-    const tileTraits *traits = tileTraitsTable();
-    // One cell of the display that some sense reaches now or did the turn before; true when it
-    // is to be redrawn.
-    const auto cellRedraws = [&](int x, int y, uint32_t &flags) {
-        const int16_t cx = (int16_t)x;
-        const int16_t cy = (int16_t)y;
-
-        if ((flags & CELL_IN_VIEW) && cellIsLitEnough(x, y) &&
-            !(flags & CELL_CLAIRVOYANT_DARKENED)) {
-            flags |= CELL_VISIBLE;
-        }
-        if (changes != nullptr) {
-            const bool clairvoyanceChanges =
-                !(flags & CELL_CLAIRVOYANT) != !(flags & CELL_WAS_CLAIRVOYANT);
-            const bool telepathyChanges =
-                !(flags & CELL_TELEPATHIC) != !(flags & CELL_WAS_TELEPATHIC);
-            if (clairvoyanceChanges || telepathyChanges) {
-                changes->sensesChanging = true;
-            }
-            if (!(flags & CELL_VISIBLE) != !(flags & CELL_WAS_VISIBLE)) {
-                changes->visibilityChanged.push_back({cx, cy});
-            }
-        }
-
-        if ((flags & CELL_VISIBLE) && !(flags & CELL_WAS_VISIBLE)) {
-            if (tavrin.automatedActionRunning && !(flags & CELL_DISCOVERED)) {
-                announceSighting(x, y);
-            }
-            discoverCell(cx, cy);
-            return true;
-        }
-        if (!(flags & CELL_VISIBLE) && (flags & CELL_WAS_VISIBLE)) {
-            storeMemories(cx, cy);
-            return true;
-        }
-        if ((flags & CELL_CLAIRVOYANT) && !(flags & CELL_WAS_CLAIRVOYANT)) {
-            flags &= ~CELL_MEMORY_FIXED;
-            return true;
-        }
-        if (!(flags & CELL_CLAIRVOYANT) && (flags & CELL_WAS_CLAIRVOYANT)) {
-            storeMemories(cx, cy);
-            return true;
-        }
-        if ((flags & CELL_TELEPATHIC) && !(flags & CELL_WAS_TELEPATHIC)) {
-            if (!(flags & CELL_DISCOVERED) &&
-                !cellHasTerrainFlag(x, y, EXPLORATION_BLOCKING_TERRAIN)) {
-                tavrin.xpxpGainedThisTurn++;
-            }
-            flags &= ~CELL_MEMORY_FIXED;
-            return true;
-        }
-        if (!(flags & CELL_TELEPATHIC) && (flags & CELL_WAS_TELEPATHIC)) {
-            storeMemories(cx, cy);
-            return true;
-        }
-        const bool perceived = (flags & CELL_SEEN_MASK) != 0;
-        const bool undiscoveredGranite =
-            pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !(flags & CELL_DISCOVERED);
-        if (!perceived && !(tavrin.omniscientView && !undiscoveredGranite)) {
-            return false;
-        }
-        if (lightChanged(x, y)) {
-            return true;
-        }
-        if (updateDancingTerrain && perceived &&
-            (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0) &&
-            (colorsDanceAt(traits, x, y) || player.status[STATUS_HALLUCINATING])) {
-            flags &= ~CELL_MEMORY_FIXED;
-            return true;
-        }
-        return false;
-    };
+    const cellDisplay display = {tileTraitsTable(), updateDancingTerrain, refreshDisplay, changes};
     // A cell out of view and out of every other sense, this turn and the last, changes in
     // nothing.
     const bool everyCell = tavrin.omniscientView;
+    const int lowest = square.minY;
     for (int x = square.minX; x < square.maxX; x++) {
-        for (int y = square.maxY - 1; y >= square.minY; y--) {
-            uint32_t &flags = pmap[x][y].cellFlags;
-            if (!everyCell && !(flags & SENSED_NOW_OR_BEFORE)) {
+        mapCell *column = pmap[x];
+        const lightCell *columnLight = tmap[x];
+        for (int y = square.maxY - 1; y >= lowest; y--) {
+            if (!everyCell && !(column[y].cellFlags & CELL_SENSED_NOW_OR_BEFORE)) {
+                y = lastOfUnsensedRun(column, y, lowest);
                 continue;
             }
-            if (cellRedraws(x, y, flags) && refreshDisplay) {
-                refreshDungeonCell((int16_t)x, (int16_t)y);
-            }
+            display.show(x, y, column[y], columnLight[y]);
+        }
+    }
+}
+
+void updateFieldOfViewDisplay(const sensedCellSet &sensed, bool updateDancingTerrain,
+                              bool refreshDisplay) {
+    if (tavrin.omniscientView) {
+        updateFieldOfViewDisplay(updateDancingTerrain, refreshDisplay);
+        return;
+    }
+    displayStreamScope displayStream;
+    const cellDisplay display = {tileTraitsTable(), updateDancingTerrain, refreshDisplay, nullptr};
+    // A cell outside the set is sensed neither now nor the turn before, so it is passed over as
+    // the scan of the whole map passes it; a cell in the set that no sense reaches changes in
+    // nothing, as the all-seeing view is off. Each column from the bottom up, as the scan goes.
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        mapCell *column = pmap[x];
+        const lightCell *columnLight = tmap[x];
+        for (uint32_t cells = sensed.column(x); cells != 0;) {
+            const int y = 31 - std::countl_zero(cells);
+            cells &= ~((uint32_t)1 << y);
+            display.show(x, y, column[y], columnLight[y]);
         }
     }
 }

@@ -182,6 +182,9 @@ void displayCombatText();
 // on the display stream. Remembers the cell's picture the first time it is drawn out of sight.
 void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
                        color *returnBackColor);
+// Forgets what the appearance keeps of each cell's terrain (its picture and whether its colours
+// dance), so that the next appearance of a cell works it out again from the cell.
+void forgetKeptTerrainLooks();
 // While false, map cells and the sidebar are not drawn at all: refreshDungeonCell, displayLevel
 // and refreshSideBar return at once. A headless run that shows nothing (the seed catalog) skips
 // the work. Drawing draws only on the display stream and changes nothing that play reads, so no

@@ -41,20 +41,24 @@ int16_t randomHallucinationMonsterKind() {
 // Light beyond 150 percent grows with the square root of its strength, so that bright light
 // saturates gently.
 // Each value is worked out once: the square root is the costly part of a redraw.
-static int16_t softenLightValue(int32_t value) {
+static int16_t softenedLightValues[INT16_MAX + 1] = {};
+
+[[gnu::noinline]] static int16_t softenBrightLightValue(int32_t index) {
+    const fixedPoint root = fp_sqrt((fixedPoint)index * FIXED_ONE / 150);
+    softenedLightValues[index] = (int16_t)(root * 150 / FIXED_ONE);
+    return softenedLightValues[index];
+}
+
+static inline int16_t softenLightValue(int32_t value) {
     if (value < 0) {
         return 0;
     }
     if (value <= 150) {
         return (int16_t)value;
     }
-    static int16_t softened[INT16_MAX + 1] = {};
     const int32_t index = value > INT16_MAX ? INT16_MAX : value;
-    if (softened[index] == 0) {
-        const fixedPoint root = fp_sqrt((fixedPoint)index * FIXED_ONE / 150);
-        softened[index] = (int16_t)(root * 150 / FIXED_ONE);
-    }
-    return softened[index];
+    const int16_t softened = softenedLightValues[index];
+    return softened != 0 ? softened : softenBrightLightValue(index);
 }
 
 int16_t adjustedLightValue(int16_t value) {
@@ -143,6 +147,66 @@ static terrainPicture terrainPictureOf(const mapCell &cell) {
     return picture;
 }
 
+// Whether the terrain of a perceived cell without occupants shows a dancing colour: the colours of
+// its picture, and those of gas over it.
+static bool terrainDances(const mapCell &cell, const terrainPicture &terrain) {
+    bool dances = colorOrWhite(terrain.fore).dances || colorOrWhite(terrain.back).dances;
+    // Gas over the picture averages its colour into the back colour at least.
+    const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
+    const color *gasColor = tileCatalog[gasTile].backColor;
+    const bool discovered = (cell.cellFlags & CELL_DISCOVERED) != 0;
+    const bool undiscoveredGranite =
+        cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !discovered;
+    if (gasTile && gasColor && (discovered || (tavrin.omniscientView && !undiscoveredGranite))) {
+        dances = dances || gasColor->dances;
+    }
+    return dances;
+}
+
+// A cell's terrain picture and terrainDances, kept per cell with all they depend on: the four
+// layers' tiles, whether the cell is discovered or magic-mapped, and the all-seeing view (the
+// catalog rows and their colours stay as they are in play). A kept look whose key matches the
+// cell's is the look; a key has its top bit set, so a look never worked out matches no cell.
+struct keptTerrainLook {
+    uint64_t key = 0;
+    terrainPicture picture = {};
+    bool dances = false;
+};
+static keptTerrainLook keptTerrainLooks[MAP_WIDTH * MAP_HEIGHT];
+
+static uint64_t terrainLookKey(const mapCell &cell) {
+    static_assert(NUMBER_TILETYPES <= 256, "a tile row takes a byte of the key");
+    const int32_t *layers = cell.terrainLayers;
+    return (uint64_t)1 << 63 | (uint64_t)tavrin.omniscientView << 34 |
+           (uint64_t)((cell.cellFlags & CELL_DISCOVERED) != 0) << 33 |
+           (uint64_t)((cell.cellFlags & CELL_MAGIC_MAPPED) != 0) << 32 | (uint32_t)layers[0] |
+           (uint32_t)layers[1] << 8 | (uint32_t)layers[2] << 16 | (uint32_t)layers[3] << 24;
+}
+
+[[gnu::noinline]] static void workOutTerrainLook(keptTerrainLook &kept, const mapCell &cell,
+                                                 uint64_t key) {
+    kept.key = key;
+    kept.picture = terrainPictureOf(cell);
+    kept.dances = terrainDances(cell, kept.picture);
+}
+
+// The kept look of the cell of the given index (x * MAP_HEIGHT + y), worked out again when the
+// cell no longer matches its key.
+static const keptTerrainLook &terrainLookOf(int index, const mapCell &cell) {
+    keptTerrainLook &kept = keptTerrainLooks[index];
+    const uint64_t key = terrainLookKey(cell);
+    if (kept.key != key) [[unlikely]] {
+        workOutTerrainLook(kept, cell, key);
+    }
+    return kept;
+}
+
+void forgetKeptTerrainLooks() {
+    for (keptTerrainLook &kept : keptTerrainLooks) {
+        kept.key = 0;
+    }
+}
+
 // Multiplies a colour by each of the multipliers in turn.
 static void multiplyBoth(color *fore, color *back, bool foreToo, const color *multiplier) {
     if (foreToo) {
@@ -220,7 +284,7 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
         colorFromComponents(&back, cell.memoryAppearance.backRgb);
         remembered = true;
     } else {
-        const terrainPicture terrain = terrainPictureOf(cell);
+        const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
         glyph = terrain.glyph;
         fore = colorOrWhite(terrain.fore);
         back = colorOrWhite(terrain.back);
@@ -408,8 +472,13 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
     // Light and perception.
     const bool foreLit = !(effectsOff && needsContrast);
     const bool undiscoveredMapped = !discovered && magicMapped;
-    uint32_t knownMechanismFlags = 0;
-    getLocationFlags(x, y, nullptr, &knownMechanismFlags, nullptr, true);
+    // The mechanisms the player knows of in the cell, asked for only where they change the
+    // picture; nothing before the asking changes the cell.
+    const auto knownMechanismFlags = [x, y]() {
+        uint32_t flags = 0;
+        getLocationFlags(x, y, nullptr, &flags, nullptr, true);
+        return flags;
+    };
     auto sensedThrough = [&](const color *perception, bool augmentAlways) {
         if (augmentAlways || !effectsOff) {
             applyColorAugment(&lightMultiplier, &basicLightColor, 100);
@@ -463,7 +532,7 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
             applyColorAverage(&fore, &black, 80);
             applyColorAverage(&back, &black, 80);
         } else {
-            if (!(knownMechanismFlags & MECH_BRIGHT_MEMORY)) {
+            if (!(knownMechanismFlags() & MECH_BRIGHT_MEMORY)) {
                 applyColorMultiplier(&fore, &memoryColor);
                 applyColorAverage(&fore, &memoryOverlay, 25);
             }
@@ -475,7 +544,7 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
 
     // The travel path.
     if (flags & CELL_ON_PATH) {
-        if (knownMechanismFlags & MECH_INVERTS_WHEN_HIGHLIGHTED) {
+        if (knownMechanismFlags() & MECH_INVERTS_WHEN_HIGHLIGHTED) {
             swapColors(&fore, &back);
         } else {
             if (!(effectsOff && needsContrast)) {
@@ -541,60 +610,10 @@ void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *r
     cellAppearance(x, y, true, returnGlyph, returnForeColor, returnBackColor);
 }
 
-// Whether the terrain of a perceived cell without occupants shows a dancing colour: the colours of
-// its picture, and those of gas over it.
-static bool terrainDances(const mapCell &cell) {
-    const terrainPicture terrain = terrainPictureOf(cell);
-    bool dances = colorOrWhite(terrain.fore).dances || colorOrWhite(terrain.back).dances;
-    // Gas over the picture averages its colour into the back colour at least.
-    const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
-    const color *gasColor = tileCatalog[gasTile].backColor;
-    const bool discovered = (cell.cellFlags & CELL_DISCOVERED) != 0;
-    const bool undiscoveredGranite =
-        cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !discovered;
-    if (gasTile && gasColor && (discovered || (tavrin.omniscientView && !undiscoveredGranite))) {
-        dances = dances || gasColor->dances;
-    }
-    return dances;
-}
-
-// terrainDances, kept per cell with all it depends on: the four layers' tiles, whether the cell
-// is discovered or magic-mapped, and the all-seeing view (the catalog rows and whether their
-// colours dance stay as they are in play). A kept answer whose inputs match is the answer.
-static bool perceivedTerrainDances(int16_t x, int16_t y) {
-    static_assert(NUMBER_TILETYPES <= 256, "a tile row takes a byte of the key");
-    // The key of what was worked out, with the answer in its bit 62; 0 for nothing kept, as a
-    // key has its top bit set.
-    constexpr uint64_t DANCES = (uint64_t)1 << 62;
-    static uint64_t kept[MAP_WIDTH][MAP_HEIGHT] = {};
-    const mapCell &cell = pmap[x][y];
-    const int32_t *layers = cell.terrainLayers;
-    const uint64_t key = (uint64_t)1 << 63 | (uint64_t)tavrin.omniscientView << 34 |
-                         (uint64_t)((cell.cellFlags & CELL_DISCOVERED) != 0) << 33 |
-                         (uint64_t)((cell.cellFlags & CELL_MAGIC_MAPPED) != 0) << 32 |
-                         (uint32_t)layers[0] | (uint32_t)layers[1] << 8 |
-                         (uint32_t)layers[2] << 16 | (uint32_t)layers[3] << 24;
-    uint64_t &answer = kept[x][y];
-    if ((answer & ~DANCES) != key) {
-        answer = key | (terrainDances(cell) ? DANCES : 0);
-    }
-    return (answer & DANCES) != 0;
-}
-
 // What cellAppearance keeps of a perceived cell that holds nothing but terrain (no creature, item,
 // player or travel path) when the picture is not plotted and no hallucination draws: that it
-// shows no item, and whether its colours dance, which neither light nor perception changes. False,
-// keeping nothing, for any other cell.
-static bool keepPerceivedTerrainCell(int16_t x, int16_t y) {
-    static constexpr uint32_t OCCUPIED_OR_PATH =
-        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
-    mapCell &cell = pmap[x][y];
-    const uint32_t flags = cell.cellFlags;
-    if (!(flags & CELL_SEEN_MASK) || (flags & OCCUPIED_OR_PATH) ||
-        player.status[STATUS_HALLUCINATING] > 0) {
-        return false;
-    }
-    const bool dances = perceivedTerrainDances(x, y);
+// shows no item, and whether its colours dance, which neither light nor perception changes.
+static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     cell.memoryItemCategory = 0;
     cell.memoryItemKind = 0;
     cell.memoryItemQuantity = 0;
@@ -604,28 +623,52 @@ static bool keepPerceivedTerrainCell(int16_t x, int16_t y) {
     } else {
         cell.cellFlags &= ~CELL_COLORS_DANCE;
     }
-    return true;
+}
+
+// A redrawn cell that is not plotted: cellAppearance keeps what it keeps of the cell.
+[[gnu::noinline]] static void keepUnplottedCell(int16_t x, int16_t y) {
+    displayGlyph glyph = ' ';
+    color fore, back;
+    cellAppearance(x, y, false, &glyph, &fore, &back);
+}
+
+// What a redraw keeps of a cell where nothing is plotted: a perceived cell that holds nothing
+// but terrain, while no hallucination draws, through its kept answer; any other through
+// cellAppearance.
+static void keepDungeonCell(int16_t x, int16_t y) {
+    static constexpr uint32_t OCCUPIED_OR_PATH =
+        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
+    const int index = x * MAP_HEIGHT + y;
+    mapCell &cell = (&pmap[0][0])[index];
+    const uint32_t flags = cell.cellFlags;
+    if (!(flags & CELL_SEEN_MASK) || (flags & OCCUPIED_OR_PATH) ||
+        player.status[STATUS_HALLUCINATING] > 0) {
+        keepUnplottedCell(x, y);
+        return;
+    }
+    keepPerceivedTerrain(cell, terrainLookOf(index, cell).dances);
 }
 
 bool mapDrawingEnabled = true;
+
+[[gnu::noinline]] static void plotDungeonCell(int16_t x, int16_t y) {
+    displayGlyph glyph = ' ';
+    color fore, back;
+    cellAppearance(x, y, true, &glyph, &fore, &back);
+    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
+                      &back);
+}
 
 void refreshDungeonCell(int16_t x, int16_t y) {
     if (!mapDrawingEnabled || !coordinatesAreInMap(x, y)) {
         return;
     }
-    displayGlyph glyph = ' ';
-    color fore, back;
     // Fast-forwarding or after the end nothing is plotted (plotCharWithColor returns at once).
-    const bool plotted = !tavrin.gameEnded && !tavrin.fastForwarding;
-    if (!plotted && keepPerceivedTerrainCell(x, y)) {
+    if (tavrin.gameEnded || tavrin.fastForwarding) {
+        keepDungeonCell(x, y);
         return;
     }
-    cellAppearance(x, y, plotted, &glyph, &fore, &back);
-    if (!plotted) {
-        return;
-    }
-    plotCharWithColor(glyph, (int16_t)(x + MAP_OFFSET_X), (int16_t)(y + MAP_OFFSET_Y), &fore,
-                      &back);
+    plotDungeonCell(x, y);
 }
 
 void displayLevel() {

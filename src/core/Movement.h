@@ -81,6 +81,9 @@ void populateCreatureCostMap(grid costMap, creature *monst);
 void populateGenericCostMap(grid costMap);
 // The cost of one cell as populateGenericCostMap gives it, worked out from the cell's layers.
 int16_t genericCostAt(int16_t x, int16_t y);
+// The costs populateGenericCostMap gives, one column after another (the cost of (x, y) at
+// x * MAP_HEIGHT + y), as of this call; the next call of either brings them up to date in place.
+const int16_t *genericCostsByCell();
 // Every monster the player perceives counts as already seen, so that a walk is not stopped by
 // it; every other loses that mark.
 void markMonstersSeenBeforeTravel();

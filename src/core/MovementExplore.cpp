@@ -58,7 +58,8 @@ void getExploreMap(grid map, bool headingToStairs) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             map[x][y] = UNREACHED;
             const mapCell &cell = pmap[x][y];
-            const item *theItem = itemAtLoc(x, y);
+            // itemAtLoc answers at once, with no item, for a cell not marked as holding one.
+            const item *theItem = (cell.cellFlags & CELL_HAS_ITEM) ? itemAtLoc(x, y) : nullptr;
             if (!(cell.cellFlags & CELL_DISCOVERED)) {
                 const uint32_t groundFlags =
                     tileCatalog[cell.terrainLayers[LAYER_DUNGEON]].terrainFlags |

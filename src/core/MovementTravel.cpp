@@ -215,24 +215,25 @@ int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool p
         if (!coordinatesAreInMap(nx, ny)) {
             continue;
         }
-        bool blocked = false;
+        // Every test below only reads the level, so the dearer ones are asked only of a
+        // direction that would be the best so far.
+        const int gain = distanceMap[x][y] - distanceMap[nx][ny];
+        if (gain <= bestGain || (dir >= 4 && diagonalBlocked(x, y, nx, ny, monst == &player)) ||
+            !knownToPlayerAsPassableOrSecretDoor(nx, ny)) {
+            continue;
+        }
         if (monst) {
             if (monsterAvoids(monst, nx, ny)) {
-                blocked = true;
-            } else {
-                creature *blocker = monsterAtLoc(nx, ny);
-                if (blocker && !canPass(monst, blocker) && !monstersAreTeammates(monst, blocker) &&
-                    !monstersAreEnemies(monst, blocker)) {
-                    blocked = true;
-                }
+                continue;
+            }
+            creature *blocker = monsterAtLoc(nx, ny);
+            if (blocker && !canPass(monst, blocker) && !monstersAreTeammates(monst, blocker) &&
+                !monstersAreEnemies(monst, blocker)) {
+                continue;
             }
         }
-        const int gain = distanceMap[x][y] - distanceMap[nx][ny];
-        if (gain > bestGain && (dir < 4 || !diagonalBlocked(x, y, nx, ny, monst == &player)) &&
-            knownToPlayerAsPassableOrSecretDoor(nx, ny) && !blocked) {
-            bestGain = gain;
-            bestDirection = dir;
-        }
+        bestGain = gain;
+        bestDirection = dir;
     }
     return bestDirection;
 }
@@ -333,16 +334,16 @@ int16_t genericCostAt(int16_t x, int16_t y) {
 namespace {
 // The generic cost of every cell, with the four layers it was worked out from. A cell's generic
 // cost is a function of its layers alone, so a kept cost is stale exactly when the cell's layers
-// differ from those kept with it. Only populateGenericCostMap reads or writes it.
+// differ from those kept with it. Only genericCostsByCell reads or writes it.
 struct keptGenericCosts {
     bool held = false;
-    int32_t layers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS] = {};
+    alignas(sizeof(cellBytes)) int32_t layers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS] = {};
     int16_t costs[MAP_WIDTH][MAP_HEIGHT] = {};
 };
 keptGenericCosts genericCosts;
 } // namespace
 
-void populateGenericCostMap(grid costMap) {
+const int16_t *genericCostsByCell() {
     static_assert(sizeof genericCosts.layers[0][0] == 2 * sizeof(uint64_t));
     // The map's cells and the kept layers lie in the same order, one column after another.
     const mapCell *cells = &pmap[0][0];
@@ -362,8 +363,13 @@ void populateGenericCostMap(grid costMap) {
     } else {
         forEachDifferingCell([&](int i) { return layersDiffer(cells[i], keptLayers[i]); }, refresh);
     }
+    return &genericCosts.costs[0][0];
+}
+
+void populateGenericCostMap(grid costMap) {
+    const int16_t *costs = genericCostsByCell();
     for (int x = 0; x < MAP_WIDTH; x++) {
-        std::memcpy(costMap[x], genericCosts.costs[x], sizeof genericCosts.costs[x]);
+        std::memcpy(costMap[x], costs + x * MAP_HEIGHT, MAP_HEIGHT * sizeof(int16_t));
     }
 }
 

@@ -3,6 +3,8 @@
 // a creature first needs it after the turn loop cleared its flag.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <queue>
 #include <utility>
@@ -221,19 +223,25 @@ struct keptSafetyMap {
 keptSafetyMap kept;
 
 // The inputs of both stages, cell by cell, as of the last call, with what each cell's inputs were
-// worked out from: its four layers and the flags of its own that they read (the loop mark, the
-// monster mark, and for a hidden passage the view mark), and the player's levitation and fire
-// immunity. A cell's inputs are worked out again only when one of these differs, when a monster
-// stands there (its state counts too), or when it is or was the player's cell or a stairway;
-// otherwise they are those of the last call. Every call brings every cell up to date, so the
-// changes it finds are the changes since the last call, and both stages were left over the
+// worked out from: its four layers and the flags of its own that they read (the loop mark and the
+// monster mark), and the player's levitation and fire immunity. A cell's inputs are worked out
+// again only when one of these differs, when a monster stands there (its state counts too), when
+// it is a hidden passage (the view mark counts too), or when it is or was the player's cell or a
+// stairway; otherwise they are those of the last call. Every call brings every cell up to date, so
+// the changes it finds are the changes since the last call, and both stages were left over the
 // inputs of the last call.
+//
+// A cell's source is kept as the map's sixteen bytes from the first layer on (the four layers)
+// and from the second layer on (three layers and the cell's flags, of which only the watched
+// ones are kept), each ready to be compared at once. A cell whose inputs are always worked out
+// again keeps a first layer that no cell holds.
 struct cellSource {
-    int32_t layers[NUMBER_TERRAIN_LAYERS];
-    uint32_t watched; // which flags the cell's inputs read
-    uint32_t flags;   // those flags as of the last call; never matched while a monster is there
+    cellBytes layers;
+    cellBytes fromSecondLayer;
 };
-constexpr uint32_t NEVER_MATCHED = ~0u;
+constexpr uint32_t WATCHED_FLAGS = CELL_ON_LOOP | CELL_HAS_MONSTER;
+constexpr int32_t NEVER_MATCHED = -1; // no tile has this row
+static_assert(offsetof(mapCell, cellFlags) == sizeof(mapCell::terrainLayers));
 
 struct safetyInputs {
     bool held = false;
@@ -251,10 +259,15 @@ struct safetyInputs {
 
 safetyInputs inputs;
 
-// Whether the cell's layers or watched flags differ from those of its source, folded into a word
-// that is 0 when they do not.
-inline uint64_t sourceDiffers(const mapCell &cell, const cellSource &source) {
-    return layersDiffer(cell, source.layers) | ((cell.cellFlags & source.watched) ^ source.flags);
+// Whether the cell's layers or watched flags differ from those of its source: every bit 0 when
+// they do not.
+inline cellBytes sourceDiffers(const mapCell &cell, const cellSource &source) {
+    static_assert(std::endian::native == std::endian::little);
+    // The second, third and fourth layers in full, and of the flags only those watched.
+    constexpr cellBytes watched = {~0ull, 0xFFFFFFFFull | (uint64_t)WATCHED_FLAGS << 32};
+    const auto *cellBytesAt = reinterpret_cast<const unsigned char *>(&cell);
+    return (loadCellBytes(cellBytesAt) ^ source.layers) |
+           ((loadCellBytes(cellBytesAt + 4) ^ source.fromSecondLayer) & watched);
 }
 
 // A respread recomputes at most this many cells; more, and the whole spread is cheaper.
@@ -283,10 +296,14 @@ void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &cha
     const cellTerrain cell = terrainAt(packed, x, y);
     const uint32_t cellFlags = pmap[x][y].cellFlags;
     cellSource &source = inputs.sources[x][y];
-    std::memcpy(source.layers, pmap[x][y].terrainLayers, sizeof source.layers);
-    source.watched =
-        CELL_ON_LOOP | CELL_HAS_MONSTER | (cell.hiddenPassage ? (uint32_t)CELL_IN_VIEW : 0u);
-    source.flags = (cellFlags & CELL_HAS_MONSTER) ? NEVER_MATCHED : cellFlags & source.watched;
+    int32_t words[NUMBER_TERRAIN_LAYERS + 1];
+    std::memcpy(words, pmap[x][y].terrainLayers, sizeof pmap[x][y].terrainLayers);
+    words[NUMBER_TERRAIN_LAYERS] = (int32_t)(cellFlags & WATCHED_FLAGS);
+    source.fromSecondLayer = loadCellBytes(words + 1);
+    if ((cellFlags & CELL_HAS_MONSTER) || cell.hiddenPassage) {
+        words[0] = NEVER_MATCHED;
+    }
+    source.layers = loadCellBytes(words);
 
     const bool onLoop = (cellFlags & CELL_ON_LOOP) != 0;
     bool hidden = false;

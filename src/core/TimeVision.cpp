@@ -55,8 +55,21 @@ static void demoteVisibilityOf(uint32_t &flags) {
 }
 
 void demoteVisibility() {
+    // Four cells that hold neither flag are passed over at once.
+    constexpr uint32_t SHIFTED = CELL_VISIBLE | CELL_WAS_VISIBLE;
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     mapCell *cells = &pmap[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+    int i = 0;
+    for (; i + 4 <= CELLS; i += 4) {
+        if ((cells[i].cellFlags | cells[i + 1].cellFlags | cells[i + 2].cellFlags |
+             cells[i + 3].cellFlags) &
+            SHIFTED) {
+            for (int k = i; k < i + 4; k++) {
+                demoteVisibilityOf(cells[k].cellFlags);
+            }
+        }
+    }
+    for (; i < CELLS; i++) {
         demoteVisibilityOf(cells[i].cellFlags);
     }
 }
@@ -129,9 +142,9 @@ void updateClairvoyance() {
     }
 }
 
-// The cells that revealed creatures reach by telepathy become telepathic and are discovered;
-// the telepathy of the turn before has been demoted.
-static void senseTelepathically() {
+// The cells that revealed creatures reach by telepathy become telepathic and are discovered,
+// and are added to *sensed unless it is null; the telepathy of the turn before has been demoted.
+static void senseTelepathically(sensedCellSet *sensed) {
     static charGrid mask;
     bool anyRevealed = false;
     creatureList *lists[] = {monsters, dormantMonsters};
@@ -152,6 +165,9 @@ static void senseTelepathically() {
             getFOVMask(mask, at.x, at.y, TELEPATHY_RADIUS, TERRAIN_BLOCKS_VISION, 0, false);
             pmap[at.x][at.y].cellFlags |= CELL_TELEPATHIC;
             discoverCell(at.x, at.y);
+            if (sensed != nullptr) {
+                sensed->add(at.x, at.y);
+            }
         }
     }
 
@@ -161,6 +177,9 @@ static void senseTelepathically() {
             if (mask[x][y]) {
                 pmap[x][y].cellFlags |= CELL_TELEPATHIC;
                 discoverCell((int16_t)x, (int16_t)y);
+                if (sensed != nullptr) {
+                    sensed->add(x, y);
+                }
             }
         }
     }
@@ -171,7 +190,13 @@ void updateTelepathy() {
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         demoteCellFlag(cells[i].cellFlags, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC);
     }
-    senseTelepathically();
+    senseTelepathically(nullptr);
+}
+
+static sensedCellSet sensedAtLastVision;
+
+const sensedCellSet &cellsSensedAtLastVision() {
+    return sensedAtLastVision;
 }
 
 // Shadow casting for the player's sight reads only the terrain, so it runs before the flags of
@@ -197,33 +222,62 @@ void updateVision(bool refreshDisplay) {
         flags = (flags & ~DEMOTED) | (flags & CELL_VISIBLE) << 6 | (flags & CELL_TELEPATHIC) << 1 |
                 (inView[cell] ? (uint32_t)CELL_IN_VIEW : 0);
     };
-    // A cell out of view that holds none of the demoted flags keeps its flags as they are, so
-    // where eight cells of the mask are out of view only the cells holding one are demoted.
+    // The pass also notes the cells that a sense reaches now or did the turn before, for the
+    // display. A cell out of view that holds none of the demoted flags keeps its flags as they
+    // are, so where eight cells of the mask are out of view only the cells holding one are
+    // demoted, and four cells holding none of them nor clairvoyance are passed over at once:
+    // none of the four is sensed.
+    constexpr uint32_t DEMOTED_OR_CLAIRVOYANT = DEMOTED | CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT;
+    sensedCellSet &sensed = sensedAtLastVision;
+    sensed = sensedCellSet{};
+    const auto noteIfSensed = [&](int k, int first) {
+        return (uint64_t)((cells[k].cellFlags & CELL_SENSED_NOW_OR_BEFORE) != 0) << (k - first);
+    };
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     int cell = 0;
     for (; cell + 8 <= CELLS; cell += 8) {
         uint64_t eight;
         memcpy(&eight, inView + cell, sizeof(eight));
+        uint64_t noted = 0;
         if (eight != 0) {
             for (int k = cell; k < cell + 8; k++) {
                 demote(k);
+                noted |= noteIfSensed(k, cell);
             }
-            continue;
+        } else {
+            const auto demoteFour = [&](int k) {
+                if (!((cells[k].cellFlags | cells[k + 1].cellFlags | cells[k + 2].cellFlags |
+                       cells[k + 3].cellFlags) &
+                      DEMOTED_OR_CLAIRVOYANT)) {
+                    return;
+                }
+                for (int j = k; j < k + 4; j++) {
+                    if (cells[j].cellFlags & DEMOTED) {
+                        demote(j);
+                    }
+                    noted |= noteIfSensed(j, cell);
+                }
+            };
+            demoteFour(cell);
+            demoteFour(cell + 4);
         }
-        for (int k = cell; k < cell + 8; k++) {
-            if (cells[k].cellFlags & DEMOTED) {
-                demote(k);
-            }
+        // Eight cells from a multiple of eight lie in one word.
+        if (noted != 0) {
+            sensed.bits[(unsigned)cell / 64] |= noted << ((unsigned)cell % 64);
         }
     }
     for (; cell < CELLS; cell++) {
         demote(cell);
+        if (cells[cell].cellFlags & CELL_SENSED_NOW_OR_BEFORE) {
+            sensed.add(cell / MAP_HEIGHT, cell % MAP_HEIGHT);
+        }
     }
 
     if (onMap) {
         const int16_t px = player.location.x;
         const int16_t py = player.location.y;
         pmap[px][py].cellFlags |= CELL_IN_VIEW | CELL_VISIBLE;
+        sensed.add(px, py);
         if (tavrin.clairvoyanceRingBonus < 0) {
             discoverCell(px, py);
         }
@@ -232,9 +286,15 @@ void updateVision(bool refreshDisplay) {
         updateClairvoyance();
     }
 
-    senseTelepathically();
+    senseTelepathically(&sensed);
+    // Lighting changes no flag of a sense.
     updateLighting();
-    updateFieldOfViewDisplay(true, refreshDisplay);
+    if (tavrin.clairvoyanceRingBonus != 0) {
+        // Clairvoyance has touched cells the pass did not note.
+        updateFieldOfViewDisplay(true, refreshDisplay);
+    } else {
+        updateFieldOfViewDisplay(sensed, true, refreshDisplay);
+    }
 
     if (player.status[STATUS_HALLUCINATING] > 0 && refreshDisplay) {
         if (floorItems != nullptr) {

@@ -2,6 +2,8 @@
 // above and creatures that arrive by the stairs or a pit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Architect.h"
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -125,8 +127,18 @@ TEST_F(ArchitectNavigationTest, WaypointMapsAreTheScansOverTheCostsWhenTheWaypoi
 // Refreshed maps follow the level as creatures fall asleep, wake, move and walls come and go: on
 // random ground, after each of 400 random changes one waypoint is refreshed in turn, and every
 // map is the plain scan over the costs of its own last refresh.
-TEST_F(ArchitectNavigationTest, RefreshedWaypointMapsAreTheScansOverTheCostsOfTheirRefresh) {
-    uint64_t state = 7;
+// The changes made between refreshes: creatures fall asleep or wake and step elsewhere, and
+// single cells are redrawn; with restingKinds creatures are also taken captive or freed and made
+// unable to move or able again, and with blocks a block of cells is now and then redrawn at once,
+// more changes than the refreshes keep a log of.
+struct waypointChangeMix {
+    uint64_t seed;
+    bool restingKinds;
+    bool blocks;
+};
+
+void expectRefreshedMapsAreScansAfterRandomChanges(architectFixture &level, waypointChangeMix mix) {
+    uint64_t state = mix.seed;
     const auto next = [&state](int n) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return (int)((state >> 33) % (uint64_t)n);
@@ -155,7 +167,10 @@ TEST_F(ArchitectNavigationTest, RefreshedWaypointMapsAreTheScansOverTheCostsOfTh
         populateGenericCostMap(costs);
         for (const creature *monst : creatures) {
             const position at = monst->location;
-            if (monst->state == STATE_SLEEPING && costs[at.x][at.y] >= 0) {
+            const bool rests = monst->state == STATE_SLEEPING ||
+                               (monst->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) ||
+                               (monst->bookkeepingFlags & MARK_CAPTIVE);
+            if (rests && costs[at.x][at.y] >= 0) {
                 costs[at.x][at.y] = COST_FORBIDDEN;
             }
         }
@@ -169,7 +184,21 @@ TEST_F(ArchitectNavigationTest, RefreshedWaypointMapsAreTheScansOverTheCostsOfTh
     for (int step = 0; step < 400; step++) {
         creature *monst = creatures[next(CREATURES)];
         const int change = next(20);
-        if (change < 8) {
+        if (mix.restingKinds && change < 4 && next(2) == 0) {
+            if (change < 2) {
+                monst->bookkeepingFlags ^= MARK_CAPTIVE;
+            } else {
+                monst->typeData.behaviorFlags ^= BEHAVIOR_CANNOT_MOVE;
+            }
+        } else if (mix.blocks && change == 19 && next(4) == 0) {
+            const position corner = randomCell();
+            const char ground[2] = {kinds[next(8)], 0};
+            for (int x = corner.x; x < std::min(corner.x + 30, MAP_WIDTH - 1); x++) {
+                for (int y = corner.y; y < std::min(corner.y + 20, MAP_HEIGHT - 1); y++) {
+                    drawMap(x, y, {next(3) == 0 ? "#" : ground});
+                }
+            }
+        } else if (change < 8) {
             monst->state = monst->state == STATE_SLEEPING ? STATE_WANDERING : STATE_SLEEPING;
         } else if (change < 17) {
             monst->location = randomCell();
@@ -189,6 +218,15 @@ TEST_F(ArchitectNavigationTest, RefreshedWaypointMapsAreTheScansOverTheCostsOfTh
             }
         }
     }
+}
+
+TEST_F(ArchitectNavigationTest, RefreshedWaypointMapsAreTheScansOverTheCostsOfTheirRefresh) {
+    expectRefreshedMapsAreScansAfterRandomChanges(level, {7, false, false});
+}
+
+// Creatures that rest for other reasons than sleep, and changes of many cells at once.
+TEST_F(ArchitectNavigationTest, RefreshedWaypointMapsFollowEveryKindOfRestAndLargeChanges) {
+    expectRefreshedMapsAreScansAfterRandomChanges(level, {11, true, true});
 }
 
 TEST_F(ArchitectNavigationTest, ALevelWithNoOpenGroundHasNoWaypoints) {

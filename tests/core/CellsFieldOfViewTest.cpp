@@ -1,12 +1,26 @@
 // The field-of-view display and the player's memory of cells: what light makes visible, what
 // coming into and going out of sight does, sightings during travel, and the layer a cell shows.
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "Cells.h"
 #include "Items.h"
 #include "support/TurnFixture.h"
 
 namespace {
+
+// The first tile whose fore or back colour dances, 0 for none.
+int32_t firstDancingTile() {
+    for (int32_t tile = 1; tile < NUMBER_TILETYPES; tile++) {
+        const tileType &type = tileCatalog[tile];
+        if ((type.foreColor && type.foreColor->dances) ||
+            (type.backColor && type.backColor->dances)) {
+            return tile;
+        }
+    }
+    return 0;
+}
 
 class FieldOfViewDisplayTest : public ::testing::Test {
 protected:
@@ -98,14 +112,7 @@ TEST_F(FieldOfViewDisplayTest, TelepathyOnUnexploredOpenGroundCountsTowardExperi
 }
 
 TEST_F(FieldOfViewDisplayTest, DancingColoursRefreshTheMemoryOfSeenCells) {
-    int32_t dancing = 0;
-    for (int32_t tile = 1; tile < NUMBER_TILETYPES && !dancing; tile++) {
-        const tileType &type = tileCatalog[tile];
-        if ((type.foreColor && type.foreColor->dances) ||
-            (type.backColor && type.backColor->dances)) {
-            dancing = tile;
-        }
-    }
+    const int32_t dancing = firstDancingTile();
     ASSERT_NE(dancing, 0);
     setTile(14, 7, LAYER_SURFACE, dancing);
     const struct {
@@ -150,6 +157,100 @@ TEST_F(FieldOfViewDisplayTest, ScentRisesOnlyOnOpenGround) {
     EXPECT_EQ(scentMap[14][7], 490) << "never lowered";
     addScentToCell(10, 7, 0);
     EXPECT_EQ(scentMap[10][7], 0) << "never on a wall";
+}
+
+// The whole-map display passes over runs of cells that no sense reaches, and the display through
+// a set of cells passes over the cells outside it; on random maps, sparse and dense in every
+// sense, both leave every cell as displaying the cells one by one in the same order does,
+// plotted and fast-forwarding alike.
+TEST_F(FieldOfViewDisplayTest, TheWholeMapDisplayEqualsDisplayingEachCellAlone) {
+    static constexpr uint32_t mixedFlags[] = {
+        CELL_IN_VIEW,         CELL_VISIBLE,      CELL_WAS_VISIBLE,          CELL_CLAIRVOYANT,
+        CELL_WAS_CLAIRVOYANT, CELL_TELEPATHIC,   CELL_WAS_TELEPATHIC,       CELL_DISCOVERED,
+        CELL_MAGIC_MAPPED,    CELL_MEMORY_FIXED, CELL_CLAIRVOYANT_DARKENED, CELL_COLORS_DANCE};
+    const int32_t dancing = firstDancingTile();
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
+    static mapCell whole[MAP_WIDTH][MAP_HEIGHT];
+    static lightCell startLight[MAP_WIDTH][MAP_HEIGHT];
+    const auto expectSameCells = [&](uint32_t seed) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const mapCell &a = whole[x][y];
+                const mapCell &b = pmap[x][y];
+                ASSERT_EQ(a.cellFlags, b.cellFlags) << seed << " " << x << "," << y;
+                ASSERT_EQ(a.memoryTerrain, b.memoryTerrain) << seed << " " << x << "," << y;
+                ASSERT_EQ(a.memoryCellFlags, b.memoryCellFlags) << seed << " " << x << "," << y;
+                ASSERT_EQ(a.memoryItemCategory, b.memoryItemCategory) << seed;
+                ASSERT_EQ(a.memoryAppearance.glyph, b.memoryAppearance.glyph) << seed;
+            }
+        }
+    };
+    for (uint32_t seed = 1; seed <= 40; seed++) {
+        std::mt19937 random(seed);
+        const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+        const int rarity = 1 + (int)(seed % 5) * 6; // a flag in 1 cell of 1, 7, 13, 19 or 25
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                mapCell &cell = pmap[x][y];
+                const int ground = below(6);
+                cell.terrainLayers[LAYER_DUNGEON] = ground == 0   ? TILE_GRANITE
+                                                    : ground == 1 ? TILE_WALL
+                                                                  : TILE_FLOOR;
+                cell.terrainLayers[LAYER_SURFACE] = below(8) ? 0 : dancing;
+                uint32_t flags = cell.cellFlags & CELL_HAS_PLAYER;
+                for (const uint32_t flag : mixedFlags) {
+                    flags |= below(rarity) ? 0 : flag;
+                }
+                cell.cellFlags = flags;
+                lightCell &light = tmap[x][y];
+                for (int c = 0; c < 3; c++) {
+                    light.currentLight[c] = (int16_t)(below(120) - 20);
+                    light.previousLight[c] = below(2) ? light.currentLight[c] : (int16_t)below(100);
+                }
+            }
+        }
+        tavrin.omniscientView = seed % 7 == 3;
+        tavrin.fastForwarding = seed % 2 == 0;
+        tavrin.playerTurnCount = seed;
+        player.status[STATUS_HALLUCINATING] = seed % 9 == 4 ? 30 : 0;
+        std::copy(&pmap[0][0], &pmap[0][0] + CELLS, &start[0][0]);
+        std::copy(&tmap[0][0], &tmap[0][0] + CELLS, &startLight[0][0]);
+
+        tavrin.xpxpGainedThisTurn = 0;
+        updateFieldOfViewDisplay(true, true);
+        const int16_t wholeGained = tavrin.xpxpGainedThisTurn;
+        std::copy(&pmap[0][0], &pmap[0][0] + CELLS, &whole[0][0]);
+
+        std::copy(&start[0][0], &start[0][0] + CELLS, &pmap[0][0]);
+        std::copy(&startLight[0][0], &startLight[0][0] + CELLS, &tmap[0][0]);
+        tavrin.xpxpGainedThisTurn = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = MAP_HEIGHT - 1; y >= 0; y--) {
+                updateFieldOfViewDisplay(cellSquare{x, x + 1, y, y + 1}, true, true, nullptr);
+            }
+        }
+        EXPECT_EQ(tavrin.xpxpGainedThisTurn, wholeGained) << seed;
+        expectSameCells(seed);
+
+        // The same through a set of the cells that holds every sensed cell and others at random.
+        std::copy(&start[0][0], &start[0][0] + CELLS, &pmap[0][0]);
+        std::copy(&startLight[0][0], &startLight[0][0] + CELLS, &tmap[0][0]);
+        sensedCellSet sensed;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if ((pmap[x][y].cellFlags & CELL_SENSED_NOW_OR_BEFORE) || below(5) == 0) {
+                    sensed.add(x, y);
+                }
+            }
+        }
+        tavrin.xpxpGainedThisTurn = 0;
+        updateFieldOfViewDisplay(sensed, true, true);
+        EXPECT_EQ(tavrin.xpxpGainedThisTurn, wholeGained) << seed;
+        expectSameCells(seed);
+    }
+    tavrin.omniscientView = tavrin.fastForwarding = false;
+    player.status[STATUS_HALLUCINATING] = 0;
 }
 
 } // namespace

@@ -670,4 +670,67 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingAfterRandomChangesKeepsTheSam
     tavrin.omniscientView = false;
 }
 
+// Every cell's appearance, drawn column by column from the bottom up, as numbers to compare.
+std::vector<int32_t> appearancesOfEveryCell() {
+    std::vector<int32_t> seen;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = MAP_HEIGHT - 1; y >= 0; y--) {
+            const look l = appearanceAt(x, y);
+            seen.push_back((int32_t)l.glyph);
+            for (const color &c : {l.fore, l.back}) {
+                for (const int16_t part : {c.red, c.green, c.blue, c.redJitter, c.greenJitter,
+                                           c.blueJitter, c.sharedJitter}) {
+                    seen.push_back(part);
+                }
+                seen.push_back(c.dances);
+            }
+        }
+    }
+    return seen;
+}
+
+// The appearance keeps each cell's terrain picture; with tiles, discovery, mapping and perception
+// changing at random between drawings and the all-seeing view coming and going, every cell looks,
+// keeps and draws as it does when nothing kept is known.
+TEST_F(AppearanceTest, KeptTerrainLooksAfterRandomChangesDrawAsFreshOnes) {
+    static constexpr uint32_t changedFlags[] = {CELL_DISCOVERED, CELL_MAGIC_MAPPED, CELL_VISIBLE,
+                                                CELL_TELEPATHIC, CELL_CLAIRVOYANT,  CELL_IN_VIEW,
+                                                CELL_ON_PATH,    CELL_MEMORY_FIXED};
+    creatures.placePlayer(10, 10);
+    creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    items.floor(WEAPON, 0, 50, 12);
+    std::mt19937 random(31);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    for (uint32_t round = 1; round <= 40; round++) {
+        for (int change = 0; change < 80; change++) {
+            mapCell &cell = pmap[1 + below(MAP_WIDTH - 2)][1 + below(MAP_HEIGHT - 2)];
+            cell.terrainLayers[below(NUMBER_TERRAIN_LAYERS)] =
+                below(2) ? 0 : below(NUMBER_TILETYPES);
+            cell.cellFlags ^= changedFlags[below(8)];
+        }
+        tavrin.omniscientView = round % 7 == 3;
+        tavrin.colorEffectsDisabled = round % 5 == 2;
+        player.status[STATUS_HALLUCINATING] = round % 6 == 4 ? 60 : 0;
+        const std::vector<mapCell> start(&pmap[0][0], &pmap[0][0] + MAP_WIDTH * MAP_HEIGHT);
+        std::vector<int32_t> seen[2];
+        std::vector<keptCell> kept[2];
+        uint32_t nextDisplay[2];
+        for (const bool fresh : {false, true}) {
+            std::copy(start.begin(), start.end(), &pmap[0][0]);
+            if (fresh) {
+                forgetKeptTerrainLooks();
+            }
+            seedRandomGenerator(round);
+            seen[fresh] = appearancesOfEveryCell();
+            kept[fresh] = keptCells();
+            nextDisplay[fresh] = range(1u << 30, RNG_DISPLAY);
+        }
+        EXPECT_TRUE(seen[0] == seen[1]) << "round " << round;
+        EXPECT_TRUE(kept[0] == kept[1]) << "round " << round;
+        EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "round " << round;
+    }
+    tavrin.omniscientView = tavrin.colorEffectsDisabled = false;
+    player.status[STATUS_HALLUCINATING] = 0;
+}
+
 } // namespace

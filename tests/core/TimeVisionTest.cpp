@@ -307,4 +307,46 @@ TEST_F(VisionTest, TheFlavourLineDescribesThePlayersCellWhileDisturbed) {
     tavrin.equippedArmor = nullptr;
 }
 
+// The vision pass notes for its display the cells a sense reaches now or did the turn before. On
+// random maps, moving the player and flipping every sense flag at random between passes, with
+// telepathic minds about, every cell that holds a flag of a sense after the pass was noted.
+TEST_F(VisionTest, TheCellsNotedForTheDisplayHoldEveryCellASenseReaches) {
+    static constexpr uint32_t flipped[] = {
+        CELL_VISIBLE,        CELL_WAS_VISIBLE, CELL_IN_VIEW,         CELL_TELEPATHIC,
+        CELL_WAS_TELEPATHIC, CELL_CLAIRVOYANT, CELL_WAS_CLAIRVOYANT, CELL_DISCOVERED};
+    seedRandomGenerator(41);
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            setTile(x, y, LAYER_DUNGEON, rand_range(0, 99) < 15 ? TILE_WALL : TILE_FLOOR);
+        }
+    }
+    creature *minds[] = {game.addMonster(30, 20), game.addMonster(60, 4),
+                         game.addDormantMonster(5, 25)};
+    for (creature *mind : minds) {
+        mind->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
+    }
+    for (int round = 0; round < 200; round++) {
+        const int flips = rand_range(0, 300);
+        for (int n = 0; n < flips; n++) {
+            pmap[rand_range(0, MAP_WIDTH - 1)][rand_range(0, MAP_HEIGHT - 1)].cellFlags ^=
+                flipped[rand_range(0, 7)];
+        }
+        if (rand_range(0, 5) == 0) {
+            pmap[player.location.x][player.location.y].cellFlags &= ~CELL_HAS_PLAYER;
+            game.placePlayer((int16_t)rand_range(1, MAP_WIDTH - 2),
+                             (int16_t)rand_range(1, MAP_HEIGHT - 2));
+        }
+        player.status[STATUS_TELEPATHIC] = rand_range(0, 3) == 0 ? 10 : 0;
+        updateVision(round % 2 == 0);
+        const sensedCellSet &noted = cellsSensedAtLastVision();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (pmap[x][y].cellFlags & CELL_SENSED_NOW_OR_BEFORE) {
+                    ASSERT_TRUE(noted.holds(x, y)) << "round " << round << " " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
