@@ -68,6 +68,10 @@ struct castFrame {
     fixedPoint maxRadius;
     int64_t radiusSquared;
     uint32_t forbiddenTerrain, forbiddenFlags;
+    // When not null, what stops sight instead: a cell stops it when stops[x * MAP_HEIGHT + y]
+    // has one of stopBits.
+    const uint8_t *stops;
+    uint8_t stopBits;
     bool cautiousOnWalls;
     // The far row of a column cut back to the radius, by column; 1 when not yet worked out.
     int32_t cutFarRow[MAP_WIDTH + MAP_HEIGHT + 2];
@@ -78,12 +82,16 @@ inline bool cellOffMap(int x, int y) {
     return (unsigned)x >= (unsigned)MAP_WIDTH || (unsigned)y >= (unsigned)MAP_HEIGHT;
 }
 
+template <bool kept>
 inline bool cellStopsSight(const castFrame &cast, int x, int y) {
+    if (kept) {
+        return (cast.stops[x * MAP_HEIGHT + y] & cast.stopBits) != 0;
+    }
     return (terrainFlagsAtLoc(x, y) & cast.forbiddenTerrain) ||
            (pmap[x][y].cellFlags & cast.forbiddenFlags);
 }
 
-template <int octant>
+template <int octant, bool kept>
 void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope) {
     constexpr octantFrame f = OCTANT_FRAMES[octant];
     if ((int64_t)i * FIXED_ONE >= cast.maxRadius) {
@@ -109,7 +117,7 @@ void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope
     const int columnY = cast.yLoc + f.yi * i;
     int x = columnX + f.xj * farRow;
     int y = columnY + f.yj * farRow;
-    bool lit = !cellOffMap(x, y) && !cellStopsSight(cast, x, y);
+    bool lit = !cellOffMap(x, y) && !cellStopsSight<kept>(cast, x, y);
 
     for (int32_t j = farRow; j <= nearRow; j++) {
         x = columnX + f.xj * j;
@@ -117,7 +125,7 @@ void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope
         if (cellOffMap(x, y)) {
             continue;
         }
-        if (!cellStopsSight(cast, x, y)) {
+        if (!cellStopsSight<kept>(cast, x, y)) {
             cast.grid[x][y] = 1;
             if (!lit) {
                 lit = true;
@@ -140,12 +148,12 @@ void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope
             lit = false;
             const int32_t newEndSlope = ((j * LOS_SLOPE_GRANULARITY - 16384) / (2 * i - 1)) * 2;
             if (startSlope <= newEndSlope) {
-                castColumn<octant>(cast, i + 1, startSlope, newEndSlope);
+                castColumn<octant, kept>(cast, i + 1, startSlope, newEndSlope);
             }
         }
     }
     if (lit && startSlope <= endSlope) {
-        castColumn<octant>(cast, i + 1, startSlope, endSlope);
+        castColumn<octant, kept>(cast, i + 1, startSlope, endSlope);
     }
 }
 
@@ -159,6 +167,8 @@ castFrame castFor(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadiu
     cast.radiusSquared = maxRadius * maxRadius / ((int64_t)1 << 32);
     cast.forbiddenTerrain = forbiddenTerrain;
     cast.forbiddenFlags = forbiddenFlags;
+    cast.stops = nullptr;
+    cast.stopBits = 0;
     cast.cautiousOnWalls = cautiousOnWalls;
     // A column at or past the radius reads no cut row: only the columns below it are marked.
     constexpr int64_t COLUMNS = MAP_WIDTH + MAP_HEIGHT + 2;
@@ -170,31 +180,32 @@ castFrame castFor(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadiu
 }
 
 // An octant number outside 2 to 8 casts in the frame of octant 1, as betweenOctant1andN maps it.
+template <bool kept>
 void castOctant(castFrame &cast, int octant, int32_t column, int32_t startSlope, int32_t endSlope) {
     switch (octant) {
     case 2:
-        castColumn<2>(cast, column, startSlope, endSlope);
+        castColumn<2, kept>(cast, column, startSlope, endSlope);
         break;
     case 3:
-        castColumn<3>(cast, column, startSlope, endSlope);
+        castColumn<3, kept>(cast, column, startSlope, endSlope);
         break;
     case 4:
-        castColumn<4>(cast, column, startSlope, endSlope);
+        castColumn<4, kept>(cast, column, startSlope, endSlope);
         break;
     case 5:
-        castColumn<5>(cast, column, startSlope, endSlope);
+        castColumn<5, kept>(cast, column, startSlope, endSlope);
         break;
     case 6:
-        castColumn<6>(cast, column, startSlope, endSlope);
+        castColumn<6, kept>(cast, column, startSlope, endSlope);
         break;
     case 7:
-        castColumn<7>(cast, column, startSlope, endSlope);
+        castColumn<7, kept>(cast, column, startSlope, endSlope);
         break;
     case 8:
-        castColumn<8>(cast, column, startSlope, endSlope);
+        castColumn<8, kept>(cast, column, startSlope, endSlope);
         break;
     default:
-        castColumn<1>(cast, column, startSlope, endSlope);
+        castColumn<1, kept>(cast, column, startSlope, endSlope);
         break;
     }
 }
@@ -206,7 +217,7 @@ void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fi
                    uint32_t forbiddenFlags, bool cautiousOnWalls) {
     castFrame cast =
         castFor(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
-    castOctant(cast, octant, column, startSlope, endSlope);
+    castOctant<false>(cast, octant, column, startSlope, endSlope);
 }
 
 void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
@@ -214,7 +225,17 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
     castFrame cast =
         castFor(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
     for (int octant = 1; octant <= 8; octant++) {
-        castOctant(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
+        castOctant<false>(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
+    }
+}
+
+void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                       const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls) {
+    castFrame cast = castFor(grid, xLoc, yLoc, maxRadius, 0, 0, cautiousOnWalls);
+    cast.stops = stops;
+    cast.stopBits = stopBits;
+    for (int octant = 1; octant <= 8; octant++) {
+        castOctant<true>(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
     }
 }
 

@@ -16,6 +16,11 @@ constexpr int32_t LOS_SLOPE_GRANULARITY = 32768;
 // mask; the origin is never marked.
 void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                 uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls);
+// getFOVMask with what stops sight read from a byte per cell: a cell stops sight when
+// stops[x * MAP_HEIGHT + y] has one of stopBits. Marks the same cells as getFOVMask whose
+// forbidden terrain and flags stop sight in exactly the cells whose byte has one of stopBits.
+void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                       const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls);
 // One column of one octant, and recursively the columns behind it.
 void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixedPoint maxRadius,
                    int16_t column, int32_t startSlope, int32_t endSlope, uint32_t forbiddenTerrain,

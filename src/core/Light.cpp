@@ -43,8 +43,10 @@ static fixedPoint cellDistance(const int32_t *table, int squaredDistance) {
 // octant only, whose two cells are the diagonal and the axis neighbour: a neighbour is marked
 // when it is open, or when it blocks and the cast is not cautious or the origin is in view. Below
 // a squared whole radius of 2 it marks nothing.
-void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
-                         uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
+// The neighbour mask, with blocked(x, y) telling whether a cell stops sight.
+template <typename F>
+static void markNeighbours(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                           bool cautiousOnWalls, F blocked) {
     if (maxRadius <= FIXED_ONE || maxRadius * maxRadius / ((int64_t)1 << 32) < 2) {
         return;
     }
@@ -56,12 +58,18 @@ void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint m
         if (!coordinatesAreInMap(x, y)) {
             continue;
         }
-        const bool blocked =
-            cellHasTerrainFlag(x, y, forbiddenTerrain) || (pmap[x][y].cellFlags & forbiddenFlags);
-        if (!blocked || !cautiousOnWalls || originInView) {
+        if (!cautiousOnWalls || originInView || !blocked(x, y)) {
             grid[x][y] = 1;
         }
     }
+}
+
+void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                         uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
+    markNeighbours(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [&](int x, int y) {
+        return cellHasTerrainFlag(x, y, forbiddenTerrain) ||
+               (pmap[x][y].cellFlags & forbiddenFlags);
+    });
 }
 
 drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool maintainShadows) {
@@ -114,6 +122,20 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y) {
 
 void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
                       bool passesCreatures, bool cautiousOnWalls) {
+    const uint8_t *stops = keptLightStops();
+    if (stops != nullptr) {
+        const uint8_t stopBits = passesCreatures
+                                     ? STOPPED_BY_TERRAIN
+                                     : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
+        if (radiusFixed <= 2 * FIXED_ONE) {
+            markNeighbours(mask, x, y, radiusFixed, cautiousOnWalls, [&](int i, int j) {
+                return (stops[i * MAP_HEIGHT + j] & stopBits) != 0;
+            });
+        } else {
+            getFOVMaskOfStops(mask, x, y, radiusFixed, stops, stopBits, cautiousOnWalls);
+        }
+        return;
+    }
     const uint32_t stopFlags = passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
     if (radiusFixed <= 2 * FIXED_ONE) {
         getNeighbourFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags,
@@ -121,6 +143,50 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
     } else {
         getFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags, cautiousOnWalls);
     }
+}
+
+// A light this wide or narrower notes its whole square; a wider one notes the rows of each column
+// it lit.
+constexpr int NARROW_LIGHT = 16;
+
+// Adds the light to the cells the mask marks within its square and notes them with the light's
+// own cell; true when one of them is in the player's view.
+template <bool saturate, bool narrow>
+static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t fadePercent,
+                           int16_t x, int16_t y) {
+    if (narrow) {
+        const cellSquare own =
+            coordinatesAreInMap(x, y) ? cellSquare{x, x + 1, y, y + 1} : cellSquare{};
+        const cellSquare lit =
+            cellSquare{light.minX, light.maxX, light.minY, light.maxY}.joined(own);
+        noteLitSquare(lit.minX, lit.maxX, lit.minY, lit.maxY);
+    } else if (coordinatesAreInMap(x, y)) {
+        noteLitSquare(x, x + 1, y, y + 1);
+    }
+    const int32_t *distances = cellDistanceTable();
+    bool reachedView = false;
+    for (int i = light.minX; i < light.maxX; i++) {
+        int first = MAP_HEIGHT;
+        int last = -1;
+        for (int j = light.minY; j < light.maxY; j++) {
+            if (mask[i][j]) {
+                const fixedPoint distance =
+                    cellDistance(distances, (i - x) * (i - x) + (j - y) * (j - y));
+                const int16_t multiplier =
+                    multiplierAtDistance(fadePercent, light.radiusFixed, distance);
+                reachedView |=
+                    addLightToCell<saturate>(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
+                if (!narrow) {
+                    first = j < first ? j : first;
+                    last = j;
+                }
+            }
+        }
+        if (!narrow) {
+            noteLitSquare(i, i + 1, first, last + 1);
+        }
+    }
+    return reachedView;
 }
 
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
@@ -133,19 +199,15 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
     }
     lightFieldOfView(mask, x, y, light.radiusFixed, theLight->passesCreatures, !isMinersLight);
 
-    const int32_t *distances = cellDistanceTable();
-    const int16_t fadePercent = theLight->fadePercent;
-    bool reachedView = false;
-    for (int i = light.minX; i < light.maxX; i++) {
-        for (int j = light.minY; j < light.maxY; j++) {
-            if (mask[i][j]) {
-                const fixedPoint distance =
-                    cellDistance(distances, (i - x) * (i - x) + (j - y) * (j - y));
-                const int16_t multiplier =
-                    multiplierAtDistance(fadePercent, light.radiusFixed, distance);
-                reachedView |= addLightToCell(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
-            }
-        }
+    const bool saturate = !lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
+    const int16_t fade = theLight->fadePercent;
+    bool reachedView;
+    if (light.maxX - light.minX <= NARROW_LIGHT) {
+        reachedView = saturate ? addLightToMask<true, true>(mask, light, fade, x, y)
+                               : addLightToMask<false, true>(mask, light, fade, x, y);
+    } else {
+        reachedView = saturate ? addLightToMask<true, false>(mask, light, fade, x, y)
+                               : addLightToMask<false, false>(mask, light, fade, x, y);
     }
     lightOwnCell(light, x, y);
     return reachedView;
@@ -283,20 +345,6 @@ void updateMinersLightRadius() {
     const fixedPoint hundredths = r / FIXED_ONE > 30000 ? 30000 : r / FIXED_ONE;
     tavrin.minersLight.radiusRange.low = (int16_t)hundredths;
     tavrin.minersLight.radiusRange.high = (int16_t)hundredths;
-}
-
-void updateDisplayDetail() {
-    const lightCell *lights = &tmap[0][0];
-    const mapCell *cells = &pmap[0][0];
-    char *detail = &displayDetail[0][0];
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        const int16_t *light = lights[i].currentLight;
-        if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
-            detail[i] = 2;
-        } else {
-            detail[i] = (cells[i].cellFlags & CELL_DARK) ? 0 : 1;
-        }
-    }
 }
 
 bool playerInDarkness() {

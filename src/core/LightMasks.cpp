@@ -4,6 +4,7 @@
 // a light reaches at a given radius change only when a cell in its reach starts or stops stopping
 // light.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -40,17 +41,6 @@ int32_t magnitude(int32_t value) {
     return value < 0 ? -value : value;
 }
 
-// The most a painted light can add to one cell's channel: its multiplier lies between its fade
-// and 100, since the cells it reaches lie within its radius; its own cell takes the full colour.
-int32_t largestAddition(const drawnLight &light, int16_t fadePercent) {
-    int32_t largest = 0;
-    for (const int16_t component : light.components) {
-        largest = magnitude(component) > largest ? magnitude(component) : largest;
-    }
-    const int32_t multiplier = magnitude(fadePercent) > 100 ? magnitude(fadePercent) : 100;
-    return largest * multiplier / 100;
-}
-
 // One cell that a light reaches, with its strength there. A wall seen by a cautious light is lit
 // only while the cell in front of it, one step nearer the light on both axes, is in view.
 struct keptCell {
@@ -58,6 +48,13 @@ struct keptCell {
     uint16_t condition;      // the cell in front of a wall, or NO_CONDITION
     int16_t multiplier;      // percent of the light's colour
     int32_t contribution[3]; // the colour last painted here: components x multiplier / 100
+};
+
+// The rows [low, high) of one column that hold cells of a mask.
+struct maskColumn {
+    uint8_t x;
+    uint8_t low;
+    uint8_t high;
 };
 
 struct keptMask {
@@ -84,6 +81,7 @@ struct keptMask {
     int16_t nextAtOrigin = NO_MASK; // the next mask with the same origin
     std::vector<keptCell> cells;    // the cells lit unconditionally, then the conditional walls
     size_t firstWall = 0;
+    std::vector<maskColumn> columns; // the columns of its cells, made with them
 };
 
 // A glowing layer of the map.
@@ -102,6 +100,219 @@ struct drawnGlow {
     drawnLight light;
 };
 
+// The rows [low, high) of a column.
+struct rowSpan {
+    int low;
+    int high;
+};
+
+// Per column of the map, a span of rows [low, high), empty when low >= high.
+struct columnSpans {
+    int16_t low[MAP_WIDTH];
+    int16_t high[MAP_WIDTH];
+
+    // Every cell of the map, until its state is known.
+    columnSpans() { whole(); }
+    // The column's span, with low <= high.
+    rowSpan rows(int x) const {
+        return low[x] < high[x] ? rowSpan{low[x], high[x]} : rowSpan{0, 0};
+    }
+    void whole() {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            low[x] = 0;
+            high[x] = MAP_HEIGHT;
+        }
+    }
+    void clear() {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            low[x] = MAP_HEIGHT;
+            high[x] = 0;
+        }
+    }
+    // Widens the spans to hold the half-open square, which lies within the map.
+    void add(int minX, int maxX, int minY, int maxY) {
+        if (minY >= maxY) {
+            return;
+        }
+        for (int x = minX; x < maxX; x++) {
+            low[x] = (int16_t)(minY < low[x] ? minY : low[x]);
+            high[x] = (int16_t)(maxY > high[x] ? maxY : high[x]);
+        }
+    }
+    void add(const maskColumn &column) {
+        low[column.x] = column.low < low[column.x] ? column.low : low[column.x];
+        high[column.x] = column.high > high[column.x] ? column.high : high[column.x];
+    }
+    void add(const columnSpans &other) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            if (other.low[x] < other.high[x]) {
+                low[x] = other.low[x] < low[x] ? other.low[x] : low[x];
+                high[x] = other.high[x] > high[x] ? other.high[x] : high[x];
+            }
+        }
+    }
+};
+
+static_assert(sizeof(lightCell) == 6 * sizeof(int16_t), "a cell's light is six channels, unpadded");
+static_assert(std::endian::native == std::endian::little, "a cell's light is read as words");
+
+// The first word of a cell's light: the current light and the first previous channel.
+uint64_t lowerLightWord(const lightCell &light) {
+    uint64_t word;
+    memcpy(&word, &light, sizeof(word));
+    return word;
+}
+
+// The current light becomes the previous light and the current light is 0.
+void passLightOn(lightCell &light) {
+    const uint64_t lower = lowerLightWord(light);
+    const uint64_t newLower = lower << 48;
+    const uint32_t newUpper = (uint32_t)(lower >> 16);
+    memcpy(reinterpret_cast<char *>(&light), &newLower, sizeof(newLower));
+    memcpy(reinterpret_cast<char *>(&light) + sizeof(uint64_t), &newUpper, sizeof(newUpper));
+}
+
+uint64_t wordAt(const unsigned char *at) {
+    uint64_t word;
+    memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+// Whether the bytes hold nothing but zeros. The last word read may overlap the one before it.
+bool bytesAreZero(const unsigned char *from, size_t count) {
+    constexpr size_t WORD = sizeof(uint64_t);
+    if (count < WORD) {
+        uint64_t any = 0;
+        if (count >= sizeof(uint32_t)) {
+            uint32_t first;
+            uint32_t last;
+            memcpy(&first, from, sizeof(first));
+            memcpy(&last, from + count - sizeof(last), sizeof(last));
+            return (first | last) == 0;
+        }
+        for (size_t k = 0; k < count; k++) {
+            any |= from[k];
+        }
+        return any == 0;
+    }
+    uint64_t any = wordAt(from + count - WORD);
+    const unsigned char *end = from + count - WORD;
+    for (; from + 4 * WORD <= end; from += 4 * WORD) {
+        any |=
+            wordAt(from) | wordAt(from + WORD) | wordAt(from + 2 * WORD) | wordAt(from + 3 * WORD);
+    }
+    for (; from < end; from += WORD) {
+        any |= wordAt(from);
+    }
+    return any == 0;
+}
+
+// Whether every cell of the grid (cells of the given size, x * MAP_HEIGHT + y) outside the spans
+// holds only zero bytes. The cells between two spans lie in one run.
+bool zeroOutside(const void *grid, size_t cellSize, const columnSpans &spans) {
+    const unsigned char *bytes = static_cast<const unsigned char *>(grid);
+    size_t runStart = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        if (spans.low[x] >= spans.high[x]) {
+            continue;
+        }
+        const size_t spanStart = (size_t)(x * MAP_HEIGHT + spans.low[x]);
+        if (!bytesAreZero(bytes + runStart * cellSize, (spanStart - runStart) * cellSize)) {
+            return false;
+        }
+        runStart = (size_t)(x * MAP_HEIGHT + spans.high[x]);
+    }
+    return bytesAreZero(bytes + runStart * cellSize, (CELL_COUNT - runStart) * cellSize);
+}
+
+// The cells a lighting pass may find lit. Starting a pass turns every cell's light into its
+// previous light, darkens it and puts it in shadow; a cell that holds no light, current or
+// previous, and is in shadow is left as it was by that. Every painting of a light within a pass
+// notes the cells it may reach (the rows of each column that its mask holds, or its square, and
+// its own cell), and the summed steady glow the squares of its lights: a cell lit by a pass is
+// noted in it. The start visits the cells noted in the last two passes, after making sure that
+// every other cell holds no light, current or previous (lights painted between passes, such as a
+// bolt's, and backups restored note nothing: any light they leave outside those cells is found
+// here, and the whole map is visited then); the shadow is checked in every cell with its layers.
+// After the start every cell holds no light. The display detail of a cell is worked out from its
+// light and shadow before the miner's light: a cell not noted in this pass is dark and in shadow
+// and takes detail 0, so the detail is worked out in the cells noted in this pass and in those
+// noted when it was last worked out.
+class litCells {
+public:
+    // The cells whose light the start passes on: those noted since the start of the pass before,
+    // or every cell when a light outside them was written by something that noted nothing.
+    const columnSpans &startPass() {
+        visit = sinceLastPass;
+        visit.add(sincePassBefore);
+        if (!zeroOutside(tmap, sizeof(lightCell), visit)) {
+            visit.whole();
+            sinceLastPass.whole();
+        }
+        sincePassBefore = sinceLastPass;
+        sinceLastPass.clear();
+        return visit;
+    }
+
+    void add(int minX, int maxX, int minY, int maxY) { sinceLastPass.add(minX, maxX, minY, maxY); }
+    void add(const columnSpans &spans) { sinceLastPass.add(spans); }
+    void add(const std::vector<maskColumn> &columns) {
+        for (const maskColumn &column : columns) {
+            sinceLastPass.add(column);
+        }
+    }
+
+    // Within a pass, the cells noted in it and those whose detail was not 0; outside a pass,
+    // where lights note nothing, every cell.
+    void updateDetail(bool inPass) {
+        columnSpans visit = sinceLastPass;
+        visit.add(detailed);
+        if (!inPass || !zeroOutside(displayDetail, sizeof(char), visit)) {
+            visit.whole();
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            char *detail = displayDetail[x];
+            const int low = visit.low[x];
+            const int high = visit.high[x];
+            const lightCell *lights = tmap[x];
+            const mapCell *cells = pmap[x];
+            for (int y = low; y < high; y++) {
+                const int16_t *light = lights[y].currentLight;
+                if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
+                    detail[y] = 2;
+                } else {
+                    detail[y] = (cells[y].cellFlags & CELL_DARK) ? 0 : 1;
+                }
+            }
+        }
+        // A detail that is not 0 lies in a cell noted in this pass.
+        detailed = sinceLastPass;
+        if (!inPass) {
+            detailed.whole();
+        }
+    }
+
+private:
+    // The cells noted since the start of the last pass, and between the starts of the pass
+    // before and the last.
+    columnSpans sinceLastPass;
+    columnSpans sincePassBefore;
+    columnSpans visit;
+    columnSpans detailed;
+};
+
+// Between startLightingPass and endLightingPass.
+bool passOpen = false;
+// Within a pass, the most that one channel of any cell's current light can hold: every cell
+// starts the pass at 0, and each painting adds at most its largest addition to a channel.
+int32_t passLightBound = 0;
+
+// Adds the light's largest addition to the bound.
+void raiseLightBound(int32_t largest) {
+    passLightBound =
+        passLightBound + largest > INT16_MAX ? INT16_MAX + 1 : passLightBound + largest;
+}
+
 class lightMaskKeeper {
 public:
     lightMaskKeeper() {
@@ -115,6 +326,9 @@ public:
                 mask = NO_MASK;
             }
         }
+        summedSpans.clear();
+        // As seenCells has it: a creature in every cell, and no terrain blocking vision.
+        memset(stopsLight, STOPPED_BY_CREATURE, sizeof(stopsLight));
     }
 
     void startPass() {
@@ -125,65 +339,46 @@ public:
             memset(changedCells, 0, sizeof(changedCells));
             anyChangeNoted = false;
         }
-        uint64_t terrainRegions = 0;
-        uint64_t creatureRegions = 0;
-        bool glowChanged = false;
-        const tileTraits *traits = tileTraitsTable();
-        lightCell *lights = &tmap[0][0];
-        mapCell *cells = &pmap[0][0];
-        for (int i = 0; i < CELL_COUNT; i++) {
-            lightCell &light = lights[i];
-            memcpy(light.previousLight, light.currentLight, sizeof(light.previousLight));
-            memset(light.currentLight, 0, sizeof(light.currentLight));
-            mapCell &cell = cells[i];
-            const uint32_t flags = cell.cellFlags;
-            cell.cellFlags = flags | CELL_DARK;
-
-            // The layers and the creature mark against those of the last pass, in one test.
-            keptCellState &seen = seenCells[i];
-            const uint32_t marks = (flags & CREATURE_MARKS) != 0;
-            const int32_t *now = cell.terrainLayers;
-            uint64_t nowWords[2];
-            uint64_t seenWords[2];
-            memcpy(nowWords, now, sizeof(nowWords));
-            memcpy(seenWords, seen.layers, sizeof(seenWords));
-            const uint64_t layersDiffer =
-                (nowWords[0] ^ seenWords[0]) | (nowWords[1] ^ seenWords[1]);
-            if ((layersDiffer | (marks ^ seen.creatureMarks)) == 0) {
-                continue;
-            }
-            if (marks != seen.creatureMarks) {
-                seen.creatureMarks = marks;
-                noteChange(creaturesChangedRows, i, CREATURES_CHANGED);
-                creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
-            }
-            if (layersDiffer == 0) {
-                continue;
-            }
-            memcpy(seen.layers, now, sizeof(seen.layers));
-            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                if (summedAt[i][layer] != NO_MASK) {
-                    unsum(summedAt[i][layer]);
+        passChanges changes;
+        const columnSpans &visit = litSpans.startPass();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            // The cells outside the column's span hold no light and keep it; those inside it
+            // pass their light on and go dark. Every cell starts in shadow.
+            const rowSpan span = visit.rows(x);
+            lightCell *lights = tmap[x];
+            mapCell *column = pmap[x];
+            keptCellState *seen = &seenCells[x * MAP_HEIGHT];
+            const auto compare = [&](int y, uint32_t flags) {
+                // The layers, the creature marks and the shadow against those of the last pass,
+                // in one test.
+                uint64_t nowWords[2];
+                uint64_t seenWords[2];
+                memcpy(nowWords, column[y].terrainLayers, sizeof(nowWords));
+                memcpy(seenWords, seen[y].layers, sizeof(seenWords));
+                const uint64_t layersDiffer =
+                    (nowWords[0] ^ seenWords[0]) | (nowWords[1] ^ seenWords[1]);
+                if ((layersDiffer | ((flags & (CREATURE_MARKS | CELL_DARK)) ^ seen[y].flagBits)) !=
+                    0) {
+                    noteCell(x * MAP_HEIGHT + y, changes);
                 }
+            };
+            for (int y = 0; y < span.low; y++) {
+                compare(y, column[y].cellFlags);
             }
-            uint32_t terrain = 0;
-            bool glows = false;
-            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                terrain |= traits[now[layer]].terrainFlags;
-                glows |= traits[now[layer]].glowLightId != 0;
+            for (int y = span.low; y < span.high; y++) {
+                passLightOn(lights[y]);
+                const uint32_t flags = column[y].cellFlags | CELL_DARK;
+                column[y].cellFlags = flags;
+                compare(y, flags);
             }
-            const bool blocks = (terrain & TERRAIN_BLOCKS_VISION) != 0;
-            if (blocks != blocksVision[i]) {
-                blocksVision[i] = blocks;
-                noteChange(terrainChangedRows, i, TERRAIN_CHANGED);
-                terrainRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
+            for (int y = span.high; y < MAP_HEIGHT; y++) {
+                compare(y, column[y].cellFlags);
             }
-            if (glows) {
-                awaitSum((uint16_t)i);
-            }
-            glowChanged = glowChanged || glows || glowsHere[i];
-            glowsHere[i] = glows;
         }
+        const uint64_t terrainRegions = changes.terrainRegions;
+        const uint64_t creatureRegions = changes.creatureRegions;
+        const bool glowChanged = changes.glowChanged;
+        stopsNoted = true;
         if (glowChanged) {
             glowing.clear();
             for (int i = 0; i < CELL_COUNT; i++) {
@@ -290,6 +485,7 @@ public:
     }
 
     void endPass() {
+        stopsNoted = false;
         for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
             keptMask &mask = masks[n];
             if (mask.live && !mask.painted && !mask.summed) {
@@ -320,6 +516,63 @@ private:
                 f(&lightCatalog[glow], x, y, layer);
             }
         }
+    }
+
+    // What the start of a pass found changed.
+    struct passChanges {
+        uint64_t terrainRegions = 0;  // the regions of cells that started or stopped stopping light
+        uint64_t creatureRegions = 0; // the regions of cells a creature came to or left
+        bool glowChanged = false;     // a cell that glows or glowed changed its layers
+    };
+
+    // Notes what changed in a cell whose layers, creature marks or shadow differ from those of
+    // the last pass.
+    void noteCell(int i, passChanges &changes) {
+        const tileTraits *traits = tileTraitsTable();
+        mapCell &cell = (&pmap[0][0])[i];
+        const uint32_t flags = cell.cellFlags;
+        keptCellState &seen = seenCells[i];
+        const int32_t *now = cell.terrainLayers;
+        // A cell left out of the shadow by something other than a light, such as a level
+        // coming back, starts in shadow like every other.
+        cell.cellFlags = flags | CELL_DARK;
+        const uint32_t flagBits = flags & (CREATURE_MARKS | CELL_DARK);
+        const uint32_t marks = (flags & CREATURE_MARKS) != 0;
+        const uint32_t seenMarks = (seen.flagBits & CREATURE_MARKS) != 0;
+        seen.flagBits = flagBits | CELL_DARK;
+        if (marks != seenMarks) {
+            stopsLight[i] = (uint8_t)((stopsLight[i] & ~STOPPED_BY_CREATURE) |
+                                      (marks ? STOPPED_BY_CREATURE : 0));
+            noteChange(creaturesChangedRows, i, CREATURES_CHANGED);
+            changes.creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
+        }
+        if (memcmp(seen.layers, now, sizeof(seen.layers)) == 0) {
+            return;
+        }
+        memcpy(seen.layers, now, sizeof(seen.layers));
+        for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+            if (summedAt[i][layer] != NO_MASK) {
+                unsum(summedAt[i][layer]);
+            }
+        }
+        uint32_t terrain = 0;
+        bool glows = false;
+        for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+            terrain |= traits[now[layer]].terrainFlags;
+            glows |= traits[now[layer]].glowLightId != 0;
+        }
+        const bool blocks = (terrain & TERRAIN_BLOCKS_VISION) != 0;
+        if (blocks != blocksVision[i]) {
+            blocksVision[i] = blocks;
+            stopsLight[i] = (uint8_t)(stopsLight[i] ^ STOPPED_BY_TERRAIN);
+            noteChange(terrainChangedRows, i, TERRAIN_CHANGED);
+            changes.terrainRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
+        }
+        if (glows) {
+            awaitSum((uint16_t)i);
+        }
+        changes.glowChanged = changes.glowChanged || glows || glowsHere[i];
+        glowsHere[i] = glows;
     }
 
     // The cells of a pass whose power to stop light changed, a bit per column in each row.
@@ -470,6 +723,7 @@ private:
         mask.filled = false;
         mask.painted = false;
         mask.cells.clear();
+        mask.columns.clear();
         freeMasks.push_back(n);
     }
 
@@ -486,6 +740,22 @@ private:
             return paintDrawnLight(light, theLight, x, y, isMinersLight);
         }
         contributionsFor(mask, light);
+        litSpans.add(mask.columns);
+        if (coordinatesAreInMap(x, y)) {
+            litSpans.add(x, x + 1, y, y + 1);
+        }
+        const bool reachedView = lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))
+                                     ? addKeptCells<false>(mask, light)
+                                     : addKeptCells<true>(mask, light);
+        lightOwnCell(light, x, y);
+        return reachedView;
+    }
+
+    // Adds the mask's contributions to its cells: the cells lit unconditionally, then the walls
+    // whose cells in front are in view, in the order they are kept. Without saturation when no
+    // cell can leave the 16 bits.
+    template <bool saturate>
+    static bool addKeptCells(const keptMask &mask, const drawnLight &light) {
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
         const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
@@ -493,14 +763,13 @@ private:
         const auto addTo = [&](const keptCell &kept) {
             int16_t *cellLight = lights[kept.cell].currentLight;
             for (int k = 0; k < 3; k++) {
-                cellLight[k] = saturatedLight(cellLight[k] + kept.contribution[k]);
+                cellLight[k] = saturate ? saturatedLight(cellLight[k] + kept.contribution[k])
+                                        : (int16_t)(cellLight[k] + kept.contribution[k]);
             }
             uint32_t &flags = cells[kept.cell].cellFlags;
             flags &= keptFlags;
             seen |= flags;
         };
-        // The cells lit unconditionally, then the walls whose cells in front are in view, in the
-        // order they are kept.
         const keptCell *kept = mask.cells.data();
         const keptCell *walls = kept + mask.firstWall;
         const keptCell *end = kept + mask.cells.size();
@@ -512,7 +781,6 @@ private:
                 addTo(*kept);
             }
         }
-        lightOwnCell(light, x, y);
         return (seen & VIEW_FLAGS) != 0;
     }
 
@@ -539,6 +807,14 @@ private:
 
     // Adds the steady light of a layer to the sum, or takes it away again (sign -1).
     void addToSum(const keptMask &mask, int sign) {
+        if (sign > 0) {
+            // Every cell the mask will hold lies in the light's square.
+            drawnLight square;
+            square.radiusFixed = mask.radiusFixed;
+            setLightSquare(square, mask.x, mask.y);
+            summedSpans.add(square.minX, square.maxX, square.minY, square.maxY);
+            summedSpans.add(mask.x, mask.x + 1, mask.y, mask.y + 1);
+        }
         for (size_t n = 0; n < mask.firstWall; n++) {
             const keptCell &kept = mask.cells[n];
             for (int k = 0; k < 3; k++) {
@@ -666,6 +942,31 @@ private:
         mask.cells.assign(open.begin(), open.end());
         mask.firstWall = mask.cells.size();
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
+        if (!mask.forSum) {
+            setColumns(mask);
+        }
+    }
+
+    // The columns of the mask's cells, which lie within its reach.
+    static void setColumns(keptMask &mask) {
+        static int16_t low[MAP_WIDTH];
+        static int16_t high[MAP_WIDTH];
+        for (int x = mask.reachMinX; x <= mask.reachMaxX; x++) {
+            low[x] = MAP_HEIGHT;
+            high[x] = 0;
+        }
+        for (const keptCell &kept : mask.cells) {
+            const int x = kept.cell / MAP_HEIGHT;
+            const int y = kept.cell % MAP_HEIGHT;
+            low[x] = (int16_t)(y < low[x] ? y : low[x]);
+            high[x] = (int16_t)(y + 1 > high[x] ? y + 1 : high[x]);
+        }
+        mask.columns.clear();
+        for (int x = mask.reachMinX; x <= mask.reachMaxX; x++) {
+            if (low[x] < high[x]) {
+                mask.columns.push_back({(uint8_t)x, (uint8_t)low[x], (uint8_t)high[x]});
+            }
+        }
     }
 
     void unsum(int16_t n) {
@@ -718,16 +1019,23 @@ private:
         if (summedCount == 0) {
             return;
         }
+        // The sum and the walls lit with it hold at most the largest bound in a channel.
+        raiseLightBound(steadyLargest);
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
-        for (int i = 0; i < CELL_COUNT; i++) {
-            for (int k = 0; k < 3; k++) {
-                lights[i].currentLight[k] = (int16_t)steadySum[i][k];
-            }
-            if (steadyDispels[i]) {
-                cells[i].cellFlags &= ~CELL_DARK;
+        // Outside the summed spans the sum is 0 and brings no cell out of shadow.
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int i = x * MAP_HEIGHT + summedSpans.low[x];
+                 i < x * MAP_HEIGHT + summedSpans.high[x]; i++) {
+                for (int k = 0; k < 3; k++) {
+                    lights[i].currentLight[k] = (int16_t)steadySum[i][k];
+                }
+                if (steadyDispels[i]) {
+                    cells[i].cellFlags &= ~CELL_DARK;
+                }
             }
         }
+        litSpans.add(summedSpans);
         for (const keptMask &mask : masks) {
             if (!mask.summed) {
                 continue;
@@ -856,18 +1164,30 @@ private:
         }
         mask.firstWall = mask.cells.size();
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
+        if (!mask.forSum) {
+            setColumns(mask);
+        }
     }
 
-    // What the map held at the last pass, per cell: the four layers' tiles, and 1 when a
-    // creature stood there.
+    // What the map held at the last pass, per cell: the four layers' tiles, and its creature
+    // marks with CELL_DARK. A change between the player's mark and a monster's changes nothing
+    // that lights see.
     struct keptCellState {
         int32_t layers[NUMBER_TERRAIN_LAYERS];
-        uint32_t creatureMarks;
+        uint32_t flagBits;
     };
     static_assert(sizeof(keptCellState::layers) == 2 * sizeof(uint64_t),
                   "the layers are compared as two words");
     keptCellState seenCells[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
+
+public:
+    // What stops light in each cell as the last start noted it, and whether that holds: from the
+    // end of the start's notes to the end of the pass.
+    uint8_t stopsLight[CELL_COUNT];
+    bool stopsNoted = false;
+
+private:
     bool glowsHere[CELL_COUNT] = {};
     // Every glowing layer of the map, cell by cell in scan order and layer by layer: made again
     // whenever a cell that glows or glowed changes its tiles.
@@ -898,6 +1218,11 @@ private:
     std::vector<uint16_t> awaitingSum;
     bool awaiting[CELL_COUNT] = {};
     std::vector<drawnGlow> drawn;
+    // The cells whose sum may not be 0: the squares of every light summed since the first pass.
+    columnSpans summedSpans;
+
+public:
+    litCells litSpans;
 };
 
 lightMaskKeeper &keeper() {
@@ -905,13 +1230,29 @@ lightMaskKeeper &keeper() {
     return theKeeper;
 }
 
-bool passOpen = false;
-
 } // namespace
+
+int32_t largestAddition(const drawnLight &light, int16_t fadePercent) {
+    int32_t largest = 0;
+    for (const int16_t component : light.components) {
+        largest = magnitude(component) > largest ? magnitude(component) : largest;
+    }
+    const int32_t multiplier = magnitude(fadePercent) > 100 ? magnitude(fadePercent) : 100;
+    return largest * multiplier / 100;
+}
 
 void startLightingPass() {
     keeper().startPass();
     passOpen = true;
+    passLightBound = 0;
+}
+
+bool lightFitsUnsaturated(int32_t largest) {
+    if (!passOpen) {
+        return false;
+    }
+    raiseLightBound(largest);
+    return passLightBound <= INT16_MAX;
 }
 
 void paintGlowingTerrain() {
@@ -933,4 +1274,18 @@ void endLightingPass() {
 
 int keptLightMaskCount() {
     return keeper().count();
+}
+
+const uint8_t *keptLightStops() {
+    return keeper().stopsNoted ? keeper().stopsLight : nullptr;
+}
+
+void noteLitSquare(int minX, int maxX, int minY, int maxY) {
+    if (passOpen) {
+        keeper().litSpans.add(minX, maxX, minY, maxY);
+    }
+}
+
+void updateDisplayDetail() {
+    keeper().litSpans.updateDetail(passOpen);
 }

@@ -45,12 +45,15 @@ inline int16_t multiplierAtDistance(int16_t fadePercent, fixedPoint radiusFixed,
 }
 
 // Adds the drawn light at the multiplier to the cell; true when the cell is in the player's
-// view (visible, in view, clairvoyant or telepathic).
+// view (visible, in view, clairvoyant or telepathic). Without saturation only where no channel can
+// leave the 16 bits.
+template <bool saturate = true>
 inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &flags,
                            int16_t multiplier) {
     for (int k = 0; k < 3; k++) {
-        cell.currentLight[k] =
-            saturatedLight(cell.currentLight[k] + (int32_t)light.components[k] * multiplier / 100);
+        const int32_t value =
+            cell.currentLight[k] + (int32_t)light.components[k] * multiplier / 100;
+        cell.currentLight[k] = saturate ? saturatedLight(value) : (int16_t)value;
     }
     if (light.dispelShadows) {
         flags &= ~CELL_DARK;
@@ -62,7 +65,23 @@ inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &f
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight);
 
-// The light's own cell takes its full colour, without fade.
+// Notes that lights were added to the cells of the half-open square, which lies within the map, or
+// that they left the shadow: every painting within a lighting pass notes the cells it may change,
+// for the display detail and the start of the next pass. Outside a pass it notes nothing: the
+// start finds any light that lies outside the cells noted.
+void noteLitSquare(int minX, int maxX, int minY, int maxY);
+
+// Within a lighting pass, whether a light that adds at most the given amount to one channel of a
+// cell leaves every cell within the 16 bits, counting every light painted since the pass started:
+// then its additions need no saturation. Outside a pass the light held is not known: false.
+bool lightFitsUnsaturated(int32_t largest);
+
+// The most a painted light can add to one channel of a cell: its multiplier lies between its
+// fade and 100, since the cells it reaches lie within its radius; its own cell takes the full
+// colour.
+int32_t largestAddition(const drawnLight &light, int16_t fadePercent);
+
+// The light's own cell takes its full colour, without fade. The caller notes the cell.
 void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
 
 // Marks the field of view of a light in the mask, as paintLight finds it: the many small lights
@@ -70,6 +89,14 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
 // passes them.
 void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
                       bool passesCreatures, bool cautiousOnWalls);
+
+// What stops light in a cell, as bits of a byte.
+constexpr uint8_t STOPPED_BY_TERRAIN = 1;  // its terrain blocks vision
+constexpr uint8_t STOPPED_BY_CREATURE = 2; // the player or a monster stands there
+// Within a lighting pass, once its start has noted the map, what stops light in every cell
+// (x * MAP_HEIGHT + y), as the map holds it: nothing changes the map during a pass. Null outside a
+// pass.
+const uint8_t *keptLightStops();
 
 // The kept masks (LightMasks.cpp). A light's field of view depends only on which of the cells it
 // visits stop light: their terrain, and for a light that creatures stop, where creatures stand.

@@ -237,6 +237,40 @@ TEST_F(FieldOfViewTest, TheMaskIsTheOneTheRuleCasts) {
     }
 }
 
+// What stops sight read from a byte per cell, against the cast that reads the terrain and the
+// flags, on the random maps of the rule above: the same mask.
+TEST_F(FieldOfViewTest, AMaskCastFromStopsIsTheMaskCastFromTheMap) {
+    charGrid fromMap;
+    static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 300; seed++) {
+        seedRandomGenerator(seed);
+        const int wallChance = rand_range(0, 60);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                setTile(x, y, LAYER_DUNGEON,
+                        rand_range(0, 99) < wallChance ? TILE_WALL : TILE_FLOOR);
+                pmap[x][y].cellFlags = (rand_range(0, 9) == 0 ? (uint32_t)CELL_HAS_MONSTER : 0) |
+                                       (rand_range(0, 2) == 0 ? (uint32_t)CELL_IN_VIEW : 0);
+                stops[x * MAP_HEIGHT + y] =
+                    (uint8_t)((cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION) ? 1 : 0) |
+                              ((pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? 2 : 0) | 4);
+            }
+        }
+        const int16_t x = (int16_t)rand_range(-2, MAP_WIDTH + 1);
+        const int16_t y = (int16_t)rand_range(-2, MAP_HEIGHT + 1);
+        const fixedPoint radius = rand_range(0, 120 * 100) * FIXED_ONE / 100;
+        const bool creaturesStop = rand_range(0, 1);
+        const bool cautious = rand_range(0, 1);
+        memset(fromMap, 0, sizeof(fromMap));
+        getFOVMask(fromMap, x, y, radius, TERRAIN_BLOCKS_VISION,
+                   creaturesStop ? (uint32_t)CELL_HAS_MONSTER : 0, cautious);
+        clear();
+        getFOVMaskOfStops(mask, x, y, radius, stops, (uint8_t)(creaturesStop ? 3 : 1), cautious);
+        ASSERT_EQ(memcmp(mask, fromMap, sizeof(mask)), 0)
+            << "seed " << seed << " from " << x << "," << y << " radius " << radius;
+    }
+}
+
 // A kept field of view against a fresh cast after random changes: tiles written on any layer
 // (some that stop sight or scent, some that do not), origins moved now and then, and the radius
 // and forbidden terrain changed, on and off the map.

@@ -33,6 +33,20 @@ void paintCreatureLightsAfresh(const creature *monst) {
     }
 }
 
+// The display detail of every cell from its light and shadow.
+void displayDetailAfresh() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const int16_t *light = tmap[x][y].currentLight;
+            if (light[0] < -10 && light[1] < -10 && light[2] < -10) {
+                displayDetail[x][y] = 2;
+            } else {
+                displayDetail[x][y] = (pmap[x][y].cellFlags & CELL_DARK) ? 0 : 1;
+            }
+        }
+    }
+}
+
 // A lighting pass with every light painted afresh by paintLight, in the order of the pass.
 void lightingPassAfresh() {
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -58,7 +72,7 @@ void lightingPassAfresh() {
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         paintCreatureLightsAfresh(nextCreature(&it));
     }
-    updateDisplayDetail();
+    displayDetailAfresh();
     paintLight(&tavrin.minersLight, player.location.x, player.location.y, true, true);
 }
 
@@ -156,8 +170,10 @@ protected:
     void expectPassesAlike(uint64_t seed) {
         static mapCell savedMap[MAP_WIDTH][MAP_HEIGHT];
         static lightCell savedLights[MAP_WIDTH][MAP_HEIGHT];
+        static charGrid savedDetail;
         memcpy(savedMap, pmap, sizeof(pmap));
         memcpy(savedLights, tmap, sizeof(tmap));
+        memcpy(savedDetail, displayDetail, sizeof(displayDetail));
 
         seedRandomGenerator(seed);
         uint32_t before = randomNumbersGenerated;
@@ -166,6 +182,7 @@ protected:
 
         memcpy(pmap, savedMap, sizeof(pmap));
         memcpy(tmap, savedLights, sizeof(tmap));
+        memcpy(displayDetail, savedDetail, sizeof(displayDetail));
         seedRandomGenerator(seed);
         before = randomNumbersGenerated;
         updateLighting();
@@ -178,6 +195,9 @@ protected:
                 for (int k = 0; k < 3; k++) {
                     ASSERT_EQ(kept.lights[x][y].currentLight[k],
                               afresh.lights[x][y].currentLight[k])
+                        << "pass " << seed << " cell " << x << ", " << y << " channel " << k;
+                    ASSERT_EQ(kept.lights[x][y].previousLight[k],
+                              afresh.lights[x][y].previousLight[k])
                         << "pass " << seed << " cell " << x << ", " << y << " channel " << k;
                 }
                 ASSERT_EQ(kept.flags[x][y], afresh.flags[x][y])
@@ -216,6 +236,126 @@ TEST_F(LightMasksTest, KeptMasksPaintWhatFreshMasksPaintOnChangingMaps) {
             changeSome();
         }
         EXPECT_GT(keptLightMaskCount(), 0);
+    }
+}
+
+// Between two passes, light is written by what notes nothing (a cell's light set directly, a
+// light painted outside a pass, a backup restored), cells leave the shadow without a light (a
+// level coming back) and details are set: the pass finds them all, on maps that rarely change,
+// where most cells hold no light for many passes in a row.
+TEST_F(LightMasksTest, LightShadowAndDetailWrittenBetweenPassesAreFound) {
+    static lightBuffer backup;
+    for (uint64_t map = 1; map <= 4; map++) {
+        seedRandomGenerator(map + 100);
+        clearMapToGranite();
+        for (int n = 0; n < 12; n++) {
+            const int x = pick(2, MAP_WIDTH - 12);
+            const int y = pick(2, MAP_HEIGHT - 6);
+            for (int i = x; i < x + pick(2, 9); i++) {
+                for (int j = y; j < y + pick(1, 4); j++) {
+                    randomizeCell(i, j);
+                }
+            }
+        }
+        player.location = {(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
+        pmap[player.location.x][player.location.y].cellFlags |= CELL_HAS_PLAYER;
+        tavrin.minersLightRadius = minersLightRadiusAtDepth((int16_t)(map * 9));
+        updateMinersLightRadius();
+        for (uint64_t pass = 1; pass <= 40; pass++) {
+            expectPassesAlike(map * 1000 + pass);
+            if (HasFatalFailure()) {
+                return;
+            }
+            if (pick(0, 3) == 0) {
+                changeSome();
+            }
+            switch (pick(0, 6)) {
+            case 0: {
+                lightCell &cell = tmap[pick(0, MAP_WIDTH - 1)][pick(0, MAP_HEIGHT - 1)];
+                cell.currentLight[pick(0, 2)] = (int16_t)pick(-30, 30);
+                cell.previousLight[pick(0, 2)] = (int16_t)pick(-30, 30);
+                break;
+            }
+            case 1:
+                pmap[pick(0, MAP_WIDTH - 1)][pick(0, MAP_HEIGHT - 1)].cellFlags &= ~CELL_DARK;
+                break;
+            case 2:
+                displayDetail[pick(0, MAP_WIDTH - 1)][pick(0, MAP_HEIGHT - 1)] = (char)pick(1, 2);
+                break;
+            case 3: {
+                displayStreamScope display;
+                paintLight(&lightCatalog[BURNING_CREATURE_LIGHT], (int16_t)pick(0, MAP_WIDTH - 1),
+                           (int16_t)pick(0, MAP_HEIGHT - 1), false, false);
+                break;
+            }
+            case 4:
+                backUpLighting(backup);
+                break;
+            case 5:
+                restoreLighting(backup);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+// Lights bright enough to take cells past the 16 bits of a channel, in both directions, painted
+// from kept masks in a pass, add up to what painting them afresh adds up to: the additions
+// saturate where a channel could leave the 16 bits, in the same order.
+TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
+    static const color bright = {.red = 14000, .green = -11000, .blue = 9000, .redJitter = 3000};
+    static const color dim = {.red = 40, .green = 30, .blue = 20};
+    const lightSource lights[] = {
+        {.tint = &bright, .radiusRange = {700, 700, 1}, .fadePercent = 80},
+        {.tint = &dim, .radiusRange = {300, 500, 1}, .fadePercent = 20},
+        {.tint = &bright, .radiusRange = {150, 150, 1}, .fadePercent = 150},
+    };
+    for (uint64_t map = 1; map <= 3; map++) {
+        seedRandomGenerator(map + 200);
+        randomizeMap();
+        position at[9];
+        for (position &spot : at) {
+            spot = {(int16_t)pick(20, 30), (int16_t)pick(8, 14)};
+        }
+        const int count = map == 1 ? 2 : 9;
+        for (uint64_t pass = 1; pass <= 4; pass++) {
+            static mapCell savedMap[MAP_WIDTH][MAP_HEIGHT];
+            static lightCell savedLights[MAP_WIDTH][MAP_HEIGHT];
+            memcpy(savedMap, pmap, sizeof(pmap));
+            memcpy(savedLights, tmap, sizeof(tmap));
+
+            seedRandomGenerator(map * 100 + pass);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    memcpy(tmap[x][y].previousLight, tmap[x][y].currentLight,
+                           sizeof(tmap[x][y].previousLight));
+                    memset(tmap[x][y].currentLight, 0, sizeof(tmap[x][y].currentLight));
+                    pmap[x][y].cellFlags |= CELL_DARK;
+                }
+            }
+            for (int n = 0; n < count; n++) {
+                paintLight(&lights[n % 3], at[n].x, at[n].y, false, false);
+            }
+            const passResult afresh = resultOf(0);
+
+            memcpy(pmap, savedMap, sizeof(pmap));
+            memcpy(tmap, savedLights, sizeof(tmap));
+            seedRandomGenerator(map * 100 + pass);
+            startLightingPass();
+            for (int n = 0; n < count; n++) {
+                paintLightFromKeptMask(&lights[n % 3], at[n].x, at[n].y, false, false);
+            }
+            endLightingPass();
+            const passResult kept = resultOf(0);
+
+            ASSERT_EQ(kept.nextDraw, afresh.nextDraw);
+            ASSERT_EQ(memcmp(kept.lights, afresh.lights, sizeof(kept.lights)), 0)
+                << "map " << map << " pass " << pass;
+            ASSERT_EQ(memcmp(kept.flags, afresh.flags, sizeof(kept.flags)), 0)
+                << "map " << map << " pass " << pass;
+        }
     }
 }
 
