@@ -208,6 +208,38 @@ void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrai
 // redrawing it again keeps it the same. *changes becomes what this frame changed.
 void updateFieldOfViewDisplayOfFrame(const cellSquare &reached, fieldOfViewChanges *changes);
 
+// What the frames of a light that moves over a saved light keep from one frame to the next
+// (CellsFieldOfViewFrames.cpp), one bit per row of each map column.
+struct movingLightFrames {
+    uint32_t run = 0;     // the run of frames whose plots are kept
+    bool plotted = false; // the frames plot what they redraw
+    // The cells whose light the last frame made other than the saved light, within the square
+    // that frame lit.
+    uint32_t litLast[MAP_WIDTH] = {};
+    cellSquare lastLit;
+    // With plotted: the cells whose saved light is not their previous light, which lie in the
+    // columns from savedLightMovedFromX to savedLightMovedToX - 1.
+    uint32_t savedLightMoved[MAP_WIDTH] = {};
+    int savedLightMovedFromX = 0;
+    int savedLightMovedToX = 0;
+    // Without plotted: the cells redrawn since the run began. Nothing but their light and
+    // visibility changes during the run, and a cell whose visibility changes is redrawn.
+    uint32_t redrawnInRun[MAP_WIDTH] = {};
+};
+// Starts a run of frames after a frame of the moving light, the light lit within the square lit
+// over the saved light, that demoteVisibility and the whole-map display brought up to date.
+void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
+                            const cellSquare &lit, bool plotted);
+// The visibility demotion and the field-of-view display of the next frame of the run, the moving
+// light lit within the square lit over the saved light and the light of the frame before taken
+// away, when nothing but the moving light changed since the frame before, whose display noted
+// *changes and found no cell's clairvoyance or telepathy changing: the state and, when plotted,
+// the screen that demoteVisibility and the whole-map display give, with the same display draws
+// provided the player does not hallucinate, the all-seeing view is off and, when plotted, neither
+// the stealth range is shown nor are colour effects off. *changes becomes what this frame changed.
+void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const lightBuffer saved,
+                                           const cellSquare &lit, fieldOfViewChanges *changes);
+
 // Descriptions of cells (CellsDescriptions.cpp). They say only what the player knows, and
 // every random part of them is drawn from the display stream.
 

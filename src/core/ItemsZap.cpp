@@ -118,6 +118,7 @@ struct trailFrame {
     bool follows = false;
     cellSquare lit;
     fieldOfViewChanges changes;
+    movingLightFrames display;
 };
 
 // One flight's trail: its path, its lights and what the player sees of it.
@@ -139,17 +140,24 @@ static void saveTrailLight(boltTrail &trail) {
     trail.lastFrame.follows = false;
 }
 
-// Whether a frame may bring up to date only the cells that its light or the last frame's
-// reached, given a last frame that allows it. Elsewhere the light is the saved light, as it was,
-// so the field-of-view display changes only the was-visible flag of the cells whose visibility
-// the last frame changed, and redraws cells that were redrawn since the last change of anything
-// in them. Fast-forwarding such a redraw only keeps the cell's memory and dancing flag again,
-// the same; a plotted redraw, a hallucinated one (display draws) and the all-seeing view are
-// left to the whole-map pass, and so is a cell whose clairvoyance or telepathy changed this
-// turn, whose every redraw stores its memory again or counts toward experience.
+// Whether a frame may bring up to date only the cells whose light differs from the last frame's,
+// given a last frame that allows it. Elsewhere the light is what it was, so the field-of-view
+// display changes only the was-visible flag of the cells whose visibility the last frame changed,
+// and redraws cells that were redrawn since the last change of anything in them.
+// Fast-forwarding such a redraw only keeps the cell's memory and dancing flag again, the same; a
+// plotted one plots what the screen shows unless something drew over the cell since, which the
+// frames check. A hallucinated redraw (display draws) and the all-seeing view are left to the
+// whole-map pass, and so are plotted frames that show the stealth range or have colour effects
+// off (their colours may keep random parts, which draw), and a cell whose clairvoyance or
+// telepathy changed this turn, whose every redraw stores its memory again or counts toward
+// experience.
 static bool framesMayFollow() {
-    return lightFramesUpdateWhereLit && tavrin.fastForwarding &&
-           !player.status[STATUS_HALLUCINATING] && !tavrin.omniscientView;
+    if (!lightFramesUpdateWhereLit || player.status[STATUS_HALLUCINATING] ||
+        tavrin.omniscientView) {
+        return false;
+    }
+    return tavrin.fastForwarding || (!tavrin.gameEnded && mapDrawingEnabled &&
+                                     !tavrin.displayStealthRange && !tavrin.colorEffectsDisabled);
 }
 
 // Paints the lights standing on the path with their head at path index head, the lights whose
@@ -158,7 +166,9 @@ static bool framesMayFollow() {
 static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16_t last) {
     trailFrame &lastFrame = trail.lastFrame;
     const bool mayFollow = framesMayFollow();
-    const bool follows = mayFollow && lastFrame.follows && !lastFrame.changes.sensesChanging;
+    const bool plotted = !tavrin.fastForwarding;
+    const bool follows = mayFollow && lastFrame.follows && !lastFrame.changes.sensesChanging &&
+                         lastFrame.display.plotted == plotted;
     if (follows) {
         restoreLighting(*trail.savedLight, lastFrame.lit);
     } else {
@@ -173,10 +183,14 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         }
     }
     if (follows) {
-        updateFieldOfViewDisplayOfFrame(lit.joined(lastFrame.lit), &lastFrame.changes);
+        updateFieldOfViewDisplayOfMovingLight(lastFrame.display, *trail.savedLight, lit,
+                                              &lastFrame.changes);
     } else {
         lastFrame.changes = {};
         updateFieldOfViewDisplay(WHOLE_MAP, false, true, mayFollow ? &lastFrame.changes : nullptr);
+        if (mayFollow) {
+            startMovingLightFrames(lastFrame.display, *trail.savedLight, lit, plotted);
+        }
     }
     lastFrame.follows = mayFollow;
     lastFrame.lit = lit;

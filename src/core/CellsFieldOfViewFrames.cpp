@@ -1,0 +1,242 @@
+// The field-of-view display of the frames of a light that moves over a saved light, as a bolt's
+// trail paints them: only the cells whose light differs from the frame before are worked out
+// again, and a cell that the whole-map display would plot again with nothing in it changed is left
+// as the screen shows it.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "Cells.h"
+#include "IO.h"
+#include "Light.h"
+#include "Time.h"
+
+namespace {
+
+static_assert(MAP_HEIGHT <= 32, "a column's cells take one bit each of a word");
+
+bool sameLight(const int16_t a[3], const int16_t b[3]) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// The bits of the rows from minY to maxY - 1 of column x whose light is not the saved light.
+uint32_t columnLitApart(const lightBuffer saved, int x, int minY, int maxY) {
+    uint32_t bits = 0;
+    for (int y = minY; y < maxY; y++) {
+        if (!sameLight(tmap[x][y].currentLight, saved[x][y])) {
+            bits |= 1u << y;
+        }
+    }
+    return bits;
+}
+
+uint32_t rowsFrom(int low, int high) {
+    return (high >= 31 ? ~0u : (1u << (high + 1)) - 1) & ~((1u << low) - 1);
+}
+
+// A map cell as the display plotted it during a run of frames, with all that the picture of a
+// perceived cell reads beside its map cell, its creature and item and its light: the cell's
+// flags after the plot, the glyph shown below it (a wall seen from above looks at it) and the
+// cell's random colour values (the dancing colours of a wait move them). The run's frames change
+// neither the map nor the cell's light while the cell is not reached by the moving light, so
+// while all these stay the same a new plot would plot what the screen shows. The screen cell is
+// kept and compared byte for byte: a difference in its padding only plots the cell again.
+struct keptPlot {
+    uint32_t run = 0; // 0: nothing kept
+    uint32_t cellFlags = 0;
+    screenCell shown;
+    displayGlyph below = 0;
+    int16_t randomValues[TERRAIN_RANDOM_VALUE_COUNT] = {};
+};
+
+keptPlot keptPlots[MAP_WIDTH][MAP_HEIGHT];
+uint32_t lastRun = 0;
+
+const screenCell &screenOf(int x, int y) {
+    return displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y];
+}
+
+displayGlyph glyphBelow(int x, int y) {
+    return y + 1 < MAP_HEIGHT ? screenOf(x, y + 1).glyph : 0;
+}
+
+void keepPlot(uint32_t run, int x, int y) {
+    keptPlot &kept = keptPlots[x][y];
+    kept.run = run;
+    kept.cellFlags = pmap[x][y].cellFlags;
+    memcpy(&kept.shown, &screenOf(x, y), sizeof(screenCell));
+    kept.below = glyphBelow(x, y);
+    memcpy(kept.randomValues, terrainRandomValues[x][y], sizeof(kept.randomValues));
+}
+
+bool plotStillShown(uint32_t run, int x, int y) {
+    const keptPlot &kept = keptPlots[x][y];
+    return kept.run == run && kept.cellFlags == pmap[x][y].cellFlags &&
+           memcmp(&kept.shown, &screenOf(x, y), sizeof(screenCell)) == 0 &&
+           kept.below == glyphBelow(x, y) &&
+           memcmp(kept.randomValues, terrainRandomValues[x][y], sizeof(kept.randomValues)) == 0;
+}
+
+// Whether the display redraws a cell that is perceived and whose light is not its previous light.
+bool perceivedAndLightMoved(int x, int y) {
+    const lightCell &light = tmap[x][y];
+    return (pmap[x][y].cellFlags & CELL_SEEN_MASK) &&
+           !sameLight(light.currentLight, light.previousLight);
+}
+
+// The field-of-view display of the cells of column x from row top to row bottom, fast-forwarding,
+// where the cells of redrawn were redrawn since the run began; redrawn gains those it redraws.
+// Fast-forwarding a redraw only keeps the cell's memory and dancing flag, which read its flags of
+// perception and not its light: a cell redrawn since anything but its light changed keeps the same
+// again, and is redrawn only when its visibility changes.
+void redrawUnplottedRun(uint32_t &redrawn, int x, int top, int bottom, fieldOfViewChanges *found) {
+    for (int y = bottom; y >= top;) {
+        const bool wasRedrawn = redrawn >> y & 1;
+        int end = y;
+        while (end > top && (bool)(redrawn >> (end - 1) & 1) == wasRedrawn) {
+            end--;
+        }
+        const size_t before = found->visibilityChanged.size();
+        updateFieldOfViewDisplay(cellSquare{x, x + 1, end, y + 1}, false, !wasRedrawn, found);
+        for (size_t i = before; i < found->visibilityChanged.size(); i++) {
+            const position cell = found->visibilityChanged[i];
+            if (wasRedrawn) {
+                refreshDungeonCell(cell.x, cell.y);
+            }
+            redrawn |= 1u << cell.y;
+        }
+        if (!wasRedrawn) {
+            for (int row = end; row <= y; row++) {
+                if (perceivedAndLightMoved(x, row)) {
+                    redrawn |= 1u << row;
+                }
+            }
+        }
+        y = end - 1;
+    }
+}
+
+} // namespace
+
+void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
+                            const cellSquare &lit, bool plotted) {
+    lastRun = lastRun + 1 == 0 ? 1 : lastRun + 1;
+    frames.run = lastRun;
+    frames.plotted = plotted;
+    frames.lastLit = lit;
+    frames.savedLightMovedFromX = MAP_WIDTH;
+    frames.savedLightMovedToX = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        frames.litLast[x] =
+            x >= lit.minX && x < lit.maxX ? columnLitApart(saved, x, lit.minY, lit.maxY) : 0;
+        frames.savedLightMoved[x] = 0;
+        frames.redrawnInRun[x] = 0;
+        if (!plotted) {
+            // The whole-map display has just redrawn every perceived cell whose light moved
+            // since the lighting pass.
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (perceivedAndLightMoved(x, y)) {
+                    frames.redrawnInRun[x] |= 1u << y;
+                }
+            }
+            continue;
+        }
+        // The whole-map display has just plotted every perceived cell whose light moved since
+        // the lighting pass; those that the moving light does not reach are kept.
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (!sameLight(saved[x][y], tmap[x][y].previousLight)) {
+                frames.savedLightMoved[x] |= 1u << y;
+                if (!(frames.litLast[x] >> y & 1) && (pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
+                    keepPlot(frames.run, x, y);
+                }
+            }
+        }
+        if (frames.savedLightMoved[x] != 0) {
+            frames.savedLightMovedFromX = std::min(frames.savedLightMovedFromX, x);
+            frames.savedLightMovedToX = x + 1;
+        }
+    }
+}
+
+void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const lightBuffer saved,
+                                           const cellSquare &lit, fieldOfViewChanges *changes) {
+    // The columns that hold a cell whose light moved since the frame before, or that may hold a
+    // cell to plot again.
+    const cellSquare reached = lit.joined(frames.lastLit);
+    int fromX = reached.empty() ? MAP_WIDTH : reached.minX;
+    int toX = reached.empty() ? 0 : reached.maxX;
+    if (frames.plotted) {
+        fromX = std::min(fromX, frames.savedLightMovedFromX);
+        toX = std::max(toX, frames.savedLightMovedToX);
+    }
+    uint32_t moved[MAP_WIDTH];
+    uint32_t litNow[MAP_WIDTH];
+    for (int x = fromX; x < toX; x++) {
+        litNow[x] =
+            x >= lit.minX && x < lit.maxX ? columnLitApart(saved, x, lit.minY, lit.maxY) : 0;
+        moved[x] = litNow[x] | frames.litLast[x];
+    }
+    // A cell whose light is what it was in the frame before keeps its visibility; only a cell
+    // that changed it in the frame before has a flag of the turn before to carry over.
+    for (const position cell : changes->visibilityChanged) {
+        if (cell.x < fromX || cell.x >= toX || !(moved[cell.x] >> cell.y & 1)) {
+            keepVisibility(cell);
+        }
+    }
+    // The runs of moved cells in a column, from the bottom up: f(top, bottom) for each.
+    const auto forRunsOf = [](uint32_t bits, auto f) {
+        while (bits != 0) {
+            const int bottom = 31 - std::countl_zero(bits);
+            const int top = bottom + 1 - std::countl_one(bits << (31 - bottom));
+            f(top, bottom);
+            bits &= ~rowsFrom(top, bottom);
+        }
+    };
+    for (int x = fromX; x < toX; x++) {
+        forRunsOf(moved[x], [&](int top, int bottom) {
+            demoteVisibility(cellSquare{x, x + 1, top, bottom + 1});
+        });
+    }
+    // Each column from the bottom up, as the whole-map display goes, so that a wall seen from
+    // above finds below it what that display would have drawn there.
+    fieldOfViewChanges found;
+    for (int x = fromX; x < toX; x++) {
+        uint32_t again = frames.plotted ? frames.savedLightMoved[x] & ~moved[x] : 0;
+        // A perceived cell in the saved light as in the frame before, which the whole-map display
+        // would plot again only because its light moved since the lighting pass.
+        const auto plotAgainBelow = [&](int row) {
+            for (; again != 0 && 31 - std::countl_zero(again) > row;
+                 again &= ~(0x80000000u >> std::countl_zero(again))) {
+                const int y = 31 - std::countl_zero(again);
+                if ((pmap[x][y].cellFlags & CELL_SEEN_MASK) && !plotStillShown(frames.run, x, y)) {
+                    refreshDungeonCell((int16_t)x, (int16_t)y);
+                    keepPlot(frames.run, x, y);
+                }
+            }
+        };
+        forRunsOf(moved[x], [&](int top, int bottom) {
+            plotAgainBelow(bottom);
+            if (!frames.plotted) {
+                redrawUnplottedRun(frames.redrawnInRun[x], x, top, bottom, &found);
+                return;
+            }
+            updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
+            for (int row = top; row <= bottom; row++) {
+                // A cell back in the saved light was plotted just now if it is perceived and its
+                // light moved since the lighting pass.
+                if (!(litNow[x] >> row & 1) && perceivedAndLightMoved(x, row)) {
+                    keepPlot(frames.run, x, row);
+                } else {
+                    keptPlots[x][row].run = 0;
+                }
+            }
+        });
+        plotAgainBelow(-1);
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        frames.litLast[x] = x >= lit.minX && x < lit.maxX ? litNow[x] : 0;
+    }
+    frames.lastLit = lit;
+    changes->visibilityChanged = std::move(found.visibilityChanged);
+    changes->sensesChanging = changes->sensesChanging || found.sensesChanging;
+}
