@@ -205,21 +205,26 @@ void plainColumn(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixe
     }
 }
 
+// Walls at a chance of up to 60% drawn from the seed, with monsters on about a tenth of the
+// cells and a third of them in view; the draws go on from there for the test's own choices.
+void randomWalledMap(uint64_t seed) {
+    seedRandomGenerator(seed);
+    const int wallChance = rand_range(0, 60);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            setTile(x, y, LAYER_DUNGEON, rand_range(0, 99) < wallChance ? TILE_WALL : TILE_FLOOR);
+            pmap[x][y].cellFlags = (rand_range(0, 9) == 0 ? (uint32_t)CELL_HAS_MONSTER : 0) |
+                                   (rand_range(0, 2) == 0 ? (uint32_t)CELL_IN_VIEW : 0);
+        }
+    }
+}
+
 // Random walls, monsters and cells in view, origins on and off the map, radii up to beyond the
 // map, with and without caution: the mask is the one the rule casts.
 TEST_F(FieldOfViewTest, TheMaskIsTheOneTheRuleCasts) {
     charGrid plain;
     for (uint64_t seed = 1; seed <= 400; seed++) {
-        seedRandomGenerator(seed);
-        const int wallChance = rand_range(0, 60);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                setTile(x, y, LAYER_DUNGEON,
-                        rand_range(0, 99) < wallChance ? TILE_WALL : TILE_FLOOR);
-                pmap[x][y].cellFlags = (rand_range(0, 9) == 0 ? (uint32_t)CELL_HAS_MONSTER : 0) |
-                                       (rand_range(0, 2) == 0 ? (uint32_t)CELL_IN_VIEW : 0);
-            }
-        }
+        randomWalledMap(seed);
         const int16_t x = (int16_t)rand_range(-2, MAP_WIDTH + 1);
         const int16_t y = (int16_t)rand_range(-2, MAP_HEIGHT + 1);
         const fixedPoint radius = rand_range(0, 120 * 100) * FIXED_ONE / 100;
@@ -243,14 +248,9 @@ TEST_F(FieldOfViewTest, AMaskCastFromStopsIsTheMaskCastFromTheMap) {
     charGrid fromMap;
     static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 300; seed++) {
-        seedRandomGenerator(seed);
-        const int wallChance = rand_range(0, 60);
+        randomWalledMap(seed);
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                setTile(x, y, LAYER_DUNGEON,
-                        rand_range(0, 99) < wallChance ? TILE_WALL : TILE_FLOOR);
-                pmap[x][y].cellFlags = (rand_range(0, 9) == 0 ? (uint32_t)CELL_HAS_MONSTER : 0) |
-                                       (rand_range(0, 2) == 0 ? (uint32_t)CELL_IN_VIEW : 0);
                 stops[x * MAP_HEIGHT + y] =
                     (uint8_t)((cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION) ? 1 : 0) |
                               ((pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? 2 : 0) | 4);
