@@ -25,12 +25,6 @@ constexpr int32_t GRASS_TUFT = 184;
 
 enum class frameLevel { random, grassy, deep };
 
-bolt catalogBolt(int16_t row, int16_t level) {
-    bolt theBolt = boltCatalog[row];
-    theBolt.effectLevel = level;
-    return theBolt;
-}
-
 void carve(int x1, int y1, int x2, int y2, int32_t liquid) {
     for (int x = std::min(x1, x2); x <= std::max(x1, x2); x++) {
         for (int y = std::min(y1, y2); y <= std::max(y1, y2); y++) {
@@ -168,14 +162,9 @@ liveFlights randomLiveFlights(uint32_t seed, bool updateWhereLit, const std::vec
         commitDraws();
         clearFakeConsoleSent();
         for (int flight = 0; flight < 16; flight++) {
-            const creature *caster =
-                random.pick(0, 3) == 0 ? &player : random.monsters[random.pick(0, 9)];
-            if (!coordinatesAreInMap(caster->location.x, caster->location.y)) {
+            if (!random.zapFromARandomCaster(rows)) {
                 continue;
             }
-            bolt theBolt =
-                catalogBolt(rows[(size_t)random.pick(0, (int)rows.size() - 1)], random.pick(1, 6));
-            zap(caster->location, random.anyCell(), &theBolt, false);
             commitDraws();
             shown.states.push_back(lightFrameStateHash());
             if (random.pick(0, 2) == 0) {

@@ -398,14 +398,9 @@ std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit,
         }
         tavrin.fastForwarding = true;
         for (int flight = 0; flight < 16; flight++) {
-            const creature *caster =
-                random.pick(0, 3) == 0 ? &player : random.monsters[random.pick(0, 9)];
-            if (!coordinatesAreInMap(caster->location.x, caster->location.y)) {
+            if (!random.zapFromARandomCaster(rows)) {
                 continue;
             }
-            bolt theBolt =
-                catalogBolt(rows[(size_t)random.pick(0, (int)rows.size() - 1)], random.pick(1, 6));
-            zap(caster->location, random.anyCell(), &theBolt, false);
             states.push_back(lightFrameStateHash());
             if (random.pick(0, 2) == 0) {
                 updateVision(true);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Cells.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
 #include "support/DrawTrace.h"
@@ -96,4 +97,15 @@ uint64_t lightFrameStateHash() {
     const std::string message = newestMessage();
     add(message.data(), message.size());
     return hash;
+}
+
+bool lightFrameLevel::zapFromARandomCaster(const std::vector<int16_t> &rows) {
+    const creature *caster = pick(0, 3) == 0 ? &player : monsters[(size_t)pick(0, 9)];
+    if (!coordinatesAreInMap(caster->location.x, caster->location.y)) {
+        return false;
+    }
+    bolt theBolt = boltCatalog[rows[(size_t)pick(0, (int)rows.size() - 1)]];
+    theBolt.effectLevel = pick(1, 6);
+    zap(caster->location, anyCell(), &theBolt, false);
+    return true;
 }

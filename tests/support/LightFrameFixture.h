@@ -20,6 +20,10 @@ public:
     position anyCell();
     // A random cell of open ground where no creature stands.
     position openCell();
+    // Zaps a bolt of one of the rows, at a random level from 1 to 6, from the player (one time in
+    // four) or one of the first ten monsters at a random cell; false, with nothing zapped, when
+    // the chosen caster is off the map.
+    bool zapFromARandomCaster(const std::vector<int16_t> &rows);
 
     playFixture level;
     std::vector<creature *> monsters;
