@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int32_t LUMINESCENT_FUNGUS = 120;
-constexpr int32_t GRASS_TUFT = 184;
 
 enum class frameLevel { random, grassy, deep };
 
@@ -142,16 +141,7 @@ liveFlights randomLiveFlights(uint32_t seed, bool updateWhereLit, const std::vec
     {
         lightFrameLevel random(seed);
         if (kind == frameLevel::grassy) {
-            for (int x = 1; x < MAP_WIDTH - 1; x++) {
-                for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-                    if (random.pick(0, 2) == 0 &&
-                        pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_FLOOR &&
-                        !pmap[x][y].terrainLayers[LAYER_LIQUID] &&
-                        !pmap[x][y].terrainLayers[LAYER_SURFACE]) {
-                        pmap[x][y].terrainLayers[LAYER_SURFACE] = GRASS_TUFT;
-                    }
-                }
-            }
+            random.sowGrass();
         } else if (kind == frameLevel::deep) {
             buildDeepLevel(random);
         }

@@ -373,8 +373,6 @@ TEST(TrailTest, TheFirstFramePaintsLightWhenTheOriginIsSeen) {
 // ---------------------------------------------------------------------------------------------
 // The frames of a fast-forwarded flight
 
-constexpr int32_t GRASS_TUFT = 184;
-
 // Fast-forwarded flights of random bolts of the rows from the player and from monsters across a
 // random level, with grass over a third of its open floor when grassy; the state after each flight.
 std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit,
@@ -384,16 +382,7 @@ std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit,
     {
         lightFrameLevel random(seed);
         if (grassy) {
-            for (int x = 1; x < MAP_WIDTH - 1; x++) {
-                for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-                    if (random.pick(0, 2) == 0 &&
-                        pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_FLOOR &&
-                        !pmap[x][y].terrainLayers[LAYER_LIQUID] &&
-                        !pmap[x][y].terrainLayers[LAYER_SURFACE]) {
-                        pmap[x][y].terrainLayers[LAYER_SURFACE] = GRASS_TUFT;
-                    }
-                }
-            }
+            random.sowGrass();
             settleVision();
         }
         tavrin.fastForwarding = true;

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int32_t LUMINESCENT_FUNGUS = 120;
+constexpr int32_t GRASS_TUFT = 184;
 
 } // namespace
 
@@ -108,4 +109,16 @@ bool lightFrameLevel::zapFromARandomCaster(const std::vector<int16_t> &rows) {
     theBolt.effectLevel = pick(1, 6);
     zap(caster->location, anyCell(), &theBolt, false);
     return true;
+}
+
+void lightFrameLevel::sowGrass() {
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            if (pick(0, 2) == 0 && pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_FLOOR &&
+                !pmap[x][y].terrainLayers[LAYER_LIQUID] &&
+                !pmap[x][y].terrainLayers[LAYER_SURFACE]) {
+                pmap[x][y].terrainLayers[LAYER_SURFACE] = GRASS_TUFT;
+            }
+        }
+    }
 }

@@ -24,6 +24,8 @@ public:
     // four) or one of the first ten monsters at a random cell; false, with nothing zapped, when
     // the chosen caster is off the map.
     bool zapFromARandomCaster(const std::vector<int16_t> &rows);
+    // Grass tufts over about a third of the bare open floor inside the map's edge.
+    void sowGrass();
 
     playFixture level;
     std::vector<creature *> monsters;
