@@ -603,7 +603,7 @@ void fillLake(int16_t x, int16_t y, int16_t liquid, int16_t scanWidth, charGrid 
     const int top = y - scanWidth > 0 ? y - scanWidth : 0;
     const int bottom = y + scanWidth < MAP_HEIGHT - 1 ? y + scanWidth : MAP_HEIGHT - 1;
     if (top <= bottom) {
-        reach(x, (COLUMN_BITS >> (MAP_HEIGHT - 1 - bottom)) & ~((1u << top) - 1));
+        reach(x, columnRows(top, bottom));
     }
     uint32_t reached[MAP_WIDTH] = {}; // the cells of each column whose squares were reached
     while (pendingCount > 0) {

@@ -345,8 +345,7 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
             if (dir == UP || dir == DOWN) {
                 const int first = dir == UP ? std::max(0, y - 10) : y + 1;
                 const int last = dir == UP ? y - 1 : std::min(MAP_HEIGHT - 1, y + 10);
-                const uint32_t ahead =
-                    (COLUMN_BITS >> (MAP_HEIGHT - 1 - last)) & ~((1u << first) - 1);
+                const uint32_t ahead = columnRows(first, last);
                 clear = (blocking.column[x] & ahead) == 0;
             } else {
                 clear = true;
@@ -604,7 +603,7 @@ private:
             floors.column[x] = cellsEqualTo(dungeon[x], 1);
             positive.column[x] = positiveCells(dungeon[x]);
         }
-        const uint32_t rows = (COLUMN_BITS >> (MAP_HEIGHT - 1 - bottom)) & ~((1u << top) - 1);
+        const uint32_t rows = columnRows(top, bottom);
         constexpr uint32_t INNER_ROWS = COLUMN_BITS & ~1u & ~(1u << (MAP_HEIGHT - 1));
         for (int x = left; x <= right; x++) {
             // A free cell lies inside the map's border with no positive cell among its nine.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Cells.h"
+#include "Grid.h"
 #include "IO.h"
 #include "Light.h"
 #include "Time.h"
@@ -28,10 +29,6 @@ uint32_t columnLitApart(const lightBuffer saved, int x, int minY, int maxY) {
         }
     }
     return bits;
-}
-
-uint32_t rowsFrom(int low, int high) {
-    return (high >= 31 ? ~0u : (1u << (high + 1)) - 1) & ~((1u << low) - 1);
 }
 
 // A map cell as the display plotted it during a run of frames, with all that the picture of a
@@ -189,7 +186,7 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             const int bottom = 31 - std::countl_zero(bits);
             const int top = bottom + 1 - std::countl_one(bits << (31 - bottom));
             f(top, bottom);
-            bits &= ~rowsFrom(top, bottom);
+            bits &= ~columnRows(top, bottom);
         }
     };
     for (int x = fromX; x < toX; x++) {

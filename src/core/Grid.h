@@ -56,6 +56,10 @@ constexpr int BLOB_ATTEMPT_LIMIT = 10000;
 // level generation work a whole column at a time.
 static_assert(MAP_HEIGHT <= 31, "a column of the map fits one word");
 constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
+// The rows from top to bottom of a column, both included; none when top lies below bottom.
+constexpr uint32_t columnRows(int top, int bottom) {
+    return (COLUMN_BITS >> (MAP_HEIGHT - 1 - bottom)) & ~((1u << top) - 1);
+}
 struct cellColumns {
     uint32_t column[MAP_WIDTH] = {};
 };
