@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <filesystem>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,34 +97,37 @@ virtualDisplay::virtualDisplay(const char *screen) {
         return;
     }
     installed = true;
-    for (int display = 140 + getpid() % 50; display < 400 && displayName.empty(); display++) {
-        const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) {
-            continue;
+    // The server chooses a free display itself and writes its number down a pipe once it
+    // takes connections, so that two tests starting servers at once never share one.
+    int report[2];
+    if (pipe(report) != 0) {
+        return;
+    }
+    const std::string fd = std::to_string(report[1]);
+    server = fork();
+    if (server == 0) {
+        // The server ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(report[0]);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(program, program, "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+              "tcp", (char *)nullptr);
+        _exit(127);
+    }
+    close(report[1]);
+    std::string number;
+    pollfd ready = {report[0], POLLIN, 0};
+    while (server > 0 && poll(&ready, 1, 10000) == 1) {
+        char c;
+        if (read(report[0], &c, 1) != 1 || c == '\n') {
+            break;
         }
-        const std::string name = ":" + std::to_string(display);
-        server = fork();
-        if (server == 0) {
-            // The server ends with the test, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execl(program, program, name.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                  (char *)nullptr);
-            _exit(127);
-        }
-        for (int wait = 0; wait < 200 && server > 0; wait++) {
-            if (std::filesystem::exists(socket)) {
-                displayName = name;
-                break;
-            }
-            int status;
-            if (waitpid(server, &status, WNOHANG) == server) {
-                server = -1; // it could not take this display; the next one is tried
-            }
-            usleep(50000);
-        }
+        number += c;
+    }
+    close(report[0]);
+    if (!number.empty()) {
+        displayName = ":" + number;
     }
 }
 

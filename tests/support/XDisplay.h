@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
-// An Xvfb server on the first free display from 140 on, stopped when the object goes.
+// An Xvfb server on a free display of its choosing, stopped when the object goes.
 class virtualDisplay {
 public:
     explicit virtualDisplay(const char *screen = "1280x1024x24");
@@ -15,7 +15,7 @@ public:
     virtualDisplay &operator=(const virtualDisplay &) = delete;
 
     bool installed = false;  // an Xvfb program was found
-    std::string displayName; // ":141"; empty when no server runs
+    std::string displayName; // ":1"; empty when no server runs
 
 private:
     pid_t server = -1;
