@@ -245,6 +245,9 @@ void irisFadeBetweenBuffers(const screenBuffer *fromScreen, const screenBuffer *
 // tavrin.sidebarLocations. Nothing while the game has ended, a playback fast-forwards or map
 // drawing is off.
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
+// Forgets the strip's kept plots (a plot without random colour parts is skipped where the cell
+// still shows what the same plot wrote), so that every plot of the strip is made again.
+void forgetKeptSidebarPlots();
 // Each draws one entry from the row and returns the row after it and its blank row; a row past
 // 33 means the entry did not fit. A row above 32 draws nothing and gives 33.
 int16_t printMonsterInfo(creature *monst, int16_t row, bool dim, bool highlight);

@@ -1,8 +1,11 @@
 // The sidebar: the player, then what the player perceives, nearest first, each with its bars,
 // the focused entry bright and the others dimmed; the depth at the bottom.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Buttons.h"
 #include "Cells.h"
@@ -22,11 +25,133 @@ static constexpr int NAME_CAPACITY = 300;      // an item's or a creature's name
 static constexpr int16_t STOMACH_SIZE = 2150;  // the largest nutrition
 
 // ---------------------------------------------------------------------------------------------
+// Plots into the strip
+
+namespace {
+
+// A plot whose two colours have no random parts draws nothing from any stream, and the cell it
+// writes depends only on its glyph and the colours' bases. The strip keeps, per cell, the last
+// such plot that took effect and the glyph and components it wrote: asked for the same plot again
+// while the cell still holds exactly that, it skips it, since the plot would neither draw nor
+// change the cell. Anything else that writes the cell leaves it differing, and the plot is made.
+struct keptPlot {
+    bool valid = false;
+    uint64_t key[2] = {};    // the glyph and the six colour bases
+    uint64_t wroteStart = 0; // the glyph and components written: the cell's first ten bytes
+    uint16_t wroteEnd = 0;
+};
+
+keptPlot keptPlots[SIDEBAR_WIDTH][SCREEN_HEIGHT];
+
+// While the whole strip is drawn, a row's blanking is held back per cell until a plot writes the
+// cell (and the blank is dropped), the rows are highlighted, or the strip is done. A blank draws
+// nothing, and nothing in between reads the strip's cells, so every cell ends as before.
+bool holdingBlanks = false;
+uint32_t pendingBlanks[SCREEN_HEIGHT];
+
+bool plainColor(const color *c) {
+    return (c->redJitter | c->greenJitter | c->blueJitter | c->sharedJitter) == 0;
+}
+
+uint64_t bits16(int16_t value, int shift) {
+    return (uint64_t)(uint16_t)value << shift;
+}
+
+// The glyph, the six components and nothing of the opacity, which a plot does not write.
+static_assert(offsetof(screenCell, glyph) == 0 && sizeof(displayGlyph) == 4 &&
+              offsetof(screenCell, foreRgb) == 4 && offsetof(screenCell, backRgb) == 7 &&
+              offsetof(screenCell, opacity) == 10);
+
+void plotBytes(const screenCell &cell, uint64_t *start, uint16_t *end) {
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&cell);
+    memcpy(start, bytes, 8);
+    memcpy(end, bytes + 8, 2);
+}
+
+uint64_t plotKeyStart(displayGlyph glyph, const color *fore) {
+    return (uint64_t)glyph | bits16(fore->red, 32) | bits16(fore->green, 48);
+}
+
+uint64_t plotKeyEnd(const color *fore, const color *back) {
+    return bits16(fore->blue, 0) | bits16(back->red, 16) | bits16(back->green, 32) |
+           bits16(back->blue, 48);
+}
+
+// Whether the kept plot of the cell is the plot of the key and the cell still shows what it wrote.
+bool keptPlotShows(const keptPlot &kept, uint64_t keyStart, uint64_t keyEnd,
+                   const screenCell &cell) {
+    uint64_t start;
+    uint16_t end;
+    plotBytes(cell, &start, &end);
+    return kept.valid && kept.key[0] == keyStart && kept.key[1] == keyEnd &&
+           kept.wroteStart == start && kept.wroteEnd == end;
+}
+
+} // namespace
+
+static void plotSidebarCell(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                            const color *backColor) {
+    if (x < 0 || x >= SIDEBAR_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
+        plotCharWithColor(glyph, x, y, foreColor, backColor);
+        return;
+    }
+    pendingBlanks[y] &= ~(1u << x);
+    if (tavrin.gameEnded || tavrin.fastForwarding || !plainColor(foreColor) ||
+        !plainColor(backColor)) {
+        plotCharWithColor(glyph, x, y, foreColor, backColor);
+        return;
+    }
+    const uint64_t keyStart = plotKeyStart(glyph, foreColor);
+    const uint64_t keyEnd = plotKeyEnd(foreColor, backColor);
+    keptPlot &kept = keptPlots[x][y];
+    if (keptPlotShows(kept, keyStart, keyEnd, displayBuffer[x][y])) {
+        return;
+    }
+    plotCharWithColor(glyph, x, y, foreColor, backColor);
+    kept.valid = true;
+    kept.key[0] = keyStart;
+    kept.key[1] = keyEnd;
+    plotBytes(displayBuffer[x][y], &kept.wroteStart, &kept.wroteEnd);
+}
+
+void forgetKeptSidebarPlots() {
+    for (auto &column : keptPlots) {
+        for (keptPlot &kept : column) {
+            kept = keptPlot{};
+        }
+    }
+}
+
+// Makes the blanks held back, each where the cell does not already show the kept blank.
+static void plotHeldBlanks() {
+    const uint64_t blankStart = plotKeyStart(' ', &black);
+    const uint64_t blankEnd = plotKeyEnd(&black, &black);
+    const bool plain = plainColor(&black) && !tavrin.gameEnded && !tavrin.fastForwarding;
+    for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
+        for (uint32_t held = pendingBlanks[y]; held != 0; held &= held - 1) {
+            const int16_t x = (int16_t)std::countr_zero(held);
+            if (plain &&
+                keptPlotShows(keptPlots[x][y], blankStart, blankEnd, displayBuffer[x][y])) {
+                continue;
+            }
+            plotSidebarCell(' ', x, y, &black, &black);
+        }
+        pendingBlanks[y] = 0;
+    }
+}
+
+static_assert(SIDEBAR_WIDTH <= 32, "a row's held blanks are one 32-bit mask");
+
+// ---------------------------------------------------------------------------------------------
 // Text within the strip
 
 static void blankSidebarRow(int16_t row) {
+    if (holdingBlanks && row >= 0 && row < SCREEN_HEIGHT) {
+        pendingBlanks[row] = (uint32_t)((1ull << SIDEBAR_WIDTH) - 1);
+        return;
+    }
     for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
-        plotCharWithColor(' ', x, row, &black, &black);
+        plotSidebarCell(' ', x, row, &black, &black);
     }
 }
 
@@ -40,8 +165,8 @@ static void printSidebarText(const char *text, int16_t x, int16_t row, const col
             continue;
         }
         const unsigned char byte = (unsigned char)text[i];
-        plotCharWithColor(byte > 127 ? (displayGlyph)'?' : (displayGlyph)byte, column, row, &fore,
-                          &black);
+        plotSidebarCell(byte > 127 ? (displayGlyph)'?' : (displayGlyph)byte, column, row, &fore,
+                        &black);
         column++;
         i++;
     }
@@ -81,6 +206,7 @@ static void entryAppearance(int16_t x, int16_t y, bool dim, displayGlyph *glyph,
 
 // Brightens the text rows of an entry toward the middle of the strip.
 static void highlightEntryRows(int16_t fromRow, int16_t toRow) {
+    plotHeldBlanks();
     for (int16_t row = fromRow; row < toRow && row <= LAST_ENTRY_ROW; row++) {
         for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
             highlightScreenCell(x, row, &white,
@@ -147,7 +273,7 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
             glyph = (displayGlyph)(unsigned char)label[labelIndex];
             applyColorAverage(&textColor, &cellColor, dim ? 50 : 33);
         }
-        plotCharWithColor(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
+        plotSidebarCell(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
     }
 }
 
@@ -376,9 +502,9 @@ int16_t printMonsterInfo(creature *monst, int16_t row, bool dim, bool highlight)
     if (onMap) {
         entryAppearance(monst->location.x, monst->location.y, dim, &glyph, &fore, &back);
     }
-    plotCharWithColor(glyph, 0, row, &fore, &back);
+    plotSidebarCell(glyph, 0, row, &fore, &back);
     if (monst->carriedItem) {
-        plotCharWithColor(monst->carriedItem->glyph, 1, row, &itemColor, &black);
+        plotSidebarCell(monst->carriedItem->glyph, 1, row, &itemColor, &black);
     }
     char name[NAME_CAPACITY];
     monsterName(name, monst, false);
@@ -496,7 +622,7 @@ static int16_t printNamedEntry(displayGlyph glyph, const color *fore, const colo
     const int16_t firstRow = row;
     const color *textColor = dim ? &gray : &white;
     blankSidebarRow(row);
-    plotCharWithColor(glyph, 0, row, fore, back);
+    plotSidebarCell(glyph, 0, row, fore, back);
     printSidebarText(":", 1, row, textColor);
 
     char wrapped[NAME_CAPACITY * 2];
@@ -664,9 +790,9 @@ bool focusedEntityAt(int16_t x, int16_t y, sidebarEntry *focus) {
     return false;
 }
 
-// The cells of the level whose terrain is listed in the sidebar, in the order of rings of
-// growing radius around the player: within a ring the columns from left to right, each column
-// from the top down.
+// The cells of the level whose terrain is listed in the sidebar and that the strip may admit, in
+// the order of rings of growing radius around the player: within a ring the columns from left to
+// right, each column from the top down.
 struct listedTerrain {
     position cells[MAP_WIDTH * MAP_HEIGHT];
     int count = 0;
@@ -682,8 +808,14 @@ void findListedTerrain(listedTerrain *terrain) {
         tilesKnown = true;
     }
     terrain->count = 0;
+    // Out of the all-seeing view, both passes admit only terrain that some sense reaches, so the
+    // cells that none reaches are left out; the order of the others stays as it was.
+    const bool everyCell = tavrin.omniscientView;
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (!everyCell && !(pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
+                continue;
+            }
             const int32_t *layers = pmap[x][y].terrainLayers;
             if (listedTile[layers[0]] || listedTile[layers[1]] || listedTile[layers[2]] ||
                 listedTile[layers[3]]) {
@@ -704,11 +836,37 @@ void findListedTerrain(listedTerrain *terrain) {
 
 // Adds the creatures, items and terrain of one pass, nearest first. The first pass admits only
 // what the player sees directly.
+//
+// Creatures are added one at a time, each the nearest admitted one not yet listed, the earliest
+// in the list winning a tie. Whether a creature is admitted and how far it is do not change while
+// the pass adds, so that is the order of the admitted creatures not listed at the start, sorted
+// stably by distance; items likewise.
+template <typename entity>
+struct nearestFirst {
+    entity *found;
+    int distance;
+};
+
+template <typename entity>
+void addNearestFirst(sidebarList *list, std::vector<nearestFirst<entity>> &candidates,
+                     sidebarEntry (*entryOf)(entity *)) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const nearestFirst<entity> &a, const nearestFirst<entity> &b) {
+                         return a.distance < b.distance;
+                     });
+    for (const nearestFirst<entity> &candidate : candidates) {
+        if (list->count >= MAX_LISTED_ENTITIES) {
+            break;
+        }
+        list->add(entryOf(candidate.found));
+    }
+}
+
 void addPerceivedEntities(sidebarList *list, const listedTerrain &terrain, bool sensedToo) {
-    // Creatures: the nearest not yet listed; the earliest in the list wins a tie.
-    while (list->count < MAX_LISTED_ENTITIES && monsters) {
-        creature *nearest = nullptr;
-        int nearestDistance = 10000;
+    static constexpr int FARTHEST = 10000; // beyond any distance on the map
+    static std::vector<nearestFirst<creature>> creaturesFound;
+    creaturesFound.clear();
+    if (list->count < MAX_LISTED_ENTITIES && monsters) {
         for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
             creature *monst = nextCreature(&it);
             if ((monst->typeData.behaviorFlags & BEHAVIOR_NOT_LISTED) ||
@@ -718,20 +876,15 @@ void addPerceivedEntities(sidebarList *list, const listedTerrain &terrain, bool 
             const bool admitted = sensedToo ? canSeeMonster(monst) || tavrin.omniscientView
                                             : canDirectlySeeMonster(monst);
             const int distance = squaredDistanceToPlayer(monst->location);
-            if (admitted && distance < nearestDistance) {
-                nearest = monst;
-                nearestDistance = distance;
+            if (admitted && distance < FARTHEST) {
+                creaturesFound.push_back({monst, distance});
             }
         }
-        if (!nearest) {
-            break;
-        }
-        list->add(creatureEntry(nearest));
+        addNearestFirst(list, creaturesFound, creatureEntry);
     }
-    // Items likewise.
-    while (list->count < MAX_LISTED_ENTITIES && floorItems) {
-        item *nearest = nullptr;
-        int nearestDistance = 10000;
+    static std::vector<nearestFirst<item>> itemsFound;
+    itemsFound.clear();
+    if (list->count < MAX_LISTED_ENTITIES && floorItems) {
         for (item *theItem = floorItems->next; theItem; theItem = theItem->next) {
             const int16_t x = theItem->location.x, y = theItem->location.y;
             if (!coordinatesAreInMap(x, y) || list->listed(itemEntry(theItem))) {
@@ -740,15 +893,11 @@ void addPerceivedEntities(sidebarList *list, const listedTerrain &terrain, bool 
             const bool admitted = sensedToo ? cellPerceivedOrOmniscient(x, y)
                                             : (pmap[x][y].cellFlags & CELL_VISIBLE) != 0;
             const int distance = squaredDistanceToPlayer(theItem->location);
-            if (admitted && distance < nearestDistance) {
-                nearest = theItem;
-                nearestDistance = distance;
+            if (admitted && distance < FARTHEST) {
+                itemsFound.push_back({theItem, distance});
             }
         }
-        if (!nearest) {
-            break;
-        }
-        list->add(itemEntry(nearest));
+        addNearestFirst(list, itemsFound, itemEntry);
     }
     // Terrain, in rings around the player.
     for (int i = 0; i < terrain.count && list->count < MAX_LISTED_TERRAIN; i++) {
@@ -792,6 +941,7 @@ void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirs
         return;
     }
     displayStreamScope stream;
+    holdingBlanks = true;
 
     sidebarEntry focus;
     const bool hasFocus = focusX >= 0 && focusedEntityAt(focusX, focusY, &focus);
@@ -849,4 +999,6 @@ void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirs
              tavrin.currentDepth < 10 ? " " : "");
     blankSidebarRow(SCREEN_HEIGHT - 1);
     printSidebarText(depthLine, 0, SCREEN_HEIGHT - 1, &gray);
+    plotHeldBlanks();
+    holdingBlanks = false;
 }
