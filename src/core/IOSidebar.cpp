@@ -114,27 +114,100 @@ static void plotSidebarCell(displayGlyph glyph, int16_t x, int16_t y, const colo
     plotBytes(displayBuffer[x][y], &kept.wroteStart, &kept.wroteEnd);
 }
 
+// A bar across the strip whose colour has no random parts draws nothing, and the cells it writes
+// depend only on its row, label, amount, maximum, colour and dimming. Each row keeps the last such
+// bar drawn there and the bytes it wrote: the same bar asked for again while the row still shows
+// them is left as it is.
+namespace {
+
+constexpr size_t KEPT_LABEL_CAPACITY = 64;
+
+struct keptBar {
+    bool valid = false;
+    char label[KEPT_LABEL_CAPACITY] = {};
+    int32_t amount = 0;
+    int32_t max = 0;
+    color fill;
+    bool dim = false;
+    uint64_t wroteStart[SIDEBAR_WIDTH] = {};
+    uint16_t wroteEnd[SIDEBAR_WIDTH] = {};
+};
+
+keptBar keptBars[LAST_ENTRY_ROW + 1];
+
+bool sameColor(const color &a, const color &b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.redJitter == b.redJitter &&
+           a.greenJitter == b.greenJitter && a.blueJitter == b.blueJitter &&
+           a.sharedJitter == b.sharedJitter && a.dances == b.dances;
+}
+
+// Whether the row shows the kept bar of these inputs.
+bool keptBarShows(int16_t y, const char *label, int32_t amount, int32_t max, const color &fill,
+                  bool dim) {
+    const keptBar &kept = keptBars[y];
+    if (!kept.valid || kept.amount != amount || kept.max != max || kept.dim != dim ||
+        !sameColor(kept.fill, fill) || strcmp(kept.label, label) != 0) {
+        return false;
+    }
+    for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
+        uint64_t start;
+        uint16_t end;
+        plotBytes(displayBuffer[x][y], &start, &end);
+        if (start != kept.wroteStart[x] || end != kept.wroteEnd[x]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void keepBar(int16_t y, const char *label, int32_t amount, int32_t max, const color &fill,
+             bool dim) {
+    keptBar &kept = keptBars[y];
+    kept.valid = true;
+    copyText(kept.label, label, sizeof kept.label);
+    kept.amount = amount;
+    kept.max = max;
+    kept.fill = fill;
+    kept.dim = dim;
+    for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
+        plotBytes(displayBuffer[x][y], &kept.wroteStart[x], &kept.wroteEnd[x]);
+    }
+}
+
+} // namespace
+
 void forgetKeptSidebarPlots() {
     for (auto &column : keptPlots) {
         for (keptPlot &kept : column) {
             kept = keptPlot{};
         }
     }
+    for (keptBar &kept : keptBars) {
+        kept.valid = false;
+    }
 }
 
-// Makes the blanks held back, each where the cell does not already show the kept blank.
+// Makes the blanks held back, each where the cell does not already show a blank. A blank writes
+// the same bytes into every cell, noted from the first blank made.
 static void plotHeldBlanks() {
-    const uint64_t blankStart = plotKeyStart(' ', &black);
-    const uint64_t blankEnd = plotKeyEnd(&black, &black);
+    static bool blankKnown = false;
+    static uint64_t blankStart = 0;
+    static uint16_t blankEnd = 0;
     const bool plain = plainColor(&black) && !tavrin.gameEnded && !tavrin.fastForwarding;
     for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
         for (uint32_t held = pendingBlanks[y]; held != 0; held &= held - 1) {
             const int16_t x = (int16_t)std::countr_zero(held);
-            if (plain &&
-                keptPlotShows(keptPlots[x][y], blankStart, blankEnd, displayBuffer[x][y])) {
+            uint64_t start;
+            uint16_t end;
+            plotBytes(displayBuffer[x][y], &start, &end);
+            if (plain && blankKnown && start == blankStart && end == blankEnd) {
                 continue;
             }
             plotSidebarCell(' ', x, y, &black, &black);
+            if (plain) {
+                plotBytes(displayBuffer[x][y], &blankStart, &blankEnd);
+                blankKnown = true;
+            }
         }
         pendingBlanks[y] = 0;
     }
@@ -237,6 +310,14 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
     if (y < 0 || y > LAST_ENTRY_ROW) {
         return;
     }
+    // A bar of the strip: its text colour is plain, and its cells' colours are the fill colour's
+    // averages with black, plain where it is.
+    const bool keptRow = x == 0 && plainColor(fillColor) && !tavrin.gameEnded &&
+                         !tavrin.fastForwarding && strlen(label) < KEPT_LABEL_CAPACITY;
+    if (keptRow && keptBarShows(y, label, amount, max, *fillColor, dim)) {
+        pendingBlanks[y] = 0; // the bar covers the row
+        return;
+    }
     int64_t top = max < 1 ? 1 : max;
     int64_t filledAmount = amount < 0 ? 0 : (amount > top ? top : amount);
     if (top < 10000000) {
@@ -274,6 +355,9 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
             applyColorAverage(&textColor, &cellColor, dim ? 50 : 33);
         }
         plotSidebarCell(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
+    }
+    if (keptRow) {
+        keepBar(y, label, amount, max, *fillColor, dim);
     }
 }
 

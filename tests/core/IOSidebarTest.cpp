@@ -569,10 +569,10 @@ TEST_F(SidebarTest, DrawingTheStripOnTheFakeConsoleLeavesTheGameplayStreamAlone)
 
 namespace {
 
-// The strip skips a plot without random colour parts where the cell still shows what the same
-// plot wrote. With the entries, their bars, the focus and hallucination changing at random and
-// other writes landing in the strip between drawings, every drawing leaves the screen and the
-// display stream as a drawing that keeps nothing does.
+// The strip skips a plot or a bar without random colour parts where the screen still shows what
+// the same plot or bar wrote. With the entries, their bars, the focus and hallucination changing at
+// random and other writes landing in the strip between drawings, every drawing leaves the screen
+// and the display stream as a drawing that keeps nothing does.
 TEST_F(SidebarTest, KeptPlotsAfterRandomChangesDrawAsFreshOnes) {
     std::mt19937 random(57);
     const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
