@@ -114,26 +114,44 @@ static void plotSidebarCell(displayGlyph glyph, int16_t x, int16_t y, const colo
     plotBytes(displayBuffer[x][y], &kept.wroteStart, &kept.wroteEnd);
 }
 
-// A bar across the strip whose colour has no random parts draws nothing, and the cells it writes
-// depend only on its row, label, amount, maximum, colour and dimming. Each row keeps the last such
-// bar drawn there and the bytes it wrote: the same bar asked for again while the row still shows
-// them is left as it is.
+// A bar across the strip, or a text in it, whose colours have no random parts draws nothing, and
+// the cells it writes depend only on its row, its first column, its label or text, its colour,
+// and a bar's amount, maximum and dimming. Each row keeps the last two such runs of plots drawn
+// there and the bytes they wrote: the same run asked for again while the row still shows those
+// bytes is left as it is.
 namespace {
 
-constexpr size_t KEPT_LABEL_CAPACITY = 64;
+constexpr size_t KEPT_TEXT_CAPACITY = 64;
 
-struct keptBar {
+enum keptRunKind : int8_t { RUN_BAR, RUN_TEXT };
+
+struct keptRun {
     bool valid = false;
-    char label[KEPT_LABEL_CAPACITY] = {};
+    keptRunKind kind = RUN_BAR;
+    int16_t x = 0;
+    int16_t count = 0; // the cells written, from x
+    char text[KEPT_TEXT_CAPACITY] = {};
     int32_t amount = 0;
     int32_t max = 0;
-    color fill;
+    color colour;
     bool dim = false;
     uint64_t wroteStart[SIDEBAR_WIDTH] = {};
     uint16_t wroteEnd[SIDEBAR_WIDTH] = {};
 };
 
-keptBar keptBars[LAST_ENTRY_ROW + 1];
+struct runInputs {
+    keptRunKind kind;
+    int16_t x;
+    const char *text;
+    int32_t amount;
+    int32_t max;
+    const color &colour;
+    bool dim;
+};
+
+constexpr int RUNS_PER_ROW = 2;
+keptRun keptRuns[SCREEN_HEIGHT][RUNS_PER_ROW];
+int8_t nextRunSlot[SCREEN_HEIGHT];
 
 bool sameColor(const color &a, const color &b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.redJitter == b.redJitter &&
@@ -141,37 +159,65 @@ bool sameColor(const color &a, const color &b) {
            a.sharedJitter == b.sharedJitter && a.dances == b.dances;
 }
 
-// Whether the row shows the kept bar of these inputs.
-bool keptBarShows(int16_t y, const char *label, int32_t amount, int32_t max, const color &fill,
-                  bool dim) {
-    const keptBar &kept = keptBars[y];
-    if (!kept.valid || kept.amount != amount || kept.max != max || kept.dim != dim ||
-        !sameColor(kept.fill, fill) || strcmp(kept.label, label) != 0) {
-        return false;
-    }
-    for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
-        uint64_t start;
-        uint16_t end;
-        plotBytes(displayBuffer[x][y], &start, &end);
-        if (start != kept.wroteStart[x] || end != kept.wroteEnd[x]) {
-            return false;
-        }
-    }
-    return true;
+bool sameInputs(const keptRun &kept, const runInputs &run) {
+    return kept.valid && kept.kind == run.kind && kept.x == run.x && kept.amount == run.amount &&
+           kept.max == run.max && kept.dim == run.dim && sameColor(kept.colour, run.colour) &&
+           strcmp(kept.text, run.text) == 0;
 }
 
-void keepBar(int16_t y, const char *label, int32_t amount, int32_t max, const color &fill,
-             bool dim) {
-    keptBar &kept = keptBars[y];
+// Whether the row shows a kept run of these inputs; if so, its cells' held blanks are dropped, as
+// the run's plots would drop them.
+bool keptRunShows(int16_t y, const runInputs &run) {
+    for (const keptRun &kept : keptRuns[y]) {
+        if (!sameInputs(kept, run)) {
+            continue;
+        }
+        for (int16_t x = kept.x; x < kept.x + kept.count; x++) {
+            uint64_t start;
+            uint16_t end;
+            plotBytes(displayBuffer[x][y], &start, &end);
+            if (start != kept.wroteStart[x] || end != kept.wroteEnd[x]) {
+                return false;
+            }
+        }
+        const uint32_t cells = (uint32_t)(((1ull << kept.count) - 1) << kept.x);
+        pendingBlanks[y] &= ~cells;
+        return true;
+    }
+    return false;
+}
+
+// Keeps the run just drawn over count cells from its column, in the slot of the same kind and
+// column or else the one used longer ago.
+void keepRun(int16_t y, const runInputs &run, int16_t count) {
+    int slot = -1;
+    for (int i = 0; i < RUNS_PER_ROW; i++) {
+        if (keptRuns[y][i].valid && keptRuns[y][i].kind == run.kind && keptRuns[y][i].x == run.x) {
+            slot = i;
+        }
+    }
+    if (slot < 0) {
+        slot = nextRunSlot[y];
+        nextRunSlot[y] = (int8_t)((slot + 1) % RUNS_PER_ROW);
+    }
+    keptRun &kept = keptRuns[y][slot];
     kept.valid = true;
-    copyText(kept.label, label, sizeof kept.label);
-    kept.amount = amount;
-    kept.max = max;
-    kept.fill = fill;
-    kept.dim = dim;
-    for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
+    kept.kind = run.kind;
+    kept.x = run.x;
+    kept.count = count;
+    copyText(kept.text, run.text, sizeof kept.text);
+    kept.amount = run.amount;
+    kept.max = run.max;
+    kept.colour = run.colour;
+    kept.dim = run.dim;
+    for (int16_t x = run.x; x < run.x + count; x++) {
         plotBytes(displayBuffer[x][y], &kept.wroteStart[x], &kept.wroteEnd[x]);
     }
+}
+
+// Whether runs of plots in the row can be kept: in the strip, while plots are made.
+bool runsKeptIn(int16_t y) {
+    return y >= 0 && y < SCREEN_HEIGHT && !tavrin.gameEnded && !tavrin.fastForwarding;
 }
 
 } // namespace
@@ -182,8 +228,10 @@ void forgetKeptSidebarPlots() {
             kept = keptPlot{};
         }
     }
-    for (keptBar &kept : keptBars) {
-        kept.valid = false;
+    for (auto &row : keptRuns) {
+        for (keptRun &kept : row) {
+            kept.valid = false;
+        }
     }
 }
 
@@ -229,12 +277,22 @@ static void blankSidebarRow(int16_t row) {
 }
 
 // Prints a text from column x, colour escapes followed, cut at the right edge of the strip.
+// A text whose colours, escapes included, have no random parts is kept as a run of the row.
 static void printSidebarText(const char *text, int16_t x, int16_t row, const color *foreColor) {
     color fore = *foreColor;
-    int16_t column = x < 0 ? 0 : x;
+    const int16_t firstColumn = x < 0 ? 0 : x;
+    const bool keptRow =
+        firstColumn < SIDEBAR_WIDTH && runsKeptIn(row) && strlen(text) < KEPT_TEXT_CAPACITY;
+    const runInputs run = {RUN_TEXT, firstColumn, text, 0, 0, *foreColor, false};
+    if (keptRow && keptRunShows(row, run)) {
+        return;
+    }
+    bool plain = plainColor(&fore);
+    int16_t column = firstColumn;
     for (int i = 0; text[i] && column < SIDEBAR_WIDTH;) {
         if (text[i] == COLOR_ESCAPE) {
             i = decodeMessageColor(text, i, &fore);
+            plain = plain && plainColor(&fore);
             continue;
         }
         const unsigned char byte = (unsigned char)text[i];
@@ -242,6 +300,9 @@ static void printSidebarText(const char *text, int16_t x, int16_t row, const col
                         &black);
         column++;
         i++;
+    }
+    if (keptRow && plain) {
+        keepRun(row, run, (int16_t)(column - firstColumn));
     }
 }
 
@@ -312,10 +373,10 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
     }
     // A bar of the strip: its text colour is plain, and its cells' colours are the fill colour's
     // averages with black, plain where it is.
-    const bool keptRow = x == 0 && plainColor(fillColor) && !tavrin.gameEnded &&
-                         !tavrin.fastForwarding && strlen(label) < KEPT_LABEL_CAPACITY;
-    if (keptRow && keptBarShows(y, label, amount, max, *fillColor, dim)) {
-        pendingBlanks[y] = 0; // the bar covers the row
+    const bool keptRow =
+        x == 0 && plainColor(fillColor) && runsKeptIn(y) && strlen(label) < KEPT_TEXT_CAPACITY;
+    const runInputs run = {RUN_BAR, x, label, amount, max, *fillColor, dim};
+    if (keptRow && keptRunShows(y, run)) {
         return;
     }
     int64_t top = max < 1 ? 1 : max;
@@ -357,7 +418,7 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
         plotSidebarCell(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
     }
     if (keptRow) {
-        keepBar(y, label, amount, max, *fillColor, dim);
+        keepRun(y, run, SIDEBAR_WIDTH);
     }
 }
 

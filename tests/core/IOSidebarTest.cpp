@@ -569,9 +569,9 @@ TEST_F(SidebarTest, DrawingTheStripOnTheFakeConsoleLeavesTheGameplayStreamAlone)
 
 namespace {
 
-// The strip skips a plot or a bar without random colour parts where the screen still shows what
-// the same plot or bar wrote. With the entries, their bars, the focus and hallucination changing at
-// random and other writes landing in the strip between drawings, every drawing leaves the screen
+// The strip skips a plot, a bar or a text without random colour parts where the screen still
+// shows what the same one wrote. With the entries, their bars, the focus and hallucination changing
+// at random and other writes landing in the strip between drawings, every drawing leaves the screen
 // and the display stream as a drawing that keeps nothing does.
 TEST_F(SidebarTest, KeptPlotsAfterRandomChangesDrawAsFreshOnes) {
     std::mt19937 random(57);
