@@ -955,16 +955,25 @@ void findListedTerrain(listedTerrain *terrain) {
     terrain->count = 0;
     // Out of the all-seeing view, both passes admit only terrain that some sense reaches, so the
     // cells that none reaches are left out; the order of the others stays as it was.
-    const bool everyCell = tavrin.omniscientView;
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (!everyCell && !(pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
-                continue;
-            }
-            const int32_t *layers = pmap[x][y].terrainLayers;
-            if (listedTile[layers[0]] || listedTile[layers[1]] || listedTile[layers[2]] ||
-                listedTile[layers[3]]) {
-                terrain->cells[terrain->count++] = {x, y};
+    // The map is one run of cells in column order.
+    const mapCell *cells = &pmap[0][0];
+    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+    const auto consider = [&](int i) {
+        const int32_t *layers = cells[i].terrainLayers;
+        if (listedTile[layers[0]] || listedTile[layers[1]] || listedTile[layers[2]] ||
+            listedTile[layers[3]]) {
+            terrain->cells[terrain->count++] = {(int16_t)(i / MAP_HEIGHT),
+                                                (int16_t)(i % MAP_HEIGHT)};
+        }
+    };
+    if (tavrin.omniscientView) {
+        for (int i = 0; i < CELL_COUNT; i++) {
+            consider(i);
+        }
+    } else {
+        for (int i = 0; i < CELL_COUNT; i++) {
+            if (cells[i].cellFlags & CELL_SEEN_MASK) {
+                consider(i);
             }
         }
     }
