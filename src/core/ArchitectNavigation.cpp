@@ -95,28 +95,23 @@ void scanWaypoint(int16_t index, grid costs) {
     dijkstraScan(map, costs, true);
 }
 
-// A print of a map's distances, to tell that a map is still the one last written here: its
-// distances, eight at a time, folded into two chains of multiplications and shifts. A map made
-// by allocGrid holds its columns one after another and is read as one run of distances; other
-// maps are read column by column.
+// A print of a map's distances, to tell that a map is still the one last written here: two
+// running sums of its distances read sixteen bytes at a time, the sum of the runs read so far and
+// the sum of those sums, so that a changed distance, or distances moved to other cells, change
+// it. A map made by allocGrid holds its columns one after another and is read as one run of
+// distances; other maps are read column by column.
 uint64_t mapPrint(grid map) {
-    constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
-    uint64_t even = 1;
-    uint64_t odd = 2;
+    cellBytes sum = {1, 2};
+    cellBytes sumOfSums = {3, 4};
     const auto fold = [&](const int16_t *run, int length) {
         int i = 0;
         for (; i + 8 <= length; i += 8) {
-            uint64_t first, second;
-            std::memcpy(&first, run + i, sizeof first);
-            std::memcpy(&second, run + i + 4, sizeof second);
-            even = (even ^ first) * MULTIPLIER;
-            odd = (odd ^ second) * MULTIPLIER;
-            even ^= even >> 29; // the high bits are folded into the low ones
-            odd ^= odd >> 29;
+            sum += loadCellBytes(run + i);
+            sumOfSums += sum;
         }
         for (; i < length; i++) {
-            even = (even ^ (uint16_t)run[i]) * MULTIPLIER;
-            even ^= even >> 29;
+            sum[0] += (uint16_t)run[i];
+            sumOfSums += sum;
         }
     };
     bool oneRun = true;
@@ -130,7 +125,8 @@ uint64_t mapPrint(grid map) {
             fold(map[x], MAP_HEIGHT);
         }
     }
-    return even ^ (odd * 0xBF58476D1CE4E5B9ull);
+    return (sum[0] ^ (sum[1] * 0x9E3779B97F4A7C15ull)) +
+           ((sumOfSums[0] ^ (sumOfSums[1] * 0xBF58476D1CE4E5B9ull)) * 0x94D049BB133111EBull);
 }
 
 // The waypoints' maps follow the step costs, which change seldom (a creature falls asleep or
