@@ -101,10 +101,19 @@ void scanWaypoint(int16_t index, grid costs) {
 // it. A map made by allocGrid holds its columns one after another and is read as one run of
 // distances; other maps are read column by column.
 uint64_t mapPrint(grid map) {
+    // Two runs of sixteen bytes are read at a time, into sums of their own, joined at the end.
     cellBytes sum = {1, 2};
     cellBytes sumOfSums = {3, 4};
+    cellBytes otherSum = {5, 6};
+    cellBytes otherSumOfSums = {7, 8};
     const auto fold = [&](const int16_t *run, int length) {
         int i = 0;
+        for (; i + 16 <= length; i += 16) {
+            sum += loadCellBytes(run + i);
+            otherSum += loadCellBytes(run + i + 8);
+            sumOfSums += sum;
+            otherSumOfSums += otherSum;
+        }
         for (; i + 8 <= length; i += 8) {
             sum += loadCellBytes(run + i);
             sumOfSums += sum;
@@ -114,10 +123,7 @@ uint64_t mapPrint(grid map) {
             sumOfSums += sum;
         }
     };
-    bool oneRun = true;
-    for (int x = 1; x < MAP_WIDTH && oneRun; x++) {
-        oneRun = map[x] == map[0] + x * MAP_HEIGHT;
-    }
+    const bool oneRun = gridIsOneRun(map);
     if (oneRun) {
         fold(map[0], CELL_COUNT);
     } else {
@@ -125,6 +131,8 @@ uint64_t mapPrint(grid map) {
             fold(map[x], MAP_HEIGHT);
         }
     }
+    sum += otherSum * (cellBytes){0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull};
+    sumOfSums += otherSumOfSums * (cellBytes){0x94D049BB133111EBull, 0x9E3779B97F4A7C15ull};
     return (sum[0] ^ (sum[1] * 0x9E3779B97F4A7C15ull)) +
            ((sumOfSums[0] ^ (sumOfSums[1] * 0xBF58476D1CE4E5B9ull)) * 0x94D049BB133111EBull);
 }

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -181,6 +180,9 @@ using cellGrid = int16_t[MAP_WIDTH][MAP_HEIGHT];
 using markGrid = bool[MAP_WIDTH][MAP_HEIGHT];
 
 bool sameAsGrid(const cellGrid &kept, grid map) {
+    if (gridIsOneRun(map)) {
+        return std::memcmp(kept, map[0], sizeof kept) == 0;
+    }
     for (int x = 0; x < MAP_WIDTH; x++) {
         if (std::memcmp(kept[x], map[x], sizeof kept[x]) != 0) {
             return false;
@@ -443,7 +445,14 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
 
     using queued = std::pair<int16_t, position>;
     const auto later = [](const queued &a, const queued &b) { return a.first > b.first; };
-    std::priority_queue<queued, std::vector<queued>, decltype(later)> open(later);
+    // A heap, lowest value on top, whose storage is kept from call to call so that a respread
+    // allocates nothing.
+    static std::vector<queued> open;
+    open.clear();
+    const auto push = [&later](queued entry) {
+        open.push_back(entry);
+        std::push_heap(open.begin(), open.end(), later);
+    };
     for (int i = 0; i < count; i++) {
         const position cell = markedCells[i];
         const int16_t cost = fleerCosts[cell.x][cell.y];
@@ -460,14 +469,15 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
                     value = std::min(value, (int16_t)(safetyMap[x][y] + cost));
                 }
             }
-            open.push({value, cell});
+            push({value, cell});
         }
         safetyMap[cell.x][cell.y] = value;
     }
     clearMarks();
     while (!open.empty()) {
-        const auto [value, cell] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), later);
+        const auto [value, cell] = open.back();
+        open.pop_back();
         if (value != safetyMap[cell.x][cell.y]) {
             continue; // lowered again since
         }
@@ -477,7 +487,7 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
             if (!onEdge(x, y) && fleerCosts[x][y] >= 0 &&
                 value + fleerCosts[x][y] < safetyMap[x][y]) {
                 safetyMap[x][y] = (int16_t)(value + fleerCosts[x][y]);
-                open.push({safetyMap[x][y], {x, y}});
+                push({safetyMap[x][y], {x, y}});
             }
         }
     }
