@@ -47,6 +47,21 @@ std::vector<creature *> placePlayerAndMonsters(monsterFixture &game, picker &pic
     return placed;
 }
 
+// The safety map brought up to date from what it keeps is the one built with nothing kept.
+void expectTheMapBuiltWithNothingKept(int step) {
+    updateSafetyMap();
+    ownedGrid incremental;
+    copyGrid(incremental, safetyMap);
+    discardKeptSafetyMap();
+    updateSafetyMap();
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            ASSERT_EQ(incremental[x][y], safetyMap[x][y])
+                << "step " << step << " at " << x << ", " << y;
+        }
+    }
+}
+
 class SafetyMapTest : public ::testing::Test {
 protected:
     monsterFixture game;
@@ -329,17 +344,7 @@ TEST_F(SafetyMapTest, AMapOverKeptCellsIsTheMapBuiltWithNothingKept) {
                 break; // nothing changes
             }
         }
-        updateSafetyMap();
-        ownedGrid incremental;
-        copyGrid(incremental, safetyMap);
-        discardKeptSafetyMap();
-        updateSafetyMap();
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(incremental[x][y], safetyMap[x][y])
-                    << "step " << step << " at " << x << ", " << y;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectTheMapBuiltWithNothingKept(step));
     }
 }
 
@@ -384,17 +389,7 @@ TEST_F(SafetyMapTest, AMapFollowsTheMonstersUnderMarksThatStay) {
                 break;
             }
         }
-        updateSafetyMap();
-        ownedGrid incremental;
-        copyGrid(incremental, safetyMap);
-        discardKeptSafetyMap();
-        updateSafetyMap();
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(incremental[x][y], safetyMap[x][y])
-                    << "step " << step << " at " << x << ", " << y;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectTheMapBuiltWithNothingKept(step));
     }
     for (creature *monst : placed) {
         monst->bookkeepingFlags &= ~MARK_DIED;
