@@ -156,10 +156,11 @@ bool cellMatches(int x, int y, int16_t dungeonTile, int16_t liquidTile, int16_t 
 bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
                             int16_t anyLayerTile) {
     // The 500th pair is drawn and never tested: a failed search makes exactly 1000 draws, and
-    // recordings depend on it.
+    // recordings depend on it. Testing a cell draws nothing, so the stream is held throughout.
+    heldGameplayStream draws;
     for (int pair = 1;; pair++) {
-        *x = (int16_t)rand_range(0, MAP_WIDTH - 1);
-        *y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+        *x = (int16_t)draws.range(0, MAP_WIDTH - 1);
+        *y = (int16_t)draws.range(0, MAP_HEIGHT - 1);
         if (pair == 500) {
             return false;
         }
