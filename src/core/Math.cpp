@@ -64,9 +64,21 @@ void skipDraws(const uint32_t *limits, int count) {
         limits, count);
 }
 
+// rand_range(0, 99) < percent without dividing: a step's quotient by the divisor of 100 lies below
+// the percent exactly when the step lies below the percent's multiple of the divisor, and the
+// steps that range would reject are rejected here.
 bool rand_percent(int16_t percent) {
-    const int16_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
-    return rand_range(0, 99) < clamped;
+    const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+    if (tavrin.currentRandomStream == RNG_GAMEPLAY) {
+        randomNumbersGenerated++;
+    }
+    randomState *state =
+        &randomStreamStates[tavrin.currentRandomStream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY];
+    uint32_t step;
+    do {
+        step = ranval(state);
+    } while (step >= acceptedStepLimit(100));
+    return step < clamped * (0xFFFFFFFFu / 100);
 }
 
 int16_t randClumpedRange(int16_t lowerBound, int16_t upperBound, int16_t clumps) {

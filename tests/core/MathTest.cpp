@@ -60,6 +60,34 @@ TEST_F(RandomTest, PercentAlwaysDrawsOnceAndClamps) {
     EXPECT_EQ(randomNumbersGenerated, 4u);
 }
 
+// A percent draw is rand_range(0, 99) below the clamped percent, on either stream, with the same
+// count and the stream left where that draw leaves it.
+TEST_F(RandomTest, PercentIsARangeDrawBelowThePercent) {
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        seedRandomGenerator(31);
+        randomNumbersGenerated = 0;
+        std::vector<bool> plain;
+        for (int i = 0; i < 5000; i++) {
+            const int percent = i % 141 - 20;
+            plain.push_back(rand_range(0, 99) <
+                            (percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
+        }
+        const uint32_t plainCount = randomNumbersGenerated;
+        const int32_t plainNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(31);
+        randomNumbersGenerated = 0;
+        for (int i = 0; i < 5000; i++) {
+            ASSERT_EQ(rand_percent((int16_t)(i % 141 - 20)), plain[i])
+                << "draw " << i << " on stream " << stream;
+        }
+        EXPECT_EQ(randomNumbersGenerated, plainCount) << "stream " << stream;
+        EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "stream " << stream;
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
 // Each die of a clumped range is one rand_range; the spans of the dice are fixed by the rule.
 TEST_F(RandomTest, ClumpedRangeDiceHaveTheRightSpans) {
     struct {
