@@ -80,6 +80,8 @@ struct environmentSurvey {
     int closingCount;
     bool fireOrMarks;
     uint8_t gasLayerMarks;
+    // Whether a cell's gas layer held a tile.
+    bool gasSeen;
     // Whether the gas of the update that made it, or of the last update it stood for, moved.
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
@@ -93,8 +95,8 @@ struct environmentSurvey {
 
 static constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 
-// The four layers of every cell as the last survey after moving gas read them, two layers to a
-// word, in scan order. Written by the survey only.
+// The four layers of every cell as the last survey read them (a column it kept held them then as
+// well), two layers to a word, in scan order. Written by the survey only.
 struct surveyedLayers {
     uint64_t dungeonAndLiquid;
     uint64_t gasAndSurface;
@@ -111,6 +113,9 @@ static bool timeAwayUnderway = false;
 
 // The last survey made, by the last update.
 static environmentSurvey lastSurvey;
+// False until the first survey, and after forgetEnvironmentSurvey: the next survey reads every
+// column afresh.
+static bool columnSurveysKept = false;
 
 void noteEnvironmentDisturbed() {
     environmentDisturbances++;
@@ -118,6 +123,7 @@ void noteEnvironmentDisturbed() {
 
 void forgetEnvironmentSurvey() {
     lastSurvey.kept = false;
+    columnSurveysKept = false;
 }
 
 void beginTimeAway() {
@@ -145,67 +151,115 @@ static uint8_t cellMarksOf(const uint8_t *tileMarks, const mapCell &cell) {
            tileMarks[layers[LAYER_GAS]] | tileMarks[layers[LAYER_SURFACE]];
 }
 
-// Notes the cell numbered i in the survey, if it holds something the update acts on.
-static void surveyCell(const uint8_t *tileMarks, environmentSurvey *survey, int i,
-                       uint8_t cellMarks) {
-    const mapCell &cell = (&pmap[0][0])[i];
-    if (!cellMarks && !(cell.cellFlags & LAST_UPDATE_MARKS)) {
-        return;
+// What the survey found in one column: its cells that hold a tile that promotes by itself and
+// those that close without their key, each down the column, whether a cell held fire, a mark of
+// the last update or gas, and the marks of the gases it saw. Kept for the column while every cell
+// in it holds the layers kept in surveyedCells, no mark of the last update and no fire exposure,
+// and the column held no mark when it was surveyed; surveyed again otherwise.
+struct columnSurvey {
+    int16_t promotingCells[MAP_HEIGHT]; // as x * MAP_HEIGHT + y
+    int16_t promotingCount;
+    int16_t closingCells[MAP_HEIGHT];
+    int16_t closingCount;
+    bool fireOrMarks;
+    bool lastUpdateMarks;
+    bool gas;
+    uint8_t gasLayerMarks;
+};
+static columnSurvey columnSurveys[MAP_WIDTH];
+
+// Whether the column still holds what its kept survey read: the layers, no mark of the last
+// update and no fire exposure. Every cell is read; the differences are gathered over the column.
+static bool columnAsSurveyed(int x) {
+    if (columnSurveys[x].lastUpdateMarks) {
+        return false;
     }
-    if ((cellMarks & MARK_BURNS) || (cell.cellFlags & LAST_UPDATE_MARKS)) {
-        survey->fireOrMarks = true;
+    const mapCell *column = pmap[x];
+    const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
+    cellBytes layers = {0, 0};
+    uint32_t flags = 0;
+    uint16_t exposures = 0;
+#pragma GCC unroll 29
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
+        flags |= column[y].cellFlags;
+        exposures |= (uint16_t)column[y].fireExposureCount;
     }
-    survey->gasLayerMarks |= tileMarks[cell.terrainLayers[LAYER_GAS]];
-    if (cellMarks & MARK_CLOSES) {
-        survey->closingCells[survey->closingCount++] = (int16_t)i;
-    }
-    if (cellMarks & MARK_PROMOTES) {
-        survey->promotingCells[survey->promotingCount++] = (int16_t)i;
+    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS) && exposures == 0;
+}
+
+// Surveys the column: keeps its layers in surveyedCells and clears its fire exposure.
+static void surveyColumn(const uint8_t *tileMarks, int x) {
+    columnSurvey &survey = columnSurveys[x];
+    survey.promotingCount = 0;
+    survey.closingCount = 0;
+    survey.fireOrMarks = false;
+    survey.lastUpdateMarks = false;
+    survey.gas = false;
+    survey.gasLayerMarks = 0;
+    mapCell *column = pmap[x];
+    static_assert(sizeof(surveyedLayers) == sizeof(column[0].terrainLayers));
+    static_assert(TILE_NOTHING == 0);
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        mapCell &cell = column[y];
+        cell.fireExposureCount = 0;
+        memcpy(&surveyedCells[x * MAP_HEIGHT + y], cell.terrainLayers, sizeof(surveyedLayers));
+        survey.gas = survey.gas || cell.terrainLayers[LAYER_GAS] != TILE_NOTHING;
+        const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
+        const bool lastUpdateMarks = (cell.cellFlags & LAST_UPDATE_MARKS) != 0;
+        if (!cellMarks && !lastUpdateMarks) {
+            continue;
+        }
+        survey.lastUpdateMarks = survey.lastUpdateMarks || lastUpdateMarks;
+        if ((cellMarks & MARK_BURNS) || lastUpdateMarks) {
+            survey.fireOrMarks = true;
+        }
+        survey.gasLayerMarks |= tileMarks[cell.terrainLayers[LAYER_GAS]];
+        const int16_t i = (int16_t)(x * MAP_HEIGHT + y);
+        if (cellMarks & MARK_CLOSES) {
+            survey.closingCells[survey.closingCount++] = i;
+        }
+        if (cellMarks & MARK_PROMOTES) {
+            survey.promotingCells[survey.promotingCount++] = i;
+        }
     }
 }
 
-// Looks at every cell, in scan order; clears every cell's fire exposure on the way. Cells are
-// looked at two by two, as most pairs hold nothing the update acts on. True when a cell's gas
-// layer holds a tile. With keepLayers the layers are kept in surveyedCells, for the updates to
-// come while gas moves.
-template <bool keepLayers>
+// Surveys the map, in scan order, and clears every cell's fire exposure: a column that still
+// holds what its kept survey read keeps it (its exposure is 0 already), any other is surveyed
+// again. The layers are kept in surveyedCells, for the updates to come while gas moves. True when
+// a cell's gas layer holds a tile.
 static bool surveyEnvironment(environmentSurvey *survey) {
     const uint8_t *tileMarks = environmentMarksTable();
-    survey->promotingCount = 0;
-    survey->closingCount = 0;
-    survey->fireOrMarks = false;
-    survey->gasLayerMarks = 0;
-    mapCell *cells = &pmap[0][0];
-    static_assert(sizeof(surveyedLayers) == sizeof(cells[0].terrainLayers));
-    static_assert(TILE_NOTHING == 0);
-    int32_t gas = TILE_NOTHING;
-    int i = 0;
-    for (; i + 2 <= CELL_COUNT; i += 2) {
-        cells[i].fireExposureCount = 0;
-        cells[i + 1].fireExposureCount = 0;
-        if (keepLayers) {
-            memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
-            memcpy(&surveyedCells[i + 1], cells[i + 1].terrainLayers, sizeof(surveyedLayers));
+    bool columnsChanged = !columnSurveysKept;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        if (!columnSurveysKept || !columnAsSurveyed(x)) {
+            surveyColumn(tileMarks, x);
+            columnsChanged = true;
         }
-        gas |= cells[i].terrainLayers[LAYER_GAS] | cells[i + 1].terrainLayers[LAYER_GAS];
-        const uint8_t first = cellMarksOf(tileMarks, cells[i]);
-        const uint8_t second = cellMarksOf(tileMarks, cells[i + 1]);
-        if (!(first | second) &&
-            !((cells[i].cellFlags | cells[i + 1].cellFlags) & LAST_UPDATE_MARKS)) {
-            continue;
-        }
-        surveyCell(tileMarks, survey, i, first);
-        surveyCell(tileMarks, survey, i + 1, second);
     }
-    for (; i < CELL_COUNT; i++) {
-        cells[i].fireExposureCount = 0;
-        if (keepLayers) {
-            memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
+    columnSurveysKept = true;
+    // The lists of the whole map are those of the columns one after another; they stand as they
+    // are while no column was surveyed again.
+    if (columnsChanged) {
+        survey->promotingCount = 0;
+        survey->closingCount = 0;
+        survey->fireOrMarks = false;
+        survey->gasLayerMarks = 0;
+        survey->gasSeen = false;
+        for (const columnSurvey &column : columnSurveys) {
+            memcpy(survey->promotingCells + survey->promotingCount, column.promotingCells,
+                   sizeof(int16_t) * (size_t)column.promotingCount);
+            survey->promotingCount += column.promotingCount;
+            memcpy(survey->closingCells + survey->closingCount, column.closingCells,
+                   sizeof(int16_t) * (size_t)column.closingCount);
+            survey->closingCount += column.closingCount;
+            survey->fireOrMarks = survey->fireOrMarks || column.fireOrMarks;
+            survey->gasLayerMarks |= column.gasLayerMarks;
+            survey->gasSeen = survey->gasSeen || column.gas;
         }
-        gas |= cells[i].terrainLayers[LAYER_GAS];
-        surveyCell(tileMarks, survey, i, cellMarksOf(tileMarks, cells[i]));
     }
-    return gas != TILE_NOTHING;
+    return survey->gasSeen;
 }
 
 // Whether every cell holds the layers other than the gas that the last survey read, no mark of
@@ -364,17 +418,17 @@ void updateEnvironment() {
             survey.gasMoved = mapHoldsGas();
             if (survey.gasMoved) {
                 updateVolumetricMediaTwice();
-                surveyEnvironment<true>(&survey);
+                surveyEnvironment(&survey);
             } else {
-                surveyEnvironment<false>(&survey);
+                surveyEnvironment(&survey);
             }
         } else {
             // Most often there is still no gas: the survey looks for it on the way, and is made
             // again after the gas passes when it finds some. The passes read no fire exposure.
-            survey.gasMoved = surveyEnvironment<false>(&survey);
+            survey.gasMoved = surveyEnvironment(&survey);
             if (survey.gasMoved) {
                 updateVolumetricMediaTwice();
-                surveyEnvironment<true>(&survey);
+                surveyEnvironment(&survey);
             }
         }
         survey.kept = true;

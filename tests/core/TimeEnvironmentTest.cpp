@@ -618,4 +618,87 @@ TEST(EnvironmentSurvey, AKeptSurveyBetweenUpdatesSeesEveryChangeToTheMap) {
     }
 }
 
+// Like changeCellUnannounced, on any cell of the map: every other change falls on a cell of the
+// map's edge (its first or last row or column), and every third update a cell gets a tile that
+// is taken away again before the next update, so that its column holds what the last survey read.
+void changeAnyCellUnannounced() {
+    const bool onEdge = spell.updatesRun / 2 % 2 == 0;
+    int16_t x;
+    int16_t y;
+    pickCell(
+        [onEdge](int16_t cx, int16_t cy) {
+            const bool edge = cx == 0 || cy == 0 || cx == MAP_WIDTH - 1 || cy == MAP_HEIGHT - 1;
+            return edge == onEdge &&
+                   !(pmap[cx][cy].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER));
+        },
+        &x, &y);
+    mapCell &cell = pmap[x][y];
+    switch (spell.updatesRun / 2 % 6) {
+    case 0:
+        cell.terrainLayers[LAYER_LIQUID] = HOLE;
+        break;
+    case 1:
+        cell.terrainLayers[LAYER_SURFACE] = FLAMES;
+        break;
+    case 2:
+        cell.cellFlags |= CELL_PLATE_DEPRESSED;
+        break;
+    case 3:
+        cell.fireExposureCount = 1;
+        break;
+    case 4:
+        cell.terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        break;
+    default:
+        cell.terrainLayers[LAYER_GAS] = METHANE;
+        cell.gasVolume = 10;
+        break;
+    }
+}
+
+void updatesBetweenChangesAnywhere() {
+    const position playerLocation = player.location;
+    player.location = position{0, 0};
+    for (int k = 0; k < 200; k++) {
+        if (spell.plainUpdates) {
+            forgetEnvironmentSurvey();
+        }
+        updateEnvironment();
+        spell.updatesRun++;
+        if (spell.updatesRun % 2 == 0) {
+            changeAnyCellUnannounced();
+        }
+        if (spell.updatesRun % 3 == 0) {
+            // A tile in and out again, and a mark set and cleared, all before the next update.
+            int16_t x;
+            int16_t y;
+            pickCell([](int16_t, int16_t) { return true; }, &x, &y);
+            mapCell &cell = pmap[x][y];
+            const int32_t surface = cell.terrainLayers[LAYER_SURFACE];
+            cell.terrainLayers[LAYER_SURFACE] = GRASS;
+            cell.terrainLayers[LAYER_SURFACE] = surface;
+            const uint32_t flags = cell.cellFlags;
+            cell.cellFlags |= CELL_CAUGHT_FIRE;
+            cell.cellFlags = flags;
+        }
+    }
+    player.location = playerLocation;
+}
+
+TEST(EnvironmentSurvey, AKeptColumnSeesAWriteToAnyOfItsCellsEdgesIncluded) {
+    const struct {
+        uint64_t seed;
+        int16_t depth;
+    } cases[] = {{1, 1}, {7, 3}, {42, 9}, {3, 13}, {8, 40}};
+    for (const auto &c : cases) {
+        const spellOutcome fresh =
+            levelAfterSpell(c.seed, c.depth, true, nullptr, updatesBetweenChangesAnywhere);
+        const spellOutcome kept =
+            levelAfterSpell(c.seed, c.depth, false, &fresh, updatesBetweenChangesAnywhere);
+        EXPECT_EQ(kept.draws, fresh.draws) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(kept.nextDraw, fresh.nextDraw) << "seed " << c.seed << " depth " << c.depth;
+        EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << c.seed << " depth " << c.depth;
+    }
+}
+
 } // namespace
