@@ -275,24 +275,21 @@ static bool mapAsSurveyedAndNoted() {
         const int32_t *gas = notedGasLayerColumn(x);
         const uint16_t *volume = notedGasVolumeColumn(x);
         // The differences are gathered field by field over the column and masked at its end.
-        uint64_t firstWords = 0;
-        uint64_t secondWords = 0;
+        cellBytes layers = {0, 0};
         uint32_t gases = 0;
         uint32_t marks = 0;
-        uint32_t volumes = 0;
-        uint32_t exposures = 0;
+        uint16_t volumes = 0;
+        uint16_t exposures = 0;
+#pragma GCC unroll 29
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const mapCell &cell = column[y];
-            surveyedLayers now;
-            memcpy(&now, cell.terrainLayers, sizeof(now));
-            firstWords |= now.dungeonAndLiquid ^ surveyed[y].dungeonAndLiquid;
-            secondWords |= now.gasAndSurface ^ surveyed[y].gasAndSurface;
+            layers |= loadCellBytes(cell.terrainLayers) ^ loadCellBytes(&surveyed[y]);
             gases |= (uint32_t)(cell.terrainLayers[LAYER_GAS] ^ gas[y]);
             marks |= cell.cellFlags;
-            volumes |= (uint32_t)(cell.gasVolume ^ volume[y]);
-            exposures |= (uint32_t)(uint16_t)cell.fireExposureCount;
+            volumes |= (uint16_t)(cell.gasVolume ^ volume[y]);
+            exposures |= (uint16_t)cell.fireExposureCount;
         }
-        if ((firstWords | (secondWords & SURFACE_HALF) | gases | (marks & LAST_UPDATE_MARKS) |
+        if ((layers[0] | (layers[1] & SURFACE_HALF) | gases | (marks & LAST_UPDATE_MARKS) |
              volumes | exposures) != 0) {
             return false;
         }
