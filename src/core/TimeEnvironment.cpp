@@ -165,8 +165,11 @@ struct columnSurvey {
     bool lastUpdateMarks;
     bool gas;
     uint8_t gasLayerMarks;
+    // The rows whose tiles give the update something to do (any environment mark), a bit a row.
+    uint32_t markedRows;
 };
 static columnSurvey columnSurveys[MAP_WIDTH];
+static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
 
 // Whether the column still holds what its kept survey read: the layers, no mark of the last
 // update and no fire exposure. Every cell is read; the differences are gathered over the column.
@@ -197,6 +200,7 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
     survey.lastUpdateMarks = false;
     survey.gas = false;
     survey.gasLayerMarks = 0;
+    survey.markedRows = 0;
     mapCell *column = pmap[x];
     static_assert(sizeof(surveyedLayers) == sizeof(column[0].terrainLayers));
     static_assert(TILE_NOTHING == 0);
@@ -207,6 +211,7 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
         survey.gas = survey.gas || cell.terrainLayers[LAYER_GAS] != TILE_NOTHING;
         const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
         const bool lastUpdateMarks = (cell.cellFlags & LAST_UPDATE_MARKS) != 0;
+        survey.markedRows |= (uint32_t)(cellMarks != 0) << y;
         if (!cellMarks && !lastUpdateMarks) {
             continue;
         }
@@ -332,31 +337,73 @@ static void closeWithoutKey(int16_t x, int16_t y) {
     }
 }
 
+// Settles the cell numbered i: the marks of the last update are cleared, fire is noted, and what
+// closes without its key closes. True when it closed.
+static bool settleCell(const uint8_t *tileMarks, int i, bool *fireSeen) {
+    mapCell &cell = (&pmap[0][0])[i];
+    uint32_t &flags = cell.cellFlags;
+    // Fire and closing without the key, read from the cell's tiles as they stand now. A cell with
+    // neither and no mark to clear is left as it is.
+    const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
+    if (!cellMarks && !(flags & LAST_UPDATE_MARKS)) {
+        return false;
+    }
+    flags &= ~CELL_CAUGHT_FIRE;
+    if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
+        (flags & CELL_PLATE_DEPRESSED)) {
+        flags &= ~CELL_PLATE_DEPRESSED;
+    }
+    *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
+    const int16_t x = (int16_t)(i / MAP_HEIGHT);
+    const int16_t y = (int16_t)(i % MAP_HEIGHT);
+    if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
+        closeWithoutKey(x, y);
+        return true;
+    }
+    return false;
+}
+
+// Whether every cell of the column holds the layers its kept survey read and no mark of the last
+// update: only the rows whose tiles the survey found marked can then be settled.
+static bool columnQuietAsSurveyed(int x) {
+    const mapCell *column = pmap[x];
+    const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
+    cellBytes layers = {0, 0};
+    uint32_t flags = 0;
+#pragma GCC unroll 29
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
+        flags |= column[y].cellFlags;
+    }
+    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS);
+}
+
 // The settling pass over the cells from the one numbered first (x * MAP_HEIGHT + y) on, in scan
-// order: the marks of the last update are cleared, fire is noted, and what closes without its
-// key closes.
+// order. A cell is read as it stands when the pass reaches it: a column is found quiet before its
+// first cell is settled, which changes no other cell until a cell closes; from there on the rest
+// of the column is read cell by cell.
 static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
     const uint8_t *tileMarks = environmentMarksTable();
-    mapCell *cells = &pmap[0][0];
-    for (int i = first; i < CELL_COUNT; i++) {
-        uint32_t &flags = cells[i].cellFlags;
-        // Fire and closing without the key, read from the cell's tiles as they stand now. A cell
-        // with neither and no mark to clear is left as it is.
-        const uint8_t cellMarks = cellMarksOf(tileMarks, cells[i]);
-        if (!cellMarks && !(flags & LAST_UPDATE_MARKS)) {
-            continue;
+    for (int x = first / MAP_HEIGHT; x < MAP_WIDTH; x++) {
+        int y = x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0;
+        if (columnSurveysKept && columnQuietAsSurveyed(x)) {
+            uint32_t rows = columnSurveys[x].markedRows >> y << y;
+            for (; rows != 0; rows &= rows - 1) {
+                y = __builtin_ctz(rows);
+                if (settleCell(tileMarks, x * MAP_HEIGHT + y, fireSeen)) {
+                    *mapChanged = true;
+                    break;
+                }
+            }
+            if (rows == 0) {
+                continue;
+            }
+            y++;
         }
-        flags &= ~CELL_CAUGHT_FIRE;
-        if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
-            (flags & CELL_PLATE_DEPRESSED)) {
-            flags &= ~CELL_PLATE_DEPRESSED;
-        }
-        *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
-        const int16_t x = (int16_t)(i / MAP_HEIGHT);
-        const int16_t y = (int16_t)(i % MAP_HEIGHT);
-        if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
-            closeWithoutKey(x, y);
-            *mapChanged = true;
+        for (; y < MAP_HEIGHT; y++) {
+            if (settleCell(tileMarks, x * MAP_HEIGHT + y, fireSeen)) {
+                *mapChanged = true;
+            }
         }
     }
 }
