@@ -360,6 +360,36 @@ TEST_F(EnvironmentTest, AClosingOnAQuietMapIsSettledLikeAnyOther) {
     EXPECT_FALSE(pmap[15][7].cellFlags & CELL_CAUGHT_FIRE);
 }
 
+// A closing that changes cells further down its own column: they are settled as they stand then,
+// whether the pass starts at the first cell (a mark elsewhere on the map) or after the closing.
+void closeAndChangeTheColumnBelow(bool markElsewhere) {
+    setTile(13, 6, LAYER_DUNGEON, KEYED_ALTAR);
+    setTile(13, 9, LAYER_DUNGEON, KEYED_ALTAR);
+    if (markElsewhere) {
+        pmap[11][7].cellFlags |= CELL_CAUGHT_FIRE;
+    }
+    logDungeonFeatures([](int16_t x, int16_t y, int32_t) {
+        if (x == 13 && y == 6) {
+            pmap[13][7].cellFlags |= CELL_CAUGHT_FIRE;
+            pmap[13][8].terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        }
+    });
+    updateEnvironment();
+    const int32_t closes = tileCatalog[KEYED_ALTAR].promoteFeature;
+    EXPECT_EQ(spawnLog,
+              (std::vector<featureSpawn>{{13, 6, closes}, {13, 8, closes}, {13, 9, closes}}));
+    EXPECT_FALSE(pmap[13][7].cellFlags & CELL_CAUGHT_FIRE);
+    EXPECT_FALSE(pmap[11][7].cellFlags & CELL_CAUGHT_FIRE);
+}
+
+TEST_F(EnvironmentTest, AClosingIsFollowedDownItsOwnColumnOnAQuietMap) {
+    closeAndChangeTheColumnBelow(false);
+}
+
+TEST_F(EnvironmentTest, AClosingIsFollowedDownItsOwnColumnOnAMarkedMap) {
+    closeAndChangeTheColumnBelow(true);
+}
+
 TEST_F(EnvironmentTest, ABurningItemSaysSoAndLeavesFlames) {
     const struct {
         int16_t quantity;
