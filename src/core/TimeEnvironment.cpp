@@ -86,7 +86,7 @@ struct environmentSurvey {
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
     // has disturbed the map since, and for any other update while, besides, the map still holds
-    // what it read (see mapAsSurveyedAndNoted).
+    // what it read (see compareWithSurveyAndNotes).
     bool kept;
     uint32_t disturbancesWhenMade;
     // The gas passes' count of fresh notes when it was made.
@@ -267,13 +267,24 @@ static bool surveyEnvironment(environmentSurvey *survey) {
     return survey->gasSeen;
 }
 
-// Whether every cell holds the layers other than the gas that the last survey read, no mark of
-// the last update and no fire exposure, as the survey left them, and the gas layer and volume the
-// gas passes left. Every cell is read, a column at a time.
-static bool mapAsSurveyedAndNoted() {
+// How the map stands against what the last survey read and the gas passes left.
+struct mapAgainstNotes {
+    // Whether a cell of the column holds a layer other than the gas that the last survey did not
+    // read, or a gas layer or volume other than those the gas passes left.
+    bool columnChanged[MAP_WIDTH];
+    bool anyColumnChanged;
+    // Whether a cell holds a mark of the last update or a fire exposure.
+    bool marks;
+};
+
+// Every cell is read, a column at a time.
+static void compareWithSurveyAndNotes(mapAgainstNotes *result) {
     static_assert(LAYER_DUNGEON == 0 && LAYER_LIQUID == 1 && LAYER_GAS == 2 && LAYER_SURFACE == 3);
     // The gas layer is the low half of the second word, the surface the high half.
     constexpr uint64_t SURFACE_HALF = ~(uint64_t)UINT32_MAX;
+    result->anyColumnChanged = false;
+    uint32_t marks = 0;
+    uint16_t exposures = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         const mapCell *column = pmap[x];
         const surveyedLayers *surveyed = surveyedCells + x * MAP_HEIGHT;
@@ -282,9 +293,7 @@ static bool mapAsSurveyedAndNoted() {
         // The differences are gathered field by field over the column and masked at its end.
         cellBytes layers = {0, 0};
         uint32_t gases = 0;
-        uint32_t marks = 0;
         uint16_t volumes = 0;
-        uint16_t exposures = 0;
 #pragma GCC unroll 29
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const mapCell &cell = column[y];
@@ -294,12 +303,11 @@ static bool mapAsSurveyedAndNoted() {
             volumes |= (uint16_t)(cell.gasVolume ^ volume[y]);
             exposures |= (uint16_t)cell.fireExposureCount;
         }
-        if ((layers[0] | (layers[1] & SURFACE_HALF) | gases | (marks & LAST_UPDATE_MARKS) |
-             volumes | exposures) != 0) {
-            return false;
-        }
+        const bool changed = (layers[0] | (layers[1] & SURFACE_HALF) | gases | volumes) != 0;
+        result->columnChanged[x] = changed;
+        result->anyColumnChanged = result->anyColumnChanged || changed;
     }
-    return true;
+    result->marks = (marks & LAST_UPDATE_MARKS) != 0 || exposures != 0;
 }
 
 // Rolls every layer of every surveyed cell before any promotes, so promotions never change the
@@ -447,10 +455,18 @@ void updateEnvironment() {
     // while gas moves, where it spares the gas passes their notes as well.
     const bool surveyMayStand = survey.kept && !survey.fireOrMarks && survey.gasLayerMarks == 0 &&
                                 survey.disturbancesWhenMade == environmentDisturbances;
+    // The gas passes' notes stand for every column that still holds what they and the survey
+    // read, while the gas moved at the last update and nothing noted the map afresh since.
+    const bool notesMayStand =
+        survey.kept && survey.gasMoved && survey.gasNotesWhenMade == gasNotesMade();
+    static mapAgainstNotes against;
+    const bool compared = notesMayStand && !(timeAwayUnderway && surveyMayStand);
+    if (compared) {
+        compareWithSurveyAndNotes(&against);
+    }
     const bool surveyStands =
         surveyMayStand &&
-        (timeAwayUnderway ||
-         (survey.gasMoved && survey.gasNotesWhenMade == gasNotesMade() && mapAsSurveyedAndNoted()));
+        (timeAwayUnderway || (compared && !against.anyColumnChanged && !against.marks));
     if (surveyStands) {
         // With no gas at the last update there is none now.
         survey.gasMoved = survey.gasMoved && mapHoldsGas();
@@ -461,11 +477,13 @@ void updateEnvironment() {
         if (survey.gasMoved) {
             survey.gasMoved = mapHoldsGas();
             if (survey.gasMoved) {
-                updateVolumetricMediaTwice();
-                surveyEnvironment(&survey);
-            } else {
-                surveyEnvironment(&survey);
+                if (compared) {
+                    updateVolumetricMediaTwiceNotingColumns(against.columnChanged);
+                } else {
+                    updateVolumetricMediaTwice();
+                }
             }
+            surveyEnvironment(&survey);
         } else {
             // Most often there is still no gas: the survey looks for it on the way, and is made
             // again after the gas passes when it finds some. The passes read no fire exposure.

@@ -384,4 +384,81 @@ TEST_F(GasTest, PassesInARowFollowTheTerrainChangedBetweenThem) {
     }
 }
 
+// Updates in a row on one level, two passes each, with walls, floors, chasms and puffs of gas
+// changing between some of them: noting afresh only the columns changed since the last update
+// leaves the map and the stream as the plain rule does after every update.
+TEST_F(GasTest, NotingOnlyTheChangedColumnsFollowsThePlainRule) {
+    const int32_t gases[] = {METHANE, CAUSTIC, CONFUSION};
+    constexpr int UPDATES = 12;
+    struct cellChange {
+        int update, x, y, kind;
+    };
+    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
+    static mapCell plain[UPDATES][MAP_WIDTH][MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        seedRandomGenerator(seed);
+        drawRoughLevel();
+        for (int n = 0; n < 6; n++) {
+            putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
+                   gases[rand_range(0, 2)], (uint16_t)rand_range(100, 5000));
+        }
+        std::vector<cellChange> changes;
+        for (int update = 1; update < UPDATES; update++) {
+            const int count = rand_range(0, 1) ? 0 : rand_range(1, 5);
+            for (int n = 0; n < count; n++) {
+                changes.push_back({update, rand_range(0, MAP_WIDTH - 1),
+                                   rand_range(0, MAP_HEIGHT - 1), rand_range(0, 3)});
+            }
+        }
+        memcpy(start, pmap, sizeof(pmap));
+
+        int32_t plainNext[UPDATES];
+        for (const bool usePlain : {true, false}) {
+            memcpy(pmap, start, sizeof(pmap));
+            seedRandomGenerator(seed * 17);
+            for (int update = 0; update < UPDATES; update++) {
+                bool stale[MAP_WIDTH] = {};
+                for (const cellChange &change : changes) {
+                    if (change.update != update) {
+                        continue;
+                    }
+                    stale[change.x] = true;
+                    if (change.kind == 3) {
+                        putGas(change.x, change.y, gases[change.y % 3],
+                               (uint16_t)(50 + change.x * 7));
+                        continue;
+                    }
+                    setTile(change.x, change.y, LAYER_DUNGEON,
+                            change.kind == 0 ? TILE_WALL : TILE_FLOOR);
+                    setTile(change.x, change.y, LAYER_LIQUID,
+                            change.kind == 2 ? TILE_CHASM : TILE_NOTHING);
+                }
+                if (usePlain) {
+                    plainDiffusionStep();
+                    plainDiffusionStep();
+                    memcpy(plain[update], pmap, sizeof(pmap));
+                    plainNext[update] = rand_range(0, 1 << 30);
+                    continue;
+                }
+                if (update == 0) {
+                    updateVolumetricMediaTwice();
+                } else {
+                    updateVolumetricMediaTwiceNotingColumns(stale);
+                }
+                ASSERT_EQ(rand_range(0, 1 << 30), plainNext[update])
+                    << "seed " << seed << ", update " << update;
+                for (int x = 0; x < MAP_WIDTH; x++) {
+                    for (int y = 0; y < MAP_HEIGHT; y++) {
+                        ASSERT_EQ(pmap[x][y].gasVolume, plain[update][x][y].gasVolume)
+                            << "seed " << seed << ", update " << update << ", " << x << "," << y;
+                        ASSERT_EQ(pmap[x][y].terrainLayers[LAYER_GAS],
+                                  plain[update][x][y].terrainLayers[LAYER_GAS])
+                            << "seed " << seed << ", update " << update << ", " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
