@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "Architect.h"
@@ -632,20 +634,21 @@ void updatesBetweenChanges() {
     player.location = playerLocation;
 }
 
-TEST(EnvironmentSurvey, AKeptSurveyBetweenUpdatesSeesEveryChangeToTheMap) {
-    const struct {
-        uint64_t seed;
-        int16_t depth;
-    } cases[] = {{1, 1}, {12345, 4}, {42, 9}, {99, 26}, {8, 40}};
-    for (const auto &c : cases) {
-        const spellOutcome fresh =
-            levelAfterSpell(c.seed, c.depth, true, nullptr, updatesBetweenChanges);
-        const spellOutcome kept =
-            levelAfterSpell(c.seed, c.depth, false, &fresh, updatesBetweenChanges);
-        EXPECT_EQ(kept.draws, fresh.draws) << "seed " << c.seed << " depth " << c.depth;
-        EXPECT_EQ(kept.nextDraw, fresh.nextDraw) << "seed " << c.seed << " depth " << c.depth;
-        EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << c.seed << " depth " << c.depth;
+// Runs the cases with plain updates and with kept ones between the same changes to the map.
+void expectKeptUpdatesAsPlain(std::initializer_list<std::pair<uint64_t, int16_t>> cases,
+                              void (*passTime)()) {
+    for (const auto &[seed, depth] : cases) {
+        const spellOutcome fresh = levelAfterSpell(seed, depth, true, nullptr, passTime);
+        const spellOutcome kept = levelAfterSpell(seed, depth, false, &fresh, passTime);
+        EXPECT_EQ(kept.draws, fresh.draws) << "seed " << seed << " depth " << depth;
+        EXPECT_EQ(kept.nextDraw, fresh.nextDraw) << "seed " << seed << " depth " << depth;
+        EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << seed << " depth " << depth;
     }
+}
+
+TEST(EnvironmentSurvey, AKeptSurveyBetweenUpdatesSeesEveryChangeToTheMap) {
+    expectKeptUpdatesAsPlain({{1, 1}, {12345, 4}, {42, 9}, {99, 26}, {8, 40}},
+                             updatesBetweenChanges);
 }
 
 // Like changeCellUnannounced, on any cell of the map: every other change falls on a cell of the
@@ -687,6 +690,11 @@ void changeAnyCellUnannounced() {
 }
 
 void updatesBetweenChangesAnywhere() {
+    struct {
+        int16_t x = -1;
+        int16_t y = -1;
+        int32_t surface = 0;
+    } undo;
     const position playerLocation = player.location;
     player.location = position{0, 0};
     for (int k = 0; k < 200; k++) {
@@ -699,36 +707,23 @@ void updatesBetweenChangesAnywhere() {
             changeAnyCellUnannounced();
         }
         if (spell.updatesRun % 3 == 0) {
-            // A tile in and out again, and a mark set and cleared, all before the next update.
-            int16_t x;
-            int16_t y;
-            pickCell([](int16_t, int16_t) { return true; }, &x, &y);
-            mapCell &cell = pmap[x][y];
-            const int32_t surface = cell.terrainLayers[LAYER_SURFACE];
-            cell.terrainLayers[LAYER_SURFACE] = GRASS;
-            cell.terrainLayers[LAYER_SURFACE] = surface;
-            const uint32_t flags = cell.cellFlags;
-            cell.cellFlags |= CELL_CAUGHT_FIRE;
-            cell.cellFlags = flags;
+            // A surface put on a cell and taken away again a few updates later, so that the
+            // column holds once more what an earlier survey read.
+            if (undo.x >= 0) {
+                pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE] = undo.surface;
+                undo.x = -1;
+            } else if (pickCell([](int16_t, int16_t) { return true; }, &undo.x, &undo.y)) {
+                undo.surface = pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE];
+                pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE] = GRASS;
+            }
         }
     }
     player.location = playerLocation;
 }
 
 TEST(EnvironmentSurvey, AKeptColumnSeesAWriteToAnyOfItsCellsEdgesIncluded) {
-    const struct {
-        uint64_t seed;
-        int16_t depth;
-    } cases[] = {{1, 1}, {7, 3}, {42, 9}, {3, 13}, {8, 40}};
-    for (const auto &c : cases) {
-        const spellOutcome fresh =
-            levelAfterSpell(c.seed, c.depth, true, nullptr, updatesBetweenChangesAnywhere);
-        const spellOutcome kept =
-            levelAfterSpell(c.seed, c.depth, false, &fresh, updatesBetweenChangesAnywhere);
-        EXPECT_EQ(kept.draws, fresh.draws) << "seed " << c.seed << " depth " << c.depth;
-        EXPECT_EQ(kept.nextDraw, fresh.nextDraw) << "seed " << c.seed << " depth " << c.depth;
-        EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << c.seed << " depth " << c.depth;
-    }
+    expectKeptUpdatesAsPlain({{1, 1}, {7, 3}, {42, 9}, {3, 13}, {8, 40}},
+                             updatesBetweenChangesAnywhere);
 }
 
 } // namespace
