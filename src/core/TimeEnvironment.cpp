@@ -171,12 +171,11 @@ struct columnSurvey {
 static columnSurvey columnSurveys[MAP_WIDTH];
 static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
 
-// Whether the column still holds what its kept survey read: the layers, no mark of the last
-// update and no fire exposure. Every cell is read; the differences are gathered over the column.
-static bool columnAsSurveyed(int x) {
-    if (columnSurveys[x].lastUpdateMarks) {
-        return false;
-    }
+// Whether every cell of the column holds the layers kept in surveyedCells and no mark of the last
+// update, and withExposures, no fire exposure either. Every cell is read; the differences are
+// gathered over the column.
+template <bool withExposures>
+static bool columnHoldsSurveyedLayers(int x) {
     const mapCell *column = pmap[x];
     const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
     cellBytes layers = {0, 0};
@@ -186,9 +185,17 @@ static bool columnAsSurveyed(int x) {
     for (int y = 0; y < MAP_HEIGHT; y++) {
         layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
         flags |= column[y].cellFlags;
-        exposures |= (uint16_t)column[y].fireExposureCount;
+        if (withExposures) {
+            exposures |= (uint16_t)column[y].fireExposureCount;
+        }
     }
     return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS) && exposures == 0;
+}
+
+// Whether the column still holds what its kept survey read: the layers, no mark of the last
+// update and no fire exposure, and it held no mark when it was surveyed.
+static bool columnAsSurveyed(int x) {
+    return !columnSurveys[x].lastUpdateMarks && columnHoldsSurveyedLayers<true>(x);
 }
 
 // Surveys the column: keeps its layers in surveyedCells and clears its fire exposure.
@@ -371,21 +378,6 @@ static bool settleCell(const uint8_t *tileMarks, int i, bool *fireSeen) {
     return false;
 }
 
-// Whether every cell of the column holds the layers its kept survey read and no mark of the last
-// update: only the rows whose tiles the survey found marked can then be settled.
-static bool columnQuietAsSurveyed(int x) {
-    const mapCell *column = pmap[x];
-    const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
-    cellBytes layers = {0, 0};
-    uint32_t flags = 0;
-#pragma GCC unroll 29
-    for (int y = 0; y < MAP_HEIGHT; y++) {
-        layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
-        flags |= column[y].cellFlags;
-    }
-    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS);
-}
-
 // The settling pass over the cells from the one numbered first (x * MAP_HEIGHT + y) on, in scan
 // order. A cell is read as it stands when the pass reaches it: a column is found quiet before its
 // first cell is settled, which changes no other cell until a cell closes; from there on the rest
@@ -394,7 +386,9 @@ static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
     const uint8_t *tileMarks = environmentMarksTable();
     for (int x = first / MAP_HEIGHT; x < MAP_WIDTH; x++) {
         int y = x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0;
-        if (columnSurveysKept && columnQuietAsSurveyed(x)) {
+        // In a column that holds the layers its kept survey read and no mark of the last update,
+        // only the rows whose tiles the survey found marked can be settled.
+        if (columnSurveysKept && columnHoldsSurveyedLayers<false>(x)) {
             uint32_t rows = columnSurveys[x].markedRows >> y << y;
             for (; rows != 0; rows &= rows - 1) {
                 y = __builtin_ctz(rows);
