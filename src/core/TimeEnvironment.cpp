@@ -446,7 +446,9 @@ void updateEnvironment() {
     // the survey and the notes then stand only while every cell still holds what they read and
     // the gas passes left, with no fresh notes since (so the gases are still only those the
     // survey saw). Reading the map for that costs about what a survey costs, so it is done only
-    // while gas moves, where it spares the gas passes their notes as well.
+    // while gas moves: it spares the gas passes their notes as well, and where the survey must be
+    // made again, it still spares them the notes of every column that holds what they noted (in
+    // a spell of time away too).
     const bool surveyMayStand = survey.kept && !survey.fireOrMarks && survey.gasLayerMarks == 0 &&
                                 survey.disturbancesWhenMade == environmentDisturbances;
     // The gas passes' notes stand for every column that still holds what they and the survey
