@@ -317,7 +317,8 @@ class lightMaskKeeper {
 public:
     lightMaskKeeper() {
         // No layer holds row -1 and no cell is marked 0xFFFFFFFF: the first pass notes every cell.
-        memset(seenCells, 0xFF, sizeof(seenCells));
+        memset(seenLayers, 0xFF, sizeof(seenLayers));
+        memset(seenFlagBits, 0xFF, sizeof(seenFlagBits));
         for (int16_t &head : firstAtOrigin) {
             head = NO_MASK;
         }
@@ -327,7 +328,7 @@ public:
             }
         }
         summedSpans.clear();
-        // As seenCells has it: a creature in every cell, and no terrain blocking vision.
+        // As seenFlagBits has it: a creature in every cell, and no terrain blocking vision.
         memset(stopsLight, STOPPED_BY_CREATURE, sizeof(stopsLight));
     }
 
@@ -347,34 +348,12 @@ public:
             const rowSpan span = visit.rows(x);
             lightCell *lights = tmap[x];
             mapCell *column = pmap[x];
-            keptCellState *seen = &seenCells[x * MAP_HEIGHT];
-            const auto compare = [&](int y, uint32_t flags) {
-                // The layers, the creature marks and the shadow against those of the last pass,
-                // in one test.
-                uint64_t nowWords[2];
-                uint64_t seenWords[2];
-                memcpy(nowWords, column[y].terrainLayers, sizeof(nowWords));
-                memcpy(seenWords, seen[y].layers, sizeof(seenWords));
-                const uint64_t layersDiffer =
-                    (nowWords[0] ^ seenWords[0]) | (nowWords[1] ^ seenWords[1]);
-                if ((layersDiffer | ((flags & (CREATURE_MARKS | CELL_DARK)) ^ seen[y].flagBits)) !=
-                    0) {
-                    noteCell(x * MAP_HEIGHT + y, changes);
-                }
-            };
-            for (int y = 0; y < span.low; y++) {
-                compare(y, column[y].cellFlags);
-            }
             for (int y = span.low; y < span.high; y++) {
                 passLightOn(lights[y]);
-                const uint32_t flags = column[y].cellFlags | CELL_DARK;
-                column[y].cellFlags = flags;
-                compare(y, flags);
-            }
-            for (int y = span.high; y < MAP_HEIGHT; y++) {
-                compare(y, column[y].cellFlags);
+                column[y].cellFlags |= CELL_DARK;
             }
         }
+        forEachChangedCell([&](int i) { noteCell(i, changes); });
         const uint64_t terrainRegions = changes.terrainRegions;
         const uint64_t creatureRegions = changes.creatureRegions;
         const bool glowChanged = changes.glowChanged;
@@ -518,6 +497,58 @@ private:
         }
     }
 
+    // Calls note(i) for every cell i, in cell order, whose layers, creature marks or shadow differ
+    // from those of the last pass. Eight cells are tested together first, as most blocks of eight
+    // are as they were; the flags of a block are masked once, after their differences are joined.
+    // note changes neither another cell's layers or marks nor its shadow, so the cells found are
+    // those a cell-by-cell walk finds.
+    template <typename F>
+    void forEachChangedCell(F note) {
+        constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK;
+        const mapCell *cells = &pmap[0][0];
+        const auto differs = [&](int i) {
+            return anyBitSet(loadCellBytes(cells[i].terrainLayers) ^ seenLayers[i]) ||
+                   ((cells[i].cellFlags ^ seenFlagBits[i]) & COMPARED_FLAGS) != 0;
+        };
+        int i = 0;
+        for (; i + 8 <= CELL_COUNT; i += 8) {
+            cellBytes layers = {0, 0};
+            uint32_t flags = 0;
+            const auto joinLayers = [&](int k) {
+                layers |= loadCellBytes(cells[k].terrainLayers) ^ seenLayers[k];
+            };
+            const auto joinFlags = [&](int k) { flags |= cells[k].cellFlags ^ seenFlagBits[k]; };
+            joinFlags(i);
+            joinFlags(i + 1);
+            joinFlags(i + 2);
+            joinFlags(i + 3);
+            joinFlags(i + 4);
+            joinFlags(i + 5);
+            joinFlags(i + 6);
+            joinFlags(i + 7);
+            joinLayers(i);
+            joinLayers(i + 1);
+            joinLayers(i + 2);
+            joinLayers(i + 3);
+            joinLayers(i + 4);
+            joinLayers(i + 5);
+            joinLayers(i + 6);
+            joinLayers(i + 7);
+            if (anyBitSet(layers) || (flags & COMPARED_FLAGS) != 0) {
+                for (int k = i; k < i + 8; k++) {
+                    if (differs(k)) {
+                        note(k);
+                    }
+                }
+            }
+        }
+        for (; i < CELL_COUNT; i++) {
+            if (differs(i)) {
+                note(i);
+            }
+        }
+    }
+
     // What the start of a pass found changed.
     struct passChanges {
         uint64_t terrainRegions = 0;  // the regions of cells that started or stopped stopping light
@@ -531,25 +562,24 @@ private:
         const tileTraits *traits = tileTraitsTable();
         mapCell &cell = (&pmap[0][0])[i];
         const uint32_t flags = cell.cellFlags;
-        keptCellState &seen = seenCells[i];
         const int32_t *now = cell.terrainLayers;
         // A cell left out of the shadow by something other than a light, such as a level
         // coming back, starts in shadow like every other.
         cell.cellFlags = flags | CELL_DARK;
         const uint32_t flagBits = flags & (CREATURE_MARKS | CELL_DARK);
         const uint32_t marks = (flags & CREATURE_MARKS) != 0;
-        const uint32_t seenMarks = (seen.flagBits & CREATURE_MARKS) != 0;
-        seen.flagBits = flagBits | CELL_DARK;
+        const uint32_t seenMarks = (seenFlagBits[i] & CREATURE_MARKS) != 0;
+        seenFlagBits[i] = flagBits | CELL_DARK;
         if (marks != seenMarks) {
             stopsLight[i] = (uint8_t)((stopsLight[i] & ~STOPPED_BY_CREATURE) |
                                       (marks ? STOPPED_BY_CREATURE : 0));
             noteChange(creaturesChangedRows, i, CREATURES_CHANGED);
             changes.creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
         }
-        if (memcmp(seen.layers, now, sizeof(seen.layers)) == 0) {
+        if (!anyBitSet(loadCellBytes(now) ^ seenLayers[i])) {
             return;
         }
-        memcpy(seen.layers, now, sizeof(seen.layers));
+        seenLayers[i] = loadCellBytes(now);
         for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
             if (summedAt[i][layer] != NO_MASK) {
                 unsum(summedAt[i][layer]);
@@ -1172,13 +1202,10 @@ private:
     // What the map held at the last pass, per cell: the four layers' tiles, and its creature
     // marks with CELL_DARK. A change between the player's mark and a monster's changes nothing
     // that lights see.
-    struct keptCellState {
-        int32_t layers[NUMBER_TERRAIN_LAYERS];
-        uint32_t flagBits;
-    };
-    static_assert(sizeof(keptCellState::layers) == 2 * sizeof(uint64_t),
-                  "the layers are compared as two words");
-    keptCellState seenCells[CELL_COUNT];
+    static_assert(sizeof(mapCell::terrainLayers) == sizeof(cellBytes),
+                  "the layers are compared as one");
+    cellBytes seenLayers[CELL_COUNT];
+    uint32_t seenFlagBits[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
 
 public:
