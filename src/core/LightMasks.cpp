@@ -71,6 +71,7 @@ struct keptMask {
     uint64_t regions = 0;          // the regions of its reach
     uint64_t reachColumns[2] = {}; // the columns of its reach, as bits of a changed row
     int16_t components[3] = {};    // the colour of the contributions
+    bool coloured = false;         // the contributions are of that colour
     bool live = false;             // in use
     bool filled = false;           // its cells are kept: from the second pass that paints it on
     uint32_t madeInPass = 0;       // the pass that first painted it
@@ -395,6 +396,8 @@ public:
                 rewall(mask, kinds);
             } else if (change == maskChange::field && mask.summed) {
                 refill(mask);
+            } else if (change == maskChange::field && likelyPaintedAgain(mask)) {
+                fillMask(mask, squareOf(mask));
             } else if (change == maskChange::field) {
                 drop(n);
             }
@@ -514,27 +517,20 @@ private:
         for (; i + 8 <= CELL_COUNT; i += 8) {
             cellBytes layers = {0, 0};
             uint32_t flags = 0;
-            const auto joinLayers = [&](int k) {
+            const auto join = [&](int k) {
                 layers |= loadCellBytes(cells[k].terrainLayers) ^ seenLayers[k];
+                flags |= cells[k].cellFlags ^ seenFlagBits[k];
             };
-            const auto joinFlags = [&](int k) { flags |= cells[k].cellFlags ^ seenFlagBits[k]; };
-            joinFlags(i);
-            joinFlags(i + 1);
-            joinFlags(i + 2);
-            joinFlags(i + 3);
-            joinFlags(i + 4);
-            joinFlags(i + 5);
-            joinFlags(i + 6);
-            joinFlags(i + 7);
-            joinLayers(i);
-            joinLayers(i + 1);
-            joinLayers(i + 2);
-            joinLayers(i + 3);
-            joinLayers(i + 4);
-            joinLayers(i + 5);
-            joinLayers(i + 6);
-            joinLayers(i + 7);
-            if (anyBitSet(layers) || (flags & COMPARED_FLAGS) != 0) {
+            join(i);
+            join(i + 1);
+            join(i + 2);
+            join(i + 3);
+            join(i + 4);
+            join(i + 5);
+            join(i + 6);
+            join(i + 7);
+            // One test of both, without a branch between them.
+            if ((layers[0] | layers[1] | (flags & COMPARED_FLAGS)) != 0) {
                 for (int k = i; k < i + 8; k++) {
                     if (differs(k)) {
                         note(k);
@@ -652,6 +648,23 @@ private:
         walls, // only cells that the cast cannot look past changed: which cells are walls
         field, // the field of view itself may have changed
     };
+
+    // Whether a stale mask's light is likely to be painted in this pass as it was in the last:
+    // its origin glows, or a creature stands there (a creature that moved left its mask behind).
+    // A mask filled again at the start of the pass is cast once instead of painted afresh now and
+    // filled in the next pass; one that this pass does not paint is dropped at its end.
+    bool likelyPaintedAgain(const keptMask &mask) const {
+        const int origin = mask.x * MAP_HEIGHT + mask.y;
+        return glowsHere[origin] || (seenFlagBits[origin] & CREATURE_MARKS) != 0;
+    }
+
+    // The light of a mask with no colour, for its radius and square.
+    static drawnLight squareOf(const keptMask &mask) {
+        drawnLight light;
+        light.radiusFixed = mask.radiusFixed;
+        setLightSquare(light, mask.x, mask.y);
+        return light;
+    }
 
     // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
     // within the square a light paints is a cell of the mask (the cells it visits past the square
@@ -814,16 +827,21 @@ private:
         return (seen & VIEW_FLAGS) != 0;
     }
 
-    // Works out the mask's contributions for the light's colour, unless they are of that colour.
+    // Works out the mask's contributions for the light's colour, channel by channel where the
+    // channel's part of it changed: a light whose jitter moves one channel (a torch's green)
+    // works out that channel alone.
     static void contributionsFor(keptMask &mask, const drawnLight &light) {
-        if (memcmp(mask.components, light.components, sizeof(mask.components)) != 0) {
-            memcpy(mask.components, light.components, sizeof(mask.components));
-            for (keptCell &kept : mask.cells) {
-                for (int k = 0; k < 3; k++) {
-                    kept.contribution[k] = (int32_t)light.components[k] * kept.multiplier / 100;
-                }
+        for (int k = 0; k < 3; k++) {
+            if (mask.coloured && mask.components[k] == light.components[k]) {
+                continue;
             }
+            const int32_t component = light.components[k];
+            for (keptCell &kept : mask.cells) {
+                kept.contribution[k] = component * kept.multiplier / 100;
+            }
+            mask.components[k] = light.components[k];
         }
+        mask.coloured = true;
     }
 
     // The largest addition a kept cell of a mask makes to one channel.
@@ -896,9 +914,7 @@ private:
     // cell and wall, a cell that leaves takes its light out of the sum and a new one adds it, as
     // taking the whole light out, filling it afresh and adding it again would.
     void refill(keptMask &mask) {
-        drawnLight light;
-        light.radiusFixed = mask.radiusFixed;
-        setLightSquare(light, mask.x, mask.y);
+        const drawnLight light = squareOf(mask);
         static charGrid scratch;
         for (int i = light.minX; i < light.maxX; i++) {
             for (int j = light.minY; j < light.maxY; j++) {
@@ -1165,9 +1181,7 @@ private:
         walls.clear();
         mask.cells.clear();
         // No colour yet: the first painting works out the contributions.
-        mask.components[0] = INT16_MIN;
-        mask.components[1] = 0;
-        mask.components[2] = 0;
+        mask.coloured = false;
         for (int i = light.minX; i < light.maxX; i++) {
             for (int j = light.minY; j < light.maxY; j++) {
                 if (!scratch[i][j]) {
