@@ -362,6 +362,10 @@ void recordOldLights() {
 }
 
 void recordOldLights(const cellSquare &square) {
+    if (square.empty()) {
+        return;
+    }
+    noteLitSquare(square.minX, square.maxX, square.minY, square.maxY);
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
             memcpy(tmap[x][y].previousLight, tmap[x][y].currentLight,
@@ -379,6 +383,7 @@ void backUpLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights) {
+    noteLitSquare(0, MAP_WIDTH, 0, MAP_HEIGHT);
     lightCell *cells = &tmap[0][0];
     const int16_t(*saved)[3] = &lights[0][0];
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
@@ -387,6 +392,10 @@ void restoreLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights, const cellSquare &square) {
+    if (square.empty()) {
+        return;
+    }
+    noteLitSquare(square.minX, square.maxX, square.minY, square.maxY);
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
             memcpy(tmap[x][y].currentLight, lights[x][y], sizeof(lights[x][y]));

@@ -228,32 +228,45 @@ bool zeroOutside(const void *grid, size_t cellSize, const columnSpans &spans) {
 
 // The cells a lighting pass may find lit. Starting a pass turns every cell's light into its
 // previous light, darkens it and puts it in shadow; a cell that holds no light, current or
-// previous, and is in shadow is left as it was by that. Every painting of a light within a pass
-// notes the cells it may reach (the rows of each column that its mask holds, or its square, and
-// its own cell), and the summed steady glow the squares of its lights: a cell lit by a pass is
-// noted in it. The start visits the cells noted in the last two passes, after making sure that
-// every other cell holds no light, current or previous (lights painted between passes, such as a
-// bolt's, and backups restored note nothing: any light they leave outside those cells is found
-// here, and the whole map is visited then); the shadow is checked in every cell with its layers.
-// After the start every cell holds no light. The display detail of a cell is worked out from its
-// light and shadow before the miner's light: a cell not noted in this pass is dark and in shadow
-// and takes detail 0, so the detail is worked out in the cells noted in this pass and in those
-// noted when it was last worked out.
+// previous, and is in shadow is left as it was by that. Every write of the light notes the cells
+// it may change with noteLitSquare: within a pass a painting notes the rows of each column that
+// its mask holds, or its square, and its own cell, and the summed steady glow the squares of its
+// lights, so a cell lit by a pass is noted in it. Outside a pass (a bolt's lights, flares, backups
+// restored) a write notes only that light was written, and the next start makes sure that every
+// cell outside the cells noted in the last two passes holds no light, current or previous, and
+// visits the whole map otherwise. When nothing wrote outside a pass, the cells that hold light lie
+// within those noted in the last two passes and the start visits only those; the shadow is checked
+// in every cell with its layers. After the start every cell holds no light. The display detail of
+// a cell is worked out from its light and shadow before the miner's light: a cell not noted in
+// this pass is dark and in shadow and takes detail 0, so the detail is worked out in the cells
+// noted in this pass and in those noted when it was last worked out.
 class litCells {
 public:
     // The cells whose light the start passes on: those noted since the start of the pass before,
-    // or every cell when a light outside them was written by something that noted nothing.
+    // or every cell when light written outside a pass lies outside them.
     const columnSpans &startPass() {
         visit = sinceLastPass;
         visit.add(sincePassBefore);
-        if (!zeroOutside(tmap, sizeof(lightCell), visit)) {
+        if (writtenOutsidePass && !zeroOutside(tmap, sizeof(lightCell), visit)) {
             visit.whole();
             sinceLastPass.whole();
         }
+        writtenOutsidePass = false;
         sincePassBefore = sinceLastPass;
         sinceLastPass.clear();
         return visit;
     }
+
+    // Whether every cell outside those the next start visits holds no light, current or
+    // previous, unless light was written outside a pass.
+    bool lightLiesWhereNoted() const {
+        columnSpans next = sinceLastPass;
+        next.add(sincePassBefore);
+        return writtenOutsidePass || zeroOutside(tmap, sizeof(lightCell), next);
+    }
+
+    // Light written outside a pass, anywhere.
+    void writeOutsidePass() { writtenOutsidePass = true; }
 
     void add(int minX, int maxX, int minY, int maxY) { sinceLastPass.add(minX, maxX, minY, maxY); }
     void add(const columnSpans &spans) { sinceLastPass.add(spans); }
@@ -300,6 +313,9 @@ private:
     columnSpans sincePassBefore;
     columnSpans visit;
     columnSpans detailed;
+    // Light may have been written outside a pass since the last start: the first pass starts
+    // with every cell visited.
+    bool writtenOutsidePass = false;
 };
 
 // Between startLightingPass and endLightingPass.
@@ -1324,7 +1340,13 @@ const uint8_t *keptLightStops() {
 void noteLitSquare(int minX, int maxX, int minY, int maxY) {
     if (passOpen) {
         keeper().litSpans.add(minX, maxX, minY, maxY);
+    } else {
+        keeper().litSpans.writeOutsidePass();
     }
+}
+
+bool lightLiesWhereNoted() {
+    return keeper().litSpans.lightLiesWhereNoted();
 }
 
 void updateDisplayDetail() {
