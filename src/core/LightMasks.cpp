@@ -1167,8 +1167,9 @@ private:
     // Every cell that the field of view marks without caution, within the square the light
     // paints: open cells always, cells that stop the light only while the cell in front of them
     // is in view when the light is cautious. Shadow casting reads nothing but what stops light,
-    // so the cells it visits are the same either way.
-    static void fillMask(keptMask &mask, const drawnLight &light) {
+    // so the cells it visits are the same either way. Within a pass, once its start has noted
+    // what stops light.
+    void fillMask(keptMask &mask, const drawnLight &light) const {
         static charGrid scratch;
         const int reach = (int)(light.radiusFixed / FIXED_ONE) + 1;
         mask.reachMinX = (int16_t)(mask.x - reach < 0 ? 0 : mask.x - reach);
@@ -1184,49 +1185,67 @@ private:
             }
         }
 
-        for (int i = light.minX; i < light.maxX; i++) {
-            for (int j = light.minY; j < light.maxY; j++) {
-                scratch[i][j] = 0;
+        if (light.minY < light.maxY) {
+            for (int i = light.minX; i < light.maxX; i++) {
+                memset(&scratch[i][light.minY], 0, (size_t)(light.maxY - light.minY));
             }
         }
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
-        const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
+        const uint8_t stopBits = mask.passesCreatures
+                                     ? STOPPED_BY_TERRAIN
+                                     : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
         // The cells lit unconditionally go first and the conditional walls after them, each in
-        // scan order.
+        // scan order, and the rows of each column that hold cells of either.
         static std::vector<keptCell> walls;
         walls.clear();
         mask.cells.clear();
+        mask.columns.clear();
         // No colour yet: the first painting works out the contributions.
         mask.coloured = false;
+        const auto keep = [&](int i, int j) {
+            const int dx = i - mask.x;
+            const int dy = j - mask.y;
+            const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
+            keptCell kept = {.cell = cell,
+                             .condition = NO_CONDITION,
+                             .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
+                                                           dx * dx + dy * dy),
+                             .contribution = {}};
+            if (mask.cautiousOnWalls && (stopsLight[cell] & stopBits)) {
+                const int frontX = i - (dx > 0) + (dx < 0);
+                const int frontY = j - (dy > 0) + (dy < 0);
+                kept.condition = (uint16_t)(frontX * MAP_HEIGHT + frontY);
+                walls.push_back(kept);
+            } else {
+                mask.cells.push_back(kept);
+            }
+        };
+        // Most of the square lies outside the field of view: its rows are passed over eight at a
+        // time where none is marked.
         for (int i = light.minX; i < light.maxX; i++) {
-            for (int j = light.minY; j < light.maxY; j++) {
-                if (!scratch[i][j]) {
+            const char *column = scratch[i];
+            int low = MAP_HEIGHT;
+            int high = 0;
+            for (int from = light.minY; from < light.maxY; from += 8) {
+                const int to = from + 8 < light.maxY ? from + 8 : light.maxY;
+                if (to - from == 8 &&
+                    wordAt(reinterpret_cast<const unsigned char *>(column + from)) == 0) {
                     continue;
                 }
-                const int dx = i - mask.x;
-                const int dy = j - mask.y;
-                keptCell kept = {.cell = (uint16_t)(i * MAP_HEIGHT + j),
-                                 .condition = NO_CONDITION,
-                                 .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
-                                                               dx * dx + dy * dy),
-                                 .contribution = {}};
-                const bool stopsLight = cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_VISION) ||
-                                        (pmap[i][j].cellFlags & stopFlags);
-                if (mask.cautiousOnWalls && stopsLight) {
-                    const int frontX = i - (dx > 0) + (dx < 0);
-                    const int frontY = j - (dy > 0) + (dy < 0);
-                    kept.condition = (uint16_t)(frontX * MAP_HEIGHT + frontY);
-                    walls.push_back(kept);
-                } else {
-                    mask.cells.push_back(kept);
+                for (int j = from; j < to; j++) {
+                    if (column[j]) {
+                        keep(i, j);
+                        low = j < low ? j : low;
+                        high = j + 1;
+                    }
                 }
+            }
+            if (!mask.forSum && low < high) {
+                mask.columns.push_back({(uint8_t)i, (uint8_t)low, (uint8_t)high});
             }
         }
         mask.firstWall = mask.cells.size();
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
-        if (!mask.forSum) {
-            setColumns(mask);
-        }
     }
 
     // What the map held at the last pass, per cell: the four layers' tiles, and its creature
