@@ -712,15 +712,16 @@ private:
     // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
     // light is cautious and the cell stops light: the cell's terrain, or a creature for a light
     // that creatures stop.
-    static uint16_t conditionOf(const keptMask &mask, uint16_t cell) {
-        const int i = cell / MAP_HEIGHT;
-        const int j = cell % MAP_HEIGHT;
-        const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
-        const bool stopsLight =
-            cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_VISION) || (pmap[i][j].cellFlags & stopFlags);
-        if (!mask.cautiousOnWalls || !stopsLight) {
+    // What stops light is read as the start of the pass noted it, from the end of its notes on.
+    uint16_t conditionOf(const keptMask &mask, uint16_t cell) const {
+        const uint8_t stopBits = mask.passesCreatures
+                                     ? STOPPED_BY_TERRAIN
+                                     : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
+        if (!mask.cautiousOnWalls || !(stopsLight[cell] & stopBits)) {
             return NO_CONDITION;
         }
+        const int i = cell / MAP_HEIGHT;
+        const int j = cell % MAP_HEIGHT;
         const int dx = i - mask.x;
         const int dy = j - mask.y;
         const int frontX = i - (dx > 0) + (dx < 0);
@@ -1191,9 +1192,6 @@ private:
             }
         }
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
-        const uint8_t stopBits = mask.passesCreatures
-                                     ? STOPPED_BY_TERRAIN
-                                     : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
         // The cells lit unconditionally go first and the conditional walls after them, each in
         // scan order, and the rows of each column that hold cells of either.
         static std::vector<keptCell> walls;
@@ -1206,19 +1204,12 @@ private:
             const int dx = i - mask.x;
             const int dy = j - mask.y;
             const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
-            keptCell kept = {.cell = cell,
-                             .condition = NO_CONDITION,
-                             .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
-                                                           dx * dx + dy * dy),
-                             .contribution = {}};
-            if (mask.cautiousOnWalls && (stopsLight[cell] & stopBits)) {
-                const int frontX = i - (dx > 0) + (dx < 0);
-                const int frontY = j - (dy > 0) + (dy < 0);
-                kept.condition = (uint16_t)(frontX * MAP_HEIGHT + frontY);
-                walls.push_back(kept);
-            } else {
-                mask.cells.push_back(kept);
-            }
+            const keptCell kept = {.cell = cell,
+                                   .condition = conditionOf(mask, cell),
+                                   .multiplier = lightMultiplier(
+                                       mask.fadePercent, light.radiusFixed, dx * dx + dy * dy),
+                                   .contribution = {}};
+            (kept.condition == NO_CONDITION ? mask.cells : walls).push_back(kept);
         };
         // Most of the square lies outside the field of view: its rows are passed over eight at a
         // time where none is marked.
