@@ -11,14 +11,9 @@
 #include "Math.h"
 #include "Monsters.h"
 
-// The largest squared distance between two cells of the map.
-static constexpr int MAX_SQUARED_DISTANCE =
-    (MAP_WIDTH - 1) * (MAP_WIDTH - 1) + (MAP_HEIGHT - 1) * (MAP_HEIGHT - 1);
-
-// fp_sqrt of every whole number of squared cells up to the largest on the map, made on first use:
-// the same values, without the bisection for every lit cell of every light. The longest distance
-// on the map, about 83 cells, fits 32 bits in 16.16.
-static const int32_t *cellDistanceTable() {
+// Made on first use: the same values, without the bisection for every lit cell of every light.
+// The longest distance on the map, about 83 cells, fits 32 bits in 16.16.
+const int32_t *cellDistanceTable() {
     static int32_t table[MAX_SQUARED_DISTANCE + 1];
     static bool filled = false;
     if (!filled) {

@@ -1200,14 +1200,17 @@ private:
         mask.columns.clear();
         // No colour yet: the first painting works out the contributions.
         mask.coloured = false;
+        // The origin lies on the map: every cell's squared distance is in the table.
+        const int32_t *distances = cellDistanceTable();
         const auto keep = [&](int i, int j) {
             const int dx = i - mask.x;
             const int dy = j - mask.y;
             const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
             const keptCell kept = {.cell = cell,
                                    .condition = conditionOf(mask, cell),
-                                   .multiplier = lightMultiplier(
-                                       mask.fadePercent, light.radiusFixed, dx * dx + dy * dy),
+                                   .multiplier =
+                                       multiplierAtDistance(mask.fadePercent, light.radiusFixed,
+                                                            distances[dx * dx + dy * dy]),
                                    .contribution = {}};
             (kept.condition == NO_CONDITION ? mask.cells : walls).push_back(kept);
         };

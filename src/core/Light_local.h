@@ -35,6 +35,12 @@ drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool mai
 // Sets the light's whole-cell radius and its square from its radius and origin.
 void setLightSquare(drawnLight &light, int16_t x, int16_t y);
 
+// The largest squared distance between two cells of the map.
+constexpr int MAX_SQUARED_DISTANCE =
+    (MAP_WIDTH - 1) * (MAP_WIDTH - 1) + (MAP_HEIGHT - 1) * (MAP_HEIGHT - 1);
+// fp_sqrt of every whole number of squared cells up to MAX_SQUARED_DISTANCE, in 16.16.
+const int32_t *cellDistanceTable();
+
 // The strength of a light at a cell of the given squared distance from its origin, in percent
 // of its centre, as a 16-bit value.
 int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squaredDistance);
