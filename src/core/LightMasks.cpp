@@ -233,13 +233,15 @@ bool zeroOutside(const void *grid, size_t cellSize, const columnSpans &spans) {
 // its mask holds, or its square, and its own cell, and the summed steady glow the squares of its
 // lights, so a cell lit by a pass is noted in it. Outside a pass (a bolt's lights, flares, backups
 // restored) a write notes only that light was written, and the next start makes sure that every
-// cell outside the cells noted in the last two passes holds no light, current or previous, and
-// visits the whole map otherwise. When nothing wrote outside a pass, the cells that hold light lie
-// within those noted in the last two passes and the start visits only those; the shadow is checked
-// in every cell with its layers. After the start every cell holds no light. The display detail of
-// a cell is worked out from its light and shadow before the miner's light: a cell not noted in
-// this pass is dark and in shadow and takes detail 0, so the detail is worked out in the cells
-// noted in this pass and in those noted when it was last worked out.
+// cell outside the cells it visits holds no light, current or previous, and visits the whole map
+// otherwise; the start after it visits again every cell it visited, whose previous light may have
+// been written outside a pass. When nothing wrote outside a pass, the cells whose light is not 0
+// lie within those noted since the start before and the start visits only those and the cells
+// whose previous light it left; the shadow is checked in every cell with its layers. After the
+// start every cell holds no light. The display detail of a cell is worked out from its light and
+// shadow before the miner's light: a cell not noted in this pass is dark and in shadow and takes
+// detail 0, so the detail is worked out in the cells noted in this pass and in those noted when it
+// was last worked out.
 class litCells {
 public:
     // The cells whose light the start passes on: those noted since the start of the pass before,
@@ -249,10 +251,11 @@ public:
         visit.add(sincePassBefore);
         if (writtenOutsidePass && !zeroOutside(tmap, sizeof(lightCell), visit)) {
             visit.whole();
-            sinceLastPass.whole();
         }
+        // The cells whose previous light the start may leave not 0: those whose light was written
+        // since the last start, or, after a write outside a pass, any cell visited now.
+        sincePassBefore = writtenOutsidePass ? visit : sinceLastPass;
         writtenOutsidePass = false;
-        sincePassBefore = sinceLastPass;
         sinceLastPass.clear();
         return visit;
     }
@@ -307,8 +310,9 @@ public:
     }
 
 private:
-    // The cells noted since the start of the last pass, and between the starts of the pass
-    // before and the last.
+    // The cells noted since the start of the last pass, and those whose previous light the last
+    // start may have left not 0 (noted between the starts of the pass before and the last, or all
+    // it visited after a write outside a pass).
     columnSpans sinceLastPass;
     columnSpans sincePassBefore;
     columnSpans visit;
