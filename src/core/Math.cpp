@@ -1,6 +1,5 @@
 // The two seeded random streams and 16.16 fixed-point arithmetic.
 #include "Math.h"
-#include "Math_local.h"
 
 #include <cassert>
 #include <ctime>
@@ -28,19 +27,6 @@ uint64_t seedRandomGenerator(uint64_t seed) {
     raninit(&randomStreamStates[RNG_GAMEPLAY], seed);
     raninit(&randomStreamStates[RNG_DISPLAY], seed);
     return seed;
-}
-
-// Rejection sampling keeps the result exactly uniform; every rejected step is consumed. A step's
-// quotient by the divisor reaches n exactly when the step reaches n times the divisor, so the
-// steps are judged by that product and only the accepted one is divided.
-static uint32_t drawBelow(randomState *state, uint32_t n) {
-    const uint32_t divisor = 0xFFFFFFFFu / n;
-    const uint32_t limit = divisor * n;
-    uint32_t step;
-    do {
-        step = ranval(state);
-    } while (step >= limit);
-    return stepQuotient(step, n, divisor);
 }
 
 uint32_t range(uint32_t n, int16_t stream) {

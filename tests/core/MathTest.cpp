@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Math.h"
-#include "Math_local.h"
 
 namespace {
 
