@@ -244,15 +244,15 @@ bool keptFieldOfView::unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius
     if (!kept || xLoc != x || yLoc != y || maxRadius != radius || forbiddenTerrain != terrain) {
         return false;
     }
+    // The differences of every marked cell joined: almost always none.
     const mapCell *map = &pmap[0][0];
     const int32_t *was = layers.data();
+    cellBytes differ = {0, 0};
     for (const uint16_t cell : cells) {
-        if (memcmp(map[cell].terrainLayers, was, sizeof(map[cell].terrainLayers)) != 0) {
-            return false;
-        }
+        differ |= layersDiffer(map[cell], was);
         was += NUMBER_TERRAIN_LAYERS;
     }
-    return true;
+    return !anyBitSet(differ);
 }
 
 const charGrid &keptFieldOfView::cast(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,

@@ -11,14 +11,9 @@
 #include "Math.h"
 #include "Monsters.h"
 
-// The largest squared distance between two cells of the map.
-static constexpr int MAX_SQUARED_DISTANCE =
-    (MAP_WIDTH - 1) * (MAP_WIDTH - 1) + (MAP_HEIGHT - 1) * (MAP_HEIGHT - 1);
-
-// fp_sqrt of every whole number of squared cells up to the largest on the map, made on first use:
-// the same values, without the bisection for every lit cell of every light. The longest distance
-// on the map, about 83 cells, fits 32 bits in 16.16.
-static const int32_t *cellDistanceTable() {
+// Made on first use: the same values, without the bisection for every lit cell of every light.
+// The longest distance on the map, about 83 cells, fits 32 bits in 16.16.
+const int32_t *cellDistanceTable() {
     static int32_t table[MAX_SQUARED_DISTANCE + 1];
     static bool filled = false;
     if (!filled) {
@@ -362,6 +357,10 @@ void recordOldLights() {
 }
 
 void recordOldLights(const cellSquare &square) {
+    if (square.empty()) {
+        return;
+    }
+    noteLitSquare(square.minX, square.maxX, square.minY, square.maxY);
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
             memcpy(tmap[x][y].previousLight, tmap[x][y].currentLight,
@@ -379,6 +378,7 @@ void backUpLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights) {
+    noteLitSquare(0, MAP_WIDTH, 0, MAP_HEIGHT);
     lightCell *cells = &tmap[0][0];
     const int16_t(*saved)[3] = &lights[0][0];
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
@@ -387,6 +387,10 @@ void restoreLighting(lightBuffer lights) {
 }
 
 void restoreLighting(lightBuffer lights, const cellSquare &square) {
+    if (square.empty()) {
+        return;
+    }
+    noteLitSquare(square.minX, square.maxX, square.minY, square.maxY);
     for (int x = square.minX; x < square.maxX; x++) {
         for (int y = square.minY; y < square.maxY; y++) {
             memcpy(tmap[x][y].currentLight, lights[x][y], sizeof(lights[x][y]));

@@ -55,6 +55,8 @@ void updateMinersLightRadius();
 // Per cell of displayDetail: 2 dark, 0 in shadow, 1 lit.
 void updateDisplayDetail();
 bool playerInDarkness();
+// The writes of the light below note the cells they write for the next lighting pass, as every
+// write of the light must: the start of a pass passes on only the light of cells noted.
 // Every cell's previous light becomes its current light.
 void recordOldLights();
 // recordOldLights of the cells of the square only.

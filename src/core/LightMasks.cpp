@@ -71,6 +71,7 @@ struct keptMask {
     uint64_t regions = 0;          // the regions of its reach
     uint64_t reachColumns[2] = {}; // the columns of its reach, as bits of a changed row
     int16_t components[3] = {};    // the colour of the contributions
+    bool coloured = false;         // the contributions are of that colour
     bool live = false;             // in use
     bool filled = false;           // its cells are kept: from the second pass that paints it on
     uint32_t madeInPass = 0;       // the pass that first painted it
@@ -227,32 +228,48 @@ bool zeroOutside(const void *grid, size_t cellSize, const columnSpans &spans) {
 
 // The cells a lighting pass may find lit. Starting a pass turns every cell's light into its
 // previous light, darkens it and puts it in shadow; a cell that holds no light, current or
-// previous, and is in shadow is left as it was by that. Every painting of a light within a pass
-// notes the cells it may reach (the rows of each column that its mask holds, or its square, and
-// its own cell), and the summed steady glow the squares of its lights: a cell lit by a pass is
-// noted in it. The start visits the cells noted in the last two passes, after making sure that
-// every other cell holds no light, current or previous (lights painted between passes, such as a
-// bolt's, and backups restored note nothing: any light they leave outside those cells is found
-// here, and the whole map is visited then); the shadow is checked in every cell with its layers.
-// After the start every cell holds no light. The display detail of a cell is worked out from its
-// light and shadow before the miner's light: a cell not noted in this pass is dark and in shadow
-// and takes detail 0, so the detail is worked out in the cells noted in this pass and in those
-// noted when it was last worked out.
+// previous, and is in shadow is left as it was by that. Every write of the light notes the cells
+// it may change with noteLitSquare: within a pass a painting notes the rows of each column that
+// its mask holds, or its square, and its own cell, and the summed steady glow the squares of its
+// lights, so a cell lit by a pass is noted in it. Outside a pass (a bolt's lights, flares, backups
+// restored) a write notes only that light was written, and the next start makes sure that every
+// cell outside the cells it visits holds no light, current or previous, and visits the whole map
+// otherwise; the start after it visits again every cell it visited, whose previous light may have
+// been written outside a pass. When nothing wrote outside a pass, the cells whose light is not 0
+// lie within those noted since the start before and the start visits only those and the cells
+// whose previous light it left; the shadow is checked in every cell with its layers. After the
+// start every cell holds no light. The display detail of a cell is worked out from its light and
+// shadow before the miner's light: a cell not noted in this pass is dark and in shadow and takes
+// detail 0, so the detail is worked out in the cells noted in this pass and in those noted when it
+// was last worked out.
 class litCells {
 public:
     // The cells whose light the start passes on: those noted since the start of the pass before,
-    // or every cell when a light outside them was written by something that noted nothing.
+    // or every cell when light written outside a pass lies outside them.
     const columnSpans &startPass() {
         visit = sinceLastPass;
         visit.add(sincePassBefore);
-        if (!zeroOutside(tmap, sizeof(lightCell), visit)) {
+        if (writtenOutsidePass && !zeroOutside(tmap, sizeof(lightCell), visit)) {
             visit.whole();
-            sinceLastPass.whole();
         }
-        sincePassBefore = sinceLastPass;
+        // The cells whose previous light the start may leave not 0: those whose light was written
+        // since the last start, or, after a write outside a pass, any cell visited now.
+        sincePassBefore = writtenOutsidePass ? visit : sinceLastPass;
+        writtenOutsidePass = false;
         sinceLastPass.clear();
         return visit;
     }
+
+    // Whether every cell outside those the next start visits holds no light, current or
+    // previous, unless light was written outside a pass.
+    bool lightLiesWhereNoted() const {
+        columnSpans next = sinceLastPass;
+        next.add(sincePassBefore);
+        return writtenOutsidePass || zeroOutside(tmap, sizeof(lightCell), next);
+    }
+
+    // Light written outside a pass, anywhere.
+    void writeOutsidePass() { writtenOutsidePass = true; }
 
     void add(int minX, int maxX, int minY, int maxY) { sinceLastPass.add(minX, maxX, minY, maxY); }
     void add(const columnSpans &spans) { sinceLastPass.add(spans); }
@@ -293,12 +310,16 @@ public:
     }
 
 private:
-    // The cells noted since the start of the last pass, and between the starts of the pass
-    // before and the last.
+    // The cells noted since the start of the last pass, and those whose previous light the last
+    // start may have left not 0 (noted between the starts of the pass before and the last, or all
+    // it visited after a write outside a pass).
     columnSpans sinceLastPass;
     columnSpans sincePassBefore;
     columnSpans visit;
     columnSpans detailed;
+    // Light may have been written outside a pass since the last start: the first pass starts
+    // with every cell visited.
+    bool writtenOutsidePass = false;
 };
 
 // Between startLightingPass and endLightingPass.
@@ -317,7 +338,8 @@ class lightMaskKeeper {
 public:
     lightMaskKeeper() {
         // No layer holds row -1 and no cell is marked 0xFFFFFFFF: the first pass notes every cell.
-        memset(seenCells, 0xFF, sizeof(seenCells));
+        memset(seenLayers, 0xFF, sizeof(seenLayers));
+        memset(seenFlagBits, 0xFF, sizeof(seenFlagBits));
         for (int16_t &head : firstAtOrigin) {
             head = NO_MASK;
         }
@@ -327,7 +349,7 @@ public:
             }
         }
         summedSpans.clear();
-        // As seenCells has it: a creature in every cell, and no terrain blocking vision.
+        // As seenFlagBits has it: a creature in every cell, and no terrain blocking vision.
         memset(stopsLight, STOPPED_BY_CREATURE, sizeof(stopsLight));
     }
 
@@ -347,34 +369,12 @@ public:
             const rowSpan span = visit.rows(x);
             lightCell *lights = tmap[x];
             mapCell *column = pmap[x];
-            keptCellState *seen = &seenCells[x * MAP_HEIGHT];
-            const auto compare = [&](int y, uint32_t flags) {
-                // The layers, the creature marks and the shadow against those of the last pass,
-                // in one test.
-                uint64_t nowWords[2];
-                uint64_t seenWords[2];
-                memcpy(nowWords, column[y].terrainLayers, sizeof(nowWords));
-                memcpy(seenWords, seen[y].layers, sizeof(seenWords));
-                const uint64_t layersDiffer =
-                    (nowWords[0] ^ seenWords[0]) | (nowWords[1] ^ seenWords[1]);
-                if ((layersDiffer | ((flags & (CREATURE_MARKS | CELL_DARK)) ^ seen[y].flagBits)) !=
-                    0) {
-                    noteCell(x * MAP_HEIGHT + y, changes);
-                }
-            };
-            for (int y = 0; y < span.low; y++) {
-                compare(y, column[y].cellFlags);
-            }
             for (int y = span.low; y < span.high; y++) {
                 passLightOn(lights[y]);
-                const uint32_t flags = column[y].cellFlags | CELL_DARK;
-                column[y].cellFlags = flags;
-                compare(y, flags);
-            }
-            for (int y = span.high; y < MAP_HEIGHT; y++) {
-                compare(y, column[y].cellFlags);
+                column[y].cellFlags |= CELL_DARK;
             }
         }
+        forEachChangedCell([&](int i) { noteCell(i, changes); });
         const uint64_t terrainRegions = changes.terrainRegions;
         const uint64_t creatureRegions = changes.creatureRegions;
         const bool glowChanged = changes.glowChanged;
@@ -416,6 +416,8 @@ public:
                 rewall(mask, kinds);
             } else if (change == maskChange::field && mask.summed) {
                 refill(mask);
+            } else if (change == maskChange::field && likelyPaintedAgain(mask)) {
+                fillMask(mask, squareOf(mask));
             } else if (change == maskChange::field) {
                 drop(n);
             }
@@ -518,6 +520,51 @@ private:
         }
     }
 
+    // Calls note(i) for every cell i, in cell order, whose layers, creature marks or shadow differ
+    // from those of the last pass. Eight cells are tested together first, as most blocks of eight
+    // are as they were; the flags of a block are masked once, after their differences are joined.
+    // note changes neither another cell's layers or marks nor its shadow, so the cells found are
+    // those a cell-by-cell walk finds.
+    template <typename F>
+    void forEachChangedCell(F note) {
+        constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK;
+        const mapCell *cells = &pmap[0][0];
+        const auto differs = [&](int i) {
+            return anyBitSet(loadCellBytes(cells[i].terrainLayers) ^ seenLayers[i]) ||
+                   ((cells[i].cellFlags ^ seenFlagBits[i]) & COMPARED_FLAGS) != 0;
+        };
+        int i = 0;
+        for (; i + 8 <= CELL_COUNT; i += 8) {
+            cellBytes layers = {0, 0};
+            uint32_t flags = 0;
+            const auto join = [&](int k) {
+                layers |= loadCellBytes(cells[k].terrainLayers) ^ seenLayers[k];
+                flags |= cells[k].cellFlags ^ seenFlagBits[k];
+            };
+            join(i);
+            join(i + 1);
+            join(i + 2);
+            join(i + 3);
+            join(i + 4);
+            join(i + 5);
+            join(i + 6);
+            join(i + 7);
+            // One test of both, without a branch between them.
+            if ((layers[0] | layers[1] | (flags & COMPARED_FLAGS)) != 0) {
+                for (int k = i; k < i + 8; k++) {
+                    if (differs(k)) {
+                        note(k);
+                    }
+                }
+            }
+        }
+        for (; i < CELL_COUNT; i++) {
+            if (differs(i)) {
+                note(i);
+            }
+        }
+    }
+
     // What the start of a pass found changed.
     struct passChanges {
         uint64_t terrainRegions = 0;  // the regions of cells that started or stopped stopping light
@@ -531,25 +578,24 @@ private:
         const tileTraits *traits = tileTraitsTable();
         mapCell &cell = (&pmap[0][0])[i];
         const uint32_t flags = cell.cellFlags;
-        keptCellState &seen = seenCells[i];
         const int32_t *now = cell.terrainLayers;
         // A cell left out of the shadow by something other than a light, such as a level
         // coming back, starts in shadow like every other.
         cell.cellFlags = flags | CELL_DARK;
         const uint32_t flagBits = flags & (CREATURE_MARKS | CELL_DARK);
         const uint32_t marks = (flags & CREATURE_MARKS) != 0;
-        const uint32_t seenMarks = (seen.flagBits & CREATURE_MARKS) != 0;
-        seen.flagBits = flagBits | CELL_DARK;
+        const uint32_t seenMarks = (seenFlagBits[i] & CREATURE_MARKS) != 0;
+        seenFlagBits[i] = flagBits | CELL_DARK;
         if (marks != seenMarks) {
             stopsLight[i] = (uint8_t)((stopsLight[i] & ~STOPPED_BY_CREATURE) |
                                       (marks ? STOPPED_BY_CREATURE : 0));
             noteChange(creaturesChangedRows, i, CREATURES_CHANGED);
             changes.creatureRegions |= regionBit(i / MAP_HEIGHT, i % MAP_HEIGHT);
         }
-        if (memcmp(seen.layers, now, sizeof(seen.layers)) == 0) {
+        if (!anyBitSet(loadCellBytes(now) ^ seenLayers[i])) {
             return;
         }
-        memcpy(seen.layers, now, sizeof(seen.layers));
+        seenLayers[i] = loadCellBytes(now);
         for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
             if (summedAt[i][layer] != NO_MASK) {
                 unsum(summedAt[i][layer]);
@@ -623,6 +669,23 @@ private:
         field, // the field of view itself may have changed
     };
 
+    // Whether a stale mask's light is likely to be painted in this pass as it was in the last:
+    // its origin glows, or a creature stands there (a creature that moved left its mask behind).
+    // A mask filled again at the start of the pass is cast once instead of painted afresh now and
+    // filled in the next pass; one that this pass does not paint is dropped at its end.
+    bool likelyPaintedAgain(const keptMask &mask) const {
+        const int origin = mask.x * MAP_HEIGHT + mask.y;
+        return glowsHere[origin] || (seenFlagBits[origin] & CREATURE_MARKS) != 0;
+    }
+
+    // The light of a mask with no colour, for its radius and square.
+    static drawnLight squareOf(const keptMask &mask) {
+        drawnLight light;
+        light.radiusFixed = mask.radiusFixed;
+        setLightSquare(light, mask.x, mask.y);
+        return light;
+    }
+
     // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
     // within the square a light paints is a cell of the mask (the cells it visits past the square
     // lie at its far edge and decide only cells beyond the radius): a mask can change only when
@@ -653,15 +716,16 @@ private:
     // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
     // light is cautious and the cell stops light: the cell's terrain, or a creature for a light
     // that creatures stop.
-    static uint16_t conditionOf(const keptMask &mask, uint16_t cell) {
-        const int i = cell / MAP_HEIGHT;
-        const int j = cell % MAP_HEIGHT;
-        const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
-        const bool stopsLight =
-            cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_VISION) || (pmap[i][j].cellFlags & stopFlags);
-        if (!mask.cautiousOnWalls || !stopsLight) {
+    // What stops light is read as the start of the pass noted it, from the end of its notes on.
+    uint16_t conditionOf(const keptMask &mask, uint16_t cell) const {
+        const uint8_t stopBits = mask.passesCreatures
+                                     ? STOPPED_BY_TERRAIN
+                                     : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
+        if (!mask.cautiousOnWalls || !(stopsLight[cell] & stopBits)) {
             return NO_CONDITION;
         }
+        const int i = cell / MAP_HEIGHT;
+        const int j = cell % MAP_HEIGHT;
         const int dx = i - mask.x;
         const int dy = j - mask.y;
         const int frontX = i - (dx > 0) + (dx < 0);
@@ -784,16 +848,21 @@ private:
         return (seen & VIEW_FLAGS) != 0;
     }
 
-    // Works out the mask's contributions for the light's colour, unless they are of that colour.
+    // Works out the mask's contributions for the light's colour, channel by channel where the
+    // channel's part of it changed: a light whose jitter moves one channel (a torch's green)
+    // works out that channel alone.
     static void contributionsFor(keptMask &mask, const drawnLight &light) {
-        if (memcmp(mask.components, light.components, sizeof(mask.components)) != 0) {
-            memcpy(mask.components, light.components, sizeof(mask.components));
-            for (keptCell &kept : mask.cells) {
-                for (int k = 0; k < 3; k++) {
-                    kept.contribution[k] = (int32_t)light.components[k] * kept.multiplier / 100;
-                }
+        for (int k = 0; k < 3; k++) {
+            if (mask.coloured && mask.components[k] == light.components[k]) {
+                continue;
             }
+            const int32_t component = light.components[k];
+            for (keptCell &kept : mask.cells) {
+                kept.contribution[k] = component * kept.multiplier / 100;
+            }
+            mask.components[k] = light.components[k];
         }
+        mask.coloured = true;
     }
 
     // The largest addition a kept cell of a mask makes to one channel.
@@ -866,9 +935,7 @@ private:
     // cell and wall, a cell that leaves takes its light out of the sum and a new one adds it, as
     // taking the whole light out, filling it afresh and adding it again would.
     void refill(keptMask &mask) {
-        drawnLight light;
-        light.radiusFixed = mask.radiusFixed;
-        setLightSquare(light, mask.x, mask.y);
+        const drawnLight light = squareOf(mask);
         static charGrid scratch;
         for (int i = light.minX; i < light.maxX; i++) {
             for (int j = light.minY; j < light.maxY; j++) {
@@ -1105,8 +1172,9 @@ private:
     // Every cell that the field of view marks without caution, within the square the light
     // paints: open cells always, cells that stop the light only while the cell in front of them
     // is in view when the light is cautious. Shadow casting reads nothing but what stops light,
-    // so the cells it visits are the same either way.
-    static void fillMask(keptMask &mask, const drawnLight &light) {
+    // so the cells it visits are the same either way. Within a pass, once its start has noted
+    // what stops light.
+    void fillMask(keptMask &mask, const drawnLight &light) const {
         static charGrid scratch;
         const int reach = (int)(light.radiusFixed / FIXED_ONE) + 1;
         mask.reachMinX = (int16_t)(mask.x - reach < 0 ? 0 : mask.x - reach);
@@ -1122,63 +1190,69 @@ private:
             }
         }
 
-        for (int i = light.minX; i < light.maxX; i++) {
-            for (int j = light.minY; j < light.maxY; j++) {
-                scratch[i][j] = 0;
+        if (light.minY < light.maxY) {
+            for (int i = light.minX; i < light.maxX; i++) {
+                memset(&scratch[i][light.minY], 0, (size_t)(light.maxY - light.minY));
             }
         }
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
-        const uint32_t stopFlags = mask.passesCreatures ? 0 : CREATURE_MARKS;
         // The cells lit unconditionally go first and the conditional walls after them, each in
-        // scan order.
+        // scan order, and the rows of each column that hold cells of either.
         static std::vector<keptCell> walls;
         walls.clear();
         mask.cells.clear();
+        mask.columns.clear();
         // No colour yet: the first painting works out the contributions.
-        mask.components[0] = INT16_MIN;
-        mask.components[1] = 0;
-        mask.components[2] = 0;
+        mask.coloured = false;
+        // The origin lies on the map: every cell's squared distance is in the table.
+        const int32_t *distances = cellDistanceTable();
+        const auto keep = [&](int i, int j) {
+            const int dx = i - mask.x;
+            const int dy = j - mask.y;
+            const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
+            const keptCell kept = {.cell = cell,
+                                   .condition = conditionOf(mask, cell),
+                                   .multiplier =
+                                       multiplierAtDistance(mask.fadePercent, light.radiusFixed,
+                                                            distances[dx * dx + dy * dy]),
+                                   .contribution = {}};
+            (kept.condition == NO_CONDITION ? mask.cells : walls).push_back(kept);
+        };
+        // Most of the square lies outside the field of view: its rows are passed over eight at a
+        // time where none is marked.
         for (int i = light.minX; i < light.maxX; i++) {
-            for (int j = light.minY; j < light.maxY; j++) {
-                if (!scratch[i][j]) {
+            const char *column = scratch[i];
+            int low = MAP_HEIGHT;
+            int high = 0;
+            for (int from = light.minY; from < light.maxY; from += 8) {
+                const int to = from + 8 < light.maxY ? from + 8 : light.maxY;
+                if (to - from == 8 &&
+                    wordAt(reinterpret_cast<const unsigned char *>(column + from)) == 0) {
                     continue;
                 }
-                const int dx = i - mask.x;
-                const int dy = j - mask.y;
-                keptCell kept = {.cell = (uint16_t)(i * MAP_HEIGHT + j),
-                                 .condition = NO_CONDITION,
-                                 .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
-                                                               dx * dx + dy * dy),
-                                 .contribution = {}};
-                const bool stopsLight = cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_VISION) ||
-                                        (pmap[i][j].cellFlags & stopFlags);
-                if (mask.cautiousOnWalls && stopsLight) {
-                    const int frontX = i - (dx > 0) + (dx < 0);
-                    const int frontY = j - (dy > 0) + (dy < 0);
-                    kept.condition = (uint16_t)(frontX * MAP_HEIGHT + frontY);
-                    walls.push_back(kept);
-                } else {
-                    mask.cells.push_back(kept);
+                for (int j = from; j < to; j++) {
+                    if (column[j]) {
+                        keep(i, j);
+                        low = j < low ? j : low;
+                        high = j + 1;
+                    }
                 }
+            }
+            if (!mask.forSum && low < high) {
+                mask.columns.push_back({(uint8_t)i, (uint8_t)low, (uint8_t)high});
             }
         }
         mask.firstWall = mask.cells.size();
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
-        if (!mask.forSum) {
-            setColumns(mask);
-        }
     }
 
     // What the map held at the last pass, per cell: the four layers' tiles, and its creature
     // marks with CELL_DARK. A change between the player's mark and a monster's changes nothing
     // that lights see.
-    struct keptCellState {
-        int32_t layers[NUMBER_TERRAIN_LAYERS];
-        uint32_t flagBits;
-    };
-    static_assert(sizeof(keptCellState::layers) == 2 * sizeof(uint64_t),
-                  "the layers are compared as two words");
-    keptCellState seenCells[CELL_COUNT];
+    static_assert(sizeof(mapCell::terrainLayers) == sizeof(cellBytes),
+                  "the layers are compared as one");
+    cellBytes seenLayers[CELL_COUNT];
+    uint32_t seenFlagBits[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
 
 public:
@@ -1283,7 +1357,13 @@ const uint8_t *keptLightStops() {
 void noteLitSquare(int minX, int maxX, int minY, int maxY) {
     if (passOpen) {
         keeper().litSpans.add(minX, maxX, minY, maxY);
+    } else {
+        keeper().litSpans.writeOutsidePass();
     }
+}
+
+bool lightLiesWhereNoted() {
+    return keeper().litSpans.lightLiesWhereNoted();
 }
 
 void updateDisplayDetail() {

@@ -35,6 +35,12 @@ drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool mai
 // Sets the light's whole-cell radius and its square from its radius and origin.
 void setLightSquare(drawnLight &light, int16_t x, int16_t y);
 
+// The largest squared distance between two cells of the map.
+constexpr int MAX_SQUARED_DISTANCE =
+    (MAP_WIDTH - 1) * (MAP_WIDTH - 1) + (MAP_HEIGHT - 1) * (MAP_HEIGHT - 1);
+// fp_sqrt of every whole number of squared cells up to MAX_SQUARED_DISTANCE, in 16.16.
+const int32_t *cellDistanceTable();
+
 // The strength of a light at a cell of the given squared distance from its origin, in percent
 // of its centre, as a 16-bit value.
 int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squaredDistance);
@@ -65,11 +71,16 @@ inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &f
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight);
 
-// Notes that lights were added to the cells of the half-open square, which lies within the map, or
-// that they left the shadow: every painting within a lighting pass notes the cells it may change,
-// for the display detail and the start of the next pass. Outside a pass it notes nothing: the
-// start finds any light that lies outside the cells noted.
+// Notes that the light of the cells of the half-open square, which lies within the map, was
+// written, or that they left the shadow: every write of the light notes the cells it may change.
+// Within a lighting pass the cells are noted for the display detail and the start of the next
+// pass; outside a pass only that light was written, and the next start looks for light over the
+// whole map.
 void noteLitSquare(int minX, int maxX, int minY, int maxY);
+// Whether every cell that the next lighting pass would not visit holds no light, current or
+// previous, or light was written outside a pass since the last one started, so that the next
+// start looks: false when light was written without a note.
+bool lightLiesWhereNoted();
 
 // Within a lighting pass, whether a light that adds at most the given amount to one channel of a
 // cell leaves every cell within the 16 bits, counting every light painted since the pass started:

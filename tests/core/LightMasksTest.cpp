@@ -1,6 +1,7 @@
 // The masks kept from one lighting pass to the next: on random maps that change between passes,
 // a pass paints exactly what painting every light afresh paints, with the same draws.
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "TavrinMain.h"
+#include "Time.h"
+#include "support/LightFrameFixture.h"
+#include "support/PlayFixture.h"
 #include "support/TurnFixture.h"
 
 namespace {
@@ -171,6 +175,7 @@ protected:
         static mapCell savedMap[MAP_WIDTH][MAP_HEIGHT];
         static lightCell savedLights[MAP_WIDTH][MAP_HEIGHT];
         static charGrid savedDetail;
+        ASSERT_TRUE(lightLiesWhereNoted()) << "pass " << seed;
         memcpy(savedMap, pmap, sizeof(pmap));
         memcpy(savedLights, tmap, sizeof(tmap));
         memcpy(savedDetail, displayDetail, sizeof(displayDetail));
@@ -239,10 +244,11 @@ TEST_F(LightMasksTest, KeptMasksPaintWhatFreshMasksPaintOnChangingMaps) {
     }
 }
 
-// Between two passes, light is written by what notes nothing (a cell's light set directly, a
-// light painted outside a pass, a backup restored), cells leave the shadow without a light (a
-// level coming back) and details are set: the pass finds them all, on maps that rarely change,
-// where most cells hold no light for many passes in a row.
+// Between two passes, light is written outside a pass (a backup changed in one cell and restored
+// whole or in the cell's square, old lights recorded in a square, a light painted, a backup
+// restored), cells leave the shadow without a light (a level coming back) and details are set: the
+// pass finds them all, on maps that rarely change, where most cells hold no light for many passes
+// in a row.
 TEST_F(LightMasksTest, LightShadowAndDetailWrittenBetweenPassesAreFound) {
     static lightBuffer backup;
     for (uint64_t map = 1; map <= 4; map++) {
@@ -271,9 +277,19 @@ TEST_F(LightMasksTest, LightShadowAndDetailWrittenBetweenPassesAreFound) {
             }
             switch (pick(0, 6)) {
             case 0: {
-                lightCell &cell = tmap[pick(0, MAP_WIDTH - 1)][pick(0, MAP_HEIGHT - 1)];
-                cell.currentLight[pick(0, 2)] = (int16_t)pick(-30, 30);
-                cell.previousLight[pick(0, 2)] = (int16_t)pick(-30, 30);
+                const int x = pick(0, MAP_WIDTH - 1);
+                const int y = pick(0, MAP_HEIGHT - 1);
+                const cellSquare square = {x, x + 1, y, y + 1};
+                backUpLighting(backup);
+                backup[x][y][pick(0, 2)] = (int16_t)pick(-30, 30);
+                if (pick(0, 1) == 0) {
+                    restoreLighting(backup, square);
+                } else {
+                    restoreLighting(backup);
+                }
+                if (pick(0, 1) == 0) {
+                    recordOldLights(square);
+                }
                 break;
             }
             case 1:
@@ -373,6 +389,36 @@ TEST_F(LightMasksTest, AWholeNewMapIsPaintedAfresh) {
     clearMapToGranite();
     pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
     expectPassesAlike(3);
+}
+
+// Bolts of many kinds from the player and from monsters, shown and fast-forwarded, and flares, each
+// after a lighting pass: whatever light they leave behind lies in the cells the next pass visits,
+// or they noted that they wrote light, so that the next pass looks for it.
+TEST(LightNotesTest, LightWrittenBetweenPassesIsNoted) {
+    const std::vector<int16_t> rows = {BOLT_ROW_BLINKING,  BOLT_ROW_FIRE,  BOLT_ROW_LIGHTNING,
+                                       BOLT_ROW_TUNNELING, BOLT_ROW_SPARK, BOLT_ROW_NONE};
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        lightFrameLevel random(seed);
+        settleVision();
+        for (int action = 0; action < 24; action++) {
+            updateVision(true);
+            ASSERT_TRUE(lightLiesWhereNoted()) << "seed " << seed << " action " << action;
+            tavrin.fastForwarding = random.pick(0, 1) == 0;
+            if (random.pick(0, 1) == 0) {
+                random.zapFromARandomCaster(rows);
+            } else {
+                for (int n = random.pick(1, 3); n > 0; n--) {
+                    const position at = random.anyCell();
+                    createFlare(at.x, at.y,
+                                random.pick(PROTECTION_FLASH_LIGHT, SLAYING_FLASH_LIGHT));
+                }
+                animateFlares(tavrin.flares, tavrin.flareCount);
+                tavrin.flareCount = 0;
+            }
+            ASSERT_TRUE(lightLiesWhereNoted()) << "seed " << seed << " action " << action;
+        }
+        tavrin.fastForwarding = false;
+    }
 }
 
 } // namespace
