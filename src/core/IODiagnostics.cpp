@@ -10,6 +10,7 @@
 #include "Dijkstra.h"
 #include "IO.h"
 #include "IODiagnostics.h"
+#include "Light.h"
 #include "Math.h"
 #include "Time.h"
 
@@ -212,6 +213,7 @@ void dumpLevelToScreen() {
             cell.cellFlags = savedFlags;
         }
     }
+    noteLitSquare(0, MAP_WIDTH, 0, MAP_HEIGHT); // the next lighting pass looks at every cell
 }
 
 void hiliteCharGrid(const charGrid marked, const color *hiliteColor, int16_t strength) {

@@ -71,12 +71,6 @@ inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &f
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight);
 
-// Notes that the light of the cells of the half-open square, which lies within the map, was
-// written, or that they left the shadow: every write of the light notes the cells it may change.
-// Within a lighting pass the cells are noted for the display detail and the start of the next
-// pass; outside a pass only that light was written, and the next start looks for light over the
-// whole map.
-void noteLitSquare(int minX, int maxX, int minY, int maxY);
 // Whether every cell that the next lighting pass would not visit holds no light, current or
 // previous, or light was written outside a pass since the last one started, so that the next
 // start looks: false when light was written without a note.
