@@ -17,7 +17,7 @@ namespace {
 static_assert(MAP_HEIGHT <= 32, "a column's cells take one bit each of a word");
 
 bool sameLight(const int16_t a[3], const int16_t b[3]) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    return memcmp(a, b, 3 * sizeof(int16_t)) == 0;
 }
 
 // The bits of the rows from minY to maxY - 1 of column x whose light is not the saved light.
@@ -31,19 +31,27 @@ uint32_t columnLitApart(const lightBuffer saved, int x, int minY, int maxY) {
     return bits;
 }
 
-// A map cell as the display plotted it during a run of frames, with all that the picture of a
-// perceived cell reads beside its map cell, its creature and item and its light: the cell's
-// flags after the plot, the glyph shown below it (a wall seen from above looks at it) and the
-// cell's random colour values (the dancing colours of a wait move them). The run's frames change
-// neither the map nor the cell's light while the cell is not reached by the moving light, so
-// while all these stay the same a new plot would plot what the screen shows. The screen cell is
-// kept and compared byte for byte: a difference in its padding only plots the cell again.
+// What the picture of a perceived map cell reads beside its map cell, its creature and item and
+// its light: the cell's flags, the glyph shown below it (a wall seen from above looks at it) and
+// the cell's random colour values (the dancing colours of a wait move them), with the screen cell
+// its plot left. Laid out without padding, so that two are compared at once, byte for byte: a
+// difference in the screen cell's padding only plots the cell again.
+struct plotInputs {
+    uint32_t cellFlags;
+    displayGlyph below;
+    screenCell shown;
+    int16_t randomValues[TERRAIN_RANDOM_VALUE_COUNT];
+};
+static_assert(sizeof(plotInputs) == 2 * sizeof(uint32_t) + sizeof(screenCell) +
+                                        TERRAIN_RANDOM_VALUE_COUNT * sizeof(int16_t),
+              "plot inputs hold no padding of their own");
+
+// A map cell as the display plotted it during a run of frames. The run's frames change neither
+// the map nor the cell's light while the cell is not reached by the moving light, so while its
+// plot inputs stay the same a new plot would plot what the screen shows.
 struct keptPlot {
     uint32_t run = 0; // 0: nothing kept
-    uint32_t cellFlags = 0;
-    screenCell shown;
-    displayGlyph below = 0;
-    int16_t randomValues[TERRAIN_RANDOM_VALUE_COUNT] = {};
+    plotInputs inputs = {};
 };
 
 keptPlot keptPlots[MAP_WIDTH][MAP_HEIGHT];
@@ -53,25 +61,29 @@ const screenCell &screenOf(int x, int y) {
     return displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y];
 }
 
-displayGlyph glyphBelow(int x, int y) {
-    return y + 1 < MAP_HEIGHT ? screenOf(x, y + 1).glyph : 0;
+plotInputs plotInputsOf(int x, int y) {
+    plotInputs inputs;
+    inputs.cellFlags = pmap[x][y].cellFlags;
+    inputs.below = y + 1 < MAP_HEIGHT ? screenOf(x, y + 1).glyph : 0;
+    memcpy(&inputs.shown, &screenOf(x, y), sizeof(screenCell));
+    memcpy(inputs.randomValues, terrainRandomValues[x][y], sizeof(inputs.randomValues));
+    return inputs;
 }
 
 void keepPlot(uint32_t run, int x, int y) {
     keptPlot &kept = keptPlots[x][y];
     kept.run = run;
-    kept.cellFlags = pmap[x][y].cellFlags;
-    memcpy(&kept.shown, &screenOf(x, y), sizeof(screenCell));
-    kept.below = glyphBelow(x, y);
-    memcpy(kept.randomValues, terrainRandomValues[x][y], sizeof(kept.randomValues));
+    const plotInputs now = plotInputsOf(x, y);
+    memcpy(&kept.inputs, &now, sizeof(plotInputs));
 }
 
 bool plotStillShown(uint32_t run, int x, int y) {
     const keptPlot &kept = keptPlots[x][y];
-    return kept.run == run && kept.cellFlags == pmap[x][y].cellFlags &&
-           memcmp(&kept.shown, &screenOf(x, y), sizeof(screenCell)) == 0 &&
-           kept.below == glyphBelow(x, y) &&
-           memcmp(kept.randomValues, terrainRandomValues[x][y], sizeof(kept.randomValues)) == 0;
+    if (kept.run != run) {
+        return false;
+    }
+    const plotInputs now = plotInputsOf(x, y);
+    return memcmp(&kept.inputs, &now, sizeof(plotInputs)) == 0;
 }
 
 // Whether the display redraws a cell that is perceived and whose light is not its previous light.
@@ -198,24 +210,27 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
     // above finds below it what that display would have drawn there.
     fieldOfViewChanges found;
     for (int x = fromX; x < toX; x++) {
-        uint32_t again = frames.plotted ? frames.savedLightMoved[x] & ~moved[x] : 0;
-        // A perceived cell in the saved light as in the frame before, which the whole-map display
-        // would plot again only because its light moved since the lighting pass.
-        const auto plotAgainBelow = [&](int row) {
-            for (; again != 0 && 31 - std::countl_zero(again) > row;
-                 again &= ~(0x80000000u >> std::countl_zero(again))) {
-                const int y = 31 - std::countl_zero(again);
-                if ((pmap[x][y].cellFlags & CELL_SEEN_MASK) && !plotStillShown(frames.run, x, y)) {
-                    refreshDungeonCell((int16_t)x, (int16_t)y);
-                    keepPlot(frames.run, x, y);
+        // The runs of moved cells and, between them, each perceived cell in the saved light as in
+        // the frame before, which the whole-map display would plot again only because its light
+        // moved since the lighting pass: all from the bottom up.
+        uint32_t runs = moved[x];
+        uint32_t again = frames.plotted ? frames.savedLightMoved[x] & ~runs : 0;
+        while ((runs | again) != 0) {
+            const int bottom = 31 - std::countl_zero(runs | again);
+            if (again >> bottom & 1) {
+                again &= ~(1u << bottom);
+                if ((pmap[x][bottom].cellFlags & CELL_SEEN_MASK) &&
+                    !plotStillShown(frames.run, x, bottom)) {
+                    refreshDungeonCell((int16_t)x, (int16_t)bottom);
+                    keepPlot(frames.run, x, bottom);
                 }
+                continue;
             }
-        };
-        forRunsOf(moved[x], [&](int top, int bottom) {
-            plotAgainBelow(bottom);
+            const int top = bottom + 1 - std::countl_one(runs << (31 - bottom));
+            runs &= ~columnRows(top, bottom);
             if (!frames.plotted) {
                 redrawUnplottedRun(frames.redrawnInRun[x], x, top, bottom, &found);
-                return;
+                continue;
             }
             updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
             for (int row = top; row <= bottom; row++) {
@@ -227,8 +242,7 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
                     keptPlots[x][row].run = 0;
                 }
             }
-        });
-        plotAgainBelow(-1);
+        }
     }
     for (int x = 0; x < MAP_WIDTH; x++) {
         frames.litLast[x] = x >= lit.minX && x < lit.maxX ? litNow[x] : 0;
