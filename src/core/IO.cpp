@@ -11,13 +11,13 @@ screenBuffer displayBuffer;
 // What the console was last sent for each cell. Only commitDraws and refreshScreen write it.
 static screenBuffer lastCommittedBuffer;
 
-// The console starts black: the screen is glyph 0 on black, opaque, and the committed copy is all
-// zero, so the first commit sends nothing.
+// The console starts black: the screen and the committed copy are glyph 0 on black, opaque, so
+// the first commit sends nothing.
 static bool setUpPictures() {
     for (int x = 0; x < SCREEN_WIDTH; x++) {
         for (int y = 0; y < SCREEN_HEIGHT; y++) {
             displayBuffer[x][y] = screenCell{.glyph = 0, .opacity = 100};
-            lastCommittedBuffer[x][y] = screenCell{.glyph = 0, .opacity = 0};
+            lastCommittedBuffer[x][y] = displayBuffer[x][y];
         }
     }
     return true;
@@ -130,19 +130,27 @@ static void sendCell(int x, int y) {
     const screenCell &cell = displayBuffer[x][y];
     plotChar(drawableGlyph(cell.glyph), (int16_t)x, (int16_t)y, cell.foreRgb[0], cell.foreRgb[1],
              cell.foreRgb[2], cell.backRgb[0], cell.backRgb[1], cell.backRgb[2]);
-    lastCommittedBuffer[x][y] = cell;
+    memcpy(&lastCommittedBuffer[x][y], &cell, sizeof cell);
 }
 
 void commitDraws() {
     // Finds the changed rows in memory order first, so that an unchanged screen costs one quick
-    // pass.
+    // pass. A column whose bytes all equal those last sent holds no changed cell; one that differs
+    // anywhere (padding included) is looked at cell by cell.
     bool rowChanged[SCREEN_HEIGHT] = {};
     bool anyChanged = false;
     for (int x = 0; x < SCREEN_WIDTH; x++) {
+        if (memcmp(displayBuffer[x], lastCommittedBuffer[x], sizeof displayBuffer[x]) == 0) {
+            continue;
+        }
         for (int y = 0; y < SCREEN_HEIGHT; y++) {
             if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
                 rowChanged[y] = true;
                 anyChanged = true;
+            } else {
+                // The console shows this cell already: its whole bytes are kept, so that the
+                // column compares equal next time.
+                memcpy(&lastCommittedBuffer[x][y], &displayBuffer[x][y], sizeof(screenCell));
             }
         }
     }

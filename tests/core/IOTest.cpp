@@ -220,6 +220,59 @@ TEST_F(ScreenTest, CommitSendsOnlyChangedCellsRowByRow) {
     EXPECT_EQ(fakeConsoleSent()[0].back[2], 1);
 }
 
+// Random plots, opacity changes and padding writes between commits: each commit sends exactly
+// the cells whose glyph or colours differ from what the console shows, in row order.
+TEST_F(ScreenTest, CommitsAfterRandomChangesSendWhatTheConsoleLacks) {
+    uint64_t state = 12345;
+    auto next = [&state](int bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (int)((state >> 33) % (uint64_t)bound);
+    };
+    const color colors[] = {white, black, gray, {.red = 3, .green = 50}};
+    for (int round = 0; round < 60; round++) {
+        const int changes = next(4) == 0 ? 0 : next(40);
+        for (int i = 0; i < changes; i++) {
+            const int x = next(SCREEN_WIDTH), y = next(SCREEN_HEIGHT);
+            switch (next(3)) {
+            case 0:
+                plotCharWithColor("ab#"[next(3)], (int16_t)x, (int16_t)y, &colors[next(4)],
+                                  &colors[next(4)]);
+                break;
+            case 1:
+                displayBuffer[x][y].opacity = (uint8_t)next(101);
+                break;
+            default: // the padding after the opacity
+                reinterpret_cast<unsigned char *>(&displayBuffer[x][y])[sizeof(screenCell) - 1] =
+                    (unsigned char)next(256);
+                break;
+            }
+        }
+        std::vector<std::pair<int, int>> expected; // (y, x): row order
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            for (int x = 0; x < SCREEN_WIDTH; x++) {
+                const screenCell &cell = displayBuffer[x][y];
+                const sentCell &shown = fakeConsoleCell(x, y);
+                bool same = shown.glyph == cell.glyph;
+                for (int c = 0; c < 3; c++) {
+                    same = same && shown.fore[c] == cell.foreRgb[c] &&
+                           shown.back[c] == cell.backRgb[c];
+                }
+                if (!same) {
+                    expected.emplace_back(y, x);
+                }
+            }
+        }
+        clearFakeConsoleSent();
+        commitDraws();
+        const auto &sent = fakeConsoleSent();
+        ASSERT_EQ(sent.size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < sent.size(); i++) {
+            EXPECT_EQ(sent[i].y, expected[i].first) << "round " << round;
+            EXPECT_EQ(sent[i].x, expected[i].second) << "round " << round;
+        }
+    }
+}
+
 TEST_F(ScreenTest, RefreshSendsEveryCellColumnByColumn) {
     refreshScreen();
     const auto &sent = fakeConsoleSent();
