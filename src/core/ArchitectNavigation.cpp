@@ -95,34 +95,35 @@ void scanWaypoint(int16_t index, grid costs) {
     dijkstraScan(map, costs, true);
 }
 
-// A print of a map's distances, to tell that a map is still the one last written here: its
-// distances, eight at a time, folded into two chains of multiplications and shifts. A map made
-// by allocGrid holds its columns one after another and is read as one run of distances; other
-// maps are read column by column.
+// A print of a map's distances, to tell that a map is still the one last written here: two
+// running sums of its distances read sixteen bytes at a time, the sum of the runs read so far and
+// the sum of those sums, so that a changed distance, or distances moved to other cells, change
+// it. A map made by allocGrid holds its columns one after another and is read as one run of
+// distances; other maps are read column by column.
 uint64_t mapPrint(grid map) {
-    constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
-    uint64_t even = 1;
-    uint64_t odd = 2;
+    // Two runs of sixteen bytes are read at a time, into sums of their own, joined at the end.
+    cellBytes sum = {1, 2};
+    cellBytes sumOfSums = {3, 4};
+    cellBytes otherSum = {5, 6};
+    cellBytes otherSumOfSums = {7, 8};
     const auto fold = [&](const int16_t *run, int length) {
         int i = 0;
+        for (; i + 16 <= length; i += 16) {
+            sum += loadCellBytes(run + i);
+            otherSum += loadCellBytes(run + i + 8);
+            sumOfSums += sum;
+            otherSumOfSums += otherSum;
+        }
         for (; i + 8 <= length; i += 8) {
-            uint64_t first, second;
-            std::memcpy(&first, run + i, sizeof first);
-            std::memcpy(&second, run + i + 4, sizeof second);
-            even = (even ^ first) * MULTIPLIER;
-            odd = (odd ^ second) * MULTIPLIER;
-            even ^= even >> 29; // the high bits are folded into the low ones
-            odd ^= odd >> 29;
+            sum += loadCellBytes(run + i);
+            sumOfSums += sum;
         }
         for (; i < length; i++) {
-            even = (even ^ (uint16_t)run[i]) * MULTIPLIER;
-            even ^= even >> 29;
+            sum[0] += (uint16_t)run[i];
+            sumOfSums += sum;
         }
     };
-    bool oneRun = true;
-    for (int x = 1; x < MAP_WIDTH && oneRun; x++) {
-        oneRun = map[x] == map[0] + x * MAP_HEIGHT;
-    }
+    const bool oneRun = gridIsOneRun(map);
     if (oneRun) {
         fold(map[0], CELL_COUNT);
     } else {
@@ -130,7 +131,10 @@ uint64_t mapPrint(grid map) {
             fold(map[x], MAP_HEIGHT);
         }
     }
-    return even ^ (odd * 0xBF58476D1CE4E5B9ull);
+    sum += otherSum * (cellBytes){0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull};
+    sumOfSums += otherSumOfSums * (cellBytes){0x94D049BB133111EBull, 0x9E3779B97F4A7C15ull};
+    return (sum[0] ^ (sum[1] * 0x9E3779B97F4A7C15ull)) +
+           ((sumOfSums[0] ^ (sumOfSums[1] * 0xBF58476D1CE4E5B9ull)) * 0x94D049BB133111EBull);
 }
 
 // The waypoints' maps follow the step costs, which change seldom (a creature falls asleep or

@@ -9,6 +9,19 @@ constexpr int16_t COST_OBSTRUCTION = -2; // nor may a diagonal step cut past its
 // The distance of a cell that no path reaches.
 constexpr int16_t UNREACHED = 30000;
 
+// Whether the grid's columns lie one after another in memory, as allocGrid lays them out, so
+// that the whole grid can be read as one run of MAP_WIDTH * MAP_HEIGHT values.
+inline bool gridIsOneRun(grid map) {
+    const int16_t *columnStart = map[0];
+    for (int x = 1; x < MAP_WIDTH; x++) {
+        columnStart += MAP_HEIGHT;
+        if (map[x] != columnStart) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Lowers every cell of distances to the least start distance plus path cost over the step
 // costs. Cells on the map's edge are never entered.
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals);

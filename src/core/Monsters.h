@@ -399,6 +399,21 @@ uint32_t avoidedFlagsForMonster(const creature *monst);
 // True if the creature will not step into (x, y) by choice now. For the player the cell is
 // judged by what the player knows of it.
 bool monsterAvoids(const creature *monst, int16_t x, int16_t y);
+// What can make monsterAvoids true for a creature, for asking it of many cells while nothing
+// changes: monsterAvoids(monst, x, y) is false at every cell for which mayAvoid is false.
+struct avoidanceScreen {
+    bool everyCell = false; // a rule of the creature's own may apply anywhere
+    uint32_t terrain = 0;   // terrain flags that some rule reads
+    // terrain and cellFlags as monsterAvoids reads them for this creature (for the player, as
+    // the player knows the cell); who stands there is read from the map.
+    bool mayAvoid(int16_t x, int16_t y, uint32_t terrainFlags, uint32_t cellFlags) const {
+        return everyCell || (terrainFlags & terrain) ||
+               ((cellFlags | pmap[x][y].cellFlags) & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) ||
+               (x == tavrin.downStairsLocation.x && y == tavrin.downStairsLocation.y) ||
+               (x == tavrin.upStairsLocation.x && y == tavrin.upStairsLocation.y);
+    }
+};
+avoidanceScreen avoidanceScreenFor(const creature *monst);
 // The same for a caller that has just looked up monsterAtLoc(x, y) as occupant, while nothing
 // has moved since; the answer is the same and the cell is not looked up again.
 bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const creature *occupant);

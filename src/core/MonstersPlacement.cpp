@@ -372,6 +372,27 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
     return false;
 }
 
+avoidanceScreen avoidanceScreenFor(const creature *monst) {
+    const bool isPlayer = monst == &player;
+    const uint32_t behavior = monst->typeData.behaviorFlags;
+    avoidanceScreen screen;
+    // The rules that do not look at the cell's terrain: a creature bound to liquid, a burning
+    // monster (what its fire would leave) and a pack hunter in the open (the cell's arcs).
+    screen.everyCell = (behavior & BEHAVIOR_LIQUID_ONLY) ||
+                       (!isPlayer && (monst->status[STATUS_BURNING] ||
+                                      (monst->typeData.abilityFlags & ABILITY_AVOIDS_CORRIDORS)));
+    // Every terrain flag a rule that can answer true tests at the cell; stairs and occupants
+    // are screened by mayAvoid itself.
+    screen.terrain = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_SACRED | TERRAIN_FIRE_HAZARD | TERRAIN_FIRE |
+                     TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS |
+                     TERRAIN_POISONS | TERRAIN_FALLS_THROUGH | TERRAIN_TRAP | TERRAIN_LAVA |
+                     TERRAIN_DEEP_WATER;
+    if (!isPlayer && monst->state == STATE_WANDERING && (behavior & BEHAVIOR_BURNS_UNCEASINGLY)) {
+        screen.terrain |= TERRAIN_FLAMMABLE;
+    }
+    return screen;
+}
+
 bool monsterAvoids(const creature *monst, int16_t x, int16_t y) {
     return avoidsCell(monst, x, y, false, nullptr, -1);
 }

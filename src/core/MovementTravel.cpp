@@ -244,6 +244,9 @@ void populateCreatureCostMap(grid costMap, creature *monst) {
     const int16_t depth =
         tavrin.currentDepth < 5 ? 5 : (tavrin.currentDepth > 15 ? 15 : tavrin.currentDepth);
     const int16_t unexploredCellCost = (int16_t)(2 * depth);
+    // Nothing changes while the map is made, so which cells monsterAvoids may refuse is known
+    // once; it is asked only at those.
+    const avoidanceScreen screen = avoidanceScreenFor(monst);
 
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
@@ -251,9 +254,11 @@ void populateCreatureCostMap(grid costMap, creature *monst) {
                 costMap[x][y] = COST_OBSTRUCTION;
                 continue;
             }
-            uint32_t terrain = 0;
-            uint32_t cellFlags = 0;
-            getLocationFlags(x, y, &terrain, nullptr, &cellFlags, isPlayer);
+            // The flags getLocationFlags gives, the cell read once.
+            const mapCell &cell = pmap[x][y];
+            const bool remembered = isPlayer && flagsAreRemembered(cell);
+            const uint32_t terrain = remembered ? cell.memoryTerrainFlags : terrainFlagsAtLoc(x, y);
+            const uint32_t cellFlags = remembered ? cell.memoryCellFlags : cell.cellFlags;
 
             if (terrain & TERRAIN_BLOCKS_MOVEMENT) {
                 // Monsters know the secret doors.
@@ -289,7 +294,7 @@ void populateCreatureCostMap(grid costMap, creature *monst) {
                 costMap[x][y] = COST_FORBIDDEN;
                 continue;
             }
-            if (monsterAvoids(monst, x, y)) {
+            if (screen.mayAvoid(x, y, terrain, cellFlags) && monsterAvoids(monst, x, y)) {
                 costMap[x][y] = COST_FORBIDDEN;
                 continue;
             }

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -128,10 +127,25 @@ void resetDistanceCellInGrid(grid map, int16_t x, int16_t y) {
     }
 }
 
+// Whether a monster that fleers do not pass stands at the cell: one asleep, settled, moving only
+// when activated or an ally, and not fleeing itself.
+static bool monsterStaysAt(int16_t x, int16_t y) {
+    if (!(pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
+        return false;
+    }
+    const creature *monst = monsterAtLoc(x, y);
+    return monst &&
+           (monst->state == STATE_SLEEPING || monst->turnsStationary > 2 ||
+            (monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
+            monst->state == STATE_ALLY) &&
+           monst->state != STATE_FLEEING;
+}
+
 // How the player walks and where a fleeing monster may step, cell by cell: the first rule that
-// applies decides.
-static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, bool levitating, bool fireImmune,
-                          int16_t *playerCost, int16_t *fleerCost) {
+// applies decides. monsterStays is monsterStaysAt(x, y).
+static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, bool monsterStays,
+                          bool levitating, bool fireImmune, int16_t *playerCost,
+                          int16_t *fleerCost) {
     const uint32_t terrain = cell.terrain;
     *playerCost = 1;
     *fleerCost = 1;
@@ -145,16 +159,9 @@ static void safetyCostsAt(int16_t x, int16_t y, cellTerrain cell, bool levitatin
         *playerCost = (levitating || !fireImmune) ? 1 : COST_FORBIDDEN;
         return;
     }
-    if (pmap[x][y].cellFlags & CELL_HAS_MONSTER) {
-        const creature *monst = monsterAtLoc(x, y);
-        if (monst &&
-            (monst->state == STATE_SLEEPING || monst->turnsStationary > 2 ||
-             (monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
-             monst->state == STATE_ALLY) &&
-            monst->state != STATE_FLEEING) {
-            *fleerCost = COST_FORBIDDEN;
-            return;
-        }
+    if (monsterStays) {
+        *fleerCost = COST_FORBIDDEN;
+        return;
     }
     if (terrain & (TERRAIN_FALLS_THROUGH | TERRAIN_TRAP)) {
         *fleerCost = COST_FORBIDDEN;
@@ -181,6 +188,9 @@ using cellGrid = int16_t[MAP_WIDTH][MAP_HEIGHT];
 using markGrid = bool[MAP_WIDTH][MAP_HEIGHT];
 
 bool sameAsGrid(const cellGrid &kept, grid map) {
+    if (gridIsOneRun(map)) {
+        return std::memcmp(kept, map[0], sizeof kept) == 0;
+    }
     for (int x = 0; x < MAP_WIDTH; x++) {
         if (std::memcmp(kept[x], map[x], sizeof kept[x]) != 0) {
             return false;
@@ -225,11 +235,14 @@ keptSafetyMap kept;
 // The inputs of both stages, cell by cell, as of the last call, with what each cell's inputs were
 // worked out from: its four layers and the flags of its own that they read (the loop mark and the
 // monster mark), and the player's levitation and fire immunity. A cell's inputs are worked out
-// again only when one of these differs, when a monster stands there (its state counts too), when
-// it is a hidden passage (the view mark counts too), or when it is or was the player's cell or a
-// stairway; otherwise they are those of the last call. Every call brings every cell up to date, so
-// the changes it finds are the changes since the last call, and both stages were left over the
-// inputs of the last call.
+// again only when one of these differs, when it is a hidden passage (the view mark counts too),
+// when it is or was the player's cell or a stairway, or when it was marked as holding a monster
+// at its last look and still is, and whether a monster that stays put stands there
+// (monsterStaysAt) differs from then; otherwise they are those of the last call. The cells so
+// marked are listed, so that the monsters on them, whose moves and states the map does not show,
+// are looked at without looking at every cell. Every call brings every cell up to date, so the
+// changes it finds are the changes since the last call, and both stages were left over the inputs
+// of the last call.
 //
 // A cell's source is kept as the map's sixteen bytes from the first layer on (the four layers)
 // and from the second layer on (three layers and the cell's flags, of which only the watched
@@ -255,6 +268,12 @@ struct safetyInputs {
     markGrid hidden = {}; // the hidden passages out of the player's view: slow for the player
     int hiddenCount = 0;  // of the cells marked in hidden
     markGrid onLoop = {};
+
+    markGrid stays = {}; // monsterStaysAt at the cell's last look
+    // The cells marked as holding a monster at their last look, each once (listed): a cell whose
+    // mark is gone is taken off the list at the next call.
+    std::vector<int16_t> monsterCells;
+    markGrid listed = {};
 };
 
 safetyInputs inputs;
@@ -300,10 +319,16 @@ void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &cha
     std::memcpy(words, pmap[x][y].terrainLayers, sizeof pmap[x][y].terrainLayers);
     words[NUMBER_TERRAIN_LAYERS] = (int32_t)(cellFlags & WATCHED_FLAGS);
     source.fromSecondLayer = loadCellBytes(words + 1);
-    if ((cellFlags & CELL_HAS_MONSTER) || cell.hiddenPassage) {
+    if (cell.hiddenPassage) {
         words[0] = NEVER_MATCHED;
     }
     source.layers = loadCellBytes(words);
+    const bool monsterStays = monsterStaysAt(x, y);
+    inputs.stays[x][y] = monsterStays;
+    if ((cellFlags & CELL_HAS_MONSTER) && !inputs.listed[x][y]) {
+        inputs.listed[x][y] = true;
+        inputs.monsterCells.push_back((int16_t)(x * MAP_HEIGHT + y));
+    }
 
     const bool onLoop = (cellFlags & CELL_ON_LOOP) != 0;
     bool hidden = false;
@@ -312,7 +337,8 @@ void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &cha
     if (const int16_t wall = blockingCost(cell)) {
         playerCost = fleerCost = wall;
     } else {
-        safetyCostsAt(x, y, cell, inputs.levitating, inputs.fireImmune, &playerCost, &fleerCost);
+        safetyCostsAt(x, y, cell, monsterStays, inputs.levitating, inputs.fireImmune, &playerCost,
+                      &fleerCost);
         hidden = cell.hiddenPassage && !(cellFlags & CELL_IN_VIEW);
     }
     if (player.location.x == x && player.location.y == y) {
@@ -357,6 +383,10 @@ void refreshInputs(inputChanges &changes) {
     inputs.levitating = levitating;
     inputs.fireImmune = fireImmune;
     if (everyCell) {
+        for (const int16_t i : inputs.monsterCells) {
+            inputs.listed[i / MAP_HEIGHT][i % MAP_HEIGHT] = false;
+        }
+        inputs.monsterCells.clear();
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
                 refreshCell(packed, x, y, changes);
@@ -371,6 +401,25 @@ void refreshInputs(inputChanges &changes) {
             refreshCell(packed, (int16_t)(i / MAP_HEIGHT), (int16_t)(i % MAP_HEIGHT), changes);
         };
         forEachDifferingCell([&](int i) { return sourceDiffers(cells[i], sources[i]); }, refresh);
+        // A cell still marked as holding a monster, as at its last look, is looked at again when
+        // whether a monster stays put there changed: a monster came or went under the mark, or
+        // changed its state. A cell whose mark is gone was looked at above, its flags having
+        // changed; it leaves the list.
+        size_t stillMarked = 0;
+        for (size_t n = 0; n < inputs.monsterCells.size(); n++) {
+            const int16_t i = inputs.monsterCells[n];
+            const int16_t x = (int16_t)(i / MAP_HEIGHT);
+            const int16_t y = (int16_t)(i % MAP_HEIGHT);
+            if (!(pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
+                inputs.listed[x][y] = false;
+                continue;
+            }
+            inputs.monsterCells[stillMarked++] = i;
+            if (monsterStaysAt(x, y) != inputs.stays[x][y]) {
+                refresh(i);
+            }
+        }
+        inputs.monsterCells.resize(stillMarked);
     }
     position now[3];
     overrideCells(now);
@@ -443,7 +492,14 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
 
     using queued = std::pair<int16_t, position>;
     const auto later = [](const queued &a, const queued &b) { return a.first > b.first; };
-    std::priority_queue<queued, std::vector<queued>, decltype(later)> open(later);
+    // A heap, lowest value on top, whose storage is kept from call to call so that a respread
+    // allocates nothing.
+    static std::vector<queued> open;
+    open.clear();
+    const auto push = [&later](queued entry) {
+        open.push_back(entry);
+        std::push_heap(open.begin(), open.end(), later);
+    };
     for (int i = 0; i < count; i++) {
         const position cell = markedCells[i];
         const int16_t cost = fleerCosts[cell.x][cell.y];
@@ -460,14 +516,15 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
                     value = std::min(value, (int16_t)(safetyMap[x][y] + cost));
                 }
             }
-            open.push({value, cell});
+            push({value, cell});
         }
         safetyMap[cell.x][cell.y] = value;
     }
     clearMarks();
     while (!open.empty()) {
-        const auto [value, cell] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), later);
+        const auto [value, cell] = open.back();
+        open.pop_back();
         if (value != safetyMap[cell.x][cell.y]) {
             continue; // lowered again since
         }
@@ -477,7 +534,7 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
             if (!onEdge(x, y) && fleerCosts[x][y] >= 0 &&
                 value + fleerCosts[x][y] < safetyMap[x][y]) {
                 safetyMap[x][y] = (int16_t)(value + fleerCosts[x][y]);
-                open.push({safetyMap[x][y], {x, y}});
+                push({safetyMap[x][y], {x, y}});
             }
         }
     }

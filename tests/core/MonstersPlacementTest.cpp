@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "Architect.h"
 #include "Cells.h"
@@ -565,6 +566,102 @@ TEST_F(DropItemTest, NoFreeCellKeepsTheItem) {
     EXPECT_EQ(goblin->carriedItem, carried);
     goblin->carriedItem = nullptr;
     deleteItem(carried);
+}
+
+} // namespace
+
+namespace {
+
+// avoidanceScreenFor tells the cells where monsterAvoids may answer true: on random maps (any
+// tile in any layer, remembered and seen cells, pressed plates, stairs), for the player and for
+// monsters of random kinds, behaviours, states and statuses standing about, monsterAvoids is
+// true at no cell that the screen passes over.
+TEST(AvoidanceScreenTest, MonsterAvoidsIsFalseWhereverTheScreenPassesOver) {
+    std::mt19937 random(4021);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto chance = [&pick](int percent) { return pick(1, 100) <= percent; };
+    const uint32_t behaviors[] = {BEHAVIOR_LIQUID_ONLY,       BEHAVIOR_FLIES,
+                                  BEHAVIOR_IMMUNE_TO_FIRE,    BEHAVIOR_INVULNERABLE,
+                                  BEHAVIOR_INANIMATE,         BEHAVIOR_CANNOT_BE_ENTANGLED,
+                                  BEHAVIOR_AT_HOME_IN_WATER,  BEHAVIOR_BURNS_UNCEASINGLY,
+                                  BEHAVIOR_HITTABLE_IN_WALLS, BEHAVIOR_SUBMERGES};
+    const creatureStates states[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
+                                     STATE_ALLY};
+    int passedOver = 0;
+    for (int round = 0; round < 12; round++) {
+        clearMapToGranite();
+        tavrin = gameState{};
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                mapCell &cell = pmap[x][y];
+                cell.terrainLayers[LAYER_DUNGEON] = chance(70) ? TILE_FLOOR : TILE_GRANITE;
+                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                    if (chance(12)) {
+                        cell.terrainLayers[layer] = pick(1, NUMBER_TILETYPES - 1);
+                    }
+                }
+                cell.cellFlags = (chance(60) ? (uint32_t)CELL_DISCOVERED : 0u) |
+                                 (chance(10) ? (uint32_t)CELL_MAGIC_MAPPED : 0u) |
+                                 (chance(40) ? (uint32_t)CELL_VISIBLE : 0u) |
+                                 (chance(5) ? (uint32_t)CELL_PLATE_DEPRESSED : 0u);
+                cell.memoryTerrainFlags =
+                    chance(50) ? 0 : tileCatalog[pick(1, NUMBER_TILETYPES - 1)].terrainFlags;
+                cell.memoryCellFlags = chance(10) ? (uint32_t)CELL_HAS_MONSTER : 0u;
+            }
+        }
+        tavrin.upStairsLocation = {(int16_t)pick(1, MAP_WIDTH - 2),
+                                   (int16_t)pick(1, MAP_HEIGHT - 2)};
+        tavrin.downStairsLocation = {(int16_t)pick(1, MAP_WIDTH - 2),
+                                     (int16_t)pick(1, MAP_HEIGHT - 2)};
+        creatureFixture creatures;
+        creatures.placePlayer((int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2));
+        player.status[STATUS_LEVITATING] = chance(20) ? (int16_t)pick(1, 20) : 0;
+        player.status[STATUS_IMMUNE_TO_FIRE] = chance(20) ? (int16_t)pick(1, 20) : 0;
+        std::vector<creature *> movers = {&player};
+        for (int n = 0; n < 30; n++) {
+            const int16_t x = (int16_t)pick(1, MAP_WIDTH - 2);
+            const int16_t y = (int16_t)pick(1, MAP_HEIGHT - 2);
+            if (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
+                continue;
+            }
+            creature *monst = creatures.addMonster(x, y, pick(1, NUMBER_MONSTER_KINDS - 1));
+            for (const uint32_t behavior : behaviors) {
+                if (chance(15)) {
+                    monst->typeData.behaviorFlags ^= behavior;
+                }
+            }
+            if (chance(30)) {
+                monst->typeData.abilityFlags ^= ABILITY_AVOIDS_CORRIDORS;
+                monst->bookkeepingFlags |= MARK_LEADER;
+            }
+            monst->state = states[pick(0, 4)];
+            monst->status[STATUS_BURNING] = chance(15) ? 3 : 0;
+            monst->status[STATUS_LEVITATING] = chance(15) ? 5 : 0;
+            monst->status[STATUS_IMMUNE_TO_FIRE] = chance(15) ? 5 : 0;
+            monst->status[STATUS_ENTRANCED] = chance(5) ? 5 : 0;
+            monst->health = chance(20) ? 5 : monst->health;
+            movers.push_back(monst);
+        }
+        for (const creature *monst : movers) {
+            const avoidanceScreen screen = avoidanceScreenFor(monst);
+            for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                    uint32_t terrain = 0;
+                    uint32_t cellFlags = 0;
+                    getLocationFlags(x, y, &terrain, nullptr, &cellFlags, monst == &player);
+                    if (!screen.mayAvoid(x, y, terrain, cellFlags)) {
+                        passedOver++;
+                        ASSERT_FALSE(monsterAvoids(monst, x, y))
+                            << "round " << round << " at " << x << ", " << y
+                            << (monst == &player ? " for the player" : " for a monster");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(passedOver, 0) << "the screen passed over no cell: nothing was tried";
 }
 
 } // namespace

@@ -47,6 +47,21 @@ std::vector<creature *> placePlayerAndMonsters(monsterFixture &game, picker &pic
     return placed;
 }
 
+// The safety map brought up to date from what it keeps is the one built with nothing kept.
+void expectTheMapBuiltWithNothingKept(int step) {
+    updateSafetyMap();
+    ownedGrid incremental;
+    copyGrid(incremental, safetyMap);
+    discardKeptSafetyMap();
+    updateSafetyMap();
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            ASSERT_EQ(incremental[x][y], safetyMap[x][y])
+                << "step " << step << " at " << x << ", " << y;
+        }
+    }
+}
+
 class SafetyMapTest : public ::testing::Test {
 protected:
     monsterFixture game;
@@ -329,17 +344,55 @@ TEST_F(SafetyMapTest, AMapOverKeptCellsIsTheMapBuiltWithNothingKept) {
                 break; // nothing changes
             }
         }
-        updateSafetyMap();
-        ownedGrid incremental;
-        copyGrid(incremental, safetyMap);
-        discardKeptSafetyMap();
-        updateSafetyMap();
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(incremental[x][y], safetyMap[x][y])
-                    << "step " << step << " at " << x << ", " << y;
+        ASSERT_NO_FATAL_FAILURE(expectTheMapBuiltWithNothingKept(step));
+    }
+}
+
+// The monsters under marks that stay where they are are followed too: monsters that trade cells
+// (both marks stay), one that dies where it stands with its mark left behind, one that starts or
+// stops moving only when activated, and monsters that change state or settle; after each few
+// changes the map is the one built with nothing kept.
+TEST_F(SafetyMapTest, AMapFollowsTheMonstersUnderMarksThatStay) {
+    std::mt19937 random(1907);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            drawMap(x, y, {pick(0, 5) == 0 ? "#" : "."});
+            pmap[x][y].cellFlags |= pick(0, 3) == 0 ? (uint32_t)CELL_ON_LOOP : 0u;
+        }
+    }
+    const std::vector<creature *> placed = placePlayerAndMonsters(game, pick, 30, 1);
+    ASSERT_GE(placed.size(), 2u);
+    const auto any = [&]() { return placed[(size_t)pick(0, (int)placed.size() - 1)]; };
+    for (int step = 0; step < 300; step++) {
+        for (int n = pick(1, 3); n > 0; n--) {
+            creature *monst = any();
+            switch (pick(0, 4)) {
+            case 0: {
+                creature *other = any();
+                std::swap(monst->location, other->location);
+                break;
+            }
+            case 1:
+                monst->bookkeepingFlags ^= MARK_DIED;
+                break;
+            case 2:
+                monst->typeData.behaviorFlags ^= BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED;
+                break;
+            case 3:
+                monst->state = STATES[pick(0, 4)];
+                break;
+            default:
+                monst->turnsStationary = (int16_t)pick(0, 4);
+                break;
             }
         }
+        ASSERT_NO_FATAL_FAILURE(expectTheMapBuiltWithNothingKept(step));
+    }
+    for (creature *monst : placed) {
+        monst->bookkeepingFlags &= ~MARK_DIED;
     }
 }
 
