@@ -218,6 +218,7 @@ void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpread
                 int16_t startChance, int16_t chanceDecrement, charGrid spawnMap) {
     spawnMap[x][y] = 1;
     if (startChance > 0) {
+        heldGameplayStream draws; // the tests of the cells draw nothing
         int16_t chance = startChance;
         char generation = 1;
         int sweeps = 0;
@@ -245,7 +246,7 @@ void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpread
                         spreadOnlyOnto && cellHasTerrainType(nx, ny, spreadOnlyOnto);
                     if ((!requireSpreadTerrain || holdsSpreadTile) &&
                         (!cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_SURFACE) || holdsSpreadTile) &&
-                        rand_percent(chance)) {
+                        draws.percent(chance)) {
                         spawnMap[nx][ny] = generation;
                         grew = true;
                     }

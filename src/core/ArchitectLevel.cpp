@@ -156,10 +156,11 @@ bool cellMatches(int x, int y, int16_t dungeonTile, int16_t liquidTile, int16_t 
 bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t liquidTile,
                             int16_t anyLayerTile) {
     // The 500th pair is drawn and never tested: a failed search makes exactly 1000 draws, and
-    // recordings depend on it.
+    // recordings depend on it. Testing a cell draws nothing, so the stream is held throughout.
+    heldGameplayStream draws;
     for (int pair = 1;; pair++) {
-        *x = (int16_t)rand_range(0, MAP_WIDTH - 1);
-        *y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+        *x = (int16_t)draws.range(0, MAP_WIDTH - 1);
+        *y = (int16_t)draws.range(0, MAP_HEIGHT - 1);
         if (pair == 500) {
             return false;
         }
@@ -178,13 +179,70 @@ constexpr uint32_t STAIRS_FORBIDDEN_TERRAIN = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_
 constexpr uint32_t STAIRS_FORBIDDEN_CELLS =
     CELL_MACHINE_MASK | CELL_HAS_STAIRS | CELL_HAS_ITEM | CELL_HAS_MONSTER;
 
+// The stair sites of a level, each cell worked out by validStairLoc only when a search reaches it.
+// A cell's answer reads only the cells within two of it, and readying a site for stairs (and
+// laying the stairs there) writes only cells within one of the site: only cells within three of
+// the site can answer otherwise afterwards, and all of them lie inside the box that
+// prepareForStairs blanks, which is worked out before it is blanked. So the searches find what
+// they would with every cell worked out at once before the first stairs.
+class stairSites {
+public:
+    // Works out the rings around (x, y) up to the first that holds a site, or all of them: the
+    // ring search stops at that ring.
+    void settleRingsNear(int x, int y) {
+        for (int k = 0; k < MAP_WIDTH; k++) {
+            bool ringHoldsSite = false;
+            for (int i = x - k; i <= x + k; i++) {
+                const int step = i == x - k || i == x + k || k == 0 ? 1 : 2 * k;
+                for (int j = y - k; j <= y + k; j += step) {
+                    ringHoldsSite = settle(i, j) || ringHoldsSite;
+                }
+            }
+            if (ringHoldsSite) {
+                return;
+            }
+        }
+    }
+
+    // Works out every cell within k of (x, y).
+    void settleBox(int x, int y, int k) {
+        for (int i = x - k; i <= x + k; i++) {
+            for (int j = y - k; j <= y + k; j++) {
+                settle(i, j);
+            }
+        }
+    }
+
+    charGrid valid = {};
+
+private:
+    // Whether the cell is a site; false off the map.
+    bool settle(int x, int y) {
+        if (!coordinatesAreInMap(x, y)) {
+            return false;
+        }
+        if (!known[x][y]) {
+            known[x][y] = 1;
+            valid[x][y] = validStairLoc((int16_t)x, (int16_t)y);
+        }
+        return valid[x][y] != 0;
+    }
+
+    charGrid known = {};
+};
+
+// Every cell that prepareForStairs blanks lies within this many of the site.
+constexpr int STAIRS_BOX_REACH = 5;
+
 // A stair site near the wanted cell: the nearest valid one, readied for stairs, or else the
 // nearest free ordinary cell, left as it is. Never fails: with no cell at all on the map, the
 // wanted cell itself.
-position placeStairsNear(position wanted, charGrid validGrid) {
+position placeStairsNear(position wanted, stairSites *sites) {
     position loc;
-    if (getQualifyingGridLocNear(&loc, wanted.x, wanted.y, validGrid, false)) {
-        prepareForStairs(loc.x, loc.y, validGrid);
+    sites->settleRingsNear(wanted.x, wanted.y);
+    if (getQualifyingGridLocNear(&loc, wanted.x, wanted.y, sites->valid, false)) {
+        sites->settleBox(loc.x, loc.y, STAIRS_BOX_REACH);
+        prepareForStairs(loc.x, loc.y, sites->valid);
         return loc;
     }
     if (getQualifyingLocNear(&loc, wanted.x, wanted.y, false, nullptr, STAIRS_FORBIDDEN_TERRAIN,
@@ -206,22 +264,16 @@ void placeStairs() {
     const int16_t depth = tavrin.currentDepth;
     levelRecord &level = levels[depth - 1];
 
-    charGrid sites;
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            sites[x][y] = validStairLoc(x, y);
-        }
-    }
-
+    stairSites sites;
     // The down stairs first: their box keeps the up stairs away.
-    const position downLoc = placeStairsNear(level.downStairsLocation, sites);
+    const position downLoc = placeStairsNear(level.downStairsLocation, &sites);
     setStairsTile(downLoc, depth == DEEPEST_LEVEL ? TILE_PORTAL : TILE_DOWN_STAIRS);
     if (depth < LEVEL_RECORD_COUNT && !levels[depth].wasVisited) {
         levels[depth].upStairsLocation = downLoc;
     }
     level.downStairsLocation = downLoc;
 
-    const position upLoc = placeStairsNear(level.upStairsLocation, sites);
+    const position upLoc = placeStairsNear(level.upStairsLocation, &sites);
     setStairsTile(upLoc, depth == 1 ? TILE_DUNGEON_EXIT : TILE_UP_STAIRS);
     level.upStairsLocation = upLoc;
 

@@ -29,19 +29,12 @@ uint64_t seedRandomGenerator(uint64_t seed) {
     return seed;
 }
 
-// Rejection sampling keeps the result exactly uniform; every rejected step is consumed.
 uint32_t range(uint32_t n, int16_t stream) {
     assert(n >= 1 && n <= 0x80000000u);
     if (n == 0) {
         return 0;
     }
-    randomState *state = &randomStreamStates[stream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY];
-    const uint32_t divisor = 0xFFFFFFFFu / n;
-    uint32_t r;
-    do {
-        r = ranval(state) / divisor;
-    } while (r >= n);
-    return r;
+    return drawBelow(&randomStreamStates[stream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY], n);
 }
 
 int32_t rand_range(int32_t lowerBound, int32_t upperBound) {
@@ -64,9 +57,21 @@ void skipDraws(const uint32_t *limits, int count) {
         limits, count);
 }
 
+// rand_range(0, 99) < percent without dividing: a step's quotient by the divisor of 100 lies below
+// the percent exactly when the step lies below the percent's multiple of the divisor, and the
+// steps that range would reject are rejected here.
 bool rand_percent(int16_t percent) {
-    const int16_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
-    return rand_range(0, 99) < clamped;
+    const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+    if (tavrin.currentRandomStream == RNG_GAMEPLAY) {
+        randomNumbersGenerated++;
+    }
+    randomState *state =
+        &randomStreamStates[tavrin.currentRandomStream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY];
+    uint32_t step;
+    do {
+        step = ranval(state);
+    } while (step >= acceptedStepLimit(100));
+    return step < clamped * (0xFFFFFFFFu / 100);
 }
 
 int16_t randClumpedRange(int16_t lowerBound, int16_t upperBound, int16_t clumps) {
@@ -107,16 +112,26 @@ uint64_t rand_64bits() {
 
 // The draws are those of rand_range(i, listLength - 1) for each i in turn, made on the held
 // stream: a shuffle of the whole map's cells makes thousands of them.
+// Each entry but the last swaps with a rand_range(i, listLength - 1) draw, taken here on a copy of
+// the selected stream's state that goes back at the end.
 void shuffleList(int16_t *list, int16_t listLength) {
-    heldGameplayStream draws;
+    if (listLength < 2) {
+        return;
+    }
+    const int stream = tavrin.currentRandomStream == RNG_DISPLAY ? RNG_DISPLAY : RNG_GAMEPLAY;
+    if (tavrin.currentRandomStream == RNG_GAMEPLAY) {
+        randomNumbersGenerated += (uint32_t)(listLength - 1);
+    }
+    randomState state = randomStreamStates[stream];
     for (int i = 0; i < listLength - 1; i++) {
-        const int j = draws.range(i, listLength - 1);
+        const int j = i + (int)drawBelow(&state, (uint32_t)(listLength - i));
         if (j != i) {
             const int16_t swap = list[i];
             list[i] = list[j];
             list[j] = swap;
         }
     }
+    randomStreamStates[stream] = state;
 }
 
 void fillSequentialList(int16_t *list, int16_t listLength) {

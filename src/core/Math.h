@@ -36,6 +36,33 @@ constexpr uint32_t acceptedStepLimit(uint32_t span) {
     return (0xFFFFFFFFu / span) * span;
 }
 
+// The quotient of an accepted step by the divisor of a span, 0xFFFFFFFF / span, with a multiply
+// instead of a division for spans up to 2^15: the step times the span over 2^32 lies below the
+// quotient by less than span * (span + 1) / (0xFFFFFFFF - span), below a third, so the quotient
+// is that estimate or the next number, the next when its multiple of the divisor is reached.
+constexpr uint32_t QUOTIENT_ESTIMATE_SPAN_LIMIT = 1u << 15;
+inline uint32_t stepQuotient(uint32_t step, uint32_t span, uint32_t divisor) {
+    if (span > QUOTIENT_ESTIMATE_SPAN_LIMIT) {
+        return step / divisor;
+    }
+    const uint32_t estimate = (uint32_t)(((uint64_t)step * span) >> 32);
+    return estimate + ((uint64_t)step >= (uint64_t)(estimate + 1) * divisor ? 1u : 0u);
+}
+
+// A uniform value in 0..n-1 from a stream's state (n in 1..2^31). Rejection sampling keeps it
+// exactly uniform; every rejected step is consumed. A step's quotient by the divisor reaches n
+// exactly when the step reaches n times the divisor, so the steps are judged by that product and
+// only the accepted one is divided.
+inline uint32_t drawBelow(randomState *state, uint32_t n) {
+    const uint32_t divisor = 0xFFFFFFFFu / n;
+    const uint32_t limit = divisor * n;
+    uint32_t step;
+    do {
+        step = ranval(state);
+    } while (step >= limit);
+    return stepQuotient(step, n, divisor);
+}
+
 // Makes, one after another on the stream's state, the draws of spans whose values are not
 // wanted, given the accepted step limits of their spans: the same steps as range would take.
 inline void skipDrawsOn(randomState *stream, const uint32_t *limits, int count) {
@@ -70,12 +97,7 @@ public:
         }
         draws++;
         const uint32_t span = (uint32_t)((int64_t)upperBound - lowerBound + 1);
-        const uint32_t divisor = 0xFFFFFFFFu / span;
-        uint32_t r;
-        do {
-            r = ranval(&state) / divisor;
-        } while (r >= span);
-        return (int32_t)((int64_t)lowerBound + r);
+        return (int32_t)((int64_t)lowerBound + drawBelow(&state, span));
     }
     bool percent(int16_t percent) {
         const int16_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);

@@ -148,8 +148,11 @@ creature *generateMonster(int32_t kindId, bool mayCarryItem, bool mayMutate) {
     monst->corpseLocation = {0, 0};
     monst->waypointTarget = -1;
 
-    for (bool &visited : monst->waypointsVisited) {
-        visited = rand_range(0, 1) != 0;
+    {
+        heldGameplayStream draws;
+        for (bool &visited : monst->waypointsVisited) {
+            visited = draws.range(0, 1) != 0;
+        }
     }
 
     setPermanentStatusesOfKind(monst);

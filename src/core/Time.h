@@ -103,6 +103,9 @@ void updateVolumetricMediaTwice();
 // The same on what the last pass noted about the terrain, when nothing but the gas passes has
 // changed the map since the last one.
 void updateVolumetricMediaTwiceAsNoted();
+// The same, noting afresh only the columns marked stale: every other column holds, cell by
+// cell, the layers and the volumes it held when the last pass ended.
+void updateVolumetricMediaTwiceNotingColumns(const bool staleColumns[MAP_WIDTH]);
 // How many times the gas passes have noted the map afresh.
 uint32_t gasNotesMade();
 // The gas layer and volume of the cells (x, 0) to (x, MAP_HEIGHT - 1) as the gas passes noted

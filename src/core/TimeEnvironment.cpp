@@ -80,11 +80,13 @@ struct environmentSurvey {
     int closingCount;
     bool fireOrMarks;
     uint8_t gasLayerMarks;
+    // Whether a cell's gas layer held a tile.
+    bool gasSeen;
     // Whether the gas of the update that made it, or of the last update it stood for, moved.
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
     // has disturbed the map since, and for any other update while, besides, the map still holds
-    // what it read (see mapAsSurveyedAndNoted).
+    // what it read (see compareWithSurveyAndNotes).
     bool kept;
     uint32_t disturbancesWhenMade;
     // The gas passes' count of fresh notes when it was made.
@@ -93,8 +95,8 @@ struct environmentSurvey {
 
 static constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 
-// The four layers of every cell as the last survey after moving gas read them, two layers to a
-// word, in scan order. Written by the survey only.
+// The four layers of every cell as the last survey read them (a column it kept held them then as
+// well), two layers to a word, in scan order. Written by the survey only.
 struct surveyedLayers {
     uint64_t dungeonAndLiquid;
     uint64_t gasAndSurface;
@@ -111,6 +113,9 @@ static bool timeAwayUnderway = false;
 
 // The last survey made, by the last update.
 static environmentSurvey lastSurvey;
+// False until the first survey, and after forgetEnvironmentSurvey: the next survey reads every
+// column afresh.
+static bool columnSurveysKept = false;
 
 void noteEnvironmentDisturbed() {
     environmentDisturbances++;
@@ -118,6 +123,7 @@ void noteEnvironmentDisturbed() {
 
 void forgetEnvironmentSurvey() {
     lastSurvey.kept = false;
+    columnSurveysKept = false;
 }
 
 void beginTimeAway() {
@@ -145,105 +151,170 @@ static uint8_t cellMarksOf(const uint8_t *tileMarks, const mapCell &cell) {
            tileMarks[layers[LAYER_GAS]] | tileMarks[layers[LAYER_SURFACE]];
 }
 
-// Notes the cell numbered i in the survey, if it holds something the update acts on.
-static void surveyCell(const uint8_t *tileMarks, environmentSurvey *survey, int i,
-                       uint8_t cellMarks) {
-    const mapCell &cell = (&pmap[0][0])[i];
-    if (!cellMarks && !(cell.cellFlags & LAST_UPDATE_MARKS)) {
-        return;
+// What the survey found in one column: its cells that hold a tile that promotes by itself and
+// those that close without their key, each down the column, whether a cell held fire, a mark of
+// the last update or gas, and the marks of the gases it saw. Kept for the column while every cell
+// in it holds the layers kept in surveyedCells, no mark of the last update and no fire exposure,
+// and the column held no mark when it was surveyed; surveyed again otherwise.
+struct columnSurvey {
+    int16_t promotingCells[MAP_HEIGHT]; // as x * MAP_HEIGHT + y
+    int16_t promotingCount;
+    int16_t closingCells[MAP_HEIGHT];
+    int16_t closingCount;
+    bool fireOrMarks;
+    bool lastUpdateMarks;
+    bool gas;
+    uint8_t gasLayerMarks;
+    // The rows whose tiles give the update something to do (any environment mark), a bit a row.
+    uint32_t markedRows;
+};
+static columnSurvey columnSurveys[MAP_WIDTH];
+static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
+
+// Whether every cell of the column holds the layers kept in surveyedCells and no mark of the last
+// update, and withExposures, no fire exposure either. Every cell is read; the differences are
+// gathered over the column.
+template <bool withExposures>
+static bool columnHoldsSurveyedLayers(int x) {
+    const mapCell *column = pmap[x];
+    const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
+    cellBytes layers = {0, 0};
+    uint32_t flags = 0;
+    uint16_t exposures = 0;
+#pragma GCC unroll 29
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
+        flags |= column[y].cellFlags;
+        if (withExposures) {
+            exposures |= (uint16_t)column[y].fireExposureCount;
+        }
     }
-    if ((cellMarks & MARK_BURNS) || (cell.cellFlags & LAST_UPDATE_MARKS)) {
-        survey->fireOrMarks = true;
-    }
-    survey->gasLayerMarks |= tileMarks[cell.terrainLayers[LAYER_GAS]];
-    if (cellMarks & MARK_CLOSES) {
-        survey->closingCells[survey->closingCount++] = (int16_t)i;
-    }
-    if (cellMarks & MARK_PROMOTES) {
-        survey->promotingCells[survey->promotingCount++] = (int16_t)i;
-    }
+    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS) && exposures == 0;
 }
 
-// Looks at every cell, in scan order; clears every cell's fire exposure on the way. Cells are
-// looked at two by two, as most pairs hold nothing the update acts on. True when a cell's gas
-// layer holds a tile. With keepLayers the layers are kept in surveyedCells, for the updates to
-// come while gas moves.
-template <bool keepLayers>
-static bool surveyEnvironment(environmentSurvey *survey) {
-    const uint8_t *tileMarks = environmentMarksTable();
-    survey->promotingCount = 0;
-    survey->closingCount = 0;
-    survey->fireOrMarks = false;
-    survey->gasLayerMarks = 0;
-    mapCell *cells = &pmap[0][0];
-    static_assert(sizeof(surveyedLayers) == sizeof(cells[0].terrainLayers));
+// Whether the column still holds what its kept survey read: the layers, no mark of the last
+// update and no fire exposure, and it held no mark when it was surveyed.
+static bool columnAsSurveyed(int x) {
+    return !columnSurveys[x].lastUpdateMarks && columnHoldsSurveyedLayers<true>(x);
+}
+
+// Surveys the column: keeps its layers in surveyedCells and clears its fire exposure.
+static void surveyColumn(const uint8_t *tileMarks, int x) {
+    columnSurvey &survey = columnSurveys[x];
+    survey.promotingCount = 0;
+    survey.closingCount = 0;
+    survey.fireOrMarks = false;
+    survey.lastUpdateMarks = false;
+    survey.gas = false;
+    survey.gasLayerMarks = 0;
+    survey.markedRows = 0;
+    mapCell *column = pmap[x];
+    static_assert(sizeof(surveyedLayers) == sizeof(column[0].terrainLayers));
     static_assert(TILE_NOTHING == 0);
-    int32_t gas = TILE_NOTHING;
-    int i = 0;
-    for (; i + 2 <= CELL_COUNT; i += 2) {
-        cells[i].fireExposureCount = 0;
-        cells[i + 1].fireExposureCount = 0;
-        if (keepLayers) {
-            memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
-            memcpy(&surveyedCells[i + 1], cells[i + 1].terrainLayers, sizeof(surveyedLayers));
-        }
-        gas |= cells[i].terrainLayers[LAYER_GAS] | cells[i + 1].terrainLayers[LAYER_GAS];
-        const uint8_t first = cellMarksOf(tileMarks, cells[i]);
-        const uint8_t second = cellMarksOf(tileMarks, cells[i + 1]);
-        if (!(first | second) &&
-            !((cells[i].cellFlags | cells[i + 1].cellFlags) & LAST_UPDATE_MARKS)) {
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        mapCell &cell = column[y];
+        cell.fireExposureCount = 0;
+        memcpy(&surveyedCells[x * MAP_HEIGHT + y], cell.terrainLayers, sizeof(surveyedLayers));
+        survey.gas = survey.gas || cell.terrainLayers[LAYER_GAS] != TILE_NOTHING;
+        const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
+        const bool lastUpdateMarks = (cell.cellFlags & LAST_UPDATE_MARKS) != 0;
+        survey.markedRows |= (uint32_t)(cellMarks != 0) << y;
+        if (!cellMarks && !lastUpdateMarks) {
             continue;
         }
-        surveyCell(tileMarks, survey, i, first);
-        surveyCell(tileMarks, survey, i + 1, second);
-    }
-    for (; i < CELL_COUNT; i++) {
-        cells[i].fireExposureCount = 0;
-        if (keepLayers) {
-            memcpy(&surveyedCells[i], cells[i].terrainLayers, sizeof(surveyedLayers));
+        survey.lastUpdateMarks = survey.lastUpdateMarks || lastUpdateMarks;
+        if ((cellMarks & MARK_BURNS) || lastUpdateMarks) {
+            survey.fireOrMarks = true;
         }
-        gas |= cells[i].terrainLayers[LAYER_GAS];
-        surveyCell(tileMarks, survey, i, cellMarksOf(tileMarks, cells[i]));
+        survey.gasLayerMarks |= tileMarks[cell.terrainLayers[LAYER_GAS]];
+        const int16_t i = (int16_t)(x * MAP_HEIGHT + y);
+        if (cellMarks & MARK_CLOSES) {
+            survey.closingCells[survey.closingCount++] = i;
+        }
+        if (cellMarks & MARK_PROMOTES) {
+            survey.promotingCells[survey.promotingCount++] = i;
+        }
     }
-    return gas != TILE_NOTHING;
 }
 
-// Whether every cell holds the layers other than the gas that the last survey read, no mark of
-// the last update and no fire exposure, as the survey left them, and the gas layer and volume the
-// gas passes left. Every cell is read, a column at a time.
-static bool mapAsSurveyedAndNoted() {
+// Surveys the map, in scan order, and clears every cell's fire exposure: a column that still
+// holds what its kept survey read keeps it (its exposure is 0 already), any other is surveyed
+// again. The layers are kept in surveyedCells, for the updates to come while gas moves. True when
+// a cell's gas layer holds a tile.
+static bool surveyEnvironment(environmentSurvey *survey) {
+    const uint8_t *tileMarks = environmentMarksTable();
+    bool columnsChanged = !columnSurveysKept;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        if (!columnSurveysKept || !columnAsSurveyed(x)) {
+            surveyColumn(tileMarks, x);
+            columnsChanged = true;
+        }
+    }
+    columnSurveysKept = true;
+    // The lists of the whole map are those of the columns one after another; they stand as they
+    // are while no column was surveyed again.
+    if (columnsChanged) {
+        survey->promotingCount = 0;
+        survey->closingCount = 0;
+        survey->fireOrMarks = false;
+        survey->gasLayerMarks = 0;
+        survey->gasSeen = false;
+        for (const columnSurvey &column : columnSurveys) {
+            memcpy(survey->promotingCells + survey->promotingCount, column.promotingCells,
+                   sizeof(int16_t) * (size_t)column.promotingCount);
+            survey->promotingCount += column.promotingCount;
+            memcpy(survey->closingCells + survey->closingCount, column.closingCells,
+                   sizeof(int16_t) * (size_t)column.closingCount);
+            survey->closingCount += column.closingCount;
+            survey->fireOrMarks = survey->fireOrMarks || column.fireOrMarks;
+            survey->gasLayerMarks |= column.gasLayerMarks;
+            survey->gasSeen = survey->gasSeen || column.gas;
+        }
+    }
+    return survey->gasSeen;
+}
+
+// How the map stands against what the last survey read and the gas passes left.
+struct mapAgainstNotes {
+    // Whether a cell of the column holds a layer other than the gas that the last survey did not
+    // read, or a gas layer or volume other than those the gas passes left.
+    bool columnChanged[MAP_WIDTH];
+    bool anyColumnChanged;
+    // Whether a cell holds a mark of the last update or a fire exposure.
+    bool marks;
+};
+
+// Every cell is read, a column at a time.
+static void compareWithSurveyAndNotes(mapAgainstNotes *result) {
     static_assert(LAYER_DUNGEON == 0 && LAYER_LIQUID == 1 && LAYER_GAS == 2 && LAYER_SURFACE == 3);
     // The gas layer is the low half of the second word, the surface the high half.
     constexpr uint64_t SURFACE_HALF = ~(uint64_t)UINT32_MAX;
+    result->anyColumnChanged = false;
+    uint32_t marks = 0;
+    uint16_t exposures = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         const mapCell *column = pmap[x];
         const surveyedLayers *surveyed = surveyedCells + x * MAP_HEIGHT;
         const int32_t *gas = notedGasLayerColumn(x);
         const uint16_t *volume = notedGasVolumeColumn(x);
         // The differences are gathered field by field over the column and masked at its end.
-        uint64_t firstWords = 0;
-        uint64_t secondWords = 0;
+        cellBytes layers = {0, 0};
         uint32_t gases = 0;
-        uint32_t marks = 0;
-        uint32_t volumes = 0;
-        uint32_t exposures = 0;
+        uint16_t volumes = 0;
+#pragma GCC unroll 29
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const mapCell &cell = column[y];
-            surveyedLayers now;
-            memcpy(&now, cell.terrainLayers, sizeof(now));
-            firstWords |= now.dungeonAndLiquid ^ surveyed[y].dungeonAndLiquid;
-            secondWords |= now.gasAndSurface ^ surveyed[y].gasAndSurface;
+            layers |= loadCellBytes(cell.terrainLayers) ^ loadCellBytes(&surveyed[y]);
             gases |= (uint32_t)(cell.terrainLayers[LAYER_GAS] ^ gas[y]);
             marks |= cell.cellFlags;
-            volumes |= (uint32_t)(cell.gasVolume ^ volume[y]);
-            exposures |= (uint32_t)(uint16_t)cell.fireExposureCount;
+            volumes |= (uint16_t)(cell.gasVolume ^ volume[y]);
+            exposures |= (uint16_t)cell.fireExposureCount;
         }
-        if ((firstWords | (secondWords & SURFACE_HALF) | gases | (marks & LAST_UPDATE_MARKS) |
-             volumes | exposures) != 0) {
-            return false;
-        }
+        const bool changed = (layers[0] | (layers[1] & SURFACE_HALF) | gases | volumes) != 0;
+        result->columnChanged[x] = changed;
+        result->anyColumnChanged = result->anyColumnChanged || changed;
     }
-    return true;
+    result->marks = (marks & LAST_UPDATE_MARKS) != 0 || exposures != 0;
 }
 
 // Rolls every layer of every surveyed cell before any promotes, so promotions never change the
@@ -281,31 +352,60 @@ static void closeWithoutKey(int16_t x, int16_t y) {
     }
 }
 
+// Settles the cell numbered i: the marks of the last update are cleared, fire is noted, and what
+// closes without its key closes. True when it closed.
+static bool settleCell(const uint8_t *tileMarks, int i, bool *fireSeen) {
+    mapCell &cell = (&pmap[0][0])[i];
+    uint32_t &flags = cell.cellFlags;
+    // Fire and closing without the key, read from the cell's tiles as they stand now. A cell with
+    // neither and no mark to clear is left as it is.
+    const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
+    if (!cellMarks && !(flags & LAST_UPDATE_MARKS)) {
+        return false;
+    }
+    flags &= ~CELL_CAUGHT_FIRE;
+    if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
+        (flags & CELL_PLATE_DEPRESSED)) {
+        flags &= ~CELL_PLATE_DEPRESSED;
+    }
+    *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
+    const int16_t x = (int16_t)(i / MAP_HEIGHT);
+    const int16_t y = (int16_t)(i % MAP_HEIGHT);
+    if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
+        closeWithoutKey(x, y);
+        return true;
+    }
+    return false;
+}
+
 // The settling pass over the cells from the one numbered first (x * MAP_HEIGHT + y) on, in scan
-// order: the marks of the last update are cleared, fire is noted, and what closes without its
-// key closes.
+// order. A cell is read as it stands when the pass reaches it: a column is found quiet before its
+// first cell is settled, which changes no other cell until a cell closes; from there on the rest
+// of the column is read cell by cell.
 static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
     const uint8_t *tileMarks = environmentMarksTable();
-    mapCell *cells = &pmap[0][0];
-    for (int i = first; i < CELL_COUNT; i++) {
-        uint32_t &flags = cells[i].cellFlags;
-        // Fire and closing without the key, read from the cell's tiles as they stand now. A cell
-        // with neither and no mark to clear is left as it is.
-        const uint8_t cellMarks = cellMarksOf(tileMarks, cells[i]);
-        if (!cellMarks && !(flags & LAST_UPDATE_MARKS)) {
-            continue;
+    for (int x = first / MAP_HEIGHT; x < MAP_WIDTH; x++) {
+        int y = x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0;
+        // In a column that holds the layers its kept survey read and no mark of the last update,
+        // only the rows whose tiles the survey found marked can be settled.
+        if (columnSurveysKept && columnHoldsSurveyedLayers<false>(x)) {
+            uint32_t rows = columnSurveys[x].markedRows >> y << y;
+            for (; rows != 0; rows &= rows - 1) {
+                y = __builtin_ctz(rows);
+                if (settleCell(tileMarks, x * MAP_HEIGHT + y, fireSeen)) {
+                    *mapChanged = true;
+                    break;
+                }
+            }
+            if (rows == 0) {
+                continue;
+            }
+            y++;
         }
-        flags &= ~CELL_CAUGHT_FIRE;
-        if (!(flags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM)) &&
-            (flags & CELL_PLATE_DEPRESSED)) {
-            flags &= ~CELL_PLATE_DEPRESSED;
-        }
-        *fireSeen = *fireSeen || (cellMarks & MARK_BURNS);
-        const int16_t x = (int16_t)(i / MAP_HEIGHT);
-        const int16_t y = (int16_t)(i % MAP_HEIGHT);
-        if ((cellMarks & MARK_CLOSES) && keyOnTileAt(x, y) == nullptr) {
-            closeWithoutKey(x, y);
-            *mapChanged = true;
+        for (; y < MAP_HEIGHT; y++) {
+            if (settleCell(tileMarks, x * MAP_HEIGHT + y, fireSeen)) {
+                *mapChanged = true;
+            }
         }
     }
 }
@@ -346,13 +446,23 @@ void updateEnvironment() {
     // the survey and the notes then stand only while every cell still holds what they read and
     // the gas passes left, with no fresh notes since (so the gases are still only those the
     // survey saw). Reading the map for that costs about what a survey costs, so it is done only
-    // while gas moves, where it spares the gas passes their notes as well.
+    // while gas moves: it spares the gas passes their notes as well, and where the survey must be
+    // made again, it still spares them the notes of every column that holds what they noted (in
+    // a spell of time away too).
     const bool surveyMayStand = survey.kept && !survey.fireOrMarks && survey.gasLayerMarks == 0 &&
                                 survey.disturbancesWhenMade == environmentDisturbances;
+    // The gas passes' notes stand for every column that still holds what they and the survey
+    // read, while the gas moved at the last update and nothing noted the map afresh since.
+    const bool notesMayStand =
+        survey.kept && survey.gasMoved && survey.gasNotesWhenMade == gasNotesMade();
+    static mapAgainstNotes against;
+    const bool compared = notesMayStand && !(timeAwayUnderway && surveyMayStand);
+    if (compared) {
+        compareWithSurveyAndNotes(&against);
+    }
     const bool surveyStands =
         surveyMayStand &&
-        (timeAwayUnderway ||
-         (survey.gasMoved && survey.gasNotesWhenMade == gasNotesMade() && mapAsSurveyedAndNoted()));
+        (timeAwayUnderway || (compared && !against.anyColumnChanged && !against.marks));
     if (surveyStands) {
         // With no gas at the last update there is none now.
         survey.gasMoved = survey.gasMoved && mapHoldsGas();
@@ -363,18 +473,20 @@ void updateEnvironment() {
         if (survey.gasMoved) {
             survey.gasMoved = mapHoldsGas();
             if (survey.gasMoved) {
-                updateVolumetricMediaTwice();
-                surveyEnvironment<true>(&survey);
-            } else {
-                surveyEnvironment<false>(&survey);
+                if (compared) {
+                    updateVolumetricMediaTwiceNotingColumns(against.columnChanged);
+                } else {
+                    updateVolumetricMediaTwice();
+                }
             }
+            surveyEnvironment(&survey);
         } else {
             // Most often there is still no gas: the survey looks for it on the way, and is made
             // again after the gas passes when it finds some. The passes read no fire exposure.
-            survey.gasMoved = surveyEnvironment<false>(&survey);
+            survey.gasMoved = surveyEnvironment(&survey);
             if (survey.gasMoved) {
                 updateVolumetricMediaTwice();
-                surveyEnvironment<true>(&survey);
+                surveyEnvironment(&survey);
             }
         }
         survey.kept = true;

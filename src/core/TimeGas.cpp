@@ -182,9 +182,33 @@ static const uint8_t *gasTileBitsTable() {
 // Counts the passes that noted the map afresh.
 static uint32_t notePasses = 0;
 
-static void notePass() {
+// Notes the cells of the map's column x afresh; the cells that hold gas or a volume are added to
+// gasCells.
+static void noteColumn(const uint8_t *tileBits, int x) {
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        const int i = paddedIndex(x, y);
+        const int32_t *layers = pmap[x][y].terrainLayers;
+        const uint8_t belowGas = tileBits[layers[LAYER_DUNGEON]] | tileBits[layers[LAYER_LIQUID]] |
+                                 tileBits[layers[LAYER_SURFACE]];
+        const int32_t gas = layers[LAYER_GAS];
+        const uint16_t volume = pmap[x][y].gasVolume;
+        gasBlocked[i] = ((belowGas | tileBits[gas]) & GAS_TILE_BLOCKS) != 0;
+        oldVolume[i] = volume;
+        openVolume[i] = gasBlocked[i] ? 0 : volume;
+        gasLayer[i] = gas;
+        fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
+        if (volume != 0 || gas != TILE_NOTHING) {
+            gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
+        }
+    }
+}
+
+// Notes the map afresh: every column, or with staleColumns only those marked there. A column not
+// marked must hold, cell by cell, the layers and the volume it held when the last pass ended (the
+// notes were then in step with the map); its notes and its cells in gasCells stand.
+static void notePass(const bool *staleColumns = nullptr) {
     notePasses++;
-    // The border; every cell of the map is noted below.
+    // The border; the map's cells are noted below.
     for (int i = 0; i < PADDED_HEIGHT; i++) {
         noteBorderCell(i);
         noteBorderCell(PADDED_CELLS - PADDED_HEIGHT + i);
@@ -194,24 +218,21 @@ static void notePass() {
         noteBorderCell(x * PADDED_HEIGHT + PADDED_HEIGHT - 1);
     }
     const uint8_t *tileBits = gasTileBitsTable();
+    // The list of the last pass, in scan order, for the columns that stand.
+    static int16_t lastGasCells[MAP_WIDTH * MAP_HEIGHT];
+    const int lastGasCellCount = staleColumns != nullptr ? gasCellCount : 0;
+    memcpy(lastGasCells, gasCells, sizeof(int16_t) * (size_t)lastGasCellCount);
     gasCellCount = 0;
+    int n = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int i = paddedIndex(x, y);
-            const int32_t *layers = pmap[x][y].terrainLayers;
-            const uint8_t belowGas = tileBits[layers[LAYER_DUNGEON]] |
-                                     tileBits[layers[LAYER_LIQUID]] |
-                                     tileBits[layers[LAYER_SURFACE]];
-            const int32_t gas = layers[LAYER_GAS];
-            const uint16_t volume = pmap[x][y].gasVolume;
-            gasBlocked[i] = ((belowGas | tileBits[gas]) & GAS_TILE_BLOCKS) != 0;
-            oldVolume[i] = volume;
-            openVolume[i] = gasBlocked[i] ? 0 : volume;
-            gasLayer[i] = gas;
-            fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
-            if (volume != 0 || gas != TILE_NOTHING) {
-                gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
+        const bool stale = staleColumns == nullptr || staleColumns[x];
+        for (; n < lastGasCellCount && lastGasCells[n] / MAP_HEIGHT == x; n++) {
+            if (!stale) {
+                gasCells[gasCellCount++] = lastGasCells[n];
             }
+        }
+        if (stale) {
+            noteColumn(tileBits, x);
         }
     }
     noteDrawsUnlessUnchanged();
@@ -381,6 +402,11 @@ void updateVolumetricMediaTwiceAsNoted() {
 
 void updateVolumetricMediaTwice() {
     notePass();
+    updateVolumetricMediaTwiceAsNoted();
+}
+
+void updateVolumetricMediaTwiceNotingColumns(const bool staleColumns[MAP_WIDTH]) {
+    notePass(staleColumns);
     updateVolumetricMediaTwiceAsNoted();
 }
 

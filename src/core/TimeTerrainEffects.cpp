@@ -380,8 +380,11 @@ void applyInstantTileEffectsToCreature(creature *monst) {
                 turnCalls.discover(x, y);
             }
         }
-    } else if (!player.status[STATUS_HALLUCINATING] && !levitates(monst) && canSeeMonster(monst) &&
+    } else if (!(flags & CELL_NO_HIDDEN_TRAP) && !player.status[STATUS_HALLUCINATING] &&
+               !levitates(monst) && canSeeMonster(monst) &&
                !cellHasTerrainFlag(x, y, TERRAIN_TRAP)) {
+        // The conditions read the map and change nothing, and the mark is never taken away here:
+        // a cell already marked is not looked at again.
         flags |= CELL_NO_HIDDEN_TRAP;
     }
 

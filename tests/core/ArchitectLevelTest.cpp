@@ -2,9 +2,14 @@
 // for a cell of given terrain.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Architect.h"
+#include "Cells.h"
 #include "Grid.h"
 #include "Math.h"
+#include "Monsters.h"
+#include "support/ArchitectFixture.h"
 #include "support/GenerationFixture.h"
 #include "support/MapFixture.h"
 
@@ -274,6 +279,141 @@ TEST_F(ArchitectLevelTest, SearchByLayerTileOrForATileThatBlocksItems) {
     ASSERT_TRUE(randomMatchingLocation(&x, &y, TILE_FLOOR, TILE_NOTHING, -1));
     EXPECT_TRUE(inBlock(x, y, 60, 2));
     EXPECT_FALSE(randomMatchingLocation(&x, &y, TILE_FLOOR, TILE_DEEP_WATER, -1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// placeStairs
+
+// placeStairs with every stair site worked out before the first stairs are laid: the plain form
+// of the search that works sites out only where it reaches.
+void placeStairsFromWholeSiteMap() {
+    constexpr uint32_t forbiddenTerrain = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_ITEMS |
+                                          TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
+                                          TERRAIN_DEEP_WATER | TERRAIN_TRAP;
+    constexpr uint32_t forbiddenCells =
+        CELL_MACHINE_MASK | CELL_HAS_STAIRS | CELL_HAS_ITEM | CELL_HAS_MONSTER;
+    const int16_t depth = tavrin.currentDepth;
+    levelRecord &level = levels[depth - 1];
+    charGrid sites;
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            sites[x][y] = validStairLoc(x, y);
+        }
+    }
+    const auto near = [&sites](position wanted) {
+        position loc;
+        if (getQualifyingGridLocNear(&loc, wanted.x, wanted.y, sites, false)) {
+            prepareForStairs(loc.x, loc.y, sites);
+            return loc;
+        }
+        if (getQualifyingLocNear(&loc, wanted.x, wanted.y, false, nullptr, forbiddenTerrain,
+                                 forbiddenCells, true, false)) {
+            return loc;
+        }
+        return wanted;
+    };
+    const auto lay = [](position loc, int32_t tile) {
+        pmap[loc.x][loc.y].terrainLayers[LAYER_DUNGEON] = tile;
+        pmap[loc.x][loc.y].terrainLayers[LAYER_LIQUID] = TILE_NOTHING;
+        pmap[loc.x][loc.y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+    };
+    const position downLoc = near(level.downStairsLocation);
+    lay(downLoc, depth == DEEPEST_LEVEL ? TILE_PORTAL : TILE_DOWN_STAIRS);
+    if (depth < LEVEL_RECORD_COUNT && !levels[depth].wasVisited) {
+        levels[depth].upStairsLocation = downLoc;
+    }
+    level.downStairsLocation = downLoc;
+    const position upLoc = near(level.upStairsLocation);
+    lay(upLoc, depth == 1 ? TILE_DUNGEON_EXIT : TILE_UP_STAIRS);
+    level.upStairsLocation = upLoc;
+    tavrin.downStairsLocation = downLoc;
+    tavrin.upStairsLocation = upLoc;
+    pmap[downLoc.x][downLoc.y].cellFlags |= CELL_HAS_STAIRS;
+    pmap[upLoc.x][upLoc.y].cellFlags |= CELL_HAS_STAIRS;
+}
+
+// What laying the stairs left: the map, the stairs, the records and the stream.
+struct stairsOutcome {
+    uint64_t terrain;
+    position down, up, nextUp;
+    uint32_t draws;
+    int32_t nextDraw;
+
+    bool operator==(const stairsOutcome &) const = default;
+};
+
+// Digs the level (with its machines, or only its terrain), asks for the stairs near the given
+// cells, lays them with the given routine and notes the outcome.
+stairsOutcome layStairs(uint64_t seed, int16_t depth, bool machines, position wantedDown,
+                        position wantedUp, void (*lay)()) {
+    architectFixture fixture(depth, seed);
+    levelRecordsFixture records(seed);
+    seedLevel(levels[depth - 1].generationSeed, depth);
+    if (machines) {
+        digDungeon();
+    } else {
+        digTerrainStages();
+    }
+    levels[depth - 1].downStairsLocation = wantedDown;
+    levels[depth - 1].upStairsLocation = wantedUp;
+    lay();
+    const position nextUp =
+        depth < LEVEL_RECORD_COUNT ? levels[depth].upStairsLocation : NO_POSITION;
+    const uint32_t draws = randomNumbersGenerated;
+    return {terrainDigest(), tavrin.downStairsLocation, tavrin.upStairsLocation, nextUp,
+            draws,           rand_range(0, 1 << 30)};
+}
+
+TEST_F(ArchitectLevelTest, StairsWorkedOutWhereTheSearchReachesMatchTheWholeSiteMap) {
+    std::mt19937 wanted(2027);
+    std::uniform_int_distribution<int> column(-3, MAP_WIDTH + 2), row(-3, MAP_HEIGHT + 2);
+    for (uint64_t seed = 1; seed <= 60; seed++) {
+        const int16_t depth = (int16_t)(1 + (seed * 7) % DEEPEST_LEVEL);
+        const bool machines = seed % 3 != 0;
+        // Wanted cells anywhere, off the map too, and some near each other so that the up
+        // stairs are looked for beside the box the down stairs blanked.
+        const position down = {(int16_t)column(wanted), (int16_t)row(wanted)};
+        const position up = seed % 4 == 0 ? position{(int16_t)(down.x + 3), (int16_t)(down.y - 2)}
+                                          : position{(int16_t)column(wanted), (int16_t)row(wanted)};
+        const stairsOutcome kept = layStairs(seed, depth, machines, down, up, placeStairs);
+        const stairsOutcome plain =
+            layStairs(seed, depth, machines, down, up, placeStairsFromWholeSiteMap);
+        EXPECT_TRUE(kept == plain) << "seed " << seed << " depth " << depth << " down " << down.x
+                                   << "," << down.y << " up " << up.x << "," << up.y;
+    }
+}
+
+TEST_F(ArchitectLevelTest, StairsWithNoSiteOnTheMapMatchTheWholeSiteMap) {
+    // Granite with a room of floor and not one wall cell: no stair site anywhere, so the fallback
+    // search places both stairs.
+    for (int x = 20; x < 30; x++) {
+        for (int y = 8; y < 16; y++) {
+            setTile((int16_t)x, (int16_t)y, LAYER_DUNGEON, TILE_FLOOR);
+        }
+    }
+    levelRecordsFixture records(3);
+    levels[4].downStairsLocation = {2, 2};
+    levels[4].upStairsLocation = {70, 20};
+    placeStairs();
+    const uint64_t terrain = terrainDigest();
+    const position down = tavrin.downStairsLocation, up = tavrin.upStairsLocation;
+    const uint32_t draws = randomNumbersGenerated;
+
+    clearMapToGranite();
+    seedLevel(77, 5);
+    for (int x = 20; x < 30; x++) {
+        for (int y = 8; y < 16; y++) {
+            setTile((int16_t)x, (int16_t)y, LAYER_DUNGEON, TILE_FLOOR);
+        }
+    }
+    levels[4].downStairsLocation = {2, 2};
+    levels[4].upStairsLocation = {70, 20};
+    placeStairsFromWholeSiteMap();
+    EXPECT_EQ(terrainDigest(), terrain);
+    EXPECT_EQ(tavrin.downStairsLocation, down);
+    EXPECT_EQ(tavrin.upStairsLocation, up);
+    EXPECT_EQ(randomNumbersGenerated, draws);
+    EXPECT_TRUE(coordinatesAreInMap(down.x, down.y));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The random streams and fixed-point arithmetic against their check values.
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 #include "Math.h"
@@ -58,6 +59,34 @@ TEST_F(RandomTest, PercentAlwaysDrawsOnceAndClamps) {
     EXPECT_TRUE(rand_percent(150));
     EXPECT_FALSE(rand_percent(-20));
     EXPECT_EQ(randomNumbersGenerated, 4u);
+}
+
+// A percent draw is rand_range(0, 99) below the clamped percent, on either stream, with the same
+// count and the stream left where that draw leaves it.
+TEST_F(RandomTest, PercentIsARangeDrawBelowThePercent) {
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        seedRandomGenerator(31);
+        randomNumbersGenerated = 0;
+        std::vector<bool> plain;
+        for (int i = 0; i < 5000; i++) {
+            const int percent = i % 141 - 20;
+            plain.push_back(rand_range(0, 99) <
+                            (percent < 0 ? 0 : (percent > 100 ? 100 : percent)));
+        }
+        const uint32_t plainCount = randomNumbersGenerated;
+        const int32_t plainNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(31);
+        randomNumbersGenerated = 0;
+        for (int i = 0; i < 5000; i++) {
+            ASSERT_EQ(rand_percent((int16_t)(i % 141 - 20)), plain[i])
+                << "draw " << i << " on stream " << stream;
+        }
+        EXPECT_EQ(randomNumbersGenerated, plainCount) << "stream " << stream;
+        EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "stream " << stream;
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
 }
 
 // Each die of a clumped range is one rand_range; the spans of the dice are fixed by the rule.
@@ -187,6 +216,72 @@ TEST_F(RandomTest, RangeDividesTheStepsAsTheRuleStates) {
             }
         }
     }
+}
+
+// The quotient of a step by a span's divisor, worked out with a multiply, is the quotient of the
+// division for every span: at the steps on either side of each multiple of the divisor that an
+// accepted step can reach, and at steps spread over the accepted ones.
+TEST_F(RandomTest, StepQuotientsAreTheQuotientsOfTheDivision) {
+    randomState spread;
+    raninit(&spread, 3);
+    // The first step and span whose quotient differs; checked without an assertion per step.
+    uint32_t wrongStep = 0, wrongSpan = 0;
+    for (uint32_t n = 1; n <= QUOTIENT_ESTIMATE_SPAN_LIMIT + 70 && wrongSpan == 0; n++) {
+        const uint32_t divisor = 0xFFFFFFFFu / n;
+        const uint32_t limit = divisor * n;
+        uint32_t steps[56];
+        int count = 0;
+        for (const uint32_t k : {1u, 2u, n / 3, n / 2, n - 1, n}) {
+            if (k >= 1 && k <= n) {
+                steps[count++] = k * divisor - 1;
+                if (k < n) {
+                    steps[count++] = k * divisor;
+                }
+            }
+        }
+        steps[count++] = 0;
+        steps[count++] = limit - 1;
+        while (count < 56) {
+            steps[count++] = ranval(&spread) % limit;
+        }
+        for (const uint32_t step : steps) {
+            if (stepQuotient(step, n, divisor) != step / divisor) {
+                wrongStep = step;
+                wrongSpan = n;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(wrongSpan, 0u) << "step " << wrongStep;
+}
+
+// A shuffle swaps each entry but the last with the entry a rand_range draw from it to the end
+// names, on either stream, with the same count and the stream left where those draws leave it.
+TEST_F(RandomTest, ShuffleSwapsWithRangeDrawsToTheEnd) {
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        for (const int16_t length : {2, 3, 17, 2291}) {
+            tavrin.currentRandomStream = stream;
+            std::vector<int16_t> plain(length);
+            seedRandomGenerator(13);
+            randomNumbersGenerated = 0;
+            fillSequentialList(plain.data(), length);
+            for (int i = 0; i < length - 1; i++) {
+                std::swap(plain[i], plain[rand_range(i, length - 1)]);
+            }
+            const uint32_t plainCount = randomNumbersGenerated;
+            const int32_t plainNext = rand_range(0, 1 << 30);
+
+            std::vector<int16_t> shuffled(length);
+            seedRandomGenerator(13);
+            randomNumbersGenerated = 0;
+            fillSequentialList(shuffled.data(), length);
+            shuffleList(shuffled.data(), length);
+            EXPECT_EQ(shuffled, plain) << "length " << length << " stream " << stream;
+            EXPECT_EQ(randomNumbersGenerated, plainCount) << "length " << length;
+            EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "length " << length;
+        }
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
 }
 
 // A held stream draws what rand_range and rand_percent draw, counts the draws when it is let go,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "Architect.h"
@@ -360,6 +362,36 @@ TEST_F(EnvironmentTest, AClosingOnAQuietMapIsSettledLikeAnyOther) {
     EXPECT_FALSE(pmap[15][7].cellFlags & CELL_CAUGHT_FIRE);
 }
 
+// A closing that changes cells further down its own column: they are settled as they stand then,
+// whether the pass starts at the first cell (a mark elsewhere on the map) or after the closing.
+void closeAndChangeTheColumnBelow(bool markElsewhere) {
+    setTile(13, 6, LAYER_DUNGEON, KEYED_ALTAR);
+    setTile(13, 9, LAYER_DUNGEON, KEYED_ALTAR);
+    if (markElsewhere) {
+        pmap[11][7].cellFlags |= CELL_CAUGHT_FIRE;
+    }
+    logDungeonFeatures([](int16_t x, int16_t y, int32_t) {
+        if (x == 13 && y == 6) {
+            pmap[13][7].cellFlags |= CELL_CAUGHT_FIRE;
+            pmap[13][8].terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        }
+    });
+    updateEnvironment();
+    const int32_t closes = tileCatalog[KEYED_ALTAR].promoteFeature;
+    EXPECT_EQ(spawnLog,
+              (std::vector<featureSpawn>{{13, 6, closes}, {13, 8, closes}, {13, 9, closes}}));
+    EXPECT_FALSE(pmap[13][7].cellFlags & CELL_CAUGHT_FIRE);
+    EXPECT_FALSE(pmap[11][7].cellFlags & CELL_CAUGHT_FIRE);
+}
+
+TEST_F(EnvironmentTest, AClosingIsFollowedDownItsOwnColumnOnAQuietMap) {
+    closeAndChangeTheColumnBelow(false);
+}
+
+TEST_F(EnvironmentTest, AClosingIsFollowedDownItsOwnColumnOnAMarkedMap) {
+    closeAndChangeTheColumnBelow(true);
+}
+
 TEST_F(EnvironmentTest, ABurningItemSaysSoAndLeavesFlames) {
     const struct {
         int16_t quantity;
@@ -602,20 +634,96 @@ void updatesBetweenChanges() {
     player.location = playerLocation;
 }
 
-TEST(EnvironmentSurvey, AKeptSurveyBetweenUpdatesSeesEveryChangeToTheMap) {
-    const struct {
-        uint64_t seed;
-        int16_t depth;
-    } cases[] = {{1, 1}, {12345, 4}, {42, 9}, {99, 26}, {8, 40}};
-    for (const auto &c : cases) {
-        const spellOutcome fresh =
-            levelAfterSpell(c.seed, c.depth, true, nullptr, updatesBetweenChanges);
-        const spellOutcome kept =
-            levelAfterSpell(c.seed, c.depth, false, &fresh, updatesBetweenChanges);
-        EXPECT_EQ(kept.draws, fresh.draws) << "seed " << c.seed << " depth " << c.depth;
-        EXPECT_EQ(kept.nextDraw, fresh.nextDraw) << "seed " << c.seed << " depth " << c.depth;
-        EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << c.seed << " depth " << c.depth;
+// Runs the cases with plain updates and with kept ones between the same changes to the map.
+void expectKeptUpdatesAsPlain(std::initializer_list<std::pair<uint64_t, int16_t>> cases,
+                              void (*passTime)()) {
+    for (const auto &[seed, depth] : cases) {
+        const spellOutcome fresh = levelAfterSpell(seed, depth, true, nullptr, passTime);
+        const spellOutcome kept = levelAfterSpell(seed, depth, false, &fresh, passTime);
+        EXPECT_EQ(kept.draws, fresh.draws) << "seed " << seed << " depth " << depth;
+        EXPECT_EQ(kept.nextDraw, fresh.nextDraw) << "seed " << seed << " depth " << depth;
+        EXPECT_EQ(kept.floorItems, fresh.floorItems) << "seed " << seed << " depth " << depth;
     }
+}
+
+TEST(EnvironmentSurvey, AKeptSurveyBetweenUpdatesSeesEveryChangeToTheMap) {
+    expectKeptUpdatesAsPlain({{1, 1}, {12345, 4}, {42, 9}, {99, 26}, {8, 40}},
+                             updatesBetweenChanges);
+}
+
+// Like changeCellUnannounced, on any cell of the map: every other change falls on a cell of the
+// map's edge (its first or last row or column), and every third update a cell gets a tile that
+// is taken away again before the next update, so that its column holds what the last survey read.
+void changeAnyCellUnannounced() {
+    const bool onEdge = spell.updatesRun / 2 % 2 == 0;
+    int16_t x;
+    int16_t y;
+    pickCell(
+        [onEdge](int16_t cx, int16_t cy) {
+            const bool edge = cx == 0 || cy == 0 || cx == MAP_WIDTH - 1 || cy == MAP_HEIGHT - 1;
+            return edge == onEdge &&
+                   !(pmap[cx][cy].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER));
+        },
+        &x, &y);
+    mapCell &cell = pmap[x][y];
+    switch (spell.updatesRun / 2 % 6) {
+    case 0:
+        cell.terrainLayers[LAYER_LIQUID] = HOLE;
+        break;
+    case 1:
+        cell.terrainLayers[LAYER_SURFACE] = FLAMES;
+        break;
+    case 2:
+        cell.cellFlags |= CELL_PLATE_DEPRESSED;
+        break;
+    case 3:
+        cell.fireExposureCount = 1;
+        break;
+    case 4:
+        cell.terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        break;
+    default:
+        cell.terrainLayers[LAYER_GAS] = METHANE;
+        cell.gasVolume = 10;
+        break;
+    }
+}
+
+void updatesBetweenChangesAnywhere() {
+    struct {
+        int16_t x = -1;
+        int16_t y = -1;
+        int32_t surface = 0;
+    } undo;
+    const position playerLocation = player.location;
+    player.location = position{0, 0};
+    for (int k = 0; k < 200; k++) {
+        if (spell.plainUpdates) {
+            forgetEnvironmentSurvey();
+        }
+        updateEnvironment();
+        spell.updatesRun++;
+        if (spell.updatesRun % 2 == 0) {
+            changeAnyCellUnannounced();
+        }
+        if (spell.updatesRun % 3 == 0) {
+            // A surface put on a cell and taken away again a few updates later, so that the
+            // column holds once more what an earlier survey read.
+            if (undo.x >= 0) {
+                pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE] = undo.surface;
+                undo.x = -1;
+            } else if (pickCell([](int16_t, int16_t) { return true; }, &undo.x, &undo.y)) {
+                undo.surface = pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE];
+                pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE] = GRASS;
+            }
+        }
+    }
+    player.location = playerLocation;
+}
+
+TEST(EnvironmentSurvey, AKeptColumnSeesAWriteToAnyOfItsCellsEdgesIncluded) {
+    expectKeptUpdatesAsPlain({{1, 1}, {7, 3}, {42, 9}, {3, 13}, {8, 40}},
+                             updatesBetweenChangesAnywhere);
 }
 
 } // namespace

@@ -319,6 +319,35 @@ TEST_F(GasTest, DiffusionPassesOverNothingThatTheRuleWouldChange) {
     }
 }
 
+// A rough level with six puffs of the gases, of random places and volumes.
+void roughLevelWithPuffs(const int32_t (&gases)[3]) {
+    const auto putGas = [](int x, int y, int32_t gas, uint16_t volume) {
+        setTile(x, y, LAYER_GAS, gas);
+        pmap[x][y].gasVolume = volume;
+    };
+    drawRoughLevel();
+    for (int n = 0; n < 6; n++) {
+        putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1), gases[rand_range(0, 2)],
+               (uint16_t)rand_range(100, 5000));
+    }
+}
+
+// Whether every cell holds the gas volume and layer of the plain rule's map.
+::testing::AssertionResult gasAsPlain(const mapCell (&plain)[MAP_WIDTH][MAP_HEIGHT]) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (pmap[x][y].gasVolume != plain[x][y].gasVolume ||
+                pmap[x][y].terrainLayers[LAYER_GAS] != plain[x][y].terrainLayers[LAYER_GAS]) {
+                return ::testing::AssertionFailure()
+                       << x << "," << y << ": volume " << pmap[x][y].gasVolume << " gas "
+                       << pmap[x][y].terrainLayers[LAYER_GAS] << ", plainly "
+                       << plain[x][y].gasVolume << " gas " << plain[x][y].terrainLayers[LAYER_GAS];
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Passes in a row on one level, with walls, floors and chasms changing between some of them and
 // not others, as doors, tunnels and collapses change a level between updates: the diffusion
 // leaves the map and the stream as the plain rule does after every pass.
@@ -332,11 +361,7 @@ TEST_F(GasTest, PassesInARowFollowTheTerrainChangedBetweenThem) {
     static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 12; seed++) {
         seedRandomGenerator(seed);
-        drawRoughLevel();
-        for (int n = 0; n < 6; n++) {
-            putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
-                   gases[rand_range(0, 2)], (uint16_t)rand_range(100, 5000));
-        }
+        roughLevelWithPuffs(gases);
         std::vector<terrainChange> changes;
         for (int pass = 1; pass < PASSES; pass++) {
             const int count = rand_range(0, 1) ? 0 : rand_range(1, 5);
@@ -370,15 +395,72 @@ TEST_F(GasTest, PassesInARowFollowTheTerrainChangedBetweenThem) {
                 updateVolumetricMedia();
                 ASSERT_EQ(rand_range(0, 1 << 30), plainNext[pass])
                     << "seed " << seed << ", pass " << pass;
-                for (int x = 0; x < MAP_WIDTH; x++) {
-                    for (int y = 0; y < MAP_HEIGHT; y++) {
-                        ASSERT_EQ(pmap[x][y].gasVolume, plain[pass][x][y].gasVolume)
-                            << "seed " << seed << ", pass " << pass << ", " << x << "," << y;
-                        ASSERT_EQ(pmap[x][y].terrainLayers[LAYER_GAS],
-                                  plain[pass][x][y].terrainLayers[LAYER_GAS])
-                            << "seed " << seed << ", pass " << pass << ", " << x << "," << y;
+                ASSERT_TRUE(gasAsPlain(plain[pass])) << "seed " << seed << ", pass " << pass;
+            }
+        }
+    }
+}
+
+// Updates in a row on one level, two passes each, with walls, floors, chasms and puffs of gas
+// changing between some of them: noting afresh only the columns changed since the last update
+// leaves the map and the stream as the plain rule does after every update.
+TEST_F(GasTest, NotingOnlyTheChangedColumnsFollowsThePlainRule) {
+    const int32_t gases[] = {METHANE, CAUSTIC, CONFUSION};
+    constexpr int UPDATES = 12;
+    struct cellChange {
+        int update, x, y, kind;
+    };
+    static mapCell start[MAP_WIDTH][MAP_HEIGHT];
+    static mapCell plain[UPDATES][MAP_WIDTH][MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 12; seed++) {
+        seedRandomGenerator(seed);
+        roughLevelWithPuffs(gases);
+        std::vector<cellChange> changes;
+        for (int update = 1; update < UPDATES; update++) {
+            const int count = rand_range(0, 1) ? 0 : rand_range(1, 5);
+            for (int n = 0; n < count; n++) {
+                changes.push_back({update, rand_range(0, MAP_WIDTH - 1),
+                                   rand_range(0, MAP_HEIGHT - 1), rand_range(0, 3)});
+            }
+        }
+        memcpy(start, pmap, sizeof(pmap));
+
+        int32_t plainNext[UPDATES];
+        for (const bool usePlain : {true, false}) {
+            memcpy(pmap, start, sizeof(pmap));
+            seedRandomGenerator(seed * 17);
+            for (int update = 0; update < UPDATES; update++) {
+                bool stale[MAP_WIDTH] = {};
+                for (const cellChange &change : changes) {
+                    if (change.update != update) {
+                        continue;
                     }
+                    stale[change.x] = true;
+                    if (change.kind == 3) {
+                        putGas(change.x, change.y, gases[change.y % 3],
+                               (uint16_t)(50 + change.x * 7));
+                        continue;
+                    }
+                    setTile(change.x, change.y, LAYER_DUNGEON,
+                            change.kind == 0 ? TILE_WALL : TILE_FLOOR);
+                    setTile(change.x, change.y, LAYER_LIQUID,
+                            change.kind == 2 ? TILE_CHASM : TILE_NOTHING);
                 }
+                if (usePlain) {
+                    plainDiffusionStep();
+                    plainDiffusionStep();
+                    memcpy(plain[update], pmap, sizeof(pmap));
+                    plainNext[update] = rand_range(0, 1 << 30);
+                    continue;
+                }
+                if (update == 0) {
+                    updateVolumetricMediaTwice();
+                } else {
+                    updateVolumetricMediaTwiceNotingColumns(stale);
+                }
+                ASSERT_EQ(rand_range(0, 1 << 30), plainNext[update])
+                    << "seed " << seed << ", update " << update;
+                ASSERT_TRUE(gasAsPlain(plain[update])) << "seed " << seed << ", update " << update;
             }
         }
     }
