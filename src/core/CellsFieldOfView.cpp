@@ -31,13 +31,12 @@ static bool lightChanged(const lightCell &cell) {
     return memcmp(cell.currentLight, cell.previousLight, sizeof(cell.currentLight)) != 0;
 }
 
+// Whether a layer of the cell has a dancing colour: the four layers in one test.
 static bool colorsDanceAt(const tileTraits *traits, const mapCell &cell) {
-    for (int32_t tile : cell.terrainLayers) {
-        if (traits[tile].colorsDance) {
-            return true;
-        }
-    }
-    return false;
+    static_assert(NUMBER_TERRAIN_LAYERS == 4, "a cell has four layers");
+    const int32_t *layers = cell.terrainLayers;
+    return (traits[layers[0]].colorsDance | traits[layers[1]].colorsDance |
+            traits[layers[2]].colorsDance | traits[layers[3]].colorsDance) != 0;
 }
 
 // Past a cell of the column that no sense reaches now or did the turn before, the next cells

@@ -1,8 +1,11 @@
 // The sidebar: the player, then what the player perceives, nearest first, each with its bars,
 // the focused entry bright and the others dimmed; the depth at the bottom.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Buttons.h"
 #include "Cells.h"
@@ -22,28 +25,284 @@ static constexpr int NAME_CAPACITY = 300;      // an item's or a creature's name
 static constexpr int16_t STOMACH_SIZE = 2150;  // the largest nutrition
 
 // ---------------------------------------------------------------------------------------------
+// Plots into the strip
+
+namespace {
+
+// A plot whose two colours have no random parts draws nothing from any stream, and the cell it
+// writes depends only on its glyph and the colours' bases. The strip keeps, per cell, the last
+// such plot that took effect and the glyph and components it wrote: asked for the same plot again
+// while the cell still holds exactly that, it skips it, since the plot would neither draw nor
+// change the cell. Anything else that writes the cell leaves it differing, and the plot is made.
+struct keptPlot {
+    bool valid = false;
+    uint64_t key[2] = {};    // the glyph and the six colour bases
+    uint64_t wroteStart = 0; // the glyph and components written: the cell's first ten bytes
+    uint16_t wroteEnd = 0;
+};
+
+keptPlot keptPlots[SIDEBAR_WIDTH][SCREEN_HEIGHT];
+
+// While the whole strip is drawn, a row's blanking is held back per cell until a plot writes the
+// cell (and the blank is dropped), the rows are highlighted, or the strip is done. A blank draws
+// nothing, and nothing in between reads the strip's cells, so every cell ends as before.
+bool holdingBlanks = false;
+uint32_t pendingBlanks[SCREEN_HEIGHT];
+
+bool plainColor(const color *c) {
+    return (c->redJitter | c->greenJitter | c->blueJitter | c->sharedJitter) == 0;
+}
+
+uint64_t bits16(int16_t value, int shift) {
+    return (uint64_t)(uint16_t)value << shift;
+}
+
+// The glyph, the six components and nothing of the opacity, which a plot does not write.
+static_assert(offsetof(screenCell, glyph) == 0 && sizeof(displayGlyph) == 4 &&
+              offsetof(screenCell, foreRgb) == 4 && offsetof(screenCell, backRgb) == 7 &&
+              offsetof(screenCell, opacity) == 10);
+
+void plotBytes(const screenCell &cell, uint64_t *start, uint16_t *end) {
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&cell);
+    memcpy(start, bytes, 8);
+    memcpy(end, bytes + 8, 2);
+}
+
+uint64_t plotKeyStart(displayGlyph glyph, const color *fore) {
+    return (uint64_t)glyph | bits16(fore->red, 32) | bits16(fore->green, 48);
+}
+
+uint64_t plotKeyEnd(const color *fore, const color *back) {
+    return bits16(fore->blue, 0) | bits16(back->red, 16) | bits16(back->green, 32) |
+           bits16(back->blue, 48);
+}
+
+// Whether the kept plot of the cell is the plot of the key and the cell still shows what it wrote.
+bool keptPlotShows(const keptPlot &kept, uint64_t keyStart, uint64_t keyEnd,
+                   const screenCell &cell) {
+    uint64_t start;
+    uint16_t end;
+    plotBytes(cell, &start, &end);
+    return kept.valid && kept.key[0] == keyStart && kept.key[1] == keyEnd &&
+           kept.wroteStart == start && kept.wroteEnd == end;
+}
+
+} // namespace
+
+static void plotSidebarCell(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                            const color *backColor) {
+    if (x < 0 || x >= SIDEBAR_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
+        plotCharWithColor(glyph, x, y, foreColor, backColor);
+        return;
+    }
+    pendingBlanks[y] &= ~(1u << x);
+    if (tavrin.gameEnded || tavrin.fastForwarding || !plainColor(foreColor) ||
+        !plainColor(backColor)) {
+        plotCharWithColor(glyph, x, y, foreColor, backColor);
+        return;
+    }
+    const uint64_t keyStart = plotKeyStart(glyph, foreColor);
+    const uint64_t keyEnd = plotKeyEnd(foreColor, backColor);
+    keptPlot &kept = keptPlots[x][y];
+    if (keptPlotShows(kept, keyStart, keyEnd, displayBuffer[x][y])) {
+        return;
+    }
+    plotCharWithColor(glyph, x, y, foreColor, backColor);
+    kept.valid = true;
+    kept.key[0] = keyStart;
+    kept.key[1] = keyEnd;
+    plotBytes(displayBuffer[x][y], &kept.wroteStart, &kept.wroteEnd);
+}
+
+// A bar across the strip, or a text in it, whose colours have no random parts draws nothing, and
+// the cells it writes depend only on its row, its first column, its label or text, its colour,
+// and a bar's amount, maximum and dimming. Each row keeps the last two such runs of plots drawn
+// there and the bytes they wrote: the same run asked for again while the row still shows those
+// bytes is left as it is.
+namespace {
+
+constexpr size_t KEPT_TEXT_CAPACITY = 64;
+
+enum keptRunKind : int8_t { RUN_BAR, RUN_TEXT };
+
+struct keptRun {
+    bool valid = false;
+    keptRunKind kind = RUN_BAR;
+    int16_t x = 0;
+    int16_t count = 0; // the cells written, from x
+    char text[KEPT_TEXT_CAPACITY] = {};
+    int32_t amount = 0;
+    int32_t max = 0;
+    color colour;
+    bool dim = false;
+    uint64_t wroteStart[SIDEBAR_WIDTH] = {};
+    uint16_t wroteEnd[SIDEBAR_WIDTH] = {};
+};
+
+struct runInputs {
+    keptRunKind kind;
+    int16_t x;
+    const char *text;
+    int32_t amount;
+    int32_t max;
+    const color &colour;
+    bool dim;
+};
+
+constexpr int RUNS_PER_ROW = 2;
+keptRun keptRuns[SCREEN_HEIGHT][RUNS_PER_ROW];
+int8_t nextRunSlot[SCREEN_HEIGHT];
+
+bool sameColor(const color &a, const color &b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.redJitter == b.redJitter &&
+           a.greenJitter == b.greenJitter && a.blueJitter == b.blueJitter &&
+           a.sharedJitter == b.sharedJitter && a.dances == b.dances;
+}
+
+bool sameInputs(const keptRun &kept, const runInputs &run) {
+    return kept.valid && kept.kind == run.kind && kept.x == run.x && kept.amount == run.amount &&
+           kept.max == run.max && kept.dim == run.dim && sameColor(kept.colour, run.colour) &&
+           strcmp(kept.text, run.text) == 0;
+}
+
+// Whether the row shows a kept run of these inputs; if so, its cells' held blanks are dropped, as
+// the run's plots would drop them.
+bool keptRunShows(int16_t y, const runInputs &run) {
+    for (const keptRun &kept : keptRuns[y]) {
+        if (!sameInputs(kept, run)) {
+            continue;
+        }
+        for (int16_t x = kept.x; x < kept.x + kept.count; x++) {
+            uint64_t start;
+            uint16_t end;
+            plotBytes(displayBuffer[x][y], &start, &end);
+            if (start != kept.wroteStart[x] || end != kept.wroteEnd[x]) {
+                return false;
+            }
+        }
+        const uint32_t cells = (uint32_t)(((1ull << kept.count) - 1) << kept.x);
+        pendingBlanks[y] &= ~cells;
+        return true;
+    }
+    return false;
+}
+
+// Keeps the run just drawn over count cells from its column, in the slot of the same kind and
+// column or else the one used longer ago.
+void keepRun(int16_t y, const runInputs &run, int16_t count) {
+    int slot = -1;
+    for (int i = 0; i < RUNS_PER_ROW; i++) {
+        if (keptRuns[y][i].valid && keptRuns[y][i].kind == run.kind && keptRuns[y][i].x == run.x) {
+            slot = i;
+        }
+    }
+    if (slot < 0) {
+        slot = nextRunSlot[y];
+        nextRunSlot[y] = (int8_t)((slot + 1) % RUNS_PER_ROW);
+    }
+    keptRun &kept = keptRuns[y][slot];
+    kept.valid = true;
+    kept.kind = run.kind;
+    kept.x = run.x;
+    kept.count = count;
+    copyText(kept.text, run.text, sizeof kept.text);
+    kept.amount = run.amount;
+    kept.max = run.max;
+    kept.colour = run.colour;
+    kept.dim = run.dim;
+    for (int16_t x = run.x; x < run.x + count; x++) {
+        plotBytes(displayBuffer[x][y], &kept.wroteStart[x], &kept.wroteEnd[x]);
+    }
+}
+
+// Whether runs of plots in the row can be kept: in the strip, while plots are made.
+bool runsKeptIn(int16_t y) {
+    return y >= 0 && y < SCREEN_HEIGHT && !tavrin.gameEnded && !tavrin.fastForwarding;
+}
+
+} // namespace
+
+void forgetKeptSidebarPlots() {
+    for (auto &column : keptPlots) {
+        for (keptPlot &kept : column) {
+            kept = keptPlot{};
+        }
+    }
+    for (auto &row : keptRuns) {
+        for (keptRun &kept : row) {
+            kept.valid = false;
+        }
+    }
+}
+
+// Makes the blanks held back, each where the cell does not already show a blank. A blank writes
+// the same bytes into every cell, noted from the first blank made.
+static void plotHeldBlanks() {
+    static bool blankKnown = false;
+    static uint64_t blankStart = 0;
+    static uint16_t blankEnd = 0;
+    const bool plain = plainColor(&black) && !tavrin.gameEnded && !tavrin.fastForwarding;
+    for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
+        for (uint32_t held = pendingBlanks[y]; held != 0; held &= held - 1) {
+            const int16_t x = (int16_t)std::countr_zero(held);
+            uint64_t start;
+            uint16_t end;
+            plotBytes(displayBuffer[x][y], &start, &end);
+            if (plain && blankKnown && start == blankStart && end == blankEnd) {
+                continue;
+            }
+            plotSidebarCell(' ', x, y, &black, &black);
+            if (plain) {
+                plotBytes(displayBuffer[x][y], &blankStart, &blankEnd);
+                blankKnown = true;
+            }
+        }
+        pendingBlanks[y] = 0;
+    }
+}
+
+static_assert(SIDEBAR_WIDTH <= 32, "a row's held blanks are one 32-bit mask");
+
+// ---------------------------------------------------------------------------------------------
 // Text within the strip
 
 static void blankSidebarRow(int16_t row) {
+    if (holdingBlanks && row >= 0 && row < SCREEN_HEIGHT) {
+        pendingBlanks[row] = (uint32_t)((1ull << SIDEBAR_WIDTH) - 1);
+        return;
+    }
     for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
-        plotCharWithColor(' ', x, row, &black, &black);
+        plotSidebarCell(' ', x, row, &black, &black);
     }
 }
 
 // Prints a text from column x, colour escapes followed, cut at the right edge of the strip.
+// A text whose colours, escapes included, have no random parts is kept as a run of the row.
 static void printSidebarText(const char *text, int16_t x, int16_t row, const color *foreColor) {
     color fore = *foreColor;
-    int16_t column = x < 0 ? 0 : x;
+    const int16_t firstColumn = x < 0 ? 0 : x;
+    const bool keptRow =
+        firstColumn < SIDEBAR_WIDTH && runsKeptIn(row) && strlen(text) < KEPT_TEXT_CAPACITY;
+    const runInputs run = {RUN_TEXT, firstColumn, text, 0, 0, *foreColor, false};
+    if (keptRow && keptRunShows(row, run)) {
+        return;
+    }
+    bool plain = plainColor(&fore);
+    int16_t column = firstColumn;
     for (int i = 0; text[i] && column < SIDEBAR_WIDTH;) {
         if (text[i] == COLOR_ESCAPE) {
             i = decodeMessageColor(text, i, &fore);
+            plain = plain && plainColor(&fore);
             continue;
         }
         const unsigned char byte = (unsigned char)text[i];
-        plotCharWithColor(byte > 127 ? (displayGlyph)'?' : (displayGlyph)byte, column, row, &fore,
-                          &black);
+        plotSidebarCell(byte > 127 ? (displayGlyph)'?' : (displayGlyph)byte, column, row, &fore,
+                        &black);
         column++;
         i++;
+    }
+    if (keptRow && plain) {
+        keepRun(row, run, (int16_t)(column - firstColumn));
     }
 }
 
@@ -81,6 +340,7 @@ static void entryAppearance(int16_t x, int16_t y, bool dim, displayGlyph *glyph,
 
 // Brightens the text rows of an entry toward the middle of the strip.
 static void highlightEntryRows(int16_t fromRow, int16_t toRow) {
+    plotHeldBlanks();
     for (int16_t row = fromRow; row < toRow && row <= LAST_ENTRY_ROW; row++) {
         for (int16_t x = 0; x < SIDEBAR_WIDTH; x++) {
             highlightScreenCell(x, row, &white,
@@ -109,6 +369,14 @@ static int16_t finishEntry(int16_t firstRow, int16_t row, bool highlight) {
 void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, int32_t max,
                       const color *fillColor, bool dim) {
     if (y < 0 || y > LAST_ENTRY_ROW) {
+        return;
+    }
+    // A bar of the strip: its text colour is plain, and its cells' colours are the fill colour's
+    // averages with black, plain where it is.
+    const bool keptRow =
+        x == 0 && plainColor(fillColor) && runsKeptIn(y) && strlen(label) < KEPT_TEXT_CAPACITY;
+    const runInputs run = {RUN_BAR, x, label, amount, max, *fillColor, dim};
+    if (keptRow && keptRunShows(y, run)) {
         return;
     }
     int64_t top = max < 1 ? 1 : max;
@@ -147,7 +415,10 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
             glyph = (displayGlyph)(unsigned char)label[labelIndex];
             applyColorAverage(&textColor, &cellColor, dim ? 50 : 33);
         }
-        plotCharWithColor(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
+        plotSidebarCell(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
+    }
+    if (keptRow) {
+        keepRun(y, run, SIDEBAR_WIDTH);
     }
 }
 
@@ -376,9 +647,9 @@ int16_t printMonsterInfo(creature *monst, int16_t row, bool dim, bool highlight)
     if (onMap) {
         entryAppearance(monst->location.x, monst->location.y, dim, &glyph, &fore, &back);
     }
-    plotCharWithColor(glyph, 0, row, &fore, &back);
+    plotSidebarCell(glyph, 0, row, &fore, &back);
     if (monst->carriedItem) {
-        plotCharWithColor(monst->carriedItem->glyph, 1, row, &itemColor, &black);
+        plotSidebarCell(monst->carriedItem->glyph, 1, row, &itemColor, &black);
     }
     char name[NAME_CAPACITY];
     monsterName(name, monst, false);
@@ -496,7 +767,7 @@ static int16_t printNamedEntry(displayGlyph glyph, const color *fore, const colo
     const int16_t firstRow = row;
     const color *textColor = dim ? &gray : &white;
     blankSidebarRow(row);
-    plotCharWithColor(glyph, 0, row, fore, back);
+    plotSidebarCell(glyph, 0, row, fore, back);
     printSidebarText(":", 1, row, textColor);
 
     char wrapped[NAME_CAPACITY * 2];
@@ -664,9 +935,9 @@ bool focusedEntityAt(int16_t x, int16_t y, sidebarEntry *focus) {
     return false;
 }
 
-// The cells of the level whose terrain is listed in the sidebar, in the order of rings of
-// growing radius around the player: within a ring the columns from left to right, each column
-// from the top down.
+// The cells of the level whose terrain is listed in the sidebar and that the strip may admit, in
+// the order of rings of growing radius around the player: within a ring the columns from left to
+// right, each column from the top down.
 struct listedTerrain {
     position cells[MAP_WIDTH * MAP_HEIGHT];
     int count = 0;
@@ -682,12 +953,27 @@ void findListedTerrain(listedTerrain *terrain) {
         tilesKnown = true;
     }
     terrain->count = 0;
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const int32_t *layers = pmap[x][y].terrainLayers;
-            if (listedTile[layers[0]] || listedTile[layers[1]] || listedTile[layers[2]] ||
-                listedTile[layers[3]]) {
-                terrain->cells[terrain->count++] = {x, y};
+    // Out of the all-seeing view, both passes admit only terrain that some sense reaches, so the
+    // cells that none reaches are left out; the order of the others stays as it was.
+    // The map is one run of cells in column order.
+    const mapCell *cells = &pmap[0][0];
+    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+    const auto consider = [&](int i) {
+        const int32_t *layers = cells[i].terrainLayers;
+        if (listedTile[layers[0]] || listedTile[layers[1]] || listedTile[layers[2]] ||
+            listedTile[layers[3]]) {
+            terrain->cells[terrain->count++] = {(int16_t)(i / MAP_HEIGHT),
+                                                (int16_t)(i % MAP_HEIGHT)};
+        }
+    };
+    if (tavrin.omniscientView) {
+        for (int i = 0; i < CELL_COUNT; i++) {
+            consider(i);
+        }
+    } else {
+        for (int i = 0; i < CELL_COUNT; i++) {
+            if (cells[i].cellFlags & CELL_SEEN_MASK) {
+                consider(i);
             }
         }
     }
@@ -704,11 +990,37 @@ void findListedTerrain(listedTerrain *terrain) {
 
 // Adds the creatures, items and terrain of one pass, nearest first. The first pass admits only
 // what the player sees directly.
+//
+// Creatures are added one at a time, each the nearest admitted one not yet listed, the earliest
+// in the list winning a tie. Whether a creature is admitted and how far it is do not change while
+// the pass adds, so that is the order of the admitted creatures not listed at the start, sorted
+// stably by distance; items likewise.
+template <typename entity>
+struct nearestFirst {
+    entity *found;
+    int distance;
+};
+
+template <typename entity>
+void addNearestFirst(sidebarList *list, std::vector<nearestFirst<entity>> &candidates,
+                     sidebarEntry (*entryOf)(entity *)) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const nearestFirst<entity> &a, const nearestFirst<entity> &b) {
+                         return a.distance < b.distance;
+                     });
+    for (const nearestFirst<entity> &candidate : candidates) {
+        if (list->count >= MAX_LISTED_ENTITIES) {
+            break;
+        }
+        list->add(entryOf(candidate.found));
+    }
+}
+
 void addPerceivedEntities(sidebarList *list, const listedTerrain &terrain, bool sensedToo) {
-    // Creatures: the nearest not yet listed; the earliest in the list wins a tie.
-    while (list->count < MAX_LISTED_ENTITIES && monsters) {
-        creature *nearest = nullptr;
-        int nearestDistance = 10000;
+    static constexpr int FARTHEST = 10000; // beyond any distance on the map
+    static std::vector<nearestFirst<creature>> creaturesFound;
+    creaturesFound.clear();
+    if (list->count < MAX_LISTED_ENTITIES && monsters) {
         for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
             creature *monst = nextCreature(&it);
             if ((monst->typeData.behaviorFlags & BEHAVIOR_NOT_LISTED) ||
@@ -718,20 +1030,15 @@ void addPerceivedEntities(sidebarList *list, const listedTerrain &terrain, bool 
             const bool admitted = sensedToo ? canSeeMonster(monst) || tavrin.omniscientView
                                             : canDirectlySeeMonster(monst);
             const int distance = squaredDistanceToPlayer(monst->location);
-            if (admitted && distance < nearestDistance) {
-                nearest = monst;
-                nearestDistance = distance;
+            if (admitted && distance < FARTHEST) {
+                creaturesFound.push_back({monst, distance});
             }
         }
-        if (!nearest) {
-            break;
-        }
-        list->add(creatureEntry(nearest));
+        addNearestFirst(list, creaturesFound, creatureEntry);
     }
-    // Items likewise.
-    while (list->count < MAX_LISTED_ENTITIES && floorItems) {
-        item *nearest = nullptr;
-        int nearestDistance = 10000;
+    static std::vector<nearestFirst<item>> itemsFound;
+    itemsFound.clear();
+    if (list->count < MAX_LISTED_ENTITIES && floorItems) {
         for (item *theItem = floorItems->next; theItem; theItem = theItem->next) {
             const int16_t x = theItem->location.x, y = theItem->location.y;
             if (!coordinatesAreInMap(x, y) || list->listed(itemEntry(theItem))) {
@@ -740,15 +1047,11 @@ void addPerceivedEntities(sidebarList *list, const listedTerrain &terrain, bool 
             const bool admitted = sensedToo ? cellPerceivedOrOmniscient(x, y)
                                             : (pmap[x][y].cellFlags & CELL_VISIBLE) != 0;
             const int distance = squaredDistanceToPlayer(theItem->location);
-            if (admitted && distance < nearestDistance) {
-                nearest = theItem;
-                nearestDistance = distance;
+            if (admitted && distance < FARTHEST) {
+                itemsFound.push_back({theItem, distance});
             }
         }
-        if (!nearest) {
-            break;
-        }
-        list->add(itemEntry(nearest));
+        addNearestFirst(list, itemsFound, itemEntry);
     }
     // Terrain, in rings around the player.
     for (int i = 0; i < terrain.count && list->count < MAX_LISTED_TERRAIN; i++) {
@@ -792,6 +1095,7 @@ void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirs
         return;
     }
     displayStreamScope stream;
+    holdingBlanks = true;
 
     sidebarEntry focus;
     const bool hasFocus = focusX >= 0 && focusedEntityAt(focusX, focusY, &focus);
@@ -849,4 +1153,6 @@ void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirs
              tavrin.currentDepth < 10 ? " " : "");
     blankSidebarRow(SCREEN_HEIGHT - 1);
     printSidebarText(depthLine, 0, SCREEN_HEIGHT - 1, &gray);
+    plotHeldBlanks();
+    holdingBlanks = false;
 }

@@ -1,13 +1,17 @@
 // The sidebar: the entries and their order, focus and dimming, bars and their labels, the state
 // lines, the playback header and the depth line, all kept within the strip.
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "IO.h"
 #include "Items.h"
 #include "Light.h"
 #include "Math.h"
+#include "Monsters.h"
 #include "Time.h"
 #include "Utilities.h"
 #include "support/CreatureFixture.h"
@@ -405,6 +409,68 @@ TEST_F(SidebarTest, SensedCreaturesFollowTheOnesSeen) {
     (void)unseen;
 }
 
+// On random crowds, some seen, some only sensed, many at equal distances: the player, then the
+// creatures seen, then those only sensed, each group nearest first and, among equals, in the
+// order of the creature list, as far as the strip holds them.
+TEST_F(SidebarTest, RandomCrowdsAreListedSeenFirstNearestFirstEqualsInListOrder) {
+    std::mt19937 random(83);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    for (int round = 0; round < 60; round++) {
+        creatureFixture crowd; // a list of this round's creatures only
+        SetUp();
+        std::vector<position> taken = {player.location};
+        for (int count = 1 + below(20); count > 0; count--) {
+            const position cell = {(int16_t)(1 + below(40)), (int16_t)(1 + below(6))};
+            if (std::find(taken.begin(), taken.end(), cell) != taken.end()) {
+                continue;
+            }
+            taken.push_back(cell);
+            crowd.addMonster(cell.x, cell.y);
+            const int sense = below(4);
+            pmap[cell.x][cell.y].cellFlags =
+                CELL_HAS_MONSTER | CELL_DISCOVERED |
+                (sense == 0   ? 0u
+                 : sense == 1 ? (uint32_t)CELL_TELEPATHIC
+                              : (uint32_t)(CELL_VISIBLE | CELL_IN_VIEW));
+        }
+        // The plain rule: again and again the nearest creature admitted and not yet listed.
+        std::vector<position> expected = {player.location};
+        for (const uint32_t admitting : {(uint32_t)CELL_VISIBLE, (uint32_t)CELL_SEEN_MASK}) {
+            for (;;) {
+                const creature *nearest = nullptr;
+                int nearestDistance = 10000;
+                for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                    const creature *monst = nextCreature(&it);
+                    const position at = monst->location;
+                    const int dx = at.x - player.location.x, dy = at.y - player.location.y;
+                    if (std::find(expected.begin(), expected.end(), at) == expected.end() &&
+                        (pmap[at.x][at.y].cellFlags & admitting) &&
+                        dx * dx + dy * dy < nearestDistance) {
+                        nearest = monst;
+                        nearestDistance = dx * dx + dy * dy;
+                    }
+                }
+                if (!nearest || expected.size() >= 17) {
+                    break;
+                }
+                expected.push_back(nearest->location);
+            }
+        }
+        refreshSideBar(-1, -1, false);
+        std::vector<position> listed;
+        for (const position cell : tavrin.sidebarLocations) {
+            if (cell != NO_POSITION && (listed.empty() || listed.back() != cell)) {
+                listed.push_back(cell);
+            }
+        }
+        ASSERT_LE(listed.size(), expected.size()) << "round " << round;
+        EXPECT_TRUE(std::equal(listed.begin(), listed.end(), expected.begin()))
+            << "round " << round;
+        EXPECT_TRUE(listed.size() == expected.size() || tavrin.sidebarLocations[32] != NO_POSITION)
+            << "round " << round;
+    }
+}
+
 TEST_F(SidebarTest, ListedTerrainIsShownInRingsAroundThePlayer) {
     setTile(12, 3, LAYER_DUNGEON, TILE_DOWN_STAIRS);
     setTile(10, 5, LAYER_DUNGEON, TILE_UP_STAIRS);
@@ -497,6 +563,76 @@ TEST_F(SidebarTest, DrawingTheStripOnTheFakeConsoleLeavesTheGameplayStreamAlone)
     EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY);
     EXPECT_EQ(fakeConsoleRow(33, 0, SIDEBAR_WIDTH - 1), "  -- Depth: 3 --    ");
     EXPECT_EQ(fakeConsoleRow(0, 1, 5), ": You");
+}
+
+} // namespace
+
+namespace {
+
+// The strip skips a plot, a bar or a text without random colour parts where the screen still
+// shows what the same one wrote. With the entries, their bars, the focus and hallucination changing
+// at random and other writes landing in the strip between drawings, every drawing leaves the screen
+// and the display stream as a drawing that keeps nothing does.
+TEST_F(SidebarTest, KeptPlotsAfterRandomChangesDrawAsFreshOnes) {
+    std::mt19937 random(57);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    creature *monsters[3] = {creatures.addMonster(13, 3), creatures.addMonster(15, 5, MONSTER_RAT),
+                             creatures.addMonster(20, 2, MONSTER_JACKAL)};
+    items.floor(POTION, POTION_TELEPATHY, 11, 4);
+    items.floor(WEAPON, 0, 18, 6);
+    screenBuffer start, drawn[2];
+    for (int round = 1; round <= 120; round++) {
+        player.health = (int16_t)(1 + below(player.typeData.maxHealth));
+        player.turnStartHealth = below(3) ? player.health : (int16_t)(1 + below(40));
+        player.status[STATUS_NUTRITION] = (int16_t)(below(2) ? 1800 : below(400));
+        player.status[STATUS_HASTED] = (int16_t)(below(3) ? 0 : 1 + below(20));
+        player.statusMax[STATUS_HASTED] = 20;
+        player.status[STATUS_HALLUCINATING] = (int16_t)(below(5) ? 0 : 10);
+        tavrin.gold = below(3) ? 0 : below(500);
+        tavrin.stealthRange = (int16_t)(2 + below(29));
+        for (creature *monst : monsters) {
+            monst->health = (int16_t)(1 + below(monst->typeData.maxHealth));
+            monst->state = below(2) ? STATE_HUNTING : STATE_SLEEPING;
+        }
+        // Writes from elsewhere: some copy what a cell already shows, some change it.
+        for (int write = below(4) * 10; write > 0; write--) {
+            screenCell &cell = displayBuffer[below(SIDEBAR_WIDTH)][below(SCREEN_HEIGHT)];
+            if (below(2)) {
+                cell.glyph = below(2) ? ' ' : (displayGlyph)('a' + below(26));
+            } else {
+                cell.backRgb[below(3)] = (int8_t)below(101);
+            }
+        }
+        const int16_t focusX = below(3) ? -1 : (int16_t)(10 + below(11));
+        const int16_t focusY = (int16_t)(2 + below(5));
+        copyDisplayBuffer(&start, &displayBuffer);
+        uint32_t nextDisplay[2];
+        for (const bool fresh : {false, true}) {
+            copyDisplayBuffer(&displayBuffer, &start);
+            if (fresh) {
+                forgetKeptSidebarPlots();
+            }
+            seedRandomGenerator((uint64_t)round);
+            refreshSideBar(focusX, focusY, false);
+            copyDisplayBuffer(&drawn[fresh], &displayBuffer);
+            nextDisplay[fresh] = range(1u << 30, RNG_DISPLAY);
+        }
+        int differing = 0;
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
+            for (int y = 0; y < SCREEN_HEIGHT; y++) {
+                const screenCell &a = drawn[0][x][y], &b = drawn[1][x][y];
+                differing += a.glyph != b.glyph || memcmp(a.foreRgb, b.foreRgb, 3) != 0 ||
+                             memcmp(a.backRgb, b.backRgb, 3) != 0 || a.opacity != b.opacity;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "round " << round;
+        EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "round " << round;
+        // The kept drawing goes on from the kept plots of the drawing before.
+        copyDisplayBuffer(&displayBuffer, &drawn[0]);
+        if (round % 10 == 0) {
+            forgetKeptSidebarPlots();
+        }
+    }
 }
 
 } // namespace
