@@ -376,6 +376,10 @@ bool hitMonsterWithProjectileWeapon(creature *thrower, creature *monst, item *th
 // creatures on the way. The number of cells; 0 when the origin is the target.
 int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
                            const bolt *theBolt);
+// The cells of getLineCoordinates' line up to the target and no farther, with the end marker
+// after them: the whole line when it misses the target.
+int16_t getLineCoordinatesToTarget(position *path, position originLoc, position targetLoc,
+                                   const bolt *theBolt);
 // Where a projectile from origin toward target stops within maxDistance cells: at the first
 // creature not hidden from the creature at the origin or the first cell that blocks movement or
 // vision, or, with returnLastEmptySpace, in the cell before it (the origin when it is the first).

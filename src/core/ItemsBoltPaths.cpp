@@ -224,6 +224,20 @@ static const std::array<firstCellGroups, NEAR_OFFSETS> NEAR_GROUPS = [] {
     return groups;
 }();
 
+// Whether the target is a neighbour of the origin on the map that every aim point's line enters
+// first: then every line of getLineCoordinates begins with the target, whichever aim it takes.
+static bool everyLineStartsOnTarget(position origin, position target) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    if (dx < -1 || dx > 1 || dy < -1 || dy > 1 || (dx == 0 && dy == 0) ||
+        !coordinatesAreInMap(target.x, target.y)) {
+        return false;
+    }
+    const firstCellGroups &groups =
+        NEAR_GROUPS[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH)];
+    return groups.count == 1 && groups.cell[0].x == dx && groups.cell[0].y == dy;
+}
+
 // The groups of aim points by first cell from the origin toward the target.
 static void groupAimsByFirstCell(position origin, position target, firstCellGroups *groups) {
     const int dx = target.x - origin.x;
@@ -466,6 +480,33 @@ int16_t getLineCoordinates(position *path, position originLoc, position targetLo
                            const bolt *theBolt) {
     return lineCoordinatesOf(theBolt ? casterAt(originLoc) : nullptr, path, originLoc, targetLoc,
                              theBolt);
+}
+
+int16_t getLineCoordinatesToTarget(position *path, position originLoc, position targetLoc,
+                                   const bolt *theBolt) {
+    if (originLoc == targetLoc) {
+        path[0] = NO_POSITION;
+        return 0;
+    }
+    // The aim is weighed only where the lines part before the target.
+    if (everyLineStartsOnTarget(originLoc, targetLoc)) {
+        path[0] = targetLoc;
+        path[1] = NO_POSITION;
+        return 1;
+    }
+    const int aim =
+        theBolt ? bestAimPointOf(casterAt(originLoc), originLoc, targetLoc, theBolt, false) : 0;
+    lineWalker walker(originLoc, targetLoc, aim);
+    int16_t count = 0;
+    position cell;
+    while (walker.next(&cell)) {
+        path[count++] = cell;
+        if (cell == targetLoc) {
+            break;
+        }
+    }
+    path[count] = NO_POSITION;
+    return count;
 }
 
 void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,

@@ -121,7 +121,7 @@ bool eitherKeepsToLiquidAndMeetsTheOther(const creature *monst1, const creature 
     return liquidDwellerMeetsSwimmer(monst1, monst2) || liquidDwellerMeetsSwimmer(monst2, monst1);
 }
 
-bool monsterWillAttackTarget(const creature *attacker, const creature *defender) {
+bool monsterWillAttackTargetInFull(const creature *attacker, const creature *defender) {
     if (attacker == defender || (defender->bookkeepingFlags & MARK_DYING)) {
         return false;
     }

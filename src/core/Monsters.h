@@ -125,7 +125,27 @@ inline bool monstersAreEnemies(const creature *monst1, const creature *monst2) {
     const bool secondOnPlayersSide = monst2 == &player || monst2->state == STATE_ALLY;
     return firstOnPlayersSide != secondOnPlayersSide;
 }
-bool monsterWillAttackTarget(const creature *attacker, const creature *defender);
+// Whether the attacker would strike the defender: never itself nor one dying; the player spares
+// its allies and, entranced, strikes any other; an entranced monster strikes all but allies, and
+// an ally spares the entranced; captives are spared; discord or confusion strikes anyone; else
+// enemies that are not teammates are struck.
+bool monsterWillAttackTargetInFull(const creature *attacker, const creature *defender);
+// monsterWillAttackTarget in full, asked for nearly every pair a monster meets. Most pairs are
+// on one side, neither keeps to liquid and none of the statuses that override sides is on: such
+// a pair is never struck (only the entranced, discord, confusion or enemies strike, and two
+// creatures on one side are enemies only by discord or by liquid), so it is passed over inline.
+inline bool monsterWillAttackTarget(const creature *attacker, const creature *defender) {
+    const bool attackerOnPlayersSide = attacker == &player || attacker->state == STATE_ALLY;
+    const bool defenderOnPlayersSide = defender == &player || defender->state == STATE_ALLY;
+    if (attackerOnPlayersSide == defenderOnPlayersSide && !attacker->status[STATUS_ENTRANCED] &&
+        !attacker->status[STATUS_DISCORDANT] && !defender->status[STATUS_DISCORDANT] &&
+        !attacker->status[STATUS_CONFUSED] &&
+        !((attacker->typeData.behaviorFlags | defender->typeData.behaviorFlags) &
+          BEHAVIOR_LIQUID_ONLY)) {
+        return false;
+    }
+    return monsterWillAttackTargetInFull(attacker, defender);
+}
 
 // Every creature of the list through freeCreature, every node freed; the list is left empty.
 void freeCreatureList(creatureList *list);

@@ -49,7 +49,8 @@ static bool noticed(const creature *monst) {
 template <typename test>
 static bool lineReaches(position origin, position target, test fails) {
     position path[LINE_CAPACITY];
-    const int16_t count = getLineCoordinates(path, origin, target, &boltCatalog[BOLT_ROW_NONE]);
+    const int16_t count =
+        getLineCoordinatesToTarget(path, origin, target, &boltCatalog[BOLT_ROW_NONE]);
     for (int i = 0; i < count && i < LINE_CAPACITY; i++) {
         if (path[i].x == target.x && path[i].y == target.y) {
             return true;

@@ -283,6 +283,13 @@ std::vector<position> layRandomLineGround(picker &pick, creatureFixture &monster
     return origins;
 }
 
+// A random cell within `reach` of `around` on both axes, on the map or off it.
+template <typename picker>
+position pickNear(picker &pick, position around, int reach) {
+    return position{(int16_t)(around.x + pick(-reach, reach)),
+                    (int16_t)(around.y + pick(-reach, reach))};
+}
+
 // On random maps of walls, statues, doors, crystal, flammable fungus, granite that cannot be
 // dug, ground the player has not seen and creatures of every allegiance, some submerged or
 // invisible, the search that ends at a line no other can beat and passes over lines through a
@@ -348,10 +355,6 @@ TEST_F(BoltPathsTest, AnOpenPathIsAPlainProjectileStoppingAtItsTarget) {
     const auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    const auto pickNear = [&pick](position around, int reach) {
-        return position{(int16_t)(around.x + pick(-reach, reach)),
-                        (int16_t)(around.y + pick(-reach, reach))};
-    };
     int open = 0;
     int closed = 0;
     for (int map = 0; map < 60; map++) {
@@ -361,12 +364,12 @@ TEST_F(BoltPathsTest, AnOpenPathIsAPlainProjectileStoppingAtItsTarget) {
             const int from = pick(0, 4);
             const position origin =
                 from < 4 ? creatures[pick(0, (int)creatures.size() - 1)]
-                         : pickNear({MAP_WIDTH / 2, MAP_HEIGHT / 2}, MAP_WIDTH / 2 + 2);
+                         : pickNear(pick, {MAP_WIDTH / 2, MAP_HEIGHT / 2}, MAP_WIDTH / 2 + 2);
             const int to = pick(0, 3);
             const position target = to == 0   ? creatures[pick(0, (int)creatures.size() - 1)]
-                                    : to == 1 ? pickNear(origin, 2)
-                                    : to == 2 ? pickNear(origin, 6)
-                                              : pickNear(origin, MAP_WIDTH);
+                                    : to == 1 ? pickNear(pick, origin, 2)
+                                    : to == 2 ? pickNear(pick, origin, 6)
+                                              : pickNear(pick, origin, MAP_WIDTH);
             position impact = NO_POSITION;
             getImpactLoc(&impact, origin, target, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
             const bool expected = impact == target;
@@ -378,6 +381,52 @@ TEST_F(BoltPathsTest, AnOpenPathIsAPlainProjectileStoppingAtItsTarget) {
     }
     EXPECT_GT(open, 1000) << "open paths were compared";
     EXPECT_GT(closed, 1000) << "and closed ones";
+}
+
+// On the same random maps, for bolts of every kind and none, from creatures and empty cells toward
+// neighbours, near and far cells: the line up to the target is the drawn line cut after the
+// target, or the whole drawn line where it misses the target.
+TEST_F(BoltPathsTest, TheLineUpToTheTargetIsTheDrawnLineCutAtTheTarget) {
+    std::mt19937 random(20261231);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const std::vector<bolt> bolts = boltOfEveryKind();
+    int neighbours = 0;
+    int missed = 0;
+    for (int map = 0; map < 40; map++) {
+        creatureFixture monsters;
+        const std::vector<position> creatures = layRandomLineGround(pick, monsters);
+        for (int pair = 0; pair < 300; pair++) {
+            const position origin =
+                pick(0, 3) < 3 ? creatures[pick(0, (int)creatures.size() - 1)]
+                               : pickNear(pick, {MAP_WIDTH / 2, MAP_HEIGHT / 2}, MAP_WIDTH / 2);
+            const int to = pick(0, 3);
+            const position target = to == 0   ? creatures[pick(0, (int)creatures.size() - 1)]
+                                    : to == 1 ? pickNear(pick, origin, 1)
+                                    : to == 2 ? pickNear(pick, origin, 5)
+                                              : pickNear(pick, origin, MAP_WIDTH);
+            const int kind = pick(0, (int)bolts.size());
+            const bolt *theBolt = kind == (int)bolts.size() ? nullptr : &bolts[(size_t)kind];
+            position whole[MAP_WIDTH];
+            const int16_t wholeCount = getLineCoordinates(whole, origin, target, theBolt);
+            int16_t expected = 0;
+            while (expected < wholeCount && !(whole[expected] == target)) {
+                expected++;
+            }
+            missed += expected == wholeCount;
+            expected = (int16_t)std::min<int>(expected + 1, wholeCount);
+            position cut[MAP_WIDTH];
+            const int16_t count = getLineCoordinatesToTarget(cut, origin, target, theBolt);
+            ASSERT_EQ(cellsOf(cut, count), cellsOf(whole, expected))
+                << "map " << map << " from " << origin.x << ", " << origin.y << " to " << target.x
+                << ", " << target.y;
+            EXPECT_EQ(cut[count], NO_POSITION);
+            neighbours += distanceBetween(origin.x, origin.y, target.x, target.y) == 1;
+        }
+    }
+    EXPECT_GT(neighbours, 1000) << "lines to neighbours were compared";
+    EXPECT_GT(missed, 200) << "and lines that miss their target or have no cells";
 }
 
 // A projectile flies the line of getLineCoordinates cell by cell up to its range and stops at the

@@ -380,6 +380,47 @@ TEST_F(MonstersTest, StatusesOverrideSides) {
     EXPECT_FALSE(monsterWillAttackTarget(&player, other));
 }
 
+// The inline answer passes over only pairs that the full rule spares: on random pairs of the
+// player, allies, followers, captives, the dying, liquid dwellers and swimmers, with random
+// statuses that override sides, both answer the same.
+TEST_F(MonstersTest, TheInlineAttackAnswerIsTheFullRulesOnRandomPairs) {
+    std::mt19937 random(1228);
+    creatures.placePlayer(10, 5);
+    std::vector<creature *> pool = {&player};
+    for (int i = 0; i < 8; i++) {
+        // Two eels and swimmers in the deep water of row 6.
+        pool.push_back(creatures.addMonster((int16_t)(11 + i % 6), (int16_t)(i < 4 ? 6 : 5),
+                                            i % 4 == 0 ? MONSTER_EEL : MONSTER_GOBLIN));
+    }
+    int struck = 0;
+    int spared = 0;
+    for (int trial = 0; trial < 4000; trial++) {
+        for (creature *monst : pool) {
+            if (monst != &player) {
+                monst->state = random() % 3 == 0 ? STATE_ALLY : STATE_HUNTING;
+                monst->leader = random() % 2 ? &player : pool[random() % pool.size()];
+                monst->bookkeepingFlags = 0;
+                for (const uint32_t mark : {MARK_FOLLOWER, MARK_CAPTIVE, MARK_DYING}) {
+                    if (random() % 4 == 0) {
+                        monst->bookkeepingFlags |= mark;
+                    }
+                }
+            }
+            for (const int status :
+                 {STATUS_ENTRANCED, STATUS_DISCORDANT, STATUS_CONFUSED, STATUS_LEVITATING}) {
+                monst->status[status] = (int16_t)(random() % 6 == 0 ? 3 : 0);
+            }
+        }
+        const creature *attacker = pool[random() % pool.size()];
+        const creature *defender = pool[random() % pool.size()];
+        const bool full = monsterWillAttackTargetInFull(attacker, defender);
+        ASSERT_EQ(monsterWillAttackTarget(attacker, defender), full) << "trial " << trial;
+        (full ? struck : spared)++;
+    }
+    EXPECT_GT(struck, 500) << "pairs that are struck were compared";
+    EXPECT_GT(spared, 500) << "and pairs that are spared";
+}
+
 TEST_F(MonstersTest, WhatHidesACreature) {
     creatures.placePlayer(10, 5);
     creature *watcher = creatures.addMonster(11, 5);
