@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Items.h"
 #include "Math.h"
 
 namespace {
@@ -52,4 +53,16 @@ void buildRoomChainLevel(uint64_t seed, int32_t (*roomLiquid)(int room),
             }
         }
     }
+}
+
+void startBenchGameRecords(int16_t depth, fixedPoint minersLightRadius) {
+    tavrin.lightRingFactor = 1;
+    tavrin.minersLight = lightCatalog[MINERS_LIGHT];
+    tavrin.minersLightRadius = minersLightRadius;
+    tavrin.upStairsLocation = tavrin.downStairsLocation = NO_POSITION;
+    levels = new levelRecord[LEVEL_RECORD_COUNT];
+    monsters = &levels[depth - 1].storedMonsters;
+    dormantMonsters = &levels[depth - 1].storedDormantMonsters;
+    floorItems = initializeItem();
+    packItems = initializeItem();
 }

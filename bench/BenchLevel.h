@@ -12,3 +12,8 @@ constexpr int BENCH_ROOM_COUNT = 14;
 // go to centres.
 void buildRoomChainLevel(uint64_t seed, int32_t (*roomLiquid)(int room),
                          position centres[BENCH_ROOM_COUNT]);
+
+// The game's records for a level of the depth, made fresh: the level records and the depth's
+// monster lists, empty floor and pack item chains, no stairs laid yet, and the miner's light of
+// the radius. The caller frees them.
+void startBenchGameRecords(int16_t depth, fixedPoint minersLightRadius);

@@ -19,15 +19,7 @@ position buildTorchLitLevel() {
     currentConsole = nullConsole;
     tavrin = gameState{};
     tavrin.currentDepth = tavrin.deepestDepth = DEEPEST_LEVEL;
-    tavrin.lightRingFactor = 1;
-    tavrin.minersLight = lightCatalog[MINERS_LIGHT];
-    tavrin.minersLightRadius = 5 * FIXED_ONE;
-    tavrin.upStairsLocation = tavrin.downStairsLocation = NO_POSITION;
-    levels = new levelRecord[LEVEL_RECORD_COUNT];
-    monsters = &levels[DEEPEST_LEVEL - 1].storedMonsters;
-    dormantMonsters = &levels[DEEPEST_LEVEL - 1].storedDormantMonsters;
-    floorItems = initializeItem();
-    packItems = initializeItem();
+    startBenchGameRecords(DEEPEST_LEVEL, 5 * FIXED_ONE);
     position centres[BENCH_ROOM_COUNT];
     buildRoomChainLevel(20261227, nullptr, centres);
     int walls = 0;

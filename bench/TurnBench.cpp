@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Architect.h"
+#include "BenchLevel.h"
 #include "Grid.h"
 #include "Items.h"
 #include "Light.h"
@@ -107,15 +108,7 @@ public:
         tavrin.ticksUntilEnvironmentUpdate = 100;
         tavrin.scentTurnNumber = 1000;
         tavrin.turnsUntilPeriodicHorde = 30000;
-        tavrin.lightRingFactor = 1;
-        tavrin.minersLight = lightCatalog[MINERS_LIGHT];
-        tavrin.minersLightRadius = minersLightRadiusFor(depth);
-        tavrin.upStairsLocation = tavrin.downStairsLocation = NO_POSITION;
-        levels = new levelRecord[LEVEL_RECORD_COUNT];
-        monsters = &levels[depth - 1].storedMonsters;
-        dormantMonsters = &levels[depth - 1].storedDormantMonsters;
-        floorItems = initializeItem();
-        packItems = initializeItem();
+        startBenchGameRecords(depth, minersLightRadiusFor(depth));
         for (grid *map : {&scent, &safetyMap, &allySafetyMap, &tavrin.safeTerrainMap}) {
             *map = allocGrid();
             fillGrid(*map, 0);
