@@ -22,10 +22,7 @@ int8_t layerWithTMFlag(int x, int y, uint32_t mechanismFlag) {
 void getLocationFlags(int x, int y, uint32_t *terrainFlags, uint32_t *mechanismFlags,
                       uint32_t *cellFlags, bool limitToPlayerKnowledge) {
     const mapCell &cell = pmap[x][y];
-    const bool remembered = limitToPlayerKnowledge &&
-                            (cell.cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED)) &&
-                            !(cell.cellFlags & CELL_SEEN_MASK);
-    if (remembered) {
+    if (limitToPlayerKnowledge && flagsAreRemembered(cell)) {
         if (terrainFlags) {
             *terrainFlags = cell.memoryTerrainFlags;
         }

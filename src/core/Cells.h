@@ -64,8 +64,8 @@ int8_t layerWithTMFlag(int x, int y, uint32_t mechanismFlag);
 void getLocationFlags(int x, int y, uint32_t *terrainFlags, uint32_t *mechanismFlags,
                       uint32_t *cellFlags, bool limitToPlayerKnowledge);
 
-// Whether getLocationFlags, limited to the player's knowledge, gives the cell's remembered flags:
-// a discovered or magic-mapped cell that the player does not perceive now.
+// Whether the player's knowledge of the cell is its remembered flags: a discovered or
+// magic-mapped cell that the player does not perceive now.
 inline bool flagsAreRemembered(const mapCell &cell) {
     return (cell.cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED)) &&
            !(cell.cellFlags & CELL_SEEN_MASK);
