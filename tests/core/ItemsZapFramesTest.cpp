@@ -1,6 +1,6 @@
-// The frames of a bolt's trail shown live: frames brought up to date only where the trail's light
-// moved show, frame after frame, what frames brought up to date over the whole map show, and keep
-// the same state and draws.
+// The frames of a bolt's trail: frames brought up to date only where the trail's light moved
+// show live, frame after frame, what frames brought up to date over the whole map show, and keep
+// the same state and draws, live and fast-forwarding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,6 +228,63 @@ TEST(TrailFramesTest, LiveFramesPlotAgainCellsDrawnOverBetweenFrames) {
             randomLiveFlights(seed, true, everyKindOfFlight, frameLevel::deep, markingPause),
             randomLiveFlights(seed, false, everyKindOfFlight, frameLevel::deep, markingPause),
             seed);
+    }
+}
+
+// Fast-forwarded flights of random bolts of the rows across a level of the kind, with the vision
+// brought up to date after some: the state after each flight.
+std::vector<uint64_t> randomFastForwardedFlights(uint32_t seed, bool updateWhereLit,
+                                                 const std::vector<int16_t> &rows,
+                                                 frameLevel kind) {
+    lightFramesUpdateWhereLit = updateWhereLit;
+    std::vector<uint64_t> states;
+    {
+        lightFrameLevel random(seed);
+        if (kind == frameLevel::grassy) {
+            random.sowGrass();
+        } else if (kind == frameLevel::deep) {
+            buildDeepLevel(random);
+        }
+        settleVision();
+        tavrin.fastForwarding = true;
+        for (int flight = 0; flight < 24; flight++) {
+            if (!random.zapFromARandomCaster(rows)) {
+                continue;
+            }
+            states.push_back(lightFrameStateHash());
+            if (random.pick(0, 2) == 0) {
+                updateVision(true);
+            }
+        }
+        tavrin.fastForwarding = false;
+    }
+    lightFramesUpdateWhereLit = true;
+    return states;
+}
+
+// On the deepest level, lit all over, most lights of a fading trail light only cells that are
+// seen, lit and redrawn already: such lights go unpainted, and the flights keep what whole-map
+// frames, which paint every light, keep.
+TEST(TrailFramesTest, FastForwardedFramesOnTheDeepestLevelKeepWhatWholeMapFramesKeep) {
+    for (uint32_t seed = 1; seed <= 10; seed++) {
+        const std::vector<uint64_t> whereLit =
+            randomFastForwardedFlights(seed, true, everyKindOfFlight, frameLevel::deep);
+        const std::vector<uint64_t> wholeMap =
+            randomFastForwardedFlights(seed, false, everyKindOfFlight, frameLevel::deep);
+        ASSERT_FALSE(wholeMap.empty());
+        EXPECT_EQ(whereLit, wholeMap) << "seed " << seed;
+    }
+}
+
+// Blinks, the bolts monsters fly most, fading over the deepest level and over a random one.
+TEST(TrailFramesTest, FastForwardedBlinksKeepWhatWholeMapFramesKeep) {
+    const std::vector<int16_t> rows = {BOLT_ROW_BLINKING, BOLT_ROW_LIGHTNING};
+    for (uint32_t seed = 1; seed <= 10; seed++) {
+        for (const frameLevel kind : {frameLevel::deep, frameLevel::random}) {
+            EXPECT_EQ(randomFastForwardedFlights(seed, true, rows, kind),
+                      randomFastForwardedFlights(seed, false, rows, kind))
+                << "seed " << seed;
+        }
     }
 }
 
