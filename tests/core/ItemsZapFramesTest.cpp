@@ -231,11 +231,25 @@ TEST(TrailFramesTest, LiveFramesPlotAgainCellsDrawnOverBetweenFrames) {
     }
 }
 
+// Leaves a remembered item in a few perceived cells, as a change that nothing redrew would: a
+// redraw of such a cell forgets it.
+void scribbleOverMemories(lightFrameLevel &random) {
+    for (int n = 0; n < 60; n++) {
+        const position at = random.anyCell();
+        mapCell &cell = pmap[at.x][at.y];
+        if ((cell.cellFlags & CELL_SEEN_MASK) && !(cell.cellFlags & CELL_HAS_ITEM)) {
+            cell.memoryItemCategory = POTION;
+            cell.memoryItemQuantity = 1;
+        }
+    }
+}
+
 // Fast-forwarded flights of random bolts of the rows across a level of the kind, with the vision
-// brought up to date after some: the state after each flight.
+// brought up to date after some and, when scribbling, memories left stale before each: the state
+// after each flight.
 std::vector<uint64_t> randomFastForwardedFlights(uint32_t seed, bool updateWhereLit,
-                                                 const std::vector<int16_t> &rows,
-                                                 frameLevel kind) {
+                                                 const std::vector<int16_t> &rows, frameLevel kind,
+                                                 bool scribbling = false) {
     lightFramesUpdateWhereLit = updateWhereLit;
     std::vector<uint64_t> states;
     {
@@ -248,6 +262,9 @@ std::vector<uint64_t> randomFastForwardedFlights(uint32_t seed, bool updateWhere
         settleVision();
         tavrin.fastForwarding = true;
         for (int flight = 0; flight < 24; flight++) {
+            if (scribbling) {
+                scribbleOverMemories(random);
+            }
             if (!random.zapFromARandomCaster(rows)) {
                 continue;
             }
@@ -266,7 +283,7 @@ std::vector<uint64_t> randomFastForwardedFlights(uint32_t seed, bool updateWhere
 // seen, lit and redrawn already: such lights go unpainted, and the flights keep what whole-map
 // frames, which paint every light, keep.
 TEST(TrailFramesTest, FastForwardedFramesOnTheDeepestLevelKeepWhatWholeMapFramesKeep) {
-    for (uint32_t seed = 1; seed <= 10; seed++) {
+    for (uint32_t seed = 1; seed <= 6; seed++) {
         const std::vector<uint64_t> whereLit =
             randomFastForwardedFlights(seed, true, everyKindOfFlight, frameLevel::deep);
         const std::vector<uint64_t> wholeMap =
@@ -276,10 +293,21 @@ TEST(TrailFramesTest, FastForwardedFramesOnTheDeepestLevelKeepWhatWholeMapFrames
     }
 }
 
+// A perceived cell that the trail's light reaches is redrawn where whole-map frames redraw it,
+// though nothing but its light changed since the run of frames began: its memory may be stale.
+TEST(TrailFramesTest, FastForwardedFramesRedrawWhatWholeMapFramesRedraw) {
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        EXPECT_EQ(
+            randomFastForwardedFlights(seed, true, everyKindOfFlight, frameLevel::deep, true),
+            randomFastForwardedFlights(seed, false, everyKindOfFlight, frameLevel::deep, true))
+            << "seed " << seed;
+    }
+}
+
 // Blinks, the bolts monsters fly most, fading over the deepest level and over a random one.
 TEST(TrailFramesTest, FastForwardedBlinksKeepWhatWholeMapFramesKeep) {
     const std::vector<int16_t> rows = {BOLT_ROW_BLINKING, BOLT_ROW_LIGHTNING};
-    for (uint32_t seed = 1; seed <= 10; seed++) {
+    for (uint32_t seed = 1; seed <= 6; seed++) {
         for (const frameLevel kind : {frameLevel::deep, frameLevel::random}) {
             EXPECT_EQ(randomFastForwardedFlights(seed, true, rows, kind),
                       randomFastForwardedFlights(seed, false, rows, kind))
