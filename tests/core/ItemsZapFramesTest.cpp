@@ -93,6 +93,17 @@ void buildDeepLevel(lightFrameLevel &random) {
     }
 }
 
+// The random level of the fixture as it stands, or with grass sown over it, or the deepest level,
+// seen as a turn leaves it.
+void buildLevelOfKind(lightFrameLevel &random, frameLevel kind) {
+    if (kind == frameLevel::grassy) {
+        random.sowGrass();
+    } else if (kind == frameLevel::deep) {
+        buildDeepLevel(random);
+    }
+    settleVision();
+}
+
 // What a run of live flights showed and kept: every cell the console was sent, in order (a
 // commit at every frame's pause sends what changed on the screen), the state after each flight,
 // and the map as the screen shows it at the end.
@@ -140,12 +151,7 @@ liveFlights randomLiveFlights(uint32_t seed, bool updateWhereLit, const std::vec
     liveFlights shown;
     {
         lightFrameLevel random(seed);
-        if (kind == frameLevel::grassy) {
-            random.sowGrass();
-        } else if (kind == frameLevel::deep) {
-            buildDeepLevel(random);
-        }
-        settleVision();
+        buildLevelOfKind(random, kind);
         currentConsole.pauseForMilliseconds = pause;
         marksMade = 0;
         displayLevel();
@@ -254,26 +260,9 @@ std::vector<uint64_t> randomFastForwardedFlights(uint32_t seed, bool updateWhere
     std::vector<uint64_t> states;
     {
         lightFrameLevel random(seed);
-        if (kind == frameLevel::grassy) {
-            random.sowGrass();
-        } else if (kind == frameLevel::deep) {
-            buildDeepLevel(random);
-        }
-        settleVision();
-        tavrin.fastForwarding = true;
-        for (int flight = 0; flight < 24; flight++) {
-            if (scribbling) {
-                scribbleOverMemories(random);
-            }
-            if (!random.zapFromARandomCaster(rows)) {
-                continue;
-            }
-            states.push_back(lightFrameStateHash());
-            if (random.pick(0, 2) == 0) {
-                updateVision(true);
-            }
-        }
-        tavrin.fastForwarding = false;
+        buildLevelOfKind(random, kind);
+        states =
+            fastForwardedFlights(random, rows, 24, scribbling ? scribbleOverMemories : nullptr);
     }
     lightFramesUpdateWhereLit = true;
     return states;
