@@ -47,6 +47,7 @@ struct keptCell {
     uint16_t cell;           // x * MAP_HEIGHT + y
     uint16_t condition;      // the cell in front of a wall, or NO_CONDITION
     int16_t multiplier;      // percent of the light's colour
+    bool inSum;              // of a summed mask: its contribution is in the summed steady glow
     int32_t contribution[3]; // the colour last painted here: components x multiplier / 100
 };
 
@@ -520,14 +521,14 @@ private:
         }
     }
 
-    // Calls note(i) for every cell i, in cell order, whose layers, creature marks or shadow differ
-    // from those of the last pass. Eight cells are tested together first, as most blocks of eight
-    // are as they were; the flags of a block are masked once, after their differences are joined.
-    // note changes neither another cell's layers or marks nor its shadow, so the cells found are
-    // those a cell-by-cell walk finds.
+    // Calls note(i) for every cell i, in cell order, whose layers, creature marks, shadow or view
+    // differ from those of the last pass. Eight cells are tested together first, as most blocks of
+    // eight are as they were; the flags of a block are masked once, after their differences are
+    // joined. note changes neither another cell's layers or marks nor its shadow, so the cells
+    // found are those a cell-by-cell walk finds.
     template <typename F>
     void forEachChangedCell(F note) {
-        constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK;
+        constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK | CELL_IN_VIEW;
         const mapCell *cells = &pmap[0][0];
         const auto differs = [&](int i) {
             return anyBitSet(loadCellBytes(cells[i].terrainLayers) ^ seenLayers[i]) ||
@@ -572,8 +573,8 @@ private:
         bool glowChanged = false;     // a cell that glows or glowed changed its layers
     };
 
-    // Notes what changed in a cell whose layers, creature marks or shadow differ from those of
-    // the last pass.
+    // Notes what changed in a cell whose layers, creature marks, shadow or view differ from those
+    // of the last pass.
     void noteCell(int i, passChanges &changes) {
         const tileTraits *traits = tileTraitsTable();
         mapCell &cell = (&pmap[0][0])[i];
@@ -582,9 +583,12 @@ private:
         // A cell left out of the shadow by something other than a light, such as a level
         // coming back, starts in shadow like every other.
         cell.cellFlags = flags | CELL_DARK;
-        const uint32_t flagBits = flags & (CREATURE_MARKS | CELL_DARK);
+        const uint32_t flagBits = flags & (CREATURE_MARKS | CELL_DARK | CELL_IN_VIEW);
         const uint32_t marks = (flags & CREATURE_MARKS) != 0;
         const uint32_t seenMarks = (seenFlagBits[i] & CREATURE_MARKS) != 0;
+        if ((flags ^ seenFlagBits[i]) & CELL_IN_VIEW) {
+            viewChanged = true;
+        }
         seenFlagBits[i] = flagBits | CELL_DARK;
         if (marks != seenMarks) {
             stopsLight[i] = (uint8_t)((stopsLight[i] & ~STOPPED_BY_CREATURE) |
@@ -735,8 +739,9 @@ private:
 
     // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
     // the cells lit unconditionally first and the walls after them, each in scan order. In the
-    // summed glow, a cell that becomes a wall takes its light out of the sum and a wall that
-    // stops being one puts it in; the most a cell could hold stays the same.
+    // summed glow, a cell that becomes a wall keeps its light in the sum only while the cell in
+    // front of it is in view, and a wall that stops being one puts it in; the most a cell could
+    // hold stays the same.
     void rewall(keptMask &mask, uint8_t kinds) {
         static std::vector<keptCell> open;
         static std::vector<keptCell> walls;
@@ -751,11 +756,10 @@ private:
                                   (a < mask.firstWall && mask.cells[a].cell < mask.cells[b].cell);
             keptCell kept = mask.cells[fromOpen ? a++ : b++];
             if (changedIn(kinds, kept.cell)) {
-                const uint16_t condition = conditionOf(mask, kept.cell);
-                if (mask.summed && (condition == NO_CONDITION) != fromOpen) {
-                    sumOpenCell(kept, dispels, fromOpen ? -1 : 1);
+                kept.condition = conditionOf(mask, kept.cell);
+                if (mask.summed) {
+                    resum(kept, dispels);
                 }
-                kept.condition = condition;
             }
             (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
         }
@@ -874,8 +878,9 @@ private:
         return most;
     }
 
-    // Adds the steady light of a layer to the sum, or takes it away again (sign -1).
-    void addToSum(const keptMask &mask, int sign) {
+    // Adds the steady light of a layer to the sum, with the walls whose cells in front are in
+    // view, or takes away again what it added (sign -1).
+    void addToSum(keptMask &mask, int sign) {
         if (sign > 0) {
             // Every cell the mask will hold lies in the light's square.
             drawnLight square;
@@ -884,18 +889,15 @@ private:
             summedSpans.add(square.minX, square.maxX, square.minY, square.maxY);
             summedSpans.add(mask.x, mask.x + 1, mask.y, mask.y + 1);
         }
-        for (size_t n = 0; n < mask.firstWall; n++) {
-            const keptCell &kept = mask.cells[n];
-            for (int k = 0; k < 3; k++) {
-                steadySum[kept.cell][k] += sign * kept.contribution[k];
+        const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
+        for (keptCell &kept : mask.cells) {
+            if (sign > 0) {
+                resum(kept, dispels);
+            } else if (kept.inSum) {
+                sumOpenCell(kept, dispels, -1);
+                kept.inSum = false;
             }
-            steadyDispels[kept.cell] +=
-                (int16_t)(sign *
-                          (mask.components[0] + mask.components[1] + mask.components[2] > 0));
             addToBound(kept.cell, sign * largestContribution(kept));
-        }
-        for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
-            addToBound(mask.cells[n].cell, sign * largestContribution(mask.cells[n]));
         }
         const int origin = mask.x * MAP_HEIGHT + mask.y;
         int32_t most = 0;
@@ -908,12 +910,29 @@ private:
         addToBound(origin, sign * most);
     }
 
-    // Adds the light of an open cell of a summed mask to the sum (sign 1) or takes it out (-1).
+    // Adds the light of a cell of a summed mask to the sum (sign 1) or takes it out (-1).
     void sumOpenCell(const keptCell &kept, bool dispels, int sign) {
         for (int k = 0; k < 3; k++) {
             steadySum[kept.cell][k] += sign * kept.contribution[k];
         }
         steadyDispels[kept.cell] += (int16_t)(sign * dispels);
+    }
+
+    // Whether a cell of a summed mask belongs in the sum: an open cell always, a wall while the
+    // cell in front of it is in view. The view is read as the map holds it: nothing changes it
+    // during a pass, and a change between passes is followed by the next lay of the sum.
+    static bool belongsInSum(const keptCell &kept) {
+        return kept.condition == NO_CONDITION ||
+               ((&pmap[0][0])[kept.condition].cellFlags & CELL_IN_VIEW) != 0;
+    }
+
+    // Puts the cell of a summed mask in the sum or takes it out, as belongsInSum says.
+    void resum(keptCell &kept, bool dispels) {
+        const bool belongs = belongsInSum(kept);
+        if (belongs != kept.inSum) {
+            sumOpenCell(kept, dispels, belongs ? 1 : -1);
+            kept.inSum = belongs;
+        }
     }
 
     // Raising a cell's bound raises the largest bound with it; lowering one leaves the largest
@@ -949,8 +968,8 @@ private:
         open.clear();
         walls.clear();
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        const auto leave = [&](const keptCell &kept, bool wasOpen) {
-            if (wasOpen) {
+        const auto leave = [&](const keptCell &kept) {
+            if (kept.inSum) {
                 sumOpenCell(kept, dispels, -1);
             }
             addToBound(kept.cell, -largestContribution(kept));
@@ -963,16 +982,16 @@ private:
             for (int j = light.minY; j < light.maxY; j++) {
                 const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
                 while (a < openEnd && mask.cells[a].cell < cell) {
-                    leave(mask.cells[a++], true);
+                    leave(mask.cells[a++]);
                 }
                 while (b < wallsEnd && mask.cells[b].cell < cell) {
-                    leave(mask.cells[b++], false);
+                    leave(mask.cells[b++]);
                 }
                 const bool wasOpen = a < openEnd && mask.cells[a].cell == cell;
                 const bool wasWall = b < wallsEnd && mask.cells[b].cell == cell;
                 if (!scratch[i][j]) {
                     if (wasOpen || wasWall) {
-                        leave(mask.cells[wasOpen ? a++ : b++], wasOpen);
+                        leave(mask.cells[wasOpen ? a++ : b++]);
                     }
                     continue;
                 }
@@ -986,6 +1005,7 @@ private:
                             .condition = NO_CONDITION,
                             .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
                                                           dx * dx + dy * dy),
+                            .inSum = false,
                             .contribution = {}};
                     for (int k = 0; k < 3; k++) {
                         kept.contribution[k] = (int32_t)mask.components[k] * kept.multiplier / 100;
@@ -993,18 +1013,15 @@ private:
                     addToBound(cell, largestContribution(kept));
                 }
                 kept.condition = conditionOf(mask, cell);
-                const bool isOpen = kept.condition == NO_CONDITION;
-                if (isOpen != wasOpen) {
-                    sumOpenCell(kept, dispels, isOpen ? 1 : -1);
-                }
-                (isOpen ? open : walls).push_back(kept);
+                resum(kept, dispels);
+                (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
             }
         }
         while (a < openEnd) {
-            leave(mask.cells[a++], true);
+            leave(mask.cells[a++]);
         }
         while (b < wallsEnd) {
-            leave(mask.cells[b++], false);
+            leave(mask.cells[b++]);
         }
         mask.cells.assign(open.begin(), open.end());
         mask.firstWall = mask.cells.size();
@@ -1080,13 +1097,27 @@ private:
         awaitingSum.resize(kept);
     }
 
-    // The summed steady glow, laid on cells that hold no light yet, and the walls of its masks
-    // whose cells in front are in view.
+    // The summed steady glow, with the walls of its masks whose cells in front are in view, laid
+    // on cells that hold no light yet. After the view changed, every wall of a summed mask is put
+    // in the sum or taken out as its cell in front now stands.
     void laySteadyGlow() {
         if (summedCount == 0) {
             return;
         }
-        // The sum and the walls lit with it hold at most the largest bound in a channel.
+        if (viewChanged) {
+            for (keptMask &mask : masks) {
+                if (!mask.summed) {
+                    continue;
+                }
+                const bool dispels =
+                    mask.components[0] + mask.components[1] + mask.components[2] > 0;
+                for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
+                    resum(mask.cells[n], dispels);
+                }
+            }
+            viewChanged = false;
+        }
+        // The sum holds at most the largest bound in a channel.
         raiseLightBound(steadyLargest);
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
@@ -1103,25 +1134,6 @@ private:
             }
         }
         litSpans.add(summedSpans);
-        for (const keptMask &mask : masks) {
-            if (!mask.summed) {
-                continue;
-            }
-            const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-            for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
-                const keptCell &kept = mask.cells[n];
-                if (!(cells[kept.condition].cellFlags & CELL_IN_VIEW)) {
-                    continue;
-                }
-                int16_t *cellLight = lights[kept.cell].currentLight;
-                for (int k = 0; k < 3; k++) {
-                    cellLight[k] = (int16_t)(cellLight[k] + kept.contribution[k]);
-                }
-                if (dispels) {
-                    cells[kept.cell].cellFlags &= ~CELL_DARK;
-                }
-            }
-        }
     }
 
     keptMask &maskFor(const drawnLight &light, int16_t x, int16_t y, int16_t fadePercent,
@@ -1215,6 +1227,7 @@ private:
                                    .multiplier =
                                        multiplierAtDistance(mask.fadePercent, light.radiusFixed,
                                                             distances[dx * dx + dy * dy]),
+                                   .inSum = false,
                                    .contribution = {}};
             (kept.condition == NO_CONDITION ? mask.cells : walls).push_back(kept);
         };
@@ -1254,6 +1267,9 @@ private:
     cellBytes seenLayers[CELL_COUNT];
     uint32_t seenFlagBits[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
+    // A cell's CELL_IN_VIEW changed since the walls of the summed masks were last brought up to
+    // the view.
+    bool viewChanged = true;
 
 public:
     // What stops light in each cell as the last start noted it, and whether that holds: from the
@@ -1277,10 +1293,11 @@ private:
     std::vector<int16_t> freeMasks;
     int16_t firstAtOrigin[CELL_COUNT];
 
-    // The summed light of the steady glowing layers: per channel, the cells it brings out of
-    // shadow (a count), and the sum of the largest additions to one channel, the most any cell
-    // could hold, with the largest of these bounds (or more, while steadyBoundStale). The mask
-    // summed for each layer of each cell.
+    // The summed light of the steady glowing layers, their walls lit as the view stood when each
+    // was last put in or taken out: per channel, the cells it brings out of shadow (a count), and
+    // the sum of the largest additions to one channel, the most any cell could hold, with the
+    // largest of these bounds (or more, while steadyBoundStale). The mask summed for each layer of
+    // each cell.
     int32_t steadySum[CELL_COUNT][3] = {};
     int16_t steadyDispels[CELL_COUNT] = {};
     int32_t steadyBound[CELL_COUNT] = {};
