@@ -222,28 +222,34 @@ bool equalOutside(const void *grid, const void *other, size_t cellSize, const co
 class litCells {
 public:
     // The cells whose light the start passes on: those noted since the start of the pass before,
-    // or every cell when light written outside a pass lies outside them. Every other cell holds
-    // the light of the steady grid, current and previous.
-    const columnSpans &startPass(const lightCell *steady) {
+    // or every cell when light written outside a pass, or anywhere when lookEverywhere, lies
+    // outside them. Every other cell holds the light of the steady grid, current and previous.
+    const columnSpans &startPass(const lightCell *steady, bool lookEverywhere) {
         visit = sinceLastPass;
         visit.add(sincePassBefore);
-        if (writtenOutsidePass && !equalOutside(tmap, steady, sizeof(lightCell), visit)) {
+        bool strayLight = writtenOutsidePass;
+        if ((strayLight || lookEverywhere) &&
+            !equalOutside(tmap, steady, sizeof(lightCell), visit)) {
             visit.whole();
+            strayLight = true;
         }
-        // The cells whose previous light the start may leave not 0: those whose light was written
-        // since the last start, or, after a write outside a pass, any cell visited now.
-        sincePassBefore = writtenOutsidePass ? visit : sinceLastPass;
+        // The cells whose previous light the start may leave not its steady light: those whose
+        // light was written since the last start, or, after a write outside a pass or light found
+        // where none was noted, any cell visited now.
+        sincePassBefore = strayLight ? visit : sinceLastPass;
         writtenOutsidePass = false;
         sinceLastPass.clear();
         return visit;
     }
 
     // Whether every cell outside those the next start visits holds the light of the steady grid,
-    // current and previous, unless light was written outside a pass.
-    bool lightLiesWhereNoted(const lightCell *steady) const {
+    // current and previous, unless light was written outside a pass or the next start looks
+    // everywhere.
+    bool lightLiesWhereNoted(const lightCell *steady, bool lookEverywhere) const {
         columnSpans next = sinceLastPass;
         next.add(sincePassBefore);
-        return writtenOutsidePass || equalOutside(tmap, steady, sizeof(lightCell), next);
+        return writtenOutsidePass || lookEverywhere ||
+               equalOutside(tmap, steady, sizeof(lightCell), next);
     }
 
     // The cells the last start visited, until the next.
@@ -349,7 +355,10 @@ public:
             anyChangeNoted = false;
         }
         passChanges changes;
-        const columnSpans &visit = litSpans.startPass(&steadyLight[0]);
+        // Where steady glows lie, light written without a note (a map and its light set up
+        // afresh) would break the rule that the cells left alone hold their steady light: the
+        // start then looks at every cell it does not visit.
+        const columnSpans &visit = litSpans.startPass(&steadyLight[0], summedAnywhere);
         for (int x = 0; x < MAP_WIDTH; x++) {
             // The cells outside the column's span hold their steady light and shadow and keep
             // them until the steady glow is laid or taken away; those inside it pass their light
@@ -499,7 +508,9 @@ public:
         }
     }
 
-    bool lightLiesWhereNoted() const { return litSpans.lightLiesWhereNoted(&steadyLight[0]); }
+    bool lightLiesWhereNoted() const {
+        return litSpans.lightLiesWhereNoted(&steadyLight[0], summedAnywhere);
+    }
 
     int count() const {
         int live = 0;
