@@ -50,18 +50,24 @@ void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *fo
     if (tavrin.gameEnded || tavrin.fastForwarding || !onScreen(x, y)) {
         return;
     }
-    displayStreamScope stream;
-
     // Draws in this order: the shared parts, then the fore channels, then the back channels.
-    // The order decides what the display stream gives, and so how colours shimmer.
-    const int foreShared = rand_range(0, foreColor->sharedJitter);
-    const int backShared = rand_range(0, backColor->sharedJitter);
-    const int foreRed = rand_range(0, foreColor->redJitter);
-    const int foreGreen = rand_range(0, foreColor->greenJitter);
-    const int foreBlue = rand_range(0, foreColor->blueJitter);
-    const int backRed = rand_range(0, backColor->redJitter);
-    const int backGreen = rand_range(0, backColor->greenJitter);
-    const int backBlue = rand_range(0, backColor->blueJitter);
+    // The order decides what the display stream gives, and so how colours shimmer. A random part
+    // of zero or less draws nothing (rand_range returns at once), so colours without random
+    // parts, the usual case, touch no stream and skip the draws.
+    int foreShared = 0, backShared = 0;
+    int foreRed = 0, foreGreen = 0, foreBlue = 0;
+    int backRed = 0, backGreen = 0, backBlue = 0;
+    if (colorHasRandomParts(foreColor) || colorHasRandomParts(backColor)) {
+        displayStreamScope stream;
+        foreShared = rand_range(0, foreColor->sharedJitter);
+        backShared = rand_range(0, backColor->sharedJitter);
+        foreRed = rand_range(0, foreColor->redJitter);
+        foreGreen = rand_range(0, foreColor->greenJitter);
+        foreBlue = rand_range(0, foreColor->blueJitter);
+        backRed = rand_range(0, backColor->redJitter);
+        backGreen = rand_range(0, backColor->greenJitter);
+        backBlue = rand_range(0, backColor->blueJitter);
+    }
 
     const int16_t fore[3] = {
         clampPercent((int16_t)(foreColor->red + foreRed + foreShared)),

@@ -71,6 +71,11 @@ void stripShiftFromMovementKeystroke(int32_t *keyCode);
 // Colours (IOColors.cpp). All arithmetic is on 16-bit components with division truncating
 // toward zero.
 
+// Whether resolving the colour draws: a random part of zero or less draws nothing.
+inline bool colorHasRandomParts(const color *c) {
+    return c->redJitter > 0 || c->greenJitter > 0 || c->blueJitter > 0 || c->sharedJitter > 0;
+}
+
 void applyColorMultiplier(color *base, const color *multiplier);
 // Moves every component toward other's by weight percent; dances when either dances.
 void applyColorAverage(color *base, const color *other, int16_t weight);
