@@ -187,6 +187,10 @@ void displayCombatText();
 // on the display stream. Remembers the cell's picture the first time it is drawn out of sight.
 void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
                        color *returnBackColor);
+// The same by the general rule for every cell, without the shortcut for seen terrain alone (a
+// test compares the two).
+void getCellAppearanceInFull(int16_t x, int16_t y, displayGlyph *returnGlyph,
+                             color *returnForeColor, color *returnBackColor);
 // Forgets what the appearance keeps of each cell's terrain (its picture and whether its colours
 // dance), so that the next appearance of a cell works it out again from the cell.
 void forgetKeptTerrainLooks();
