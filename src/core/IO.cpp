@@ -1,4 +1,5 @@
 // The screen buffer: drawing cells and text into it, overlays, and committing it to the console.
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -140,18 +141,22 @@ static void sendCell(int x, int y) {
 }
 
 void commitDraws() {
-    // Finds the changed rows in memory order first, so that an unchanged screen costs one quick
+    // Finds the changed cells in memory order first, so that an unchanged screen costs one quick
     // pass. A column whose bytes all equal those last sent holds no changed cell; one that differs
-    // anywhere (padding included) is looked at cell by cell.
-    bool rowChanged[SCREEN_HEIGHT] = {};
+    // anywhere (padding included) is looked at cell by cell, and each changed cell is noted in its
+    // row's bits. Nothing writes either picture between the finding and the sending but the
+    // sending of each noted cell itself, so the noted cells are exactly the cells that differ.
+    static_assert(SCREEN_WIDTH <= 128, "a row's changed cells fit in two words");
+    uint64_t changedInRow[SCREEN_HEIGHT][2] = {};
     bool anyChanged = false;
     for (int x = 0; x < SCREEN_WIDTH; x++) {
         if (memcmp(displayBuffer[x], lastCommittedBuffer[x], sizeof displayBuffer[x]) == 0) {
             continue;
         }
+        const uint64_t bit = (uint64_t)1 << (x % 64);
         for (int y = 0; y < SCREEN_HEIGHT; y++) {
             if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
-                rowChanged[y] = true;
+                changedInRow[y][x / 64] |= bit;
                 anyChanged = true;
             } else {
                 // The console shows this cell already: its whole bytes are kept, so that the
@@ -163,14 +168,12 @@ void commitDraws() {
     if (!anyChanged) {
         return;
     }
-    // Sends row by row: the order in which a console receives the cells.
+    // Sends row by row, each row from left to right: the order in which a console receives the
+    // cells.
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
-        if (!rowChanged[y]) {
-            continue;
-        }
-        for (int x = 0; x < SCREEN_WIDTH; x++) {
-            if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
-                sendCell(x, y);
+        for (int word = 0; word < 2; word++) {
+            for (uint64_t cells = changedInRow[y][word]; cells != 0; cells &= cells - 1) {
+                sendCell(word * 64 + std::countr_zero(cells), y);
             }
         }
     }
