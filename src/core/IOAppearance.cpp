@@ -240,15 +240,22 @@ static color litAndBaked(const color &c, const int16_t multiplier[4], int16_t re
     const auto lit = [](int16_t component, int16_t factor) {
         return (int16_t)(component * factor / 100);
     };
-    const int shared = lit(c.sharedJitter, multiplier[3]) * sharedValue / 1000;
     color baked;
+    baked.dances = c.dances;
+    if ((c.redJitter | c.greenJitter | c.blueJitter | c.sharedJitter) == 0) {
+        // No random part: each part and its scaled value are 0.
+        baked.red = lit(c.red, multiplier[0]);
+        baked.green = lit(c.green, multiplier[1]);
+        baked.blue = lit(c.blue, multiplier[2]);
+        return baked;
+    }
+    const int shared = lit(c.sharedJitter, multiplier[3]) * sharedValue / 1000;
     baked.red = (int16_t)(lit(c.red, multiplier[0]) +
                           lit(c.redJitter, multiplier[0]) * redValue / 1000 + shared);
     baked.green = (int16_t)(lit(c.green, multiplier[1]) +
                             lit(c.greenJitter, multiplier[1]) * greenValue / 1000 + shared);
     baked.blue = (int16_t)(lit(c.blue, multiplier[2]) +
                            lit(c.blueJitter, multiplier[2]) * blueValue / 1000 + shared);
-    baked.dances = c.dances;
     return baked;
 }
 
