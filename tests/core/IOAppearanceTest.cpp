@@ -670,12 +670,18 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingAfterRandomChangesKeepsTheSam
     tavrin.omniscientView = false;
 }
 
-// Every cell's appearance, drawn column by column from the bottom up, as numbers to compare.
-std::vector<int32_t> appearancesOfEveryCell() {
+// Every cell's appearance, drawn column by column from the bottom up, as numbers to compare; by
+// the general rule alone when inFull.
+std::vector<int32_t> appearancesOfEveryCell(bool inFull = false) {
     std::vector<int32_t> seen;
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = MAP_HEIGHT - 1; y >= 0; y--) {
-            const look l = appearanceAt(x, y);
+            look l;
+            if (inFull) {
+                getCellAppearanceInFull(x, y, &l.glyph, &l.fore, &l.back);
+            } else {
+                l = appearanceAt(x, y);
+            }
             seen.push_back((int32_t)l.glyph);
             for (const color &c : {l.fore, l.back}) {
                 for (const int16_t part : {c.red, c.green, c.blue, c.redJitter, c.greenJitter,
@@ -787,24 +793,7 @@ TEST_F(AppearanceTest, SeenTerrainLooksAsTheGeneralRuleGivesOnRandomMaps) {
         for (const bool inFull : {false, true}) {
             std::copy(start.begin(), start.end(), &pmap[0][0]);
             seedRandomGenerator(seed);
-            for (int16_t x = 0; x < MAP_WIDTH; x++) {
-                for (int16_t y = MAP_HEIGHT - 1; y >= 0; y--) {
-                    look l;
-                    if (inFull) {
-                        getCellAppearanceInFull(x, y, &l.glyph, &l.fore, &l.back);
-                    } else {
-                        getCellAppearance(x, y, &l.glyph, &l.fore, &l.back);
-                    }
-                    seen[inFull].push_back((int32_t)l.glyph);
-                    for (const color &c : {l.fore, l.back}) {
-                        for (const int16_t part : {c.red, c.green, c.blue, c.redJitter,
-                                                   c.greenJitter, c.blueJitter, c.sharedJitter}) {
-                            seen[inFull].push_back(part);
-                        }
-                        seen[inFull].push_back(c.dances);
-                    }
-                }
-            }
+            seen[inFull] = appearancesOfEveryCell(inFull);
             kept[inFull] = keptCells();
             nextDisplay[inFull] = range(1u << 30, RNG_DISPLAY);
         }
