@@ -7,6 +7,7 @@
 #include "IO.h"
 #include "Math.h"
 #include "Time.h"
+#include "VarnokInterface.h"
 
 static constexpr uint32_t MAX_GAS_VOLUME = UINT16_MAX;
 
@@ -251,6 +252,31 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     }
 }
 
+// The cell flags that let a cell show anything but the undiscovered blank: a sense reaching it,
+// its discovery or mapping, and what stands in it.
+static constexpr uint32_t SHOWN_CELL_FLAGS = CELL_SEEN_MASK | CELL_DISCOVERED | CELL_MAGIC_MAPPED |
+                                             CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM |
+                                             CELL_HAS_PLAYER | CELL_ITEM_DETECTED;
+
+bool gasRedrawChangesNothing(int16_t x, int16_t y) {
+    if ((pmap[x][y].cellFlags & SHOWN_CELL_FLAGS) || tavrin.omniscientView) {
+        return false;
+    }
+    if (!mapDrawingEnabled || tavrin.fastForwarding || tavrin.gameEnded) {
+        return true;
+    }
+    const screenCell &shown = displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y];
+    return shown.glyph == ' ' && !(shown.foreRgb[0] | shown.foreRgb[1] | shown.foreRgb[2] |
+                                   shown.backRgb[0] | shown.backRgb[1] | shown.backRgb[2]);
+}
+
+// Redraws a cell whose gas changed, unless the redraw would change nothing.
+static void redrawGasCell(int x, int y) {
+    if (!gasRedrawChangesNothing((int16_t)x, (int16_t)y)) {
+        refreshDungeonCell((int16_t)x, (int16_t)y);
+    }
+}
+
 // One step over the noted map. Volumes are read as they stood before the step and collected in a
 // scratch map; gas types are changed in the map during the scan, so later cells see the types
 // earlier ones set. Sums and shares are 32-bit and the results are clamped to the 16-bit volume.
@@ -323,7 +349,7 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
         setGasTile(traits, x, y, gasType);
     } else if (gasLayer[here] != TILE_NOTHING && newVolume[x][y] == 0) {
         setGasTile(traits, x, y, TILE_NOTHING);
-        refreshDungeonCell((int16_t)x, (int16_t)y);
+        redrawGasCell(x, y);
     }
 
     if (ownVolume != 0) {
@@ -377,7 +403,7 @@ static void diffuseNotedGas(const tileTraits *traits) {
         newVolume[x][y] = 0;
         if (oldVolume[here] != volume) { // the map's volume, as noted
             pmap[x][y].gasVolume = volume;
-            refreshDungeonCell((int16_t)x, (int16_t)y);
+            redrawGasCell(x, y);
         }
         oldVolume[here] = volume;
         openVolume[here] = gasBlocked[here] ? 0 : volume;
