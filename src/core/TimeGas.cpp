@@ -6,6 +6,7 @@
 #include "Cells.h"
 #include "IO.h"
 #include "Math.h"
+#include "TerrainLog.h"
 #include "Time.h"
 #include "VarnokInterface.h"
 
@@ -249,6 +250,7 @@ static void notePass(const bool *staleColumns = nullptr) {
 
 static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     pmap[x][y].terrainLayers[LAYER_GAS] = tile;
+    noteTerrainWrite(x, y);
     gasLayer[paddedIndex(x, y)] = tile;
     bool &blocked = gasBlocked[paddedIndex(x, y)];
     const bool blocks = (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;
