@@ -154,9 +154,9 @@ static uint8_t cellMarksOf(const uint8_t *tileMarks, const mapCell &cell) {
 
 // What the survey found in one column: its cells that hold a tile that promotes by itself and
 // those that close without their key, each down the column, whether a cell held fire, a mark of
-// the last update or gas, and the marks of the gases it saw. Kept for the column while every cell
-// in it holds the layers kept in surveyedCells, no mark of the last update and no fire exposure,
-// and the column held no mark when it was surveyed; surveyed again otherwise.
+// the last update or gas, and the marks of the gases it saw. Kept for the column while the
+// terrain log notes no write in it, no fire reaches a cell of it, no plate of it is depressed, and
+// it held no mark when it was surveyed; surveyed again otherwise (see columnAsSurveyed).
 struct columnSurvey {
     int16_t promotingCells[MAP_HEIGHT]; // as x * MAP_HEIGHT + y
     int16_t promotingCount;
@@ -168,35 +168,62 @@ struct columnSurvey {
     uint8_t gasLayerMarks;
     // The rows whose tiles give the update something to do (any environment mark), a bit a row.
     uint32_t markedRows;
+    // The rows whose tiles are traps, the only cells where a plate can be depressed.
+    uint32_t trapRows;
 };
 static columnSurvey columnSurveys[MAP_WIDTH];
 static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
 
 // Whether every cell of the column holds the layers kept in surveyedCells and no mark of the last
-// update, and withExposures, no fire exposure either. Every cell is read; the differences are
-// gathered over the column.
-template <bool withExposures>
+// update. Every cell is read; the differences are gathered over the column.
 static bool columnHoldsSurveyedLayers(int x) {
     const mapCell *column = pmap[x];
     const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
     cellBytes layers = {0, 0};
     uint32_t flags = 0;
-    uint16_t exposures = 0;
 #pragma GCC unroll 29
     for (int y = 0; y < MAP_HEIGHT; y++) {
         layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
         flags |= column[y].cellFlags;
-        if (withExposures) {
-            exposures |= (uint16_t)column[y].fireExposureCount;
-        }
     }
-    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS) && exposures == 0;
+    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS);
 }
 
+// The terrain log's count when the column surveys were last brought up to date.
+static uint64_t surveyedAtLogCount = 0;
+// Whether fire reached a cell of the column since its survey (which cleared its exposures).
+static bool columnExposedToFire[MAP_WIDTH];
+
 // Whether the column still holds what its kept survey read: the layers, no mark of the last
-// update and no fire exposure, and it held no mark when it was surveyed.
-static bool columnAsSurveyed(int x) {
-    return !columnSurveys[x].lastUpdateMarks && columnHoldsSurveyedLayers<true>(x);
+// update and no fire exposure, and it held no mark when it was surveyed. Every write of a cell's
+// layers is noted in the terrain log, and fire exposure only comes from exposeTileToFire, which
+// notes its column. Of the marks of the last update, a cell catches fire only where fire is
+// written into its layers, and a plate is depressed only on a trap: the trap rows the survey
+// found are the only cells read.
+static bool columnAsSurveyed(int x, bool wholeMapWritten) {
+    if (columnSurveys[x].lastUpdateMarks || wholeMapWritten || columnExposedToFire[x] ||
+        columnWrittenSince(x, surveyedAtLogCount)) {
+        return false;
+    }
+    for (uint32_t rows = columnSurveys[x].trapRows; rows != 0; rows &= rows - 1) {
+        if (pmap[x][__builtin_ctz(rows)].cellFlags & LAST_UPDATE_MARKS) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a tile is a trap, the mark of the cells where a plate can be depressed.
+static const bool *trapTilesTable() {
+    static const struct trapTable {
+        bool rows[NUMBER_TILETYPES];
+        trapTable() {
+            for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+                rows[tile] = (tileCatalog[tile].terrainFlags & TERRAIN_TRAP) != 0;
+            }
+        }
+    } table;
+    return table.rows;
 }
 
 // Surveys the column: keeps its layers in surveyedCells and clears its fire exposure.
@@ -209,6 +236,9 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
     survey.gas = false;
     survey.gasLayerMarks = 0;
     survey.markedRows = 0;
+    survey.trapRows = 0;
+    columnExposedToFire[x] = false;
+    const bool *trapTiles = trapTilesTable();
     mapCell *column = pmap[x];
     static_assert(sizeof(surveyedLayers) == sizeof(column[0].terrainLayers));
     static_assert(TILE_NOTHING == 0);
@@ -220,6 +250,11 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
         const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
         const bool lastUpdateMarks = (cell.cellFlags & LAST_UPDATE_MARKS) != 0;
         survey.markedRows |= (uint32_t)(cellMarks != 0) << y;
+        const int32_t *layers = cell.terrainLayers;
+        survey.trapRows |=
+            (uint32_t)(trapTiles[layers[LAYER_DUNGEON]] | trapTiles[layers[LAYER_LIQUID]] |
+                       trapTiles[layers[LAYER_GAS]] | trapTiles[layers[LAYER_SURFACE]])
+            << y;
         if (!cellMarks && !lastUpdateMarks) {
             continue;
         }
@@ -245,13 +280,15 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
 static bool surveyEnvironment(environmentSurvey *survey) {
     const uint8_t *tileMarks = environmentMarksTable();
     bool columnsChanged = !columnSurveysKept;
+    const bool wholeMapWritten = wholeMapWrittenSince(surveyedAtLogCount);
     for (int x = 0; x < MAP_WIDTH; x++) {
-        if (!columnSurveysKept || !columnAsSurveyed(x)) {
+        if (!columnSurveysKept || !columnAsSurveyed(x, wholeMapWritten)) {
             surveyColumn(tileMarks, x);
             columnsChanged = true;
         }
     }
     columnSurveysKept = true;
+    surveyedAtLogCount = terrainLogCount();
     // The lists of the whole map are those of the columns one after another; they stand as they
     // are while no column was surveyed again.
     if (columnsChanged) {
@@ -389,7 +426,7 @@ static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
         int y = x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0;
         // In a column that holds the layers its kept survey read and no mark of the last update,
         // only the rows whose tiles the survey found marked can be settled.
-        if (columnSurveysKept && columnHoldsSurveyedLayers<false>(x)) {
+        if (columnSurveysKept && columnHoldsSurveyedLayers(x)) {
             uint32_t rows = columnSurveys[x].markedRows >> y << y;
             for (; rows != 0; rows &= rows - 1) {
                 y = __builtin_ctz(rows);
@@ -654,6 +691,7 @@ bool exposeTileToFire(int16_t x, int16_t y, bool alwaysIgnite) {
         return false;
     }
     cell.fireExposureCount++;
+    columnExposedToFire[x] = true;
     noteEnvironmentDisturbed();
 
     // A flammable layer under an extinguishing one (wood under water) does not count; a gas

@@ -14,6 +14,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "TavrinMain.h"
+#include "TerrainLog.h"
 #include "Time.h"
 #include "support/ArchitectFixture.h"
 #include "support/GenerationFixture.h"
@@ -568,11 +569,36 @@ TEST(TimeAwaySurvey, AKeptSurveyLeavesEveryLevelAsPlainUpdatesWould) {
     }
 }
 
+// A tile written into a layer of the cell as play writes one: noted in the terrain log.
+void writeLayer(int16_t x, int16_t y, int layer, int32_t tile) {
+    pmap[x][y].terrainLayers[layer] = tile;
+    noteTerrainWrite(x, y);
+}
+
+// A plate depressed as a creature or an item depresses it, on a trap of the map, without a word
+// to the environment. Where the map holds no trap yet, the cell gets one first.
+void depressATrap(int16_t x, int16_t y) {
+    static int32_t trapTile = 0;
+    while (!(tileCatalog[trapTile].terrainFlags & TERRAIN_TRAP)) {
+        trapTile++;
+    }
+    int16_t trapX;
+    int16_t trapY;
+    if (pickCell([](int16_t cx, int16_t cy) { return cellHasTerrainFlag(cx, cy, TERRAIN_TRAP); },
+                 &trapX, &trapY)) {
+        pmap[trapX][trapY].cellFlags |= CELL_PLATE_DEPRESSED;
+    } else {
+        writeLayer(x, y, LAYER_DUNGEON, trapTile);
+    }
+}
+
 // Updates one after another outside a spell, where the map may change between two of them
 // without the environment being told: every few updates a cell of the test's picking gets another
-// tile in a layer, a gas or a volume, a mark of the last update or a fire exposure, written
-// straight into the map (never under a creature). With plainUpdates nothing is kept from one
-// update to the next.
+// tile in a layer, a gas or a volume, fire or a depressed plate (never under a creature). Each
+// is made as play makes it: a tile written into a layer is noted in the terrain log, a cell
+// catches fire only with the fire written into it, a plate is depressed only on a trap, and fire
+// reaches a cell only through exposeTileToFire. With plainUpdates nothing is kept from one update
+// to the next.
 void changeCellUnannounced() {
     const int change = (int)(spell.updatesRun / 3 % 9);
     int16_t x;
@@ -587,32 +613,34 @@ void changeCellUnannounced() {
     mapCell &cell = pmap[x][y];
     switch (change) {
     case 0:
-        cell.terrainLayers[LAYER_SURFACE] = GRASS;
+        writeLayer(x, y, LAYER_SURFACE, GRASS);
         break;
     case 1:
-        cell.terrainLayers[LAYER_GAS] = METHANE;
+        writeLayer(x, y, LAYER_GAS, METHANE);
         cell.gasVolume = 40;
         break;
     case 2:
-        cell.terrainLayers[LAYER_LIQUID] = HOLE;
+        writeLayer(x, y, LAYER_LIQUID, HOLE);
         break;
     case 3:
-        cell.cellFlags |= CELL_PLATE_DEPRESSED;
+        depressATrap(x, y);
         break;
     case 4:
-        cell.terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        writeLayer(x, y, LAYER_DUNGEON, KEYED_ALTAR);
         break;
     case 5:
-        cell.fireExposureCount = 3;
+        writeLayer(x, y, LAYER_SURFACE, GRASS);
+        exposeTileToFire(x, y, true);
         break;
     case 6:
-        cell.terrainLayers[LAYER_SURFACE] = FLAMES;
+        writeLayer(x, y, LAYER_SURFACE, FLAMES);
         break;
     case 7:
         cell.gasVolume = (uint16_t)(cell.gasVolume + 25);
         break;
     default:
         cell.cellFlags |= CELL_CAUGHT_FIRE;
+        writeLayer(x, y, LAYER_SURFACE, FLAMES);
         break;
     }
 }
@@ -665,26 +693,26 @@ void changeAnyCellUnannounced() {
                    !(pmap[cx][cy].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER));
         },
         &x, &y);
-    mapCell &cell = pmap[x][y];
     switch (spell.updatesRun / 2 % 6) {
     case 0:
-        cell.terrainLayers[LAYER_LIQUID] = HOLE;
+        writeLayer(x, y, LAYER_LIQUID, HOLE);
         break;
     case 1:
-        cell.terrainLayers[LAYER_SURFACE] = FLAMES;
+        writeLayer(x, y, LAYER_SURFACE, FLAMES);
         break;
     case 2:
-        cell.cellFlags |= CELL_PLATE_DEPRESSED;
+        depressATrap(x, y);
         break;
     case 3:
-        cell.fireExposureCount = 1;
+        writeLayer(x, y, LAYER_SURFACE, GRASS);
+        exposeTileToFire(x, y, false);
         break;
     case 4:
-        cell.terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        writeLayer(x, y, LAYER_DUNGEON, KEYED_ALTAR);
         break;
     default:
-        cell.terrainLayers[LAYER_GAS] = METHANE;
-        cell.gasVolume = 10;
+        writeLayer(x, y, LAYER_GAS, METHANE);
+        pmap[x][y].gasVolume = 10;
         break;
     }
 }
@@ -710,11 +738,11 @@ void updatesBetweenChangesAnywhere() {
             // A surface put on a cell and taken away again a few updates later, so that the
             // column holds once more what an earlier survey read.
             if (undo.x >= 0) {
-                pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE] = undo.surface;
+                writeLayer(undo.x, undo.y, LAYER_SURFACE, undo.surface);
                 undo.x = -1;
             } else if (pickCell([](int16_t, int16_t) { return true; }, &undo.x, &undo.y)) {
                 undo.surface = pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE];
-                pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE] = GRASS;
+                writeLayer(undo.x, undo.y, LAYER_SURFACE, GRASS);
             }
         }
     }
