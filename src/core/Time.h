@@ -116,12 +116,6 @@ uint32_t gasNotesMade();
 // changes nothing where nothing is plotted (fast-forwarding, after the end, the map not drawn)
 // or the screen already shows that blank.
 bool gasRedrawChangesNothing(int16_t x, int16_t y);
-// The gas layer and volume of the cells (x, 0) to (x, MAP_HEIGHT - 1) as the gas passes noted
-// them and left them in the map. While no pass noted the map afresh and nothing else changed the
-// gas, the map holds them, and what the passes noted about the terrain holds while the other
-// layers are as they were when it was noted.
-const int32_t *notedGasLayerColumn(int x);
-const uint16_t *notedGasVolumeColumn(int x);
 
 // ---------------------------------------------------------------------------------------------
 // Terrain effects on creatures (TimeTerrainEffects.cpp)

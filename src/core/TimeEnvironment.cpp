@@ -194,6 +194,16 @@ static uint64_t surveyedAtLogCount = 0;
 // Whether fire reached a cell of the column since its survey (which cleared its exposures).
 static bool columnExposedToFire[MAP_WIDTH];
 
+// Whether a trap the column's survey found holds a mark of the last update.
+static bool trapDepressedIn(int x) {
+    for (uint32_t rows = columnSurveys[x].trapRows; rows != 0; rows &= rows - 1) {
+        if (pmap[x][__builtin_ctz(rows)].cellFlags & LAST_UPDATE_MARKS) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether the column still holds what its kept survey read: the layers, no mark of the last
 // update and no fire exposure, and it held no mark when it was surveyed. Every write of a cell's
 // layers is noted in the terrain log, and fire exposure only comes from exposeTileToFire, which
@@ -205,12 +215,7 @@ static bool columnAsSurveyed(int x, bool wholeMapWritten) {
         columnWrittenSince(x, surveyedAtLogCount)) {
         return false;
     }
-    for (uint32_t rows = columnSurveys[x].trapRows; rows != 0; rows &= rows - 1) {
-        if (pmap[x][__builtin_ctz(rows)].cellFlags & LAST_UPDATE_MARKS) {
-            return false;
-        }
-    }
-    return true;
+    return !trapDepressedIn(x);
 }
 
 // Whether a tile is a trap, the mark of the cells where a plate can be depressed.
@@ -314,45 +319,51 @@ static bool surveyEnvironment(environmentSurvey *survey) {
 
 // How the map stands against what the last survey read and the gas passes left.
 struct mapAgainstNotes {
-    // Whether a cell of the column holds a layer other than the gas that the last survey did not
-    // read, or a gas layer or volume other than those the gas passes left.
+    // Whether a cell of the column may hold a layer other than the gas that the last survey did
+    // not read, or a gas layer or volume other than those the gas passes left.
     bool columnChanged[MAP_WIDTH];
     bool anyColumnChanged;
-    // Whether a cell holds a mark of the last update or a fire exposure.
+    // Whether a cell may hold a mark of the last update or a fire exposure.
     bool marks;
 };
 
-// Every cell is read, a column at a time.
-static void compareWithSurveyAndNotes(mapAgainstNotes *result) {
-    static_assert(LAYER_DUNGEON == 0 && LAYER_LIQUID == 1 && LAYER_GAS == 2 && LAYER_SURFACE == 3);
-    // The gas layer is the low half of the second word, the surface the high half.
-    constexpr uint64_t SURFACE_HALF = ~(uint64_t)UINT32_MAX;
-    result->anyColumnChanged = false;
-    uint32_t marks = 0;
-    uint16_t exposures = 0;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        const mapCell *column = pmap[x];
-        const surveyedLayers *surveyed = surveyedCells + x * MAP_HEIGHT;
-        const int32_t *gas = notedGasLayerColumn(x);
-        const uint16_t *volume = notedGasVolumeColumn(x);
-        // The differences are gathered field by field over the column and masked at its end.
-        cellBytes layers = {0, 0};
-        uint32_t gases = 0;
-        uint16_t volumes = 0;
-#pragma GCC unroll 29
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const mapCell &cell = column[y];
-            layers |= loadCellBytes(cell.terrainLayers) ^ loadCellBytes(&surveyed[y]);
-            gases |= (uint32_t)(cell.terrainLayers[LAYER_GAS] ^ gas[y]);
-            marks |= cell.cellFlags;
-            volumes |= (uint16_t)(cell.gasVolume ^ volume[y]);
-            exposures |= (uint16_t)cell.fireExposureCount;
+// The terrain log's count when the gas passes of the last update that ran them were done, and the
+// survey, where one was made after them: the map then held, column by column, the gas layers and
+// volumes the passes noted, and the other layers the survey read.
+static uint64_t gasPassesDoneAt = 0;
+
+// Whether a cell of the column may hold a mark of the last update that its survey did not see: in
+// a column written since its survey, any cell, read; in any other, only a depressed trap.
+static bool columnMayHoldNewMarks(int x, bool wholeMapWritten) {
+    if (wholeMapWritten || columnWrittenSince(x, surveyedAtLogCount)) {
+        uint32_t flags = 0;
+        for (const mapCell &cell : pmap[x]) {
+            flags |= cell.cellFlags;
         }
-        const bool changed = (layers[0] | (layers[1] & SURFACE_HALF) | gases | volumes) != 0;
+        return (flags & LAST_UPDATE_MARKS) != 0;
+    }
+    return trapDepressedIn(x);
+}
+
+// Found from the terrain log: a column counts as changed where the log noted a write in it since
+// the gas passes were done (a gas volume is written only with its cell noted, or by the passes
+// themselves) or fire reached one of its cells. A mark of the last update comes only with fire
+// written into a cell, which the log notes, or on a depressed trap. A column noted for a write
+// that changed nothing counts as changed: its notes are made again and the survey is made again,
+// as for a change.
+static void compareWithSurveyAndNotes(mapAgainstNotes *result) {
+    const bool wholeMapWritten =
+        wholeMapWrittenSince(gasPassesDoneAt) || wholeMapWrittenSince(surveyedAtLogCount);
+    result->anyColumnChanged = false;
+    bool marks = false;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const bool changed =
+            wholeMapWritten || columnExposedToFire[x] || columnWrittenSince(x, gasPassesDoneAt);
         result->columnChanged[x] = changed;
         result->anyColumnChanged = result->anyColumnChanged || changed;
+        marks = marks || columnExposedToFire[x] || columnMayHoldNewMarks(x, wholeMapWritten);
     }
-    result->marks = (marks & LAST_UPDATE_MARKS) != 0 || exposures != 0;
+    result->marks = marks;
 }
 
 // Rolls every layer of every surveyed cell before any promotes, so promotions never change the
@@ -481,12 +492,12 @@ void updateEnvironment() {
     // the gases the survey saw, which change no list of it. The gas pass's notes of the map
     // stand as well, kept in step by its last steps.
     // Outside a spell anything may have changed the map between two updates without saying so:
-    // the survey and the notes then stand only while every cell still holds what they read and
-    // the gas passes left, with no fresh notes since (so the gases are still only those the
-    // survey saw). Reading the map for that costs about what a survey costs, so it is done only
-    // while gas moves: it spares the gas passes their notes as well, and where the survey must be
-    // made again, it still spares them the notes of every column that holds what they noted (in
-    // a spell of time away too).
+    // the survey and the notes then stand only while the terrain log notes no write since the gas
+    // passes of the last update, no fire reached a cell and no trap was depressed, with no fresh
+    // notes since (so the gases are still only those the survey saw). This is asked only while
+    // gas moves: it spares the gas passes their notes as well, and where the survey must be made
+    // again, it still spares them the notes of every column the log did not note (in a spell of
+    // time away too).
     const bool surveyMayStand = survey.kept && !survey.fireOrMarks && survey.gasLayerMarks == 0 &&
                                 survey.disturbancesWhenMade == environmentDisturbances;
     // The gas passes' notes stand for every column that still holds what they and the survey
@@ -531,6 +542,7 @@ void updateEnvironment() {
         survey.disturbancesWhenMade = environmentDisturbances;
         survey.gasNotesWhenMade = gasNotesMade();
     }
+    gasPassesDoneAt = terrainLogCount();
     // Fire exposure is counted afresh from here: the gas touches no fire.
     const int promotionCount = rollPromotions(survey, promotions);
     for (int i = 0; i < promotionCount; i++) {
@@ -736,6 +748,7 @@ bool exposeTileToFire(int16_t x, int16_t y, bool alwaysIgnite) {
         if (tileCatalog[cell.terrainLayers[layer]].terrainFlags & TERRAIN_FLAMMABLE) {
             if (layer == LAYER_GAS) {
                 cell.gasVolume = 0;
+                noteTerrainWrite(x, y); // the gas passes' notes of the volume no longer hold
             }
             promoteTile(x, y, layer, !contained);
         }

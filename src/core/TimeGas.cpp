@@ -452,11 +452,3 @@ void updateVolumetricMediaTwiceNotingColumns(const bool staleColumns[MAP_WIDTH])
 uint32_t gasNotesMade() {
     return notePasses;
 }
-
-const int32_t *notedGasLayerColumn(int x) {
-    return gasLayer + paddedIndex(x, 0);
-}
-
-const uint16_t *notedGasVolumeColumn(int x) {
-    return oldVolume + paddedIndex(x, 0);
-}
