@@ -322,8 +322,7 @@ static bool anyFleeingMonsterInView() {
     for (const creature *monst : monsterRoster()) {
         const position at = monst->location;
         if (!(monst->bookkeepingFlags & MARK_DIED) && monst->state == STATE_FLEEING &&
-            coordinatesAreInMap(at.x, at.y) &&
-            (pmap[at.x][at.y].cellFlags & CELL_IN_VIEW)) {
+            coordinatesAreInMap(at.x, at.y) && (pmap[at.x][at.y].cellFlags & CELL_IN_VIEW)) {
             return true;
         }
     }

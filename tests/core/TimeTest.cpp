@@ -462,9 +462,9 @@ std::vector<creature *> creaturesByNodeWalk() {
 }
 
 // Monsters arrive at the head of the list, die, are unlinked for good or linked back, move to
-// another list and back; `monsters` becomes another list or none for a while, and a list is emptied by
-// assignment. After each change, and after a change that the roster may miss if it were kept
-// too long, the kept roster is the plain walk of the nodes.
+// another list and back; `monsters` becomes another list or none for a while, and a list is emptied
+// by assignment. After each change, and after a change that the roster may miss if it were kept too
+// long, the kept roster is the plain walk of the nodes.
 TEST_F(TimeTest, TheKeptRosterIsThePlainWalkOfTheListAfterRandomChanges) {
     game.placePlayer(1, 1);
     std::mt19937 random(20261228);
