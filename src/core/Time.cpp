@@ -67,14 +67,52 @@ static constexpr int16_t TICKS_PER_TURN = 100;
 // ---------------------------------------------------------------------------------------------
 // Walking the monster list while the walk changes it
 
-// Calls f on every living creature of `monsters` in list order.
+// The creatures of `monsters` in list order, dead ones included, kept while the list's nodes
+// stand as they were when it was taken: the same list, the same first node, and no node linked
+// into or unlinked from any creature list since (a list's nodes change only through those). A
+// walk of the kept vector reads the creatures the node walk would, without chasing the nodes.
+struct keptMonsterRoster {
+    std::vector<creature *> creatures;
+    const creatureList *list = nullptr;
+    const creatureListNode *head = nullptr;
+    uint64_t insertions = 0;
+    uint64_t removals = 0;
+    bool taken = false;
+
+    bool current() const {
+        return taken && list == monsters && head == monsters->head &&
+               insertions == creatureListInsertions && removals == creatureListRemovals;
+    }
+};
+static keptMonsterRoster keptRoster;
+
+const std::vector<creature *> &monsterRoster() {
+    static const std::vector<creature *> none;
+    if (monsters == nullptr) {
+        return none;
+    }
+    if (!keptRoster.current()) {
+        keptRoster.creatures.clear();
+        for (creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
+            keptRoster.creatures.push_back(node->monst);
+        }
+        keptRoster.list = monsters;
+        keptRoster.head = monsters->head;
+        keptRoster.insertions = creatureListInsertions;
+        keptRoster.removals = creatureListRemovals;
+        keptRoster.taken = true;
+    }
+    return keptRoster.creatures;
+}
+
+// Calls f on every living creature of `monsters` in list order. f must link no creature into a
+// list and unlink none (it may kill: the dead are only marked).
 template <typename F>
 static void forEachLivingMonster(F f) {
-    if (monsters == nullptr) {
-        return;
-    }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        f(nextCreature(&it));
+    for (creature *monst : monsterRoster()) {
+        if (!(monst->bookkeepingFlags & MARK_DIED)) {
+            f(monst);
+        }
     }
 }
 
@@ -98,14 +136,27 @@ class monsterPass {
 public:
     // The living creatures of the list, in order; the vector is taken from those of earlier
     // passes, so that a pass allocates nothing.
-    monsterPass() : list(monsters), removals(creatureListRemovals) {
+    monsterPass() : monsterPass([](creature *) {}) {}
+    // The same, calling `taking` on each creature as it is taken: the same as calling it on every
+    // living creature in list order just before the pass. `taking` must change no creature's
+    // death and no list.
+    template <typename F>
+    explicit monsterPass(F taking) : list(monsters), removals(creatureListRemovals) {
         std::vector<std::vector<creature *>> &spare = spareVectors();
         if (!spare.empty()) {
             creatures = std::move(spare.back());
             spare.pop_back();
-            creatures.clear();
         }
-        forEachLivingMonster([this](creature *monst) { creatures.push_back(monst); });
+        const std::vector<creature *> &roster = monsterRoster();
+        creatures.resize(roster.size());
+        size_t taken = 0;
+        for (creature *monst : roster) {
+            if (!(monst->bookkeepingFlags & MARK_DIED)) {
+                taking(monst);
+                creatures[taken++] = monst;
+            }
+        }
+        creatures.resize(taken);
     }
     ~monsterPass() { spareVectors().push_back(std::move(creatures)); }
     monsterPass(const monsterPass &) = delete;
@@ -268,14 +319,10 @@ static void playerSuffersPoison() {
 }
 
 static bool anyFleeingMonsterInView() {
-    if (monsters == nullptr) {
-        return false;
-    }
-    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
-        const creature *monst = nextCreature(&it);
+    for (const creature *monst : monsterRoster()) {
         const position at = monst->location;
-        if (monst->state == STATE_FLEEING && coordinatesAreInMap(at.x, at.y) &&
-            (pmap[at.x][at.y].cellFlags & CELL_IN_VIEW)) {
+        if (!(monst->bookkeepingFlags & MARK_DIED) && monst->state == STATE_FLEEING &&
+            coordinatesAreInMap(at.x, at.y) && (pmap[at.x][at.y].cellFlags & CELL_IN_VIEW)) {
             return true;
         }
     }
@@ -357,8 +404,7 @@ static bool environmentUpdate(bool *paused) {
 
 // The monsters whose countdown has run out act; false when the game ended meanwhile, with the
 // player's countdown already lowered.
-static bool monstersAct(int16_t soonest) {
-    monsterPass pass;
+static bool monstersAct(int16_t soonest, monsterPass &pass) {
     for (;;) {
         if (tavrin.gameEnded) {
             player.ticksToNextTurn -= soonest;
@@ -392,18 +438,26 @@ static bool monstersAct(int16_t soonest) {
 static bool timePasses(bool *paused) {
     while (player.ticksToNextTurn > 0) {
         const int16_t soonest = soonestEvent();
-        forEachLivingMonster([soonest](creature *monst) { monst->ticksToNextTurn -= soonest; });
+        const auto countDown = [soonest](creature *monst) { monst->ticksToNextTurn -= soonest; };
         const int16_t environment = (int16_t)(tavrin.ticksUntilEnvironmentUpdate - soonest);
         if (environment <= 0) {
+            forEachLivingMonster(countDown);
             tavrin.ticksUntilEnvironmentUpdate = (int16_t)(environment + TICKS_PER_TURN);
             if (!environmentUpdate(paused)) {
                 return false;
             }
+            monsterPass pass;
+            if (!monstersAct(soonest, pass)) {
+                return false;
+            }
         } else {
+            // Nothing comes between the countdown and the monsters' pass, so the pass counts
+            // down each creature as it takes it.
             tavrin.ticksUntilEnvironmentUpdate = environment;
-        }
-        if (!monstersAct(soonest)) {
-            return false;
+            monsterPass pass(countDown);
+            if (!monstersAct(soonest, pass)) {
+                return false;
+            }
         }
         player.ticksToNextTurn -= soonest;
         if (tavrin.gameEnded) {

@@ -3,6 +3,8 @@
 // statuses and hunger, and searching.
 #pragma once
 
+#include <vector>
+
 #include "Light.h"
 #include "Varnok.h"
 
@@ -17,6 +19,10 @@ void playerTurnEnded();
 void playerRecoversFromAttacking(bool anAttackHit);
 // The environment clock takes the player's countdown; after a level change.
 void synchronizePlayerTimeState();
+// The creatures of `monsters` in list order, the dead included, as the turn walks them: kept
+// between walks while no node is linked into or unlinked from a creature list and `monsters` is
+// the same list with the same first node. Valid until the next such change.
+const std::vector<creature *> &monsterRoster();
 // Keeps the scent clock inside 16 bits: the clock and every visited level's scent fall by 15000.
 void resetScentTurnNumber();
 

@@ -2,6 +2,9 @@
 // the walk over a monster list that the walk changes, and the levitation warning.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "Grid.h"
 #include "IO.h"
 #include "Light.h"
@@ -445,6 +448,100 @@ TEST_F(TimeTest, AMonsterThatLeavesDuringItsTurnGetsNoGradualEffects) {
     EXPECT_EQ(std::count(turnLog.begin(), turnLog.end(), "monstersTurn rat"), 1);
     EXPECT_EQ(std::count(turnLog.begin(), turnLog.end(), "applyGradual rat 0"), 0);
     removeCreature(&away, rat);
+}
+
+// The creatures of `monsters` by a plain walk of its nodes, the dead included.
+std::vector<creature *> creaturesByNodeWalk() {
+    std::vector<creature *> walked;
+    if (monsters != nullptr) {
+        for (const creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
+            walked.push_back(node->monst);
+        }
+    }
+    return walked;
+}
+
+// Monsters arrive at the head of the list, die, are unlinked for good or linked back, move to
+// another list and back; `monsters` becomes another list or none for a while, and a list is emptied
+// by assignment. After each change, and after a change that the roster may miss if it were kept too
+// long, the kept roster is the plain walk of the nodes.
+TEST_F(TimeTest, TheKeptRosterIsThePlainWalkOfTheListAfterRandomChanges) {
+    game.placePlayer(1, 1);
+    std::mt19937 random(20261228);
+    creatureList *const own = monsters;
+    creatureList elsewhere = createCreatureList();
+    std::vector<creature *> inOwn;
+    std::vector<creature *> inElsewhere;
+    const auto addOne = [&]() {
+        inOwn.push_back(game.addMonster((int16_t)(2 + random() % 10), 6, MONSTER_RAT));
+    };
+    for (int i = 0; i < 12; i++) {
+        addOne();
+    }
+    ASSERT_EQ(monsterRoster(), creaturesByNodeWalk());
+    for (int step = 1; step <= 400; step++) {
+        switch (random() % 9) {
+        case 0: // a newcomer at the head of the list
+            if (monsters == own && inOwn.size() < 40) {
+                addOne();
+            }
+            break;
+        case 1: // a death, which leaves the node in place
+            if (!inOwn.empty()) {
+                inOwn[random() % inOwn.size()]->bookkeepingFlags |= MARK_DIED;
+            }
+            break;
+        case 2:
+        case 3: { // one unlinked from the list and linked into the other
+            const bool fromOwn = random() % 2;
+            std::vector<creature *> &from = fromOwn ? inOwn : inElsewhere;
+            std::vector<creature *> &to = fromOwn ? inElsewhere : inOwn;
+            if (from.empty()) {
+                break;
+            }
+            const size_t index = random() % from.size();
+            creature *monst = from[index];
+            ASSERT_TRUE(removeCreature(fromOwn ? own : &elsewhere, monst));
+            prependCreature(fromOwn ? &elsewhere : own, monst);
+            from.erase(from.begin() + (ptrdiff_t)index);
+            to.push_back(monst);
+            break;
+        }
+        case 4: // one unlinked and at once linked back at the head: the same count of nodes
+            if (!inOwn.empty()) {
+                creature *monst = inOwn[random() % inOwn.size()];
+                ASSERT_TRUE(removeCreature(own, monst));
+                prependCreature(own, monst);
+            }
+            break;
+        case 5: // another list is the level's, or none
+            monsters = monsters == own ? (random() % 3 ? &elsewhere : nullptr) : own;
+            break;
+        case 6: { // a list emptied by assignment while its nodes are held elsewhere
+            if (monsters == own) {
+                const creatureList held = *own;
+                *own = creatureList{};
+                ASSERT_EQ(monsterRoster(), creaturesByNodeWalk()) << "after step " << step;
+                *own = held;
+            }
+            break;
+        }
+        case 7: // one unlinked for good, as the dead are at the end of a turn
+            if (!inOwn.empty()) {
+                const size_t index = random() % inOwn.size();
+                ASSERT_TRUE(removeCreature(own, inOwn[index]));
+                inOwn.erase(inOwn.begin() + (ptrdiff_t)index);
+            }
+            break;
+        default: // nothing changes: the roster is asked again
+            break;
+        }
+        ASSERT_EQ(monsterRoster(), creaturesByNodeWalk()) << "after step " << step;
+    }
+    monsters = own;
+    for (creature *monst : inElsewhere) {
+        removeCreature(&elsewhere, monst);
+    }
 }
 
 TEST(TimeRecovery, AnAttackCostsByTheWeapon) {
