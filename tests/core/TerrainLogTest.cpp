@@ -211,8 +211,7 @@ void disturbTheMap(uint32_t roll) {
 
 // Scripted commands on a new game of the seed taken to the depth: steps, searches and rests, the
 // stairs down now and then, and the map disturbed every few commands, until the commands are
-// spent or the player dies. The player levitates, so that stepping sets off no terrain under it
-// (a burning floor that sets itself off again under a creature standing in it would never end).
+// spent or the player dies.
 void playScripted(watchedTurns &watched, uint64_t seed, int16_t depth, int commands) {
     startTestGame(seed);
     scripted = (uint32_t)(seed * 41 + (uint64_t)depth);
@@ -225,7 +224,6 @@ void playScripted(watchedTurns &watched, uint64_t seed, int16_t depth, int comma
     }
     static const char keys[] = "hjklyubnhjklyubnzzszhjkl";
     for (int n = 0; n < commands && !tavrin.gameEnded; n++) {
-        player.status[STATUS_LEVITATING] = 1000;
         const uint32_t roll = nextScripted();
         if (roll % 29 == 0) {
             executeKeystroke('>', false, false);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Architect.h"
 #include "Items.h"
 #include "Light.h"
 #include "Math.h"
@@ -288,6 +289,35 @@ TEST_F(TerrainEffectsTest, ABurningCreatureSetsFireToFlammableGround) {
     EXPECT_EQ(drawsOf([&] { applyInstantTileEffectsToCreature(goblin); }), 0u)
         << "the ground always ignites";
     EXPECT_EQ(spawnLog, (std::vector<featureSpawn>{{12, 6, tileCatalog[184].burnFeature}}));
+}
+
+// Stirring brimstone bursts into flame under the player once and is gone; the flames burn down to
+// brimstone at rest. Before, the brimstone stayed under the flames, the flames set it off again
+// under the player, and so on until the stack ran out.
+TEST_F(TerrainEffectsTest, StirringBrimstoneBurstsIntoFlameOnceAndRestsWhenTheFlamesDie) {
+    constexpr int32_t STIRRING_BRIMSTONE = 98;
+    constexpr int32_t SULFUROUS_FLAMES = 161;
+    turnCalls.spawnDungeonFeature = spawnDungeonFeature;
+    turnCalls.updateVision = [](bool) {};
+    for (const bool byFire : {false, true}) {
+        SCOPED_TRACE(byFire ? "set alight" : "stepped on");
+        setTile(12, 6, LAYER_SURFACE, TILE_NOTHING);
+        setTile(12, 6, LAYER_LIQUID, STIRRING_BRIMSTONE);
+        game.placePlayer(12, 6);
+        if (byFire) {
+            exposeTileToFire(12, 6, true);
+        } else {
+            applyInstantTileEffectsToCreature(&player);
+        }
+        EXPECT_EQ(pmap[12][6].terrainLayers[LAYER_LIQUID], TILE_NOTHING);
+        EXPECT_EQ(pmap[12][6].terrainLayers[LAYER_SURFACE], SULFUROUS_FLAMES);
+        EXPECT_EQ(player.status[STATUS_BURNING], 7);
+
+        promoteTile(12, 6, LAYER_SURFACE, false);
+        EXPECT_EQ(pmap[12][6].terrainLayers[LAYER_SURFACE], TILE_NOTHING);
+        EXPECT_EQ(pmap[12][6].terrainLayers[LAYER_LIQUID], TILE_BRIMSTONE);
+        player.status[STATUS_BURNING] = 0;
+    }
 }
 
 TEST_F(TerrainEffectsTest, ThePlayerFindsASecretTrapUnderfoot) {

@@ -613,11 +613,13 @@ constexpr tileType tileCatalog[NUMBER_TILETYPES] = {
     {.glyph = 0, .layerPriority = 90, .burnFeature = 100, .glowLightId = DARKNESS_PATCH_LIGHT,
      .description = "a patch of shadows",
      .flavorText = "the shadows gather thickly here; a good place to stay unseen."},
-    // 98: stirring: bursts into sulfurous flame (feature 104) under a step, a dropped item or fire
+    // 98: stirring: bursts into sulfurous flame (feature 104) under a step, a dropped item or fire,
+    // and is gone from its layer until its flames (tile 161) burn down to brimstone at rest. Were
+    // it to stay, the flames would set it off again under whoever stands in them, without end.
     {.glyph = 249, .foreColor = &brimstoneForeColor, .backColor = &brimstoneBackColor,
      .layerPriority = 40, .ignitionChance = 100, .burnFeature = 104, .promoteFeature = 104,
      .terrainFlags = TERRAIN_FIRE_HAZARD | TERRAIN_FLAMMABLE,
-     .mechanismFlags = MECH_PROMOTES_ON_CREATURE | MECH_PROMOTES_ON_ITEM,
+     .mechanismFlags = MECH_PROMOTES_ON_CREATURE | MECH_PROMOTES_ON_ITEM | MECH_VANISHES_ON_PROMOTION,
      .description = "hissing brimstone",
      .flavorText = "the jagged brimstone hisses and spits ominously as it crunches under your feet."},
     // 99 TILE_BRIMSTONE: at rest, but soon stirs again (feature 66)
