@@ -172,13 +172,15 @@ struct fieldOfViewChanges {
 constexpr uint32_t CELL_SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
                                                CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT |
                                                CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
+// A cell in view is seen when its light, negative channels counted as 0, sums to more than this.
+constexpr int32_t VISIBILITY_THRESHOLD = 50;
 // Whether a cell in view whose light is this is lit enough to be seen, clairvoyance not darkening
-// it: its channels, negative ones counted as 0, sum to more than 50.
+// it.
 inline bool lightIsEnoughToSee(const int16_t light[3]) {
     const int32_t red = light[0] > 0 ? light[0] : 0;
     const int32_t green = light[1] > 0 ? light[1] : 0;
     const int32_t blue = light[2] > 0 ? light[2] : 0;
-    return red + green + blue > 50;
+    return red + green + blue > VISIBILITY_THRESHOLD;
 }
 // A set of map cells, a bit a cell in the order of pmap's cells (x * MAP_HEIGHT + y).
 struct sensedCellSet {

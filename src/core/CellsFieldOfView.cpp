@@ -11,21 +11,10 @@
 #include "Math.h"
 #include "Time.h"
 
-// A cell in view is seen when its light, negative channels counted as 0, sums to more than this.
-static constexpr int32_t VISIBILITY_THRESHOLD = 50;
-
 // The terrain that a newly sensed cell must lack to count toward an ally's experience.
 static constexpr uint32_t EXPLORATION_BLOCKING_TERRAIN =
     TERRAIN_BLOCKS_MOVEMENT | TERRAIN_FIRE_HAZARD | TERRAIN_FALLS_THROUGH | TERRAIN_LAVA |
     TERRAIN_FIRE | TERRAIN_DEEP_WATER | TERRAIN_TRAP;
-
-static bool cellIsLitEnough(const lightCell &cell) {
-    const int16_t *light = cell.currentLight;
-    const int32_t red = light[0] > 0 ? light[0] : 0;
-    const int32_t green = light[1] > 0 ? light[1] : 0;
-    const int32_t blue = light[2] > 0 ? light[2] : 0;
-    return red + green + blue > VISIBILITY_THRESHOLD;
-}
 
 static bool lightChanged(const lightCell &cell) {
     return memcmp(cell.currentLight, cell.previousLight, sizeof(cell.currentLight)) != 0;
@@ -125,7 +114,7 @@ struct cellDisplay {
     // True when the cell is to be redrawn.
     [[gnu::always_inline]] bool redraws(int x, int y, mapCell &cell, const lightCell &light) const {
         uint32_t &flags = cell.cellFlags;
-        if ((flags & CELL_IN_VIEW) && cellIsLitEnough(light) &&
+        if ((flags & CELL_IN_VIEW) && lightIsEnoughToSee(light.currentLight) &&
             !(flags & CELL_CLAIRVOYANT_DARKENED)) {
             flags |= CELL_VISIBLE;
         }
