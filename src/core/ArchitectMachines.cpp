@@ -209,6 +209,7 @@ public:
 private:
     bool findInterior(bool *callFails);
     bool findAreaInterior();
+    void measureDistancesFromOrigin(int interiorSize);
     bool buildFeature(const blueprintFeature &feature);
     bool buildInstances(const blueprintFeature &feature, const int16_t distanceBound[2],
                         int16_t *instances);
@@ -365,12 +366,14 @@ bool machineBuilder::build() {
         (bp->blueprintFlags & BLUEPRINT_VESTIBULE) ? vaultAwaitingVestibule : 0;
     const uint32_t machineFlag =
         (bp->blueprintFlags & BLUEPRINT_ROOM) ? CELL_IN_ROOM_MACHINE : CELL_IN_AREA_MACHINE;
+    int interiorSize = 0;
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
             if (!ws->interior[i][j]) {
                 continue;
             }
             interiorCells.add(i, j);
+            interiorSize++;
             mapCell &cell = pmap[i][j];
             cell.cellFlags |= machineFlag;
             cell.machineId = (uint16_t)machineNumber;
@@ -388,8 +391,7 @@ bool machineBuilder::build() {
 
     // The near and far bounds: the distances within which the nearest quarter and from which
     // the farthest quarter of the interior lie.
-    fillGrid(distanceMap, 0);
-    calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
+    measureDistancesFromOrigin(interiorSize);
     int16_t cellCount = 0;
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
@@ -463,6 +465,37 @@ bool machineBuilder::build() {
         appendSlots(parentSpawnedMonsters, ws->spawnedMonsters);
     }
     return true;
+}
+
+// The walking distances from the origin, as calculateDistances gives them wherever a test can
+// tell them apart. Unless a feature may stand anywhere on the level, a distance is read only at an
+// interior cell (the bounds, the candidates) or at an open neighbour of a wall beside the interior,
+// where only the least of the neighbours' distances counts. A walk that measures every cell up to
+// some distance D, every interior cell among them, and leaves the rest unreached, then decides
+// every test as the full walk does: the bounds are interior distances, at most D, so a neighbour
+// beyond D either loses to a measured neighbour or leaves the wall beyond the near bound and within
+// the others, as its true distance would.
+// The walk is asked for the interior's count and a margin for the cells outside it that lie nearer
+// than its far side (mostly the passage at a room's door); where that falls short of an interior
+// cell, the full walk follows.
+void machineBuilder::measureDistancesFromOrigin(int interiorSize) {
+    constexpr int NEAREST_MARGIN = 40;
+    bool anywhere = false;
+    for (int f = 0; f < bp->featureCount && f < MAX_BLUEPRINT_FEATURES; f++) {
+        anywhere = anywhere || (bp->features[f].featureFlags & FEATURE_ANYWHERE_ON_LEVEL);
+    }
+    if (!anywhere) {
+        calculateNearestDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr,
+                                  true, true, interiorSize + NEAREST_MARGIN);
+        bool everyInteriorCell = true;
+        interiorCells.forEach([&](int16_t x, int16_t y) {
+            everyInteriorCell = everyInteriorCell && distanceMap[x][y] < UNREACHED;
+        });
+        if (everyInteriorCell) {
+            return;
+        }
+    }
+    calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
 }
 
 bool machineBuilder::buildFeature(const blueprintFeature &feature) {
