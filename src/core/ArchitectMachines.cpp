@@ -467,35 +467,12 @@ bool machineBuilder::build() {
     return true;
 }
 
-// The walking distances from the origin, as calculateDistances gives them wherever a test can
-// tell them apart. Unless a feature may stand anywhere on the level, a distance is read only at an
-// interior cell (the bounds, the candidates) or at an open neighbour of a wall beside the interior,
-// where only the least of the neighbours' distances counts. A walk that measures every cell up to
-// some distance D, every interior cell among them, and leaves the rest unreached, then decides
-// every test as the full walk does: the bounds are interior distances, at most D, so a neighbour
-// beyond D either loses to a measured neighbour or leaves the wall beyond the near bound and within
-// the others, as its true distance would.
-// The walk is asked for the interior's count and a margin for the cells outside it that lie nearer
-// than its far side (mostly the passage at a room's door); where that falls short of an interior
-// cell, the full walk follows.
 void machineBuilder::measureDistancesFromOrigin(int interiorSize) {
-    constexpr int NEAREST_MARGIN = 40;
     bool anywhere = false;
     for (int f = 0; f < bp->featureCount && f < MAX_BLUEPRINT_FEATURES; f++) {
         anywhere = anywhere || (bp->features[f].featureFlags & FEATURE_ANYWHERE_ON_LEVEL);
     }
-    if (!anywhere) {
-        calculateNearestDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr,
-                                  true, true, interiorSize + NEAREST_MARGIN);
-        bool everyInteriorCell = true;
-        interiorCells.forEach([&](int16_t x, int16_t y) {
-            everyInteriorCell = everyInteriorCell && distanceMap[x][y] < UNREACHED;
-        });
-        if (everyInteriorCell) {
-            return;
-        }
-    }
-    calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
+    measureMachineDistances(distanceMap, originX, originY, ws->interior, interiorSize, anywhere);
 }
 
 bool machineBuilder::buildFeature(const blueprintFeature &feature) {
@@ -864,6 +841,29 @@ void addMachines() {
             tavrin.rewardRoomCount++;
         }
     }
+}
+
+void measureMachineDistances(grid distanceMap, int16_t originX, int16_t originY, charGrid interior,
+                             int interiorSize, bool featureAnywhere) {
+    // The walk is asked for the interior's count and a margin for the cells outside it that lie
+    // nearer than its far side (mostly the passage at a room's door); where that falls short of
+    // an interior cell, the full walk follows.
+    constexpr int NEAREST_MARGIN = 40;
+    if (!featureAnywhere) {
+        calculateNearestDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr,
+                                  true, true, interiorSize + NEAREST_MARGIN);
+        bool everyInteriorCell = true;
+        for (int x = 0; x < MAP_WIDTH && everyInteriorCell; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                everyInteriorCell =
+                    everyInteriorCell && !(interior[x][y] && distanceMap[x][y] >= UNREACHED);
+            }
+        }
+        if (everyInteriorCell) {
+            return;
+        }
+    }
+    calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
 }
 
 bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t originY,
