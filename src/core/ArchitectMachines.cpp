@@ -126,6 +126,29 @@ void giveBackLevelBackup(mapCell (*backup)[MAP_HEIGHT]) {
     }
 }
 
+// measureMachineDistances for an interior whose cells forEachInteriorCell(visit) visits.
+template <typename interiorWalk>
+void measureDistancesOfInterior(grid distanceMap, int16_t originX, int16_t originY,
+                                int interiorSize, bool featureAnywhere,
+                                const interiorWalk &forEachInteriorCell) {
+    // The walk is asked for the interior's count and a margin for the cells outside it that lie
+    // nearer than its far side (mostly the passage at a room's door); where that falls short of
+    // an interior cell, the full walk follows.
+    constexpr int NEAREST_MARGIN = 40;
+    if (!featureAnywhere) {
+        calculateNearestDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr,
+                                  true, true, interiorSize + NEAREST_MARGIN);
+        bool everyInteriorCell = true;
+        forEachInteriorCell([&](int16_t x, int16_t y) {
+            everyInteriorCell = everyInteriorCell && distanceMap[x][y] < UNREACHED;
+        });
+        if (everyInteriorCell) {
+            return;
+        }
+    }
+    calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
+}
+
 // Per machine number of the level last built: the machine a door guard was built for.
 int16_t guardedVaults[MAX_MACHINE_NUMBER + 1];
 // The machine whose feature is building a door guard now; 0 when none is.
@@ -503,7 +526,8 @@ void machineBuilder::measureDistancesFromOrigin(int interiorSize) {
     for (int f = 0; f < bp->featureCount && f < MAX_BLUEPRINT_FEATURES; f++) {
         anywhere = anywhere || (bp->features[f].featureFlags & FEATURE_ANYWHERE_ON_LEVEL);
     }
-    measureMachineDistances(distanceMap, originX, originY, ws->interior, interiorSize, anywhere);
+    measureDistancesOfInterior(distanceMap, originX, originY, interiorSize, anywhere,
+                               [&](const auto &visit) { interiorCells.forEach(visit); });
 }
 
 bool machineBuilder::buildFeature(const blueprintFeature &feature) {
@@ -890,25 +914,16 @@ void addMachines() {
 
 void measureMachineDistances(grid distanceMap, int16_t originX, int16_t originY, charGrid interior,
                              int interiorSize, bool featureAnywhere) {
-    // The walk is asked for the interior's count and a margin for the cells outside it that lie
-    // nearer than its far side (mostly the passage at a room's door); where that falls short of
-    // an interior cell, the full walk follows.
-    constexpr int NEAREST_MARGIN = 40;
-    if (!featureAnywhere) {
-        calculateNearestDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr,
-                                  true, true, interiorSize + NEAREST_MARGIN);
-        bool everyInteriorCell = true;
-        for (int x = 0; x < MAP_WIDTH && everyInteriorCell; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                everyInteriorCell =
-                    everyInteriorCell && !(interior[x][y] && distanceMap[x][y] >= UNREACHED);
-            }
-        }
-        if (everyInteriorCell) {
-            return;
-        }
-    }
-    calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
+    measureDistancesOfInterior(distanceMap, originX, originY, interiorSize, featureAnywhere,
+                               [&](const auto &visit) {
+                                   for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                                       for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                                           if (interior[x][y]) {
+                                               visit(x, y);
+                                           }
+                                       }
+                                   }
+                               });
 }
 
 bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t originY,
