@@ -19,7 +19,6 @@ int16_t blobHeight = 0;
 // The stages run in this order and each draws from the gameplay stream: their order is part of
 // what a level's seed produces.
 void digDungeon() {
-    const levelBackupHold backups; // the machines of every stage share their level backups
     carveRoomsAndCorridors();
     designAndFillLakes();
     runAutogenerators(false);

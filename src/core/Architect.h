@@ -293,15 +293,6 @@ void abortItemsAndMonsters(item *spawnedItems[MACHINE_SLOT_COUNT],
 // An item of the same category and kind is among the first count entries.
 bool itemIsADuplicate(const item *theItem, item *const *spawnedItems, int16_t count);
 void copyMap(const mapCell from[MAP_WIDTH][MAP_HEIGHT], mapCell to[MAP_WIDTH][MAP_HEIGHT]);
-// While one lives, the level backups of machines that are done are kept for the machines built
-// after them instead of being freed; they are freed when the last hold ends. Holds nest.
-class levelBackupHold {
-public:
-    levelBackupHold();
-    ~levelBackupHold();
-    levelBackupHold(const levelBackupHold &) = delete;
-    levelBackupHold &operator=(const levelBackupHold &) = delete;
-};
 // Fill the item's first free key location with the cell, or with the machine number; with no
 // free entry nothing is added.
 void addLocationToKey(item *theItem, int16_t x, int16_t y, bool consumedHere);

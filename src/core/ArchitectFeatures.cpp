@@ -380,7 +380,6 @@ int16_t autoGeneratorCount(const autoGenerator &gen, int16_t depth) {
 }
 
 void runAutogenerators(bool machinePass) {
-    const levelBackupHold backups;
     const int16_t depth = tavrin.currentDepth;
     for (int i = 1; i < NUMBER_AUTOGENERATORS; i++) {
         const autoGenerator &gen = autoGeneratorCatalog[i];

@@ -78,7 +78,8 @@ struct machineWorkspace {
     charGrid interior;
     charGrid occupied;
     charGrid viewMap;
-    // The level as it stood when the machine began to change it (from takeLevelBackup).
+    // The level as it stood when the machine began to change it: allocated without being
+    // zeroed when it is copied, as nothing reads it before.
     mapCell (*levelBackup)[MAP_HEIGHT];
     item *spawnedItems[MACHINE_SLOT_COUNT];
     item *childItems[MACHINE_SLOT_COUNT];
@@ -93,39 +94,6 @@ struct machineWorkspace {
     creature *carriers[MACHINE_SLOT_COUNT];
     int16_t carrierCount;
 };
-
-// The level backups of the machines being built: one for each machine under construction, as a
-// machine's features build its children while it is built. While a levelBackupHold lives, a
-// backup that its machine is done with is kept for the next machine instead of being freed: a
-// backup is larger than the allocator keeps at hand, so a fresh one has its pages faulted in
-// anew, and a level builds several machines. The last hold to end frees the kept ones.
-struct levelBackupStore {
-    std::vector<mapCell (*)[MAP_HEIGHT]> spare;
-    int holds = 0;
-};
-levelBackupStore backupStore;
-
-// Allocated without being zeroed: nothing reads a backup before the map is copied into it.
-mapCell (*takeLevelBackup())[MAP_HEIGHT] {
-    if (backupStore.spare.empty()) {
-        return static_cast<mapCell(*)[MAP_HEIGHT]>(
-            ::operator new(sizeof(mapCell[MAP_WIDTH][MAP_HEIGHT])));
-    }
-    mapCell(*backup)[MAP_HEIGHT] = backupStore.spare.back();
-    backupStore.spare.pop_back();
-    return backup;
-}
-
-void giveBackLevelBackup(mapCell (*backup)[MAP_HEIGHT]) {
-    if (backup == nullptr) {
-        return;
-    }
-    if (backupStore.holds > 0) {
-        backupStore.spare.push_back(backup);
-    } else {
-        ::operator delete(backup);
-    }
-}
 
 // measureMachineDistances for an interior whose cells forEachInteriorCell(visit) visits.
 template <typename interiorWalk>
@@ -255,7 +223,7 @@ public:
           parentSpawnedMonsters(parentSpawnedMonsters) {}
     ~machineBuilder() {
         freeGrid(distanceMap);
-        giveBackLevelBackup(ws->levelBackup);
+        ::operator delete(ws->levelBackup);
     }
     machineBuilder(const machineBuilder &) = delete;
     machineBuilder &operator=(const machineBuilder &) = delete;
@@ -410,7 +378,8 @@ bool machineBuilder::build() {
     }
 
     if (!ws->levelBackup) {
-        ws->levelBackup = takeLevelBackup();
+        ws->levelBackup = static_cast<mapCell(*)[MAP_HEIGHT]>(
+            ::operator new(sizeof(mapCell[MAP_WIDTH][MAP_HEIGHT])));
     }
     copyMap(pmap, ws->levelBackup);
     prepareInteriorWithMachineFlags(ws->interior, originX, originY, bp->blueprintFlags,
@@ -870,21 +839,7 @@ bool buildAMachineFromBlueprint(const blueprint *bp, int16_t originX, int16_t or
     return builder.build();
 }
 
-levelBackupHold::levelBackupHold() {
-    backupStore.holds++;
-}
-
-levelBackupHold::~levelBackupHold() {
-    if (--backupStore.holds == 0) {
-        for (mapCell(*backup)[MAP_HEIGHT] : backupStore.spare) {
-            ::operator delete(backup);
-        }
-        backupStore.spare.clear();
-    }
-}
-
 void addMachines() {
-    const levelBackupHold backups;
     // Kept as the last analysis: the first room machine then finds the map as analysed here.
     analyzeMapUnlessUnchanged();
     if (tavrin.currentDepth == AMULET_LEVEL) {

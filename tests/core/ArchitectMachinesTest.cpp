@@ -297,7 +297,7 @@ TEST_F(ArchitectMachinesTest, MachineDistancesDecideCandidatesAsTheFullWalkDoes)
             }
         }
     }
-    EXPECT_GT(cutShort, 20);     // most walks end early
+    EXPECT_GT(cutShort, 20);     // many walks end early
     EXPECT_GT(differing, 10000); // and leave many cells unreached
 }
 
@@ -323,31 +323,6 @@ TEST_F(ArchitectMachinesTest, AMachineWhoseLastFeatureFallsShortLeavesNoTrace) {
     EXPECT_TRUE(floorItemList().empty());
     EXPECT_TRUE(liveMonsters().empty());
     EXPECT_EQ(tavrin.lastMachineNumber, 5); // the number stays used
-}
-
-// Under a hold the backup of a machine that was built is kept and taken by the next machine; when
-// that one fails, the level is restored as it stood before it, not as the kept backup last held.
-TEST_F(ArchitectMachinesTest, AFailedMachineRestoresItsOwnLevelFromAKeptBackup) {
-    const blueprint carpeted =
-        areaBlueprint(12, {{.tileId = TILE_CARPET, .countRange = {3, 3}, .minimumCount = 3}});
-    const blueprint failing =
-        areaBlueprint(20, {
-                              {.tileId = TILE_CARPET, .countRange = {4, 4}, .minimumCount = 4},
-                              // Only the origin can take this one, and two are needed.
-                              {.tileId = TILE_CARPET,
-                               .countRange = {2, 2},
-                               .minimumCount = 2,
-                               .featureFlags = FEATURE_AT_ORIGIN},
-                          });
-    const levelBackupHold backups;
-    for (int round = 0; round < 3; round++) {
-        ASSERT_TRUE(buildAMachineFromBlueprint(&carpeted, (int16_t)(12 + 6 * round), 7, nullptr,
-                                               nullptr, nullptr));
-        const mapSnapshot before = snapshotMap();
-        EXPECT_FALSE(buildAMachineFromBlueprint(&failing, (int16_t)(14 + 6 * round), 13, nullptr,
-                                                nullptr, nullptr));
-        EXPECT_EQ(differencesFrom(before), std::vector<std::string>{}) << "round " << round;
-    }
 }
 
 TEST_F(ArchitectMachinesTest, MachineNumbersStopAtTheirLimitInsteadOfWrapping) {
