@@ -1,4 +1,5 @@
 // The screen buffer: drawing cells and text into it, overlays, and committing it to the console.
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -50,18 +51,24 @@ void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *fo
     if (tavrin.gameEnded || tavrin.fastForwarding || !onScreen(x, y)) {
         return;
     }
-    displayStreamScope stream;
-
     // Draws in this order: the shared parts, then the fore channels, then the back channels.
-    // The order decides what the display stream gives, and so how colours shimmer.
-    const int foreShared = rand_range(0, foreColor->sharedJitter);
-    const int backShared = rand_range(0, backColor->sharedJitter);
-    const int foreRed = rand_range(0, foreColor->redJitter);
-    const int foreGreen = rand_range(0, foreColor->greenJitter);
-    const int foreBlue = rand_range(0, foreColor->blueJitter);
-    const int backRed = rand_range(0, backColor->redJitter);
-    const int backGreen = rand_range(0, backColor->greenJitter);
-    const int backBlue = rand_range(0, backColor->blueJitter);
+    // The order decides what the display stream gives, and so how colours shimmer. A random part
+    // of zero or less draws nothing (rand_range returns at once), so colours without random
+    // parts, the usual case, touch no stream and skip the draws.
+    int foreShared = 0, backShared = 0;
+    int foreRed = 0, foreGreen = 0, foreBlue = 0;
+    int backRed = 0, backGreen = 0, backBlue = 0;
+    if (colorHasRandomParts(foreColor) || colorHasRandomParts(backColor)) {
+        displayStreamScope stream;
+        foreShared = rand_range(0, foreColor->sharedJitter);
+        backShared = rand_range(0, backColor->sharedJitter);
+        foreRed = rand_range(0, foreColor->redJitter);
+        foreGreen = rand_range(0, foreColor->greenJitter);
+        foreBlue = rand_range(0, foreColor->blueJitter);
+        backRed = rand_range(0, backColor->redJitter);
+        backGreen = rand_range(0, backColor->greenJitter);
+        backBlue = rand_range(0, backColor->blueJitter);
+    }
 
     const int16_t fore[3] = {
         clampPercent((int16_t)(foreColor->red + foreRed + foreShared)),
@@ -134,18 +141,22 @@ static void sendCell(int x, int y) {
 }
 
 void commitDraws() {
-    // Finds the changed rows in memory order first, so that an unchanged screen costs one quick
+    // Finds the changed cells in memory order first, so that an unchanged screen costs one quick
     // pass. A column whose bytes all equal those last sent holds no changed cell; one that differs
-    // anywhere (padding included) is looked at cell by cell.
-    bool rowChanged[SCREEN_HEIGHT] = {};
+    // anywhere (padding included) is looked at cell by cell, and each changed cell is noted in its
+    // row's bits. Nothing writes either picture between the finding and the sending but the
+    // sending of each noted cell itself, so the noted cells are exactly the cells that differ.
+    static_assert(SCREEN_WIDTH <= 128, "a row's changed cells fit in two words");
+    uint64_t changedInRow[SCREEN_HEIGHT][2] = {};
     bool anyChanged = false;
     for (int x = 0; x < SCREEN_WIDTH; x++) {
         if (memcmp(displayBuffer[x], lastCommittedBuffer[x], sizeof displayBuffer[x]) == 0) {
             continue;
         }
+        const uint64_t bit = (uint64_t)1 << (x % 64);
         for (int y = 0; y < SCREEN_HEIGHT; y++) {
             if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
-                rowChanged[y] = true;
+                changedInRow[y][x / 64] |= bit;
                 anyChanged = true;
             } else {
                 // The console shows this cell already: its whole bytes are kept, so that the
@@ -157,14 +168,12 @@ void commitDraws() {
     if (!anyChanged) {
         return;
     }
-    // Sends row by row: the order in which a console receives the cells.
+    // Sends row by row, each row from left to right: the order in which a console receives the
+    // cells.
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
-        if (!rowChanged[y]) {
-            continue;
-        }
-        for (int x = 0; x < SCREEN_WIDTH; x++) {
-            if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
-                sendCell(x, y);
+        for (int word = 0; word < 2; word++) {
+            for (uint64_t cells = changedInRow[y][word]; cells != 0; cells &= cells - 1) {
+                sendCell(word * 64 + std::countr_zero(cells), y);
             }
         }
     }

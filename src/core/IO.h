@@ -71,6 +71,11 @@ void stripShiftFromMovementKeystroke(int32_t *keyCode);
 // Colours (IOColors.cpp). All arithmetic is on 16-bit components with division truncating
 // toward zero.
 
+// Whether resolving the colour draws: a random part of zero or less draws nothing.
+inline bool colorHasRandomParts(const color *c) {
+    return c->redJitter > 0 || c->greenJitter > 0 || c->blueJitter > 0 || c->sharedJitter > 0;
+}
+
 void applyColorMultiplier(color *base, const color *multiplier);
 // Moves every component toward other's by weight percent; dances when either dances.
 void applyColorAverage(color *base, const color *other, int16_t weight);
@@ -182,6 +187,10 @@ void displayCombatText();
 // on the display stream. Remembers the cell's picture the first time it is drawn out of sight.
 void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
                        color *returnBackColor);
+// The same by the general rule for every cell, without the shortcut for seen terrain alone (a
+// test compares the two).
+void getCellAppearanceInFull(int16_t x, int16_t y, displayGlyph *returnGlyph,
+                             color *returnForeColor, color *returnBackColor);
 // Forgets what the appearance keeps of each cell's terrain (its picture and whether its colours
 // dance), so that the next appearance of a cell works it out again from the cell.
 void forgetKeptTerrainLooks();

@@ -215,13 +215,96 @@ static void multiplyBoth(color *fore, color *back, bool foreToo, const color *mu
     applyColorMultiplier(back, multiplier);
 }
 
+// Whether a cell's appearance is that of seen terrain alone, worked out by plainTerrainAppearance:
+// the cell is visible and not a magic-mapped cell yet undiscovered, holds no creature, dormant or
+// not, no item and not the player, lies off the travel path and under no coloured gas, and no
+// state of the player or the view changes the picture (hallucination, colour effects off, being
+// under water, the all-seeing view, the stealth range).
+static bool showsPlainTerrain(const mapCell &cell) {
+    static constexpr uint32_t OCCUPIED_OR_PATH =
+        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
+    const uint32_t flags = cell.cellFlags;
+    const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
+    return (flags & CELL_VISIBLE) && !(flags & OCCUPIED_OR_PATH) &&
+           ((flags & CELL_DISCOVERED) || !(flags & CELL_MAGIC_MAPPED)) &&
+           !(gasTile && tileCatalog[gasTile].backColor) &&
+           player.status[STATUS_HALLUCINATING] <= 0 && !tavrin.colorEffectsDisabled &&
+           !tavrin.playerSubmerged && !tavrin.omniscientView && !tavrin.displayStealthRange;
+}
+
+// One colour of a picture lit by the cell's light multiplier and baked with its random values,
+// in one step: each component multiplied as applyColorMultiplier does, then each channel's part
+// and the shared part scaled by the values as bakeTerrainColors does, with the same truncations.
+static color litAndBaked(const color &c, const int16_t multiplier[4], int16_t redValue,
+                         int16_t greenValue, int16_t blueValue, int16_t sharedValue) {
+    const auto lit = [](int16_t component, int16_t factor) {
+        return (int16_t)(component * factor / 100);
+    };
+    color baked;
+    baked.dances = c.dances;
+    if ((c.redJitter | c.greenJitter | c.blueJitter | c.sharedJitter) == 0) {
+        // No random part: each part and its scaled value are 0.
+        baked.red = lit(c.red, multiplier[0]);
+        baked.green = lit(c.green, multiplier[1]);
+        baked.blue = lit(c.blue, multiplier[2]);
+        return baked;
+    }
+    const int shared = lit(c.sharedJitter, multiplier[3]) * sharedValue / 1000;
+    baked.red = (int16_t)(lit(c.red, multiplier[0]) +
+                          lit(c.redJitter, multiplier[0]) * redValue / 1000 + shared);
+    baked.green = (int16_t)(lit(c.green, multiplier[1]) +
+                            lit(c.greenJitter, multiplier[1]) * greenValue / 1000 + shared);
+    baked.blue = (int16_t)(lit(c.blue, multiplier[2]) +
+                           lit(c.blueJitter, multiplier[2]) * blueValue / 1000 + shared);
+    return baked;
+}
+
+// The appearance of a cell that showsPlainTerrain, the same as the general rule gives step by
+// step: its kept terrain picture lit by its light (colorMultiplierFromDungeonLight), seen from
+// above where it is a wall over a wall, baked with the cell's random values, its fore colour kept
+// apart from its back where the tile asks for it; it shows no item, and keeps whether its colours
+// dance. Nothing here draws: seen terrain has no random part left once baked.
+static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayGlyph *returnGlyph,
+                                   color *returnForeColor, color *returnBackColor) {
+    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
+    displayGlyph glyph = terrain.glyph;
+    cell.memoryItemCategory = 0;
+    cell.memoryItemKind = 0;
+    cell.memoryItemQuantity = 0;
+    cell.memoryItemDepth = 0;
+    if ((glyph == WALL_GLYPH || glyph == GRANITE_GLYPH) && y + 1 < MAP_HEIGHT &&
+        isWallBelowGlyph(displayBuffer[x + MAP_OFFSET_X][y + 1 + MAP_OFFSET_Y].glyph)) {
+        glyph = WALL_TOP_GLYPH;
+    }
+    const int16_t *light = tmap[x][y].currentLight;
+    const int32_t sum = light[0] + light[1] + light[2];
+    const int16_t multiplier[4] = {softenLightValue(light[0]), softenLightValue(light[1]),
+                                   softenLightValue(light[2]),
+                                   softenLightValue(sum < 0 ? 0 : sum / 3)};
+    const int16_t *v = terrainRandomValues[x][y];
+    color fore = litAndBaked(colorOrWhite(terrain.fore), multiplier, v[0], v[1], v[2], v[6]);
+    const color back = litAndBaked(colorOrWhite(terrain.back), multiplier, v[3], v[4], v[5], v[7]);
+    if (fore.dances || back.dances) {
+        cell.cellFlags |= CELL_COLORS_DANCE;
+    } else {
+        cell.cellFlags &= ~CELL_COLORS_DANCE;
+    }
+    if (terrain.needsContrast) {
+        separateColors(&fore, &back);
+    }
+    *returnGlyph = glyph;
+    *returnForeColor = fore;
+    *returnBackColor = back;
+}
+
 // The appearance of a cell. Working out a cell's picture also keeps its memory (the remembered
 // picture and item, whether its colours dance) and makes the display draws of hallucinated
 // sights, so a cell drawn where nothing is plotted still goes that far; with colouredPicture
 // false it stops where the rest would only finish a picture that no one plots, and returns the
 // colours unlit.
-static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGlyph *returnGlyph,
-                           color *returnForeColor, color *returnBackColor) {
+static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
+                                 displayGlyph *returnGlyph, color *returnForeColor,
+                                 color *returnBackColor) {
     if (!coordinatesAreInMap(x, y)) {
         *returnGlyph = ' ';
         *returnForeColor = black;
@@ -605,9 +688,25 @@ static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGl
     *returnBackColor = back;
 }
 
+// The appearance of a cell: seen terrain alone, the most of a redraw, through its shortcut, any
+// other by the general rule.
+static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGlyph *returnGlyph,
+                           color *returnForeColor, color *returnBackColor) {
+    if (colouredPicture && coordinatesAreInMap(x, y) && showsPlainTerrain(pmap[x][y])) {
+        plainTerrainAppearance(x, y, pmap[x][y], returnGlyph, returnForeColor, returnBackColor);
+        return;
+    }
+    cellAppearanceInFull(x, y, colouredPicture, returnGlyph, returnForeColor, returnBackColor);
+}
+
 void getCellAppearance(int16_t x, int16_t y, displayGlyph *returnGlyph, color *returnForeColor,
                        color *returnBackColor) {
     cellAppearance(x, y, true, returnGlyph, returnForeColor, returnBackColor);
+}
+
+void getCellAppearanceInFull(int16_t x, int16_t y, displayGlyph *returnGlyph,
+                             color *returnForeColor, color *returnBackColor) {
+    cellAppearanceInFull(x, y, true, returnGlyph, returnForeColor, returnBackColor);
 }
 
 // What cellAppearance keeps of a perceived cell that holds nothing but terrain (no creature, item,

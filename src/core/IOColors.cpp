@@ -208,12 +208,15 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
                 continue;
             }
             const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
-            if (isCursorCell || (percent < 100 && rand_range(1, 100) > percent)) {
+            // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display
+            // stream, which is selected here, taken from it directly: a level of dancing colours
+            // makes thousands of them a turn.
+            if (isCursorCell || (percent < 100 && 1 + (int)range(100, RNG_DISPLAY) > percent)) {
                 continue;
             }
             // Eight draws, in the order of the values.
             for (int16_t &value : terrainRandomValues[x][y]) {
-                value = (int16_t)clampInt(value + rand_range(-600, 600), 0, 1000);
+                value = (int16_t)clampInt(value - 600 + (int)range(1201, RNG_DISPLAY), 0, 1000);
             }
             if (refreshCells) {
                 refreshDungeonCell(x, y);

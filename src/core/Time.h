@@ -108,12 +108,14 @@ void updateVolumetricMediaTwiceAsNoted();
 void updateVolumetricMediaTwiceNotingColumns(const bool staleColumns[MAP_WIDTH]);
 // How many times the gas passes have noted the map afresh.
 uint32_t gasNotesMade();
-// The gas layer and volume of the cells (x, 0) to (x, MAP_HEIGHT - 1) as the gas passes noted
-// them and left them in the map. While no pass noted the map afresh and nothing else changed the
-// gas, the map holds them, and what the passes noted about the terrain holds while the other
-// layers are as they were when it was noted.
-const int32_t *notedGasLayerColumn(int x);
-const uint16_t *notedGasVolumeColumn(int x);
+
+// Whether redrawing the cell would change nothing, whatever its gas: the cell was never
+// discovered, mapped or sensed and holds no creature, item or player, while the view is not
+// omniscient. Such a cell shows the undiscovered blank (a space, black on black), which has no
+// random parts, so its redraw draws nothing and keeps nothing in the cell; the redraw then
+// changes nothing where nothing is plotted (fast-forwarding, after the end, the map not drawn)
+// or the screen already shows that blank.
+bool gasRedrawChangesNothing(int16_t x, int16_t y);
 
 // ---------------------------------------------------------------------------------------------
 // Terrain effects on creatures (TimeTerrainEffects.cpp)

@@ -154,9 +154,9 @@ static uint8_t cellMarksOf(const uint8_t *tileMarks, const mapCell &cell) {
 
 // What the survey found in one column: its cells that hold a tile that promotes by itself and
 // those that close without their key, each down the column, whether a cell held fire, a mark of
-// the last update or gas, and the marks of the gases it saw. Kept for the column while every cell
-// in it holds the layers kept in surveyedCells, no mark of the last update and no fire exposure,
-// and the column held no mark when it was surveyed; surveyed again otherwise.
+// the last update or gas, and the marks of the gases it saw. Kept for the column while the
+// terrain log notes no write in it, no fire reaches a cell of it, no plate of it is depressed, and
+// it held no mark when it was surveyed; surveyed again otherwise (see columnAsSurveyed).
 struct columnSurvey {
     int16_t promotingCells[MAP_HEIGHT]; // as x * MAP_HEIGHT + y
     int16_t promotingCount;
@@ -168,35 +168,67 @@ struct columnSurvey {
     uint8_t gasLayerMarks;
     // The rows whose tiles give the update something to do (any environment mark), a bit a row.
     uint32_t markedRows;
+    // The rows whose tiles are traps, the only cells where a plate can be depressed.
+    uint32_t trapRows;
 };
 static columnSurvey columnSurveys[MAP_WIDTH];
 static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
 
 // Whether every cell of the column holds the layers kept in surveyedCells and no mark of the last
-// update, and withExposures, no fire exposure either. Every cell is read; the differences are
-// gathered over the column.
-template <bool withExposures>
+// update. Every cell is read; the differences are gathered over the column.
 static bool columnHoldsSurveyedLayers(int x) {
     const mapCell *column = pmap[x];
     const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
     cellBytes layers = {0, 0};
     uint32_t flags = 0;
-    uint16_t exposures = 0;
 #pragma GCC unroll 29
     for (int y = 0; y < MAP_HEIGHT; y++) {
         layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
         flags |= column[y].cellFlags;
-        if (withExposures) {
-            exposures |= (uint16_t)column[y].fireExposureCount;
+    }
+    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS);
+}
+
+// The terrain log's count when the column surveys were last brought up to date.
+static uint64_t surveyedAtLogCount = 0;
+// Whether fire reached a cell of the column since its survey (which cleared its exposures).
+static bool columnExposedToFire[MAP_WIDTH];
+
+// Whether a trap the column's survey found holds a mark of the last update.
+static bool trapDepressedIn(int x) {
+    for (uint32_t rows = columnSurveys[x].trapRows; rows != 0; rows &= rows - 1) {
+        if (pmap[x][__builtin_ctz(rows)].cellFlags & LAST_UPDATE_MARKS) {
+            return true;
         }
     }
-    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS) && exposures == 0;
+    return false;
 }
 
 // Whether the column still holds what its kept survey read: the layers, no mark of the last
-// update and no fire exposure, and it held no mark when it was surveyed.
-static bool columnAsSurveyed(int x) {
-    return !columnSurveys[x].lastUpdateMarks && columnHoldsSurveyedLayers<true>(x);
+// update and no fire exposure, and it held no mark when it was surveyed. Every write of a cell's
+// layers is noted in the terrain log, and fire exposure only comes from exposeTileToFire, which
+// notes its column. Of the marks of the last update, a cell catches fire only where fire is
+// written into its layers, and a plate is depressed only on a trap: the trap rows the survey
+// found are the only cells read.
+static bool columnAsSurveyed(int x, bool wholeMapWritten) {
+    if (columnSurveys[x].lastUpdateMarks || wholeMapWritten || columnExposedToFire[x] ||
+        columnWrittenSince(x, surveyedAtLogCount)) {
+        return false;
+    }
+    return !trapDepressedIn(x);
+}
+
+// Whether a tile is a trap, the mark of the cells where a plate can be depressed.
+static const bool *trapTilesTable() {
+    static const struct trapTable {
+        bool rows[NUMBER_TILETYPES];
+        trapTable() {
+            for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
+                rows[tile] = (tileCatalog[tile].terrainFlags & TERRAIN_TRAP) != 0;
+            }
+        }
+    } table;
+    return table.rows;
 }
 
 // Surveys the column: keeps its layers in surveyedCells and clears its fire exposure.
@@ -209,6 +241,9 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
     survey.gas = false;
     survey.gasLayerMarks = 0;
     survey.markedRows = 0;
+    survey.trapRows = 0;
+    columnExposedToFire[x] = false;
+    const bool *trapTiles = trapTilesTable();
     mapCell *column = pmap[x];
     static_assert(sizeof(surveyedLayers) == sizeof(column[0].terrainLayers));
     static_assert(TILE_NOTHING == 0);
@@ -220,6 +255,11 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
         const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
         const bool lastUpdateMarks = (cell.cellFlags & LAST_UPDATE_MARKS) != 0;
         survey.markedRows |= (uint32_t)(cellMarks != 0) << y;
+        const int32_t *layers = cell.terrainLayers;
+        survey.trapRows |=
+            (uint32_t)(trapTiles[layers[LAYER_DUNGEON]] | trapTiles[layers[LAYER_LIQUID]] |
+                       trapTiles[layers[LAYER_GAS]] | trapTiles[layers[LAYER_SURFACE]])
+            << y;
         if (!cellMarks && !lastUpdateMarks) {
             continue;
         }
@@ -245,13 +285,15 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
 static bool surveyEnvironment(environmentSurvey *survey) {
     const uint8_t *tileMarks = environmentMarksTable();
     bool columnsChanged = !columnSurveysKept;
+    const bool wholeMapWritten = wholeMapWrittenSince(surveyedAtLogCount);
     for (int x = 0; x < MAP_WIDTH; x++) {
-        if (!columnSurveysKept || !columnAsSurveyed(x)) {
+        if (!columnSurveysKept || !columnAsSurveyed(x, wholeMapWritten)) {
             surveyColumn(tileMarks, x);
             columnsChanged = true;
         }
     }
     columnSurveysKept = true;
+    surveyedAtLogCount = terrainLogCount();
     // The lists of the whole map are those of the columns one after another; they stand as they
     // are while no column was surveyed again.
     if (columnsChanged) {
@@ -277,45 +319,51 @@ static bool surveyEnvironment(environmentSurvey *survey) {
 
 // How the map stands against what the last survey read and the gas passes left.
 struct mapAgainstNotes {
-    // Whether a cell of the column holds a layer other than the gas that the last survey did not
-    // read, or a gas layer or volume other than those the gas passes left.
+    // Whether a cell of the column may hold a layer other than the gas that the last survey did
+    // not read, or a gas layer or volume other than those the gas passes left.
     bool columnChanged[MAP_WIDTH];
     bool anyColumnChanged;
-    // Whether a cell holds a mark of the last update or a fire exposure.
+    // Whether a cell may hold a mark of the last update or a fire exposure.
     bool marks;
 };
 
-// Every cell is read, a column at a time.
-static void compareWithSurveyAndNotes(mapAgainstNotes *result) {
-    static_assert(LAYER_DUNGEON == 0 && LAYER_LIQUID == 1 && LAYER_GAS == 2 && LAYER_SURFACE == 3);
-    // The gas layer is the low half of the second word, the surface the high half.
-    constexpr uint64_t SURFACE_HALF = ~(uint64_t)UINT32_MAX;
-    result->anyColumnChanged = false;
-    uint32_t marks = 0;
-    uint16_t exposures = 0;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        const mapCell *column = pmap[x];
-        const surveyedLayers *surveyed = surveyedCells + x * MAP_HEIGHT;
-        const int32_t *gas = notedGasLayerColumn(x);
-        const uint16_t *volume = notedGasVolumeColumn(x);
-        // The differences are gathered field by field over the column and masked at its end.
-        cellBytes layers = {0, 0};
-        uint32_t gases = 0;
-        uint16_t volumes = 0;
-#pragma GCC unroll 29
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const mapCell &cell = column[y];
-            layers |= loadCellBytes(cell.terrainLayers) ^ loadCellBytes(&surveyed[y]);
-            gases |= (uint32_t)(cell.terrainLayers[LAYER_GAS] ^ gas[y]);
-            marks |= cell.cellFlags;
-            volumes |= (uint16_t)(cell.gasVolume ^ volume[y]);
-            exposures |= (uint16_t)cell.fireExposureCount;
+// The terrain log's count when the gas passes of the last update that ran them were done, and the
+// survey, where one was made after them: the map then held, column by column, the gas layers and
+// volumes the passes noted, and the other layers the survey read.
+static uint64_t gasPassesDoneAt = 0;
+
+// Whether a cell of the column may hold a mark of the last update that its survey did not see: in
+// a column written since its survey, any cell, read; in any other, only a depressed trap.
+static bool columnMayHoldNewMarks(int x, bool wholeMapWritten) {
+    if (wholeMapWritten || columnWrittenSince(x, surveyedAtLogCount)) {
+        uint32_t flags = 0;
+        for (const mapCell &cell : pmap[x]) {
+            flags |= cell.cellFlags;
         }
-        const bool changed = (layers[0] | (layers[1] & SURFACE_HALF) | gases | volumes) != 0;
+        return (flags & LAST_UPDATE_MARKS) != 0;
+    }
+    return trapDepressedIn(x);
+}
+
+// Found from the terrain log: a column counts as changed where the log noted a write in it since
+// the gas passes were done (a gas volume is written only with its cell noted, or by the passes
+// themselves) or fire reached one of its cells. A mark of the last update comes only with fire
+// written into a cell, which the log notes, or on a depressed trap. A column noted for a write
+// that changed nothing counts as changed: its notes are made again and the survey is made again,
+// as for a change.
+static void compareWithSurveyAndNotes(mapAgainstNotes *result) {
+    const bool wholeMapWritten =
+        wholeMapWrittenSince(gasPassesDoneAt) || wholeMapWrittenSince(surveyedAtLogCount);
+    result->anyColumnChanged = false;
+    bool marks = false;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const bool changed =
+            wholeMapWritten || columnExposedToFire[x] || columnWrittenSince(x, gasPassesDoneAt);
         result->columnChanged[x] = changed;
         result->anyColumnChanged = result->anyColumnChanged || changed;
+        marks = marks || columnExposedToFire[x] || columnMayHoldNewMarks(x, wholeMapWritten);
     }
-    result->marks = (marks & LAST_UPDATE_MARKS) != 0 || exposures != 0;
+    result->marks = marks;
 }
 
 // Rolls every layer of every surveyed cell before any promotes, so promotions never change the
@@ -389,7 +437,7 @@ static void settleCellsFrom(int first, bool *fireSeen, bool *mapChanged) {
         int y = x == first / MAP_HEIGHT ? first % MAP_HEIGHT : 0;
         // In a column that holds the layers its kept survey read and no mark of the last update,
         // only the rows whose tiles the survey found marked can be settled.
-        if (columnSurveysKept && columnHoldsSurveyedLayers<false>(x)) {
+        if (columnSurveysKept && columnHoldsSurveyedLayers(x)) {
             uint32_t rows = columnSurveys[x].markedRows >> y << y;
             for (; rows != 0; rows &= rows - 1) {
                 y = __builtin_ctz(rows);
@@ -444,12 +492,12 @@ void updateEnvironment() {
     // the gases the survey saw, which change no list of it. The gas pass's notes of the map
     // stand as well, kept in step by its last steps.
     // Outside a spell anything may have changed the map between two updates without saying so:
-    // the survey and the notes then stand only while every cell still holds what they read and
-    // the gas passes left, with no fresh notes since (so the gases are still only those the
-    // survey saw). Reading the map for that costs about what a survey costs, so it is done only
-    // while gas moves: it spares the gas passes their notes as well, and where the survey must be
-    // made again, it still spares them the notes of every column that holds what they noted (in
-    // a spell of time away too).
+    // the survey and the notes then stand only while the terrain log notes no write since the gas
+    // passes of the last update, no fire reached a cell and no trap was depressed, with no fresh
+    // notes since (so the gases are still only those the survey saw). This is asked only while
+    // gas moves: it spares the gas passes their notes as well, and where the survey must be made
+    // again, it still spares them the notes of every column the log did not note (in a spell of
+    // time away too).
     const bool surveyMayStand = survey.kept && !survey.fireOrMarks && survey.gasLayerMarks == 0 &&
                                 survey.disturbancesWhenMade == environmentDisturbances;
     // The gas passes' notes stand for every column that still holds what they and the survey
@@ -494,6 +542,7 @@ void updateEnvironment() {
         survey.disturbancesWhenMade = environmentDisturbances;
         survey.gasNotesWhenMade = gasNotesMade();
     }
+    gasPassesDoneAt = terrainLogCount();
     // Fire exposure is counted afresh from here: the gas touches no fire.
     const int promotionCount = rollPromotions(survey, promotions);
     for (int i = 0; i < promotionCount; i++) {
@@ -654,6 +703,7 @@ bool exposeTileToFire(int16_t x, int16_t y, bool alwaysIgnite) {
         return false;
     }
     cell.fireExposureCount++;
+    columnExposedToFire[x] = true;
     noteEnvironmentDisturbed();
 
     // A flammable layer under an extinguishing one (wood under water) does not count; a gas
@@ -698,6 +748,7 @@ bool exposeTileToFire(int16_t x, int16_t y, bool alwaysIgnite) {
         if (tileCatalog[cell.terrainLayers[layer]].terrainFlags & TERRAIN_FLAMMABLE) {
             if (layer == LAYER_GAS) {
                 cell.gasVolume = 0;
+                noteTerrainWrite(x, y); // the gas passes' notes of the volume no longer hold
             }
             promoteTile(x, y, layer, !contained);
         }

@@ -8,6 +8,7 @@
 #include "Math.h"
 #include "TerrainLog.h"
 #include "Time.h"
+#include "VarnokInterface.h"
 
 static constexpr uint32_t MAX_GAS_VOLUME = UINT16_MAX;
 
@@ -21,17 +22,24 @@ static constexpr int paddedIndex(int x, int y) {
     return (x + 1) * PADDED_HEIGHT + (y + 1);
 }
 
-// Offsets of the neighbours in nbDirs order: the order decides which of two equal strongest
-// neighbours sets the gas.
-struct neighbourOffsetTable {
-    int offset[DIRECTION_COUNT];
-    neighbourOffsetTable() {
-        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-            offset[dir] = nbDirs[dir][0] * PADDED_HEIGHT + nbDirs[dir][1];
-        }
-    }
-};
-static const neighbourOffsetTable neighbours;
+// Offsets of the neighbours in nbDirs order (up, down, left, right, then up-left, down-left,
+// up-right, down-right): the order decides which of two equal strongest neighbours sets the gas.
+static constexpr int NEIGHBOUR_OFFSETS[DIRECTION_COUNT] = {-1,
+                                                           1,
+                                                           -PADDED_HEIGHT,
+                                                           PADDED_HEIGHT,
+                                                           -PADDED_HEIGHT - 1,
+                                                           -PADDED_HEIGHT + 1,
+                                                           PADDED_HEIGHT - 1,
+                                                           PADDED_HEIGHT + 1};
+
+// The map's column and row of a padded index.
+static constexpr int cellX(int here) {
+    return here / PADDED_HEIGHT - 1;
+}
+static constexpr int cellY(int here) {
+    return here % PADDED_HEIGHT - 1;
+}
 
 // Whether each cell keeps gas out, worked out once per pass (the scan asks for every cell nine
 // times) and kept in step whenever the scan changes a cell's gas.
@@ -253,16 +261,44 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     }
 }
 
+// The cell flags that let a cell show anything but the undiscovered blank: a sense reaching it,
+// its discovery or mapping, and what stands in it.
+static constexpr uint32_t SHOWN_CELL_FLAGS = CELL_SEEN_MASK | CELL_DISCOVERED | CELL_MAGIC_MAPPED |
+                                             CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM |
+                                             CELL_HAS_PLAYER | CELL_ITEM_DETECTED;
+
+static inline bool redrawChangesNothing(int x, int y) {
+    if ((pmap[x][y].cellFlags & SHOWN_CELL_FLAGS) || tavrin.omniscientView) {
+        return false;
+    }
+    if (!mapDrawingEnabled || tavrin.fastForwarding || tavrin.gameEnded) {
+        return true;
+    }
+    const screenCell &shown = displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y];
+    return shown.glyph == ' ' && !(shown.foreRgb[0] | shown.foreRgb[1] | shown.foreRgb[2] |
+                                   shown.backRgb[0] | shown.backRgb[1] | shown.backRgb[2]);
+}
+
+bool gasRedrawChangesNothing(int16_t x, int16_t y) {
+    return redrawChangesNothing(x, y);
+}
+
+// Redraws a cell whose gas changed, unless the redraw would change nothing.
+static void redrawGasCell(int x, int y) {
+    if (!redrawChangesNothing(x, y)) {
+        refreshDungeonCell((int16_t)x, (int16_t)y);
+    }
+}
+
 // One step over the noted map. Volumes are read as they stood before the step and collected in a
 // scratch map; gas types are changed in the map during the scan, so later cells see the types
 // earlier ones set. Sums and shares are 32-bit and the results are clamped to the 16-bit volume.
 // Draws, cell by cell in scan order: one rand_range where the average has more than one share,
 // then one rand_percent where a fading gas held volume. Afterwards the noted volumes and the cells
 // near gas are those of the map the step leaves: only the gas layer has changed.
-// The cell (x, y), near gas, in one step.
-static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplayStream &draws,
-                            uint32_t (*newVolume)[MAP_HEIGHT]) {
-    const int here = paddedIndex(x, y);
+// The cell at the padded index here, near gas, in one step; newVolume is indexed likewise.
+static void diffuseNearCell(const tileTraits *traits, int here, heldGameplayStream &draws,
+                            uint32_t *newVolume) {
     const uint32_t ownVolume = oldVolume[here];
 
     if (gasBlocked[here]) {
@@ -270,40 +306,40 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
             return;
         }
         uint32_t open = 0;
-        for (const int offset : neighbours.offset) {
+        for (const int offset : NEIGHBOUR_OFFSETS) {
             open += !gasBlocked[here + offset];
         }
         if (open > 0) {
             const uint32_t share = ownVolume / open;
-            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-                if (!gasBlocked[here + neighbours.offset[dir]]) {
-                    const int nx = x + nbDirs[dir][0];
-                    const int ny = y + nbDirs[dir][1];
-                    newVolume[nx][ny] += share;
+            for (const int offset : NEIGHBOUR_OFFSETS) {
+                const int there = here + offset;
+                if (!gasBlocked[there]) {
+                    newVolume[there] += share;
                     if (share != 0) {
-                        setGasTile(traits, nx, ny, gasLayer[here]);
+                        setGasTile(traits, cellX(there), cellY(there), gasLayer[here]);
                     }
                 }
             }
         }
-        newVolume[x][y] = 0;
-        setGasTile(traits, x, y, TILE_NOTHING);
+        newVolume[here] = 0;
+        setGasTile(traits, cellX(here), cellY(here), TILE_NOTHING);
         return;
     }
 
     uint32_t sum = ownVolume;
     uint32_t highest = ownVolume;
-    int strongest = -1; // the direction of the strongest neighbour, if stronger
+    int strongest = here; // the strongest neighbour, if stronger, else the cell itself
     int32_t count = 1 + openAround[here];
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        const uint32_t volume = openVolume[here + neighbours.offset[dir]];
+#pragma GCC unroll 8
+    for (const int offset : NEIGHBOUR_OFFSETS) {
+        const uint32_t volume = openVolume[here + offset];
         sum += volume;
         if (volume > highest) {
             highest = volume;
-            strongest = dir;
+            strongest = here + offset;
         }
     }
-    const int32_t gasType = gasLayer[strongest < 0 ? here : here + neighbours.offset[strongest]];
+    const int32_t gasType = gasLayer[strongest];
     if (fallsBelowGas[here] || (traits[gasLayer[here]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
         count++; // the extra share falls into the chasm
     }
@@ -313,19 +349,19 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
         share = sum / (uint32_t)count;
         remainder = sum % (uint32_t)count;
     }
-    newVolume[x][y] += share;
+    uint32_t volume = newVolume[here] + share;
     if ((uint32_t)draws.range(0, count - 1) < remainder) {
-        newVolume[x][y]++;
+        volume++;
     }
 
-    if (gasLayer[here] != gasType && newVolume[x][y] > 3) {
+    if (gasLayer[here] != gasType && volume > 3) {
         if (gasLayer[here] != TILE_NOTHING) {
-            newVolume[x][y] = 3;
+            volume = 3;
         }
-        setGasTile(traits, x, y, gasType);
-    } else if (gasLayer[here] != TILE_NOTHING && newVolume[x][y] == 0) {
-        setGasTile(traits, x, y, TILE_NOTHING);
-        refreshDungeonCell((int16_t)x, (int16_t)y);
+        setGasTile(traits, cellX(here), cellY(here), gasType);
+    } else if (gasLayer[here] != TILE_NOTHING && volume == 0) {
+        setGasTile(traits, cellX(here), cellY(here), TILE_NOTHING);
+        redrawGasCell(cellX(here), cellY(here));
     }
 
     if (ownVolume != 0) {
@@ -336,10 +372,11 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
         } else if (mechanism & MECH_GAS_FADES_SLOW) {
             thins = draws.percent(20);
         }
-        if (thins && newVolume[x][y] > 0) {
-            newVolume[x][y]--;
+        if (thins && volume > 0) {
+            volume--;
         }
     }
+    newVolume[here] = volume;
 }
 
 // One step over the noted map. Volumes are read as they stood before the step and collected in a
@@ -350,8 +387,9 @@ static void diffuseNearCell(const tileTraits *traits, int x, int y, heldGameplay
 // makes the first. Afterwards the noted volumes and the cells near gas are those of the map the
 // step leaves: only the gas layer has changed.
 static void diffuseNotedGas(const tileTraits *traits) {
-    // All 0 between steps: only cells near gas are written, and each is read and cleared below.
-    static uint32_t newVolume[MAP_WIDTH][MAP_HEIGHT];
+    // By padded index, all 0 between steps: only cells near gas are written (a wall's share goes
+    // to open cells only, never to the border), and each is read and cleared below.
+    static uint32_t newVolume[PADDED_CELLS];
     // Nearly every cell draws; the scan redraws cells, which draws from the display stream only.
     heldGameplayStream draws;
 
@@ -364,27 +402,26 @@ static void diffuseNotedGas(const tileTraits *traits) {
             break;
         }
         here = next;
-        diffuseNearCell(traits, here / PADDED_HEIGHT - 1, here % PADDED_HEIGHT - 1, draws,
-                        newVolume);
+        diffuseNearCell(traits, here, draws, newVolume);
     }
 
     // Only cells near gas can change their volume or hold gas now.
     gasCellCount = 0;
     for (int here = nextNearGas(paddedIndex(0, 0)); here < END_OF_MAP;
          here = nextNearGas(here + 1)) {
-        const int x = here / PADDED_HEIGHT - 1;
-        const int y = here % PADDED_HEIGHT - 1;
         const uint16_t volume =
-            (uint16_t)(newVolume[x][y] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[x][y]);
-        newVolume[x][y] = 0;
+            (uint16_t)(newVolume[here] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[here]);
+        newVolume[here] = 0;
         if (oldVolume[here] != volume) { // the map's volume, as noted
+            const int x = cellX(here);
+            const int y = cellY(here);
             pmap[x][y].gasVolume = volume;
-            refreshDungeonCell((int16_t)x, (int16_t)y);
+            redrawGasCell(x, y);
         }
         oldVolume[here] = volume;
         openVolume[here] = gasBlocked[here] ? 0 : volume;
         if (volume != 0 || gasLayer[here] != TILE_NOTHING) {
-            gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
+            gasCells[gasCellCount++] = (int16_t)(cellX(here) * MAP_HEIGHT + cellY(here));
         }
     }
     markNearGas();
@@ -414,12 +451,4 @@ void updateVolumetricMediaTwiceNotingColumns(const bool staleColumns[MAP_WIDTH])
 
 uint32_t gasNotesMade() {
     return notePasses;
-}
-
-const int32_t *notedGasLayerColumn(int x) {
-    return gasLayer + paddedIndex(x, 0);
-}
-
-const uint16_t *notedGasVolumeColumn(int x) {
-    return oldVolume + paddedIndex(x, 0);
 }

@@ -670,12 +670,18 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingAfterRandomChangesKeepsTheSam
     tavrin.omniscientView = false;
 }
 
-// Every cell's appearance, drawn column by column from the bottom up, as numbers to compare.
-std::vector<int32_t> appearancesOfEveryCell() {
+// Every cell's appearance, drawn column by column from the bottom up, as numbers to compare; by
+// the general rule alone when inFull.
+std::vector<int32_t> appearancesOfEveryCell(bool inFull = false) {
     std::vector<int32_t> seen;
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = MAP_HEIGHT - 1; y >= 0; y--) {
-            const look l = appearanceAt(x, y);
+            look l;
+            if (inFull) {
+                getCellAppearanceInFull(x, y, &l.glyph, &l.fore, &l.back);
+            } else {
+                l = appearanceAt(x, y);
+            }
             seen.push_back((int32_t)l.glyph);
             for (const color &c : {l.fore, l.back}) {
                 for (const int16_t part : {c.red, c.green, c.blue, c.redJitter, c.greenJitter,
@@ -730,6 +736,80 @@ TEST_F(AppearanceTest, KeptTerrainLooksAfterRandomChangesDrawAsFreshOnes) {
         EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "round " << round;
     }
     tavrin.omniscientView = tavrin.colorEffectsDisabled = false;
+    player.status[STATUS_HALLUCINATING] = 0;
+}
+
+// Seen terrain alone takes a shortcut; on random maps (any tiles, gas, light from negative to
+// far past saturation, any random values, wall glyphs below walls, every mix of the flags and of
+// the player's and the view's states) each cell looks, keeps and leaves the display stream as the
+// general rule gives.
+TEST_F(AppearanceTest, SeenTerrainLooksAsTheGeneralRuleGivesOnRandomMaps) {
+    static constexpr uint32_t mixedFlags[] = {
+        CELL_DISCOVERED,   CELL_MAGIC_MAPPED, CELL_ITEM_DETECTED, CELL_CLAIRVOYANT, CELL_TELEPATHIC,
+        CELL_MEMORY_FIXED, CELL_ON_PATH,      CELL_COLORS_DANCE,  CELL_IN_VIEW};
+    static constexpr displayGlyph glyphsBelow[] = {' ', 'x', 132, 134, 211, 230, 236};
+    creatures.placePlayer(10, 10);
+    creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    items.floor(WEAPON, 0, 50, 12);
+    int shortcuts = 0;
+    for (uint32_t seed = 1; seed <= 30; seed++) {
+        std::mt19937 random(seed);
+        const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                mapCell &cell = pmap[x][y];
+                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                    cell.terrainLayers[layer] =
+                        layer != LAYER_DUNGEON && below(2) ? 0 : below(NUMBER_TILETYPES);
+                }
+                cell.terrainLayers[LAYER_GAS] = below(4) ? 0 : cell.terrainLayers[LAYER_GAS];
+                cell.gasVolume = below(100);
+                uint32_t flags =
+                    cell.cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM);
+                flags |= below(6) ? (uint32_t)CELL_VISIBLE : 0u;
+                for (const uint32_t flag : mixedFlags) {
+                    flags |= below(4) ? 0 : flag;
+                }
+                cell.cellFlags = flags;
+                for (int16_t &component : tmap[x][y].currentLight) {
+                    component = (int16_t)(below(3) ? below(400) - 100 : below(30000));
+                }
+                for (int16_t &value : terrainRandomValues[x][y]) {
+                    value = (int16_t)below(1001);
+                }
+                displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y].glyph =
+                    glyphsBelow[below((int)std::size(glyphsBelow))];
+            }
+        }
+        tavrin.colorEffectsDisabled = seed % 7 == 1;
+        tavrin.playerSubmerged = seed % 5 == 2;
+        tavrin.omniscientView = seed % 6 == 3;
+        tavrin.displayStealthRange = seed % 8 == 5;
+        player.status[STATUS_HALLUCINATING] = seed % 9 == 4 ? 80 : 0;
+        const std::vector<mapCell> start(&pmap[0][0], &pmap[0][0] + MAP_WIDTH * MAP_HEIGHT);
+        std::vector<int32_t> seen[2];
+        std::vector<keptCell> kept[2];
+        uint32_t nextDisplay[2];
+        for (const bool inFull : {false, true}) {
+            std::copy(start.begin(), start.end(), &pmap[0][0]);
+            seedRandomGenerator(seed);
+            seen[inFull] = appearancesOfEveryCell(inFull);
+            kept[inFull] = keptCells();
+            nextDisplay[inFull] = range(1u << 30, RNG_DISPLAY);
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const uint32_t flags = start[x * MAP_HEIGHT + y].cellFlags;
+                shortcuts += (flags & CELL_VISIBLE) && !(flags & CELL_ON_PATH) ? 1 : 0;
+            }
+        }
+        EXPECT_TRUE(seen[0] == seen[1]) << "seed " << seed;
+        EXPECT_TRUE(kept[0] == kept[1]) << "seed " << seed;
+        EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "seed " << seed;
+    }
+    EXPECT_GT(shortcuts, 10000); // the maps give the shortcut much to do
+    tavrin.colorEffectsDisabled = tavrin.playerSubmerged = tavrin.omniscientView = false;
+    tavrin.displayStealthRange = false;
     player.status[STATUS_HALLUCINATING] = 0;
 }
 

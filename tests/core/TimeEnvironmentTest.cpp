@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "TavrinMain.h"
+#include "TerrainLog.h"
 #include "Time.h"
 #include "support/ArchitectFixture.h"
 #include "support/GenerationFixture.h"
@@ -568,10 +570,41 @@ TEST(TimeAwaySurvey, AKeptSurveyLeavesEveryLevelAsPlainUpdatesWould) {
     }
 }
 
+// A tile written into a layer of the cell as play writes one: noted in the terrain log.
+void writeLayer(int16_t x, int16_t y, int layer, int32_t tile) {
+    pmap[x][y].terrainLayers[layer] = tile;
+    noteTerrainWrite(x, y);
+}
+
+// A tile that is a trap, on which a plate can be depressed.
+int32_t depressibleTrap() {
+    int32_t tile = 0;
+    while (!(tileCatalog[tile].terrainFlags & TERRAIN_TRAP)) {
+        tile++;
+    }
+    return tile;
+}
+
+// A plate depressed as a creature or an item depresses it, on a trap of the map, without a word
+// to the environment. Where the map holds no trap yet, the cell gets one first.
+void depressATrap(int16_t x, int16_t y) {
+    const int32_t trapTile = depressibleTrap();
+    int16_t trapX;
+    int16_t trapY;
+    if (pickCell([](int16_t cx, int16_t cy) { return cellHasTerrainFlag(cx, cy, TERRAIN_TRAP); },
+                 &trapX, &trapY)) {
+        pmap[trapX][trapY].cellFlags |= CELL_PLATE_DEPRESSED;
+    } else {
+        writeLayer(x, y, LAYER_DUNGEON, trapTile);
+    }
+}
+
 // Updates one after another outside a spell, where the map may change between two of them
 // without the environment being told: every few updates a cell of the test's picking gets another
-// tile in a layer, a gas or a volume, a mark of the last update or a fire exposure, written
-// straight into the map (never under a creature). With plainUpdates nothing is kept from one
+// tile in a layer, a gas or a volume, fire or a depressed plate (never under a creature). Each
+// is made as play makes it: a tile or a gas volume written into a cell is noted in the terrain log,
+// a cell catches fire only with the fire written into it, a plate is depressed only on a trap, and
+// fire reaches a cell only through exposeTileToFire. With plainUpdates nothing is kept from one
 // update to the next.
 void changeCellUnannounced() {
     const int change = (int)(spell.updatesRun / 3 % 9);
@@ -587,32 +620,35 @@ void changeCellUnannounced() {
     mapCell &cell = pmap[x][y];
     switch (change) {
     case 0:
-        cell.terrainLayers[LAYER_SURFACE] = GRASS;
+        writeLayer(x, y, LAYER_SURFACE, GRASS);
         break;
     case 1:
-        cell.terrainLayers[LAYER_GAS] = METHANE;
+        writeLayer(x, y, LAYER_GAS, METHANE);
         cell.gasVolume = 40;
         break;
     case 2:
-        cell.terrainLayers[LAYER_LIQUID] = HOLE;
+        writeLayer(x, y, LAYER_LIQUID, HOLE);
         break;
     case 3:
-        cell.cellFlags |= CELL_PLATE_DEPRESSED;
+        depressATrap(x, y);
         break;
     case 4:
-        cell.terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        writeLayer(x, y, LAYER_DUNGEON, KEYED_ALTAR);
         break;
     case 5:
-        cell.fireExposureCount = 3;
+        writeLayer(x, y, LAYER_SURFACE, GRASS);
+        exposeTileToFire(x, y, true);
         break;
     case 6:
-        cell.terrainLayers[LAYER_SURFACE] = FLAMES;
+        writeLayer(x, y, LAYER_SURFACE, FLAMES);
         break;
     case 7:
         cell.gasVolume = (uint16_t)(cell.gasVolume + 25);
+        noteTerrainWrite(x, y);
         break;
     default:
         cell.cellFlags |= CELL_CAUGHT_FIRE;
+        writeLayer(x, y, LAYER_SURFACE, FLAMES);
         break;
     }
 }
@@ -665,26 +701,26 @@ void changeAnyCellUnannounced() {
                    !(pmap[cx][cy].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER));
         },
         &x, &y);
-    mapCell &cell = pmap[x][y];
     switch (spell.updatesRun / 2 % 6) {
     case 0:
-        cell.terrainLayers[LAYER_LIQUID] = HOLE;
+        writeLayer(x, y, LAYER_LIQUID, HOLE);
         break;
     case 1:
-        cell.terrainLayers[LAYER_SURFACE] = FLAMES;
+        writeLayer(x, y, LAYER_SURFACE, FLAMES);
         break;
     case 2:
-        cell.cellFlags |= CELL_PLATE_DEPRESSED;
+        depressATrap(x, y);
         break;
     case 3:
-        cell.fireExposureCount = 1;
+        writeLayer(x, y, LAYER_SURFACE, GRASS);
+        exposeTileToFire(x, y, false);
         break;
     case 4:
-        cell.terrainLayers[LAYER_DUNGEON] = KEYED_ALTAR;
+        writeLayer(x, y, LAYER_DUNGEON, KEYED_ALTAR);
         break;
     default:
-        cell.terrainLayers[LAYER_GAS] = METHANE;
-        cell.gasVolume = 10;
+        writeLayer(x, y, LAYER_GAS, METHANE);
+        pmap[x][y].gasVolume = 10;
         break;
     }
 }
@@ -710,11 +746,11 @@ void updatesBetweenChangesAnywhere() {
             // A surface put on a cell and taken away again a few updates later, so that the
             // column holds once more what an earlier survey read.
             if (undo.x >= 0) {
-                pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE] = undo.surface;
+                writeLayer(undo.x, undo.y, LAYER_SURFACE, undo.surface);
                 undo.x = -1;
             } else if (pickCell([](int16_t, int16_t) { return true; }, &undo.x, &undo.y)) {
                 undo.surface = pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE];
-                pmap[undo.x][undo.y].terrainLayers[LAYER_SURFACE] = GRASS;
+                writeLayer(undo.x, undo.y, LAYER_SURFACE, GRASS);
             }
         }
     }
@@ -724,6 +760,73 @@ void updatesBetweenChangesAnywhere() {
 TEST(EnvironmentSurvey, AKeptColumnSeesAWriteToAnyOfItsCellsEdgesIncluded) {
     expectKeptUpdatesAsPlain({{1, 1}, {7, 3}, {42, 9}, {3, 13}, {8, 40}},
                              updatesBetweenChangesAnywhere);
+}
+
+// A quiet room in which methane drifts, updated outside a spell, so that the survey and the gas
+// notes are kept from one update to the next. Every few updates a cell of the room or of the
+// rock around it gets, as play gives it, a tile that promotes or closes, a gas volume, fire, or
+// a depressed trap. The kept updates leave the map and the stream as updates that keep nothing.
+TEST_F(EnvironmentTest, KeptUpdatesWhileGasDriftsFollowEveryChangeMadeAsPlayMakesIt) {
+    static mapCell plainMap[MAP_WIDTH][MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 16; seed++) {
+        uint32_t draws[2] = {0, 0};
+        int32_t nextDraw[2] = {0, 0};
+        for (const bool plain : {true, false}) {
+            clearMapToGranite();
+            SetUp();
+            setTile(12, 7, LAYER_DUNGEON, depressibleTrap());
+            setTile(20, 7, LAYER_GAS, METHANE);
+            pmap[20][7].gasVolume = 900;
+            forgetEnvironmentSurvey();
+            seedRandomGenerator(seed);
+            const uint32_t drawsBefore = randomNumbersGenerated;
+            uint64_t picks = seed * 2654435761u;
+            for (int k = 0; k < 60; k++) {
+                if (plain) {
+                    forgetEnvironmentSurvey();
+                }
+                updateEnvironment();
+                if (k % 3 != 2) {
+                    continue;
+                }
+                // The cell and the change come from a stream of the test's own.
+                picks = picks * 6364136223846793005u + 1442695040888963407u;
+                const int16_t x = (int16_t)(4 + (picks >> 33) % 32);
+                const int16_t y = (int16_t)(3 + (picks >> 45) % 10);
+                switch ((picks >> 55) % 6) {
+                case 0:
+                    setTile(x, y, LAYER_LIQUID, HOLE);
+                    break;
+                case 1:
+                    setTile(x, y, LAYER_DUNGEON, KEYED_ALTAR);
+                    break;
+                case 2:
+                    pmap[x][y].gasVolume = (uint16_t)(pmap[x][y].gasVolume + 30);
+                    setTile(x, y, LAYER_GAS, METHANE);
+                    break;
+                case 3:
+                    pmap[12][7].cellFlags |= CELL_PLATE_DEPRESSED;
+                    break;
+                case 4:
+                    setTile(x, y, LAYER_SURFACE, GRASS);
+                    exposeTileToFire(x, y, true);
+                    break;
+                default:
+                    pmap[x][y].cellFlags |= CELL_CAUGHT_FIRE;
+                    setTile(x, y, LAYER_SURFACE, FLAMES);
+                    break;
+                }
+            }
+            draws[plain] = randomNumbersGenerated - drawsBefore;
+            nextDraw[plain] = rand_range(0, 1 << 30);
+            if (plain) {
+                memcpy(plainMap, pmap, sizeof(pmap));
+            }
+        }
+        EXPECT_EQ(draws[0], draws[1]) << "seed " << seed;
+        EXPECT_EQ(nextDraw[0], nextDraw[1]) << "seed " << seed;
+        EXPECT_EQ(memcmp(plainMap, pmap, sizeof(pmap)), 0) << "seed " << seed;
+    }
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 
 #include "Cells.h"
 
+#include "IO.h"
 #include "Math.h"
 #include "Time.h"
+#include "VarnokInterface.h"
 #include "support/TurnFixture.h"
 
 namespace {
@@ -467,3 +469,82 @@ TEST_F(GasTest, NotingOnlyTheChangedColumnsFollowsThePlainRule) {
 }
 
 } // namespace
+
+// One redraw of a random cell in a random state: its flags, layers, gas, light and the screen it
+// is drawn on, in every mode of drawing. Wherever the gas passes would skip the redraw, the plain
+// redraw leaves the cell, the screen and both streams as they were. The cells skipped include
+// some drawn on the screen and some where nothing is plotted.
+TEST_F(GasTest, ARedrawTheGasPassesSkipChangesNothing) {
+    static constexpr uint32_t SHOWN = CELL_SEEN_MASK | CELL_DISCOVERED | CELL_MAGIC_MAPPED |
+                                      CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM |
+                                      CELL_HAS_PLAYER | CELL_ITEM_DETECTED;
+    const int32_t gases[] = {TILE_NOTHING, METHANE, CAUSTIC, CONFUSION};
+    const int32_t grounds[] = {TILE_FLOOR, TILE_WALL, TILE_GRANITE, TILE_DEEP_WATER};
+    static screenBuffer screenBefore;
+    bool skippedOnScreen = false;
+    bool skippedUnplotted = false;
+    for (uint64_t seed = 1; seed <= 3000; seed++) {
+        seedRandomGenerator(seed);
+        const int16_t x = (int16_t)rand_range(0, MAP_WIDTH - 1);
+        const int16_t y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+        mapCell &cell = pmap[x][y];
+        // The flags that can show the cell are rare, so that most cells are skipped; a cell with
+        // one of them is never redrawn here, so it needs no creature or item to match.
+        uint32_t flags = 0;
+        for (int bit = 0; bit < 32; bit++) {
+            const uint32_t flag = 1u << bit;
+            if (rand_percent((flag & SHOWN) ? 4 : 30)) {
+                flags |= flag;
+            }
+        }
+        cell.cellFlags = flags;
+        cell.terrainLayers[LAYER_DUNGEON] = grounds[rand_range(0, 3)];
+        cell.terrainLayers[LAYER_GAS] = gases[rand_range(0, 3)];
+        cell.gasVolume = (uint16_t)rand_range(0, 300);
+        for (int16_t &channel : tmap[x][y].currentLight) {
+            channel = (int16_t)rand_range(0, 150);
+        }
+        player.status[STATUS_HALLUCINATING] = rand_percent(20) ? 100 : 0;
+        tavrin.omniscientView = rand_percent(10);
+        tavrin.fastForwarding = rand_percent(25);
+        tavrin.gameEnded = rand_percent(10);
+        mapDrawingEnabled = !rand_percent(10);
+        screenCell &shown = displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y];
+        shown = screenCell{};
+        if (rand_percent(30)) {
+            shown.glyph = rand_percent(50) ? ' ' : (displayGlyph)rand_range('!', '~');
+            shown.foreRgb[rand_range(0, 2)] = (int8_t)rand_range(0, 1);
+            shown.backRgb[rand_range(0, 2)] = (int8_t)rand_range(0, 1);
+        }
+        if (!gasRedrawChangesNothing(x, y)) {
+            continue;
+        }
+        const bool plotted = mapDrawingEnabled && !tavrin.fastForwarding && !tavrin.gameEnded;
+        skippedOnScreen = skippedOnScreen || plotted;
+        skippedUnplotted = skippedUnplotted || !plotted;
+        unsigned char cellBefore[sizeof(mapCell)];
+        memcpy(cellBefore, &cell, sizeof(mapCell));
+        memcpy(screenBefore, displayBuffer, sizeof(screenBuffer));
+        const uint32_t drawnBefore = randomNumbersGenerated;
+        seedRandomGenerator(seed * 7);
+        refreshDungeonCell(x, y);
+        tavrin.fastForwarding = false;
+        tavrin.gameEnded = false;
+        mapDrawingEnabled = true;
+        const uint32_t nextDisplay = range(1u << 30, RNG_DISPLAY);
+        const uint32_t nextGameplay = range(1u << 30, RNG_GAMEPLAY);
+        seedRandomGenerator(seed * 7);
+        EXPECT_EQ(nextDisplay, range(1u << 30, RNG_DISPLAY)) << "seed " << seed;
+        EXPECT_EQ(nextGameplay, range(1u << 30, RNG_GAMEPLAY)) << "seed " << seed;
+        EXPECT_EQ(randomNumbersGenerated, drawnBefore) << "seed " << seed;
+        EXPECT_EQ(memcmp(&cell, cellBefore, sizeof(mapCell)), 0) << "seed " << seed;
+        EXPECT_EQ(memcmp(screenBefore, displayBuffer, sizeof(screenBuffer)), 0) << "seed " << seed;
+    }
+    EXPECT_TRUE(skippedOnScreen);
+    EXPECT_TRUE(skippedUnplotted);
+    player.status[STATUS_HALLUCINATING] = 0;
+    tavrin.omniscientView = false;
+    tavrin.fastForwarding = false;
+    tavrin.gameEnded = false;
+    mapDrawingEnabled = true;
+}
