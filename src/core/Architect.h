@@ -255,6 +255,17 @@ bool buildAMachineFromBlueprint(const blueprint *bp, int16_t originX, int16_t or
 // The depth lies in the row's depths, the row has every required flag, and it adopts items or
 // guards doors only when that is asked for.
 bool blueprintQualifies(int16_t bp, uint32_t requiredFlags);
+// The walking distances from a machine's origin that its features read, into distanceMap: as
+// calculateDistances gives them (secret doors open, diagonals allowed) wherever
+// cellIsFeatureCandidate can tell them apart. When no feature may stand anywhere on the level, a
+// distance is read only at an interior cell (the near and far bounds, the candidates) or at an open
+// neighbour of a wall beside the interior, where only the least of the neighbours' distances
+// counts. A walk that measures every cell up to some distance D, every interior cell among them,
+// and leaves the rest unreached then decides every test as the full walk does: the bounds are
+// interior distances, at most D, so a neighbour beyond D either loses to a measured neighbour or
+// leaves the wall beyond the near bound and within the others, as its true distance would.
+void measureMachineDistances(grid distanceMap, int16_t originX, int16_t originY, charGrid interior,
+                             int interiorSize, bool featureAnywhere);
 // Whether a feature with these flags may stand at (x, y). distanceBound is {lowest, highest}.
 bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t originY,
                             const int16_t distanceBound[2], charGrid interior, charGrid occupied,

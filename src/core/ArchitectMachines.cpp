@@ -95,6 +95,29 @@ struct machineWorkspace {
     int16_t carrierCount;
 };
 
+// measureMachineDistances for an interior whose cells forEachInteriorCell(visit) visits.
+template <typename interiorWalk>
+void measureDistancesOfInterior(grid distanceMap, int16_t originX, int16_t originY,
+                                int interiorSize, bool featureAnywhere,
+                                const interiorWalk &forEachInteriorCell) {
+    // The walk is asked for the interior's count and a margin for the cells outside it that lie
+    // nearer than its far side (mostly the passage at a room's door); where that falls short of
+    // an interior cell, the full walk follows.
+    constexpr int NEAREST_MARGIN = 40;
+    if (!featureAnywhere) {
+        calculateNearestDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr,
+                                  true, true, interiorSize + NEAREST_MARGIN);
+        bool everyInteriorCell = true;
+        forEachInteriorCell([&](int16_t x, int16_t y) {
+            everyInteriorCell = everyInteriorCell && distanceMap[x][y] < UNREACHED;
+        });
+        if (everyInteriorCell) {
+            return;
+        }
+    }
+    calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
+}
+
 // Per machine number of the level last built: the machine a door guard was built for.
 int16_t guardedVaults[MAX_MACHINE_NUMBER + 1];
 // The machine whose feature is building a door guard now; 0 when none is.
@@ -210,6 +233,7 @@ public:
 private:
     bool findInterior(bool *callFails);
     bool findAreaInterior();
+    void measureDistancesFromOrigin(int interiorSize);
     bool buildFeature(const blueprintFeature &feature);
     bool buildInstances(const blueprintFeature &feature, const int16_t distanceBound[2],
                         int16_t *instances);
@@ -366,12 +390,14 @@ bool machineBuilder::build() {
         (bp->blueprintFlags & BLUEPRINT_VESTIBULE) ? vaultAwaitingVestibule : 0;
     const uint32_t machineFlag =
         (bp->blueprintFlags & BLUEPRINT_ROOM) ? CELL_IN_ROOM_MACHINE : CELL_IN_AREA_MACHINE;
+    int interiorSize = 0;
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
             if (!ws->interior[i][j]) {
                 continue;
             }
             interiorCells.add(i, j);
+            interiorSize++;
             mapCell &cell = pmap[i][j];
             cell.cellFlags |= machineFlag;
             cell.machineId = (uint16_t)machineNumber;
@@ -390,8 +416,7 @@ bool machineBuilder::build() {
 
     // The near and far bounds: the distances within which the nearest quarter and from which
     // the farthest quarter of the interior lie.
-    fillGrid(distanceMap, 0);
-    calculateDistances(distanceMap, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
+    measureDistancesFromOrigin(interiorSize);
     int16_t cellCount = 0;
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
@@ -465,6 +490,15 @@ bool machineBuilder::build() {
         appendSlots(parentSpawnedMonsters, ws->spawnedMonsters);
     }
     return true;
+}
+
+void machineBuilder::measureDistancesFromOrigin(int interiorSize) {
+    bool anywhere = false;
+    for (int f = 0; f < bp->featureCount && f < MAX_BLUEPRINT_FEATURES; f++) {
+        anywhere = anywhere || (bp->features[f].featureFlags & FEATURE_ANYWHERE_ON_LEVEL);
+    }
+    measureDistancesOfInterior(distanceMap, originX, originY, interiorSize, anywhere,
+                               [&](const auto &visit) { interiorCells.forEach(visit); });
 }
 
 bool machineBuilder::buildFeature(const blueprintFeature &feature) {
@@ -834,6 +868,20 @@ void addMachines() {
             tavrin.rewardRoomCount++;
         }
     }
+}
+
+void measureMachineDistances(grid distanceMap, int16_t originX, int16_t originY, charGrid interior,
+                             int interiorSize, bool featureAnywhere) {
+    measureDistancesOfInterior(distanceMap, originX, originY, interiorSize, featureAnywhere,
+                               [&](const auto &visit) {
+                                   for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                                       for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                                           if (interior[x][y]) {
+                                               visit(x, y);
+                                           }
+                                       }
+                                   }
+                               });
 }
 
 bool cellIsFeatureCandidate(int16_t x, int16_t y, int16_t originX, int16_t originY,

@@ -7,6 +7,7 @@
 
 #include "Architect.h"
 #include "Cells.h"
+#include "Dijkstra.h"
 #include "Items.h"
 #include "Math.h"
 #include "support/ArchitectFixture.h"
@@ -195,6 +196,109 @@ TEST_F(ArchitectMachinesTest, FeatureCandidatesAreThePlainRules) {
         }
     }
     EXPECT_GT(candidates, 10000);
+}
+
+// A machine's distances from its origin decide every candidate as the full walk's do. On rough
+// maps of floor, walls, water and doors, an interior of cells near a random origin (now and then
+// with a cell the origin cannot reach): the interior's distances are the full walk's, any other
+// cell is the full walk's or left unreached beyond the interior's farthest, and after random
+// cells open and close, every cell is a candidate for every mix of flags and every pair of
+// interior bounds just when it is one with the full walk's distances. With a feature that may
+// stand anywhere, the distances are the full walk's.
+TEST_F(ArchitectMachinesTest, MachineDistancesDecideCandidatesAsTheFullWalkDoes) {
+    const int32_t tiles[] = {TILE_FLOOR, TILE_FLOOR,       TILE_FLOOR, TILE_WALL,
+                             TILE_DOOR,  TILE_SECRET_DOOR, TILE_WALL,  TILE_FLOOR};
+    const uint32_t featureBits[] = {FEATURE_NOT_IN_PASSAGE, FEATURE_NOT_ON_EDGE,
+                                    FEATURE_IN_VIEW_OF_ORIGIN, FEATURE_IN_WALLS,
+                                    FEATURE_GENERATE_ITEM};
+    static charGrid interior, occupied, viewMap;
+    ownedGrid full, measured;
+    int cutShort = 0;
+    int differing = 0;
+    for (uint64_t seed = 1; seed <= 80; seed++) {
+        seedRandomGenerator(seed);
+        clearMapToGranite();
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                setTile(x, y, LAYER_DUNGEON, tiles[rand_range(0, 7)]);
+                setTile(x, y, LAYER_LIQUID, rand_percent(8) ? TILE_DEEP_WATER : TILE_NOTHING);
+            }
+        }
+        int16_t originX = 0, originY = 0;
+        do {
+            originX = (int16_t)rand_range(1, MAP_WIDTH - 2);
+            originY = (int16_t)rand_range(1, MAP_HEIGHT - 2);
+        } while (cellHasTerrainFlag(originX, originY, TERRAIN_PATH_BLOCKING));
+        calculateDistances(full, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
+        const int16_t reach = (int16_t)rand_range(0, 25);
+        int interiorSize = 0;
+        int16_t farthest = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                interior[x][y] = full[x][y] <= reach && rand_percent(80);
+                if (seed % 7 == 0 && full[x][y] == UNREACHED && rand_percent(1)) {
+                    interior[x][y] = true; // a cell the walk never reaches
+                }
+                if (interior[x][y]) {
+                    interiorSize++;
+                    farthest = full[x][y] > farthest ? full[x][y] : farthest;
+                }
+                occupied[x][y] = rand_percent(10);
+                viewMap[x][y] = rand_percent(70);
+            }
+        }
+        measureMachineDistances(measured, originX, originY, interior, interiorSize, false);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (interior[x][y]) {
+                    ASSERT_EQ(measured[x][y], full[x][y])
+                        << "seed " << seed << " at " << x << "," << y;
+                } else if (measured[x][y] != full[x][y]) {
+                    ASSERT_EQ(measured[x][y], UNREACHED) << "seed " << seed;
+                    ASSERT_GT(full[x][y], farthest) << "seed " << seed;
+                    differing++;
+                }
+            }
+        }
+        cutShort += countEqual(measured, UNREACHED) > countEqual(full, UNREACHED);
+
+        // Features built since the walk open and close cells.
+        for (int change = 0; change < 150; change++) {
+            const int x = rand_range(1, MAP_WIDTH - 2);
+            const int y = rand_range(1, MAP_HEIGHT - 2);
+            setTile(x, y, LAYER_DUNGEON, rand_percent(50) ? TILE_WALL : TILE_FLOOR);
+        }
+        for (int round = 0; round < 30; round++) {
+            uint32_t featureFlags = 0;
+            for (const uint32_t bit : featureBits) {
+                featureFlags |= rand_percent(35) ? bit : 0;
+            }
+            const uint32_t blueprintFlags = rand_percent(50) ? (uint32_t)BLUEPRINT_ROOM : 0u;
+            const int16_t low = rand_percent(50) ? 0 : (int16_t)rand_range(0, farthest);
+            const int16_t high = rand_percent(50) ? 10000 : (int16_t)rand_range(low, farthest);
+            const int16_t bounds[2] = {low, high};
+            for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(
+                        cellIsFeatureCandidate(x, y, originX, originY, bounds, interior, occupied,
+                                               viewMap, measured, 1, featureFlags, blueprintFlags),
+                        cellIsFeatureCandidate(x, y, originX, originY, bounds, interior, occupied,
+                                               viewMap, full, 1, featureFlags, blueprintFlags))
+                        << "seed " << seed << " round " << round << " at " << x << "," << y;
+                }
+            }
+        }
+
+        measureMachineDistances(measured, originX, originY, interior, interiorSize, true);
+        calculateDistances(full, originX, originY, TERRAIN_PATH_BLOCKING, nullptr, true, true);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(measured[x][y], full[x][y]) << "seed " << seed;
+            }
+        }
+    }
+    EXPECT_GT(cutShort, 20);     // many walks end early
+    EXPECT_GT(differing, 10000); // and leave many cells unreached
 }
 
 TEST_F(ArchitectMachinesTest, AMachineWhoseLastFeatureFallsShortLeavesNoTrace) {
