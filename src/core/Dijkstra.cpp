@@ -349,11 +349,9 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
 // when it comes to settle the cell stopAt (none when negative).
 void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, int startCount,
                  bool allowDiagonals, int stopAt) {
-    constexpr int16_t NONE = -1;       // the end of a bucket's list
-    constexpr int16_t UNBUCKETED = -2; // in the prev of a cell in no bucket
-    constexpr int16_t HEAD = -3;       // in the prev of the first cell of a bucket
-    const stepOffsets steps = makeStepOffsets();
-    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+    constexpr int16_t NONE = -1;        // the end of a bucket's list
+    constexpr int16_t UNBUCKETED = -2;  // in the prev of a cell in no bucket
+    constexpr int16_t HEAD = -3;        // in the prev of the first cell of a bucket
     int16_t startDistances[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int i = 0; i < startCount; i++) {
         startDistances[i] = distance[starts[i]];
@@ -404,14 +402,9 @@ void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, 
         if (current == stopAt) {
             break;
         }
-        for (int dir = 0; dir < dirCount; dir++) {
-            const int neighbour = current + steps.offset[dir];
-            if (cost[neighbour] < 0 ||
-                (dir >= 4 && (cost[current + steps.besideX[dir]] == COST_OBSTRUCTION ||
-                              cost[current + steps.besideY[dir]] == COST_OBSTRUCTION))) {
-                continue;
-            }
-            const int32_t reached = settling + cost[neighbour];
+        // Lowers the neighbour, which may be entered, if the step makes it nearer.
+        const auto lower = [&](int neighbour, int16_t stepCost) {
+            const int32_t reached = settling + stepCost;
             if (reached < distance[neighbour]) {
                 if (prev[neighbour] != UNBUCKETED) {
                     unlink(neighbour);
@@ -427,6 +420,44 @@ void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, 
                 }
                 into = (int16_t)neighbour;
             }
+        };
+        // The neighbours in nbDirs order. A diagonal step may not pass an obstruction beside it;
+        // the two cells beside it are the orthogonal neighbours on its sides.
+        const int16_t *around = cost + current;
+        const int16_t up = around[-1];
+        const int16_t down = around[1];
+        const int16_t left = around[-MAP_HEIGHT];
+        const int16_t right = around[MAP_HEIGHT];
+        if (up >= 0) {
+            lower(current - 1, up);
+        }
+        if (down >= 0) {
+            lower(current + 1, down);
+        }
+        if (left >= 0) {
+            lower(current - MAP_HEIGHT, left);
+        }
+        if (right >= 0) {
+            lower(current + MAP_HEIGHT, right);
+        }
+        if (!allowDiagonals) {
+            continue;
+        }
+        const bool pastUp = up != COST_OBSTRUCTION;
+        const bool pastDown = down != COST_OBSTRUCTION;
+        const bool pastLeft = left != COST_OBSTRUCTION;
+        const bool pastRight = right != COST_OBSTRUCTION;
+        if (pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) {
+            lower(current - MAP_HEIGHT - 1, around[-MAP_HEIGHT - 1]);
+        }
+        if (pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) {
+            lower(current - MAP_HEIGHT + 1, around[-MAP_HEIGHT + 1]);
+        }
+        if (pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) {
+            lower(current + MAP_HEIGHT - 1, around[MAP_HEIGHT - 1]);
+        }
+        if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
+            lower(current + MAP_HEIGHT + 1, around[MAP_HEIGHT + 1]);
         }
     }
 }
