@@ -9,6 +9,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 
 int16_t topBlobMinX = 0;
 int16_t topBlobMinY = 0;
@@ -22,9 +23,12 @@ void digDungeon() {
     designAndFillLakes();
     runAutogenerators(false);
     removeDiagonalOpenings();
+    // The stages before the machines and after them write the map without noting each cell.
+    noteWholeMapWrite();
     addMachines();
     runAutogenerators(true);
     finishLevelTerrain();
+    noteWholeMapWrite();
 }
 
 void carveRoomsAndCorridors() {

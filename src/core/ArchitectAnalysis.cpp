@@ -10,6 +10,7 @@
 #include "Cells.h"
 #include "Dijkstra.h"
 #include "Grid.h"
+#include "TerrainLog.h"
 
 const std::array<uint8_t, NUMBER_TILETYPES> tileConnectivityBits = [] {
     std::array<uint8_t, NUMBER_TILETYPES> bits{};
@@ -99,6 +100,7 @@ bool checkLoopiness(int16_t x, int16_t y) {
         return false;
     }
     pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+    noteTerrainWrite(x, y);
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
         const int newX = x + cDirs[dir][0];
         const int newY = y + cDirs[dir][1];
@@ -662,10 +664,12 @@ void analyzeMap(bool calculateChokeMap) {
     }
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (onLoop.at(x + 1, y + 1)) {
-                pmap[x][y].cellFlags |= CELL_ON_LOOP;
-            } else {
-                pmap[x][y].cellFlags &= ~CELL_ON_LOOP;
+            const uint32_t flags = pmap[x][y].cellFlags;
+            const uint32_t marked =
+                onLoop.at(x + 1, y + 1) ? flags | CELL_ON_LOOP : flags & ~CELL_ON_LOOP;
+            if (marked != flags) {
+                pmap[x][y].cellFlags = marked;
+                noteTerrainWrite(x, y);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 namespace {
@@ -59,6 +60,7 @@ void clearLayersUnder(const charGrid spawnMap, int32_t layer) {
                 continue;
             }
             int32_t *layers = pmap[i][j].terrainLayers;
+            noteTerrainWrite(i, j);
             switch (layer) {
             case LAYER_DUNGEON:
                 layers[LAYER_LIQUID] = TILE_NOTHING;
@@ -128,6 +130,7 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
             pmap[x][y].gasVolume =
                 (uint16_t)(volume < 0 ? 0 : (volume > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : volume));
             pmap[x][y].terrainLayers[LAYER_GAS] = tile;
+            noteTerrainWrite(x, y);
             if (refreshCell) {
                 refreshDungeonCell(x, y);
             }
@@ -301,6 +304,7 @@ bool fillSpawnMap(int8_t layer, int32_t tile, charGrid spawnMap, bool belowPrior
             tavrin.loopMapOutdated = true;
         }
         cell.terrainLayers[layer] = tile;
+        noteTerrainWrite(i, j);
         changed = true;
 
         if (refreshCell) {
@@ -395,6 +399,7 @@ void runAutogenerators(bool machinePass) {
                     if (!(tileCatalog[gen.tileId].terrainFlags & TERRAIN_PATH_BLOCKING) ||
                         !cellBlockingDisconnectsLevel(x, y)) {
                         pmap[x][y].terrainLayers[gen.layer] = gen.tileId;
+                        noteTerrainWrite(x, y);
                     }
                 }
             }

@@ -5,8 +5,10 @@
 #include "Cells.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 
 void clearLevel() {
+    noteWholeMapWrite();
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
             mapCell &cell = pmap[i][j];
@@ -31,6 +33,7 @@ void clearLevel() {
 }
 
 void copyDungeonGridToMap(grid map) {
+    noteWholeMapWrite();
     // Column by column. Every doorway draws its 60% chance, also at the deepest depth, where it
     // always becomes floor: recordings depend on the draw.
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -94,9 +97,11 @@ void prepareForStairs(int16_t x, int16_t y, charGrid validGrid) {
         // Torches flank the stairs, on the two cells beside them across the open side.
         if (coordinatesAreInMap(x - dy, y - dx)) {
             pmap[x - dy][y - dx].terrainLayers[LAYER_DUNGEON] = TILE_TORCH_WALL;
+            noteTerrainWrite(x - dy, y - dx);
         }
         if (coordinatesAreInMap(x + dy, y + dx)) {
             pmap[x + dy][y + dx].terrainLayers[LAYER_DUNGEON] = TILE_TORCH_WALL;
+            noteTerrainWrite(x + dy, y + dx);
         }
         break;
     }
@@ -108,6 +113,7 @@ void prepareForStairs(int16_t x, int16_t y, charGrid validGrid) {
         }
         if (pmap[newX][newY].terrainLayers[LAYER_DUNGEON] == TILE_GRANITE) {
             pmap[newX][newY].terrainLayers[LAYER_DUNGEON] = TILE_WALL;
+            noteTerrainWrite(newX, newY);
         }
         if (cellHasTerrainFlag(newX, newY, TERRAIN_BLOCKS_MOVEMENT)) {
             pmap[newX][newY].cellFlags |= CELL_INDESTRUCTIBLE;
@@ -256,6 +262,7 @@ void setStairsTile(position loc, int32_t tile) {
     pmap[loc.x][loc.y].terrainLayers[LAYER_DUNGEON] = tile;
     pmap[loc.x][loc.y].terrainLayers[LAYER_LIQUID] = TILE_NOTHING;
     pmap[loc.x][loc.y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+    noteTerrainWrite(loc.x, loc.y);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -377,6 +378,7 @@ bool machineBuilder::build() {
             if (cell.terrainLayers[LAYER_DUNGEON] == TILE_SECRET_DOOR) {
                 cell.terrainLayers[LAYER_DUNGEON] = TILE_DOOR;
             }
+            noteTerrainWrite(i, j);
             for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                 if (tileCatalog[cell.terrainLayers[layer]].mechanismFlags &
                     (MECH_WIRED | MECH_CIRCUIT_BREAKER)) {
@@ -567,6 +569,7 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
                 }
             }
             pmap[x][y].terrainLayers[feature.layer] = feature.tileId;
+            noteTerrainWrite(x, y);
             openMapChanged();
         }
 
@@ -949,6 +952,9 @@ void copyMap(const mapCell from[MAP_WIDTH][MAP_HEIGHT], mapCell to[MAP_WIDTH][MA
         for (int j = 0; j < MAP_HEIGHT; j++) {
             to[i][j] = from[i][j];
         }
+    }
+    if (to == pmap) {
+        noteWholeMapWrite();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Grid.h"
 #include "Math.h"
 #include "Movement.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -386,6 +387,7 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
                 madeChange = true;
                 interior[i][j] = true;
                 enclose(i, j);
+                noteTerrainWrite(i, j);
                 for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
                     if (tileCatalog[pmap[i][j].terrainLayers[layer]].terrainFlags &
                         TERRAIN_PATH_BLOCKING) {
@@ -398,6 +400,7 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
                         pmap[i + nbDirs[dir][0]][j + nbDirs[dir][1]].terrainLayers[LAYER_DUNGEON];
                     if (dungeon == TILE_GRANITE) {
                         dungeon = TILE_WALL;
+                        noteTerrainWrite(i + nbDirs[dir][0], j + nbDirs[dir][1]);
                     }
                 }
             }
@@ -409,6 +412,7 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
             int32_t &dungeon = pmap[i][j].terrainLayers[LAYER_DUNGEON];
             if (interior[i][j] && (dungeon == TILE_DOOR || dungeon == TILE_SECRET_DOOR)) {
                 dungeon = TILE_FLOOR;
+                noteTerrainWrite(i, j);
             }
         }
     }
@@ -458,6 +462,7 @@ void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t
                 continue;
             }
             int32_t *layers = pmap[i][j].terrainLayers;
+            noteTerrainWrite(i, j);
             if (flags & BLUEPRINT_CLEAR_INTERIOR) {
                 layers[LAYER_DUNGEON] = TILE_FLOOR;
                 layers[LAYER_LIQUID] = TILE_NOTHING;
@@ -490,6 +495,7 @@ void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t
                         !(pmap[nx][ny].cellFlags & CELL_ENTRANCE_SITE) &&
                         pmap[nx][ny].machineId == 0 && cellBlocksPaths(nx, ny)) {
                         int32_t *layers = pmap[nx][ny].terrainLayers;
+                        noteTerrainWrite(nx, ny);
                         layers[LAYER_DUNGEON] = TILE_WALL;
                         layers[LAYER_LIQUID] = TILE_NOTHING;
                         layers[LAYER_GAS] = TILE_NOTHING;
@@ -592,6 +598,7 @@ void redesignInterior(charGrid interior, int16_t originX, int16_t originY, int16
                 continue;
             }
             int32_t *layers = pmap[i][j].terrainLayers;
+            noteTerrainWrite(i, j);
             layers[LAYER_GAS] = TILE_NOTHING;
             layers[LAYER_SURFACE] = TILE_NOTHING;
             if (roomGrid[i][j] == 0) {

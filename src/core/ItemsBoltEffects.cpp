@@ -15,6 +15,7 @@
 #include "Monsters.h"
 #include "Movement.h"
 #include "PowerTables.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // The only abilities negation leaves: the shapes of an attack.
@@ -343,11 +344,13 @@ bool tunnelize(int16_t x, int16_t y) {
     mapCell &cell = pmap[x][y];
     if (onMapBorder(x, y)) {
         cell.terrainLayers[LAYER_DUNGEON] = TILE_CRYSTAL_WALL;
+        noteTerrainWrite(x, y);
     } else {
         bool opened = false;
         for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
             if (tileBlocks(cell.terrainLayers[layer])) {
                 cell.terrainLayers[layer] = layer == LAYER_DUNGEON ? TILE_FLOOR : TILE_NOTHING;
+                noteTerrainWrite(x, y);
                 opened = true;
             }
         }
@@ -387,8 +390,10 @@ void crystalize(int16_t radius) {
             }
             if (onMapBorder(i, j)) {
                 pmap[i][j].terrainLayers[LAYER_DUNGEON] = TILE_CRYSTAL_WALL;
+                noteTerrainWrite(i, j);
             } else if (tileBlocks(pmap[i][j].terrainLayers[LAYER_DUNGEON])) {
                 pmap[i][j].terrainLayers[LAYER_DUNGEON] = TILE_GREEN_CRYSTAL;
+                noteTerrainWrite(i, j);
                 spawnDungeonFeature(i, j, &dungeonFeatureCatalog[DF_CRYSTAL_RUBBLE], true, false);
                 creature *monst = monsterAtLoc(i, j);
                 if (monst && (monst->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS)) {

@@ -14,6 +14,7 @@
 #include "IO.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 namespace {
@@ -339,6 +340,7 @@ void populateItems(int16_t upX, int16_t upY) {
                 // Never reached from the stairs: walled up, so no item lands in a sealed pocket.
                 heatMap[i][j] = 0;
                 pmap[i][j].terrainLayers[LAYER_DUNGEON] = TILE_WALL;
+                noteTerrainWrite(i, j);
                 openCells.noteCell(i, j);
             }
             totalHeat += heatMap[i][j];

@@ -11,6 +11,7 @@
 #include "Monsters.h"
 #include "Monsters_local.h"
 #include "Movement.h"
+#include "TerrainLog.h"
 
 // Where a creature may not be set down by teleporting, whatever its terrain.
 static constexpr uint32_t TELEPORT_FORBIDDEN_CELLS = CELL_HAS_PLAYER | CELL_HAS_MONSTER |
@@ -255,6 +256,7 @@ static bool struggleInWeb(creature *monst) {
     if (tileCatalog[pmap[at.x][at.y].terrainLayers[LAYER_SURFACE]].terrainFlags &
         TERRAIN_ENTANGLES) {
         pmap[at.x][at.y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING;
+        noteTerrainWrite(at.x, at.y);
         refreshDungeonCell(at.x, at.y);
     }
     return false;

@@ -13,6 +13,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -340,6 +341,7 @@ bool drawManacle(int16_t x, int16_t y, int8_t direction) {
         return false;
     }
     pmap[nx][ny].terrainLayers[LAYER_SURFACE] = manacleTiles[direction];
+    noteTerrainWrite(nx, ny);
     return true;
 }
 

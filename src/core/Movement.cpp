@@ -14,6 +14,7 @@
 #include "Monsters.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 int32_t directionKeys[DIRECTION_COUNT] = {'k', 'j', 'h', 'l', 'y', 'b', 'u', 'n'};
@@ -708,6 +709,7 @@ bool playerMoves(int16_t direction) {
         int32_t &surface = pmap[here.x][here.y].terrainLayers[LAYER_SURFACE];
         if (tileCatalog[surface].terrainFlags & TERRAIN_ENTANGLES) {
             surface = TILE_NOTHING;
+            noteTerrainWrite(here.x, here.y);
         }
     }
     if (player.status[STATUS_NAUSEOUS] && rand_percent(25)) {

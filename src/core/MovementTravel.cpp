@@ -12,6 +12,7 @@
 #include "Monsters.h"
 #include "Movement.h"
 #include "Recordings.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // The pause after every step of a walk, in milliseconds.
@@ -337,37 +338,32 @@ int16_t genericCostAt(int16_t x, int16_t y) {
 }
 
 namespace {
-// The generic cost of every cell, with the four layers it was worked out from. A cell's generic
-// cost is a function of its layers alone, so a kept cost is stale exactly when the cell's layers
-// differ from those kept with it. Only genericCostsByCell reads or writes it.
+// The generic cost of every cell, as of the terrain log's count kept with it. A cell's generic
+// cost is a function of its layers alone, so a kept cost is stale exactly when the log noted its
+// cell since. Only genericCostsByCell reads or writes it.
 struct keptGenericCosts {
     bool held = false;
-    alignas(sizeof(cellBytes)) int32_t layers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS] = {};
+    uint64_t loggedTo = 0;
     int16_t costs[MAP_WIDTH][MAP_HEIGHT] = {};
 };
 keptGenericCosts genericCosts;
 } // namespace
 
 const int16_t *genericCostsByCell() {
-    static_assert(sizeof genericCosts.layers[0][0] == 2 * sizeof(uint64_t));
-    // The map's cells and the kept layers lie in the same order, one column after another.
-    const mapCell *cells = &pmap[0][0];
-    int32_t(*keptLayers)[NUMBER_TERRAIN_LAYERS] = &genericCosts.layers[0][0];
-    const auto refresh = [&](int i) {
-        const int16_t x = (int16_t)(i / MAP_HEIGHT);
-        const int16_t y = (int16_t)(i % MAP_HEIGHT);
-        std::memcpy(keptLayers[i], cells[i].terrainLayers, sizeof keptLayers[i]);
+    const auto refresh = [](int16_t x, int16_t y) {
         genericCosts.costs[x][y] = genericCostAt(x, y);
     };
-    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     if (!genericCosts.held) {
         genericCosts.held = true;
-        for (int i = 0; i < CELLS; i++) {
-            refresh(i);
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                refresh(x, y);
+            }
         }
     } else {
-        forEachDifferingCell([&](int i) { return layersDiffer(cells[i], keptLayers[i]); }, refresh);
+        forEachCellWrittenSince(genericCosts.loggedTo, refresh);
     }
+    genericCosts.loggedTo = terrainLogCount();
     return &genericCosts.costs[0][0];
 }
 

@@ -13,6 +13,7 @@
 #include "Monsters.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // Terrain a path to the stairs avoids.
@@ -208,6 +209,7 @@ static void restoreVisitedLevel(levelRecord &record) {
             pmap[x][y].cellFlags &= STORED_CELL_FLAGS;
         }
     }
+    noteWholeMapWrite();
     setUpWaypoints();
     tavrin.downStairsLocation = record.downStairsLocation;
     tavrin.upStairsLocation = record.upStairsLocation;

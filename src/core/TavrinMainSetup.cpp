@@ -13,6 +13,7 @@
 #include "Monsters.h"
 #include "Recordings.h"
 #include "TavrinMain.h"
+#include "TerrainLog.h"
 
 static constexpr int HOPPER_ITEM_COUNT = 100;
 static constexpr int16_t PLAYER_NUTRITION = 2150;
@@ -212,6 +213,7 @@ void initializeTavrin(uint64_t seed) {
             cell = mapCell{};
         }
     }
+    noteWholeMapWrite();
 
     // 2, 3. The streams, then the file (in playback the file's header gives the seed).
     if (!tavrin.inPlayback) {

@@ -9,6 +9,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // Fire reaching a cell more often than this in one update no longer counts.
@@ -566,6 +567,7 @@ void promoteTile(int16_t x, int16_t y, int layer, bool useFireFeature) {
             tavrin.loopMapOutdated = true;
         }
         pmap[x][y].terrainLayers[layer] = layer == LAYER_DUNGEON ? TILE_FLOOR : TILE_NOTHING;
+        noteTerrainWrite(x, y);
         if (layer == LAYER_GAS) {
             pmap[x][y].gasVolume = 0;
         }

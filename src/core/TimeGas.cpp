@@ -6,6 +6,7 @@
 #include "Cells.h"
 #include "IO.h"
 #include "Math.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 static constexpr uint32_t MAX_GAS_VOLUME = UINT16_MAX;
@@ -241,6 +242,7 @@ static void notePass(const bool *staleColumns = nullptr) {
 
 static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     pmap[x][y].terrainLayers[LAYER_GAS] = tile;
+    noteTerrainWrite(x, y);
     gasLayer[paddedIndex(x, y)] = tile;
     bool &blocked = gasBlocked[paddedIndex(x, y)];
     const bool blocks = (packedTerrainFlagsAtLoc(traits, x, y) & TERRAIN_BLOCKS_GAS) != 0;

@@ -13,6 +13,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // Ground a fleeing ally will not set foot on.
@@ -232,35 +233,22 @@ struct keptSafetyMap {
 
 keptSafetyMap kept;
 
-// The inputs of both stages, cell by cell, as of the last call, with what each cell's inputs were
-// worked out from: its four layers and the flags of its own that they read (the loop mark and the
-// monster mark), and the player's levitation and fire immunity. A cell's inputs are worked out
-// again only when one of these differs, when it is a hidden passage (the view mark counts too),
-// when it is or was the player's cell or a stairway, or when it was marked as holding a monster
-// at its last look and still is, and whether a monster that stays put stands there
-// (monsterStaysAt) differs from then; otherwise they are those of the last call. The cells so
-// marked are listed, so that the monsters on them, whose moves and states the map does not show,
-// are looked at without looking at every cell. Every call brings every cell up to date, so the
-// changes it finds are the changes since the last call, and both stages were left over the inputs
-// of the last call.
-//
-// A cell's source is kept as the map's sixteen bytes from the first layer on (the four layers)
-// and from the second layer on (three layers and the cell's flags, of which only the watched
-// ones are kept), each ready to be compared at once. A cell whose inputs are always worked out
-// again keeps a first layer that no cell holds.
-struct cellSource {
-    cellBytes layers;
-    cellBytes fromSecondLayer;
-};
-constexpr uint32_t WATCHED_FLAGS = CELL_ON_LOOP | CELL_HAS_MONSTER;
-constexpr int32_t NEVER_MATCHED = -1; // no tile has this row
-static_assert(offsetof(mapCell, cellFlags) == sizeof(mapCell::terrainLayers));
-
+// The inputs of both stages, cell by cell, as of the last call. A cell's inputs are worked out
+// from its four layers, its loop mark, whether a monster that stays put stands there
+// (monsterStaysAt), its view mark when it is a hidden passage, whether it is the player's cell or
+// a stairway, and the player's levitation and fire immunity. They are worked out again for every
+// cell when the player's levitation or fire immunity changed; otherwise only for the cells the
+// terrain log noted since the last call (layers and loop marks), the hidden passages, the
+// player's cell and the stairways then and now, and the cells where monsterStaysAt differs from
+// its last look. monsterStaysAt holds only where a living monster of `monsters` stands, so those
+// cells and the cells where it held at the last look are the only ones where it can differ; the
+// latter are listed. Every call brings every cell up to date, so the changes it finds are the
+// changes since the last call, and both stages were left over the inputs of the last call.
 struct safetyInputs {
     bool held = false;
     bool levitating = false;
     bool fireImmune = false;
-    cellSource sources[MAP_WIDTH][MAP_HEIGHT] = {};
+    uint64_t loggedTo = 0; // the terrain log's count at the last call
     position overridden[3] = {NO_POSITION, NO_POSITION, NO_POSITION};
 
     cellGrid playerCosts = {};
@@ -270,24 +258,18 @@ struct safetyInputs {
     markGrid onLoop = {};
 
     markGrid stays = {}; // monsterStaysAt at the cell's last look
-    // The cells marked as holding a monster at their last look, each once (listed): a cell whose
-    // mark is gone is taken off the list at the next call.
-    std::vector<int16_t> monsterCells;
-    markGrid listed = {};
+    // The cells where stays is set, each once (staysListed): a cell whose mark is gone leaves the
+    // list at the next call.
+    std::vector<int16_t> stayingCells;
+    markGrid staysListed = {};
+    // The hidden passages at their last look, each once (passageListed): a cell that is no
+    // longer one leaves the list at the next call.
+    markGrid passage = {};
+    std::vector<int16_t> passageCells;
+    markGrid passageListed = {};
 };
 
 safetyInputs inputs;
-
-// Whether the cell's layers or watched flags differ from those of its source: every bit 0 when
-// they do not.
-inline cellBytes sourceDiffers(const mapCell &cell, const cellSource &source) {
-    static_assert(std::endian::native == std::endian::little);
-    // The second, third and fourth layers in full, and of the flags only those watched.
-    constexpr cellBytes watched = {~0ull, 0xFFFFFFFFull | (uint64_t)WATCHED_FLAGS << 32};
-    const auto *cellBytesAt = reinterpret_cast<const unsigned char *>(&cell);
-    return (loadCellBytes(cellBytesAt) ^ source.layers) |
-           ((loadCellBytes(cellBytesAt + 4) ^ source.fromSecondLayer) & watched);
-}
 
 // A respread recomputes at most this many cells; more, and the whole spread is cheaper.
 constexpr int RESPREAD_LIMIT = 600;
@@ -314,20 +296,17 @@ void overrideCells(position cells[3]) {
 void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &changes) {
     const cellTerrain cell = terrainAt(packed, x, y);
     const uint32_t cellFlags = pmap[x][y].cellFlags;
-    cellSource &source = inputs.sources[x][y];
-    int32_t words[NUMBER_TERRAIN_LAYERS + 1];
-    std::memcpy(words, pmap[x][y].terrainLayers, sizeof pmap[x][y].terrainLayers);
-    words[NUMBER_TERRAIN_LAYERS] = (int32_t)(cellFlags & WATCHED_FLAGS);
-    source.fromSecondLayer = loadCellBytes(words + 1);
-    if (cell.hiddenPassage) {
-        words[0] = NEVER_MATCHED;
+    const int16_t index = (int16_t)(x * MAP_HEIGHT + y);
+    inputs.passage[x][y] = cell.hiddenPassage;
+    if (cell.hiddenPassage && !inputs.passageListed[x][y]) {
+        inputs.passageListed[x][y] = true;
+        inputs.passageCells.push_back(index);
     }
-    source.layers = loadCellBytes(words);
     const bool monsterStays = monsterStaysAt(x, y);
     inputs.stays[x][y] = monsterStays;
-    if ((cellFlags & CELL_HAS_MONSTER) && !inputs.listed[x][y]) {
-        inputs.listed[x][y] = true;
-        inputs.monsterCells.push_back((int16_t)(x * MAP_HEIGHT + y));
+    if (monsterStays && !inputs.staysListed[x][y]) {
+        inputs.staysListed[x][y] = true;
+        inputs.stayingCells.push_back(index);
     }
 
     const bool onLoop = (cellFlags & CELL_ON_LOOP) != 0;
@@ -372,6 +351,24 @@ void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &cha
     }
 }
 
+// Calls look(x, y) for every listed cell, in the list's order, and takes off the list (and its
+// marks) each cell for which it answers false. look may add no cell to the list.
+template <typename Look>
+void keepListed(std::vector<int16_t> &cells, markGrid &listed, Look look) {
+    size_t kept = 0;
+    for (size_t n = 0; n < cells.size(); n++) {
+        const int16_t i = cells[n];
+        const int16_t x = (int16_t)(i / MAP_HEIGHT);
+        const int16_t y = (int16_t)(i % MAP_HEIGHT);
+        if (look(x, y)) {
+            cells[kept++] = i;
+        } else {
+            listed[x][y] = false;
+        }
+    }
+    cells.resize(kept);
+}
+
 // Brings the inputs up to date with the map.
 void refreshInputs(inputChanges &changes) {
     const uint64_t *packed = packedTileFlags();
@@ -382,45 +379,50 @@ void refreshInputs(inputChanges &changes) {
     inputs.held = true;
     inputs.levitating = levitating;
     inputs.fireImmune = fireImmune;
+    const auto refresh = [&](int16_t x, int16_t y) { refreshCell(packed, x, y, changes); };
     if (everyCell) {
-        for (const int16_t i : inputs.monsterCells) {
-            inputs.listed[i / MAP_HEIGHT][i % MAP_HEIGHT] = false;
+        for (const int16_t i : inputs.stayingCells) {
+            inputs.staysListed[i / MAP_HEIGHT][i % MAP_HEIGHT] = false;
         }
-        inputs.monsterCells.clear();
+        inputs.stayingCells.clear();
+        for (const int16_t i : inputs.passageCells) {
+            inputs.passageListed[i / MAP_HEIGHT][i % MAP_HEIGHT] = false;
+        }
+        inputs.passageCells.clear();
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                refreshCell(packed, x, y, changes);
+                refresh(x, y);
             }
         }
     } else {
-        // The map's cells and their sources lie in the same order, one column after another;
-        // four cells are looked at together, as most blocks are as they were.
-        const mapCell *cells = &pmap[0][0];
-        const cellSource *sources = &inputs.sources[0][0];
-        const auto refresh = [&](int i) {
-            refreshCell(packed, (int16_t)(i / MAP_HEIGHT), (int16_t)(i % MAP_HEIGHT), changes);
-        };
-        forEachDifferingCell([&](int i) { return sourceDiffers(cells[i], sources[i]); }, refresh);
-        // A cell still marked as holding a monster, as at its last look, is looked at again when
-        // whether a monster stays put there changed: a monster came or went under the mark, or
-        // changed its state. A cell whose mark is gone was looked at above, its flags having
-        // changed; it leaves the list.
-        size_t stillMarked = 0;
-        for (size_t n = 0; n < inputs.monsterCells.size(); n++) {
-            const int16_t i = inputs.monsterCells[n];
-            const int16_t x = (int16_t)(i / MAP_HEIGHT);
-            const int16_t y = (int16_t)(i % MAP_HEIGHT);
-            if (!(pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
-                inputs.listed[x][y] = false;
-                continue;
-            }
-            inputs.monsterCells[stillMarked++] = i;
+        forEachCellWrittenSince(inputs.loggedTo, refresh);
+        // A hidden passage reads the view mark, which the log does not follow.
+        keepListed(inputs.passageCells, inputs.passageListed, [&](int16_t x, int16_t y) {
+            refresh(x, y);
+            return inputs.passage[x][y];
+        });
+        // Where a monster stands, or stood put at the last look, whether a monster stays put
+        // may have changed: it came or went, or changed its state.
+        const auto restay = [&](int16_t x, int16_t y) {
             if (monsterStaysAt(x, y) != inputs.stays[x][y]) {
-                refresh(i);
+                refresh(x, y);
+            }
+        };
+        if (monsters != nullptr) {
+            for (const creatureListNode *node = monsters->head; node != nullptr;
+                 node = node->next) {
+                const position at = node->monst->location;
+                if (coordinatesAreInMap(at.x, at.y)) {
+                    restay(at.x, at.y);
+                }
             }
         }
-        inputs.monsterCells.resize(stillMarked);
+        keepListed(inputs.stayingCells, inputs.staysListed, [&](int16_t x, int16_t y) {
+            restay(x, y);
+            return inputs.stays[x][y];
+        });
     }
+    inputs.loggedTo = terrainLogCount();
     position now[3];
     overrideCells(now);
     for (int i = 0; i < 3; i++) {

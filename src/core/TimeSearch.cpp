@@ -2,6 +2,7 @@
 #include "Cells.h"
 #include "IO.h"
 #include "Math.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // One draw for each visible secret cell in range, in the order x then y: recordings depend on
@@ -41,6 +42,7 @@ void discover(int16_t x, int16_t y) {
         const int32_t tile = pmap[x][y].terrainLayers[layer];
         if (tileCatalog[tile].mechanismFlags & MECH_SECRET) {
             pmap[x][y].terrainLayers[layer] = layer == LAYER_DUNGEON ? TILE_FLOOR : TILE_NOTHING;
+            noteTerrainWrite(x, y);
             turnCalls.spawnDungeonFeature(
                 x, y, &dungeonFeatureCatalog[tileCatalog[tile].discoverFeature], true, false);
         }

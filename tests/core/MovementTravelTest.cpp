@@ -10,6 +10,7 @@
 #include "IO.h"
 #include "Math.h"
 #include "Movement.h"
+#include "TerrainLog.h"
 #include "support/InterfaceFixture.h"
 #include "support/MapFixture.h"
 #include "support/PlayFixture.h"
@@ -235,7 +236,8 @@ TEST_F(TravelTest, TheGenericCostsComeFromTheTerrainAlone) {
 // random tiles are written into random layers of random cells (walls, secret doors, traps and
 // liquids among them, as terrain changes and tunnelling write them), every cell's cost is the one
 // worked out from its layers now.
-TEST_F(TravelTest, TheKeptGenericCostsFollowEveryChangeOfLayers) {
+// Every write of layers is noted in the terrain log, as play notes it.
+TEST_F(TravelTest, TheKeptGenericCostsFollowEveryNotedChangeOfLayers) {
     std::mt19937 random(2327);
     const auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
@@ -247,6 +249,10 @@ TEST_F(TravelTest, TheKeptGenericCostsFollowEveryChangeOfLayers) {
             const int y = pick(0, MAP_HEIGHT - 1);
             pmap[x][y].terrainLayers[pick(0, NUMBER_TERRAIN_LAYERS - 1)] =
                 pick(0, 2) == 0 ? 0 : pick(1, NUMBER_TILETYPES - 1);
+            noteTerrainWrite(x, y);
+        }
+        if (round % 20 == 19) {
+            noteWholeMapWrite();
         }
         populateGenericCostMap(costs);
         for (int16_t x = 0; x < MAP_WIDTH; x++) {

@@ -9,6 +9,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 #include "Time.h"
 #include "support/MonsterFixture.h"
 
@@ -85,6 +86,7 @@ TEST_F(SafetyMapTest, AWalkingDistanceBecomesItsScore) {
 TEST_F(SafetyMapTest, ALoopCellScoresTenLess) {
     drawCorridor(game, 10);
     pmap[11][ROW].cellFlags |= CELL_ON_LOOP;
+    noteTerrainWrite(11, ROW);
     updateSafetyMap();
     EXPECT_EQ(safetyMap[11][ROW], -34);
 }
@@ -220,6 +222,7 @@ TEST_F(SafetyMapTest, AKeptMapIsTheMapBuiltAfreshAfterRandomChanges) {
         pmap[x][y].cellFlags &= ~(CELL_ON_LOOP | CELL_IN_VIEW);
         pmap[x][y].cellFlags |= (pick(0, 3) == 0 ? (uint32_t)CELL_ON_LOOP : 0u) |
                                 (pick(0, 1) == 0 ? (uint32_t)CELL_IN_VIEW : 0u);
+        noteTerrainWrite(x, y);
     };
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
         for (int y = 1; y < MAP_HEIGHT - 1; y++) {
@@ -312,6 +315,7 @@ TEST_F(SafetyMapTest, AMapOverKeptCellsIsTheMapBuiltWithNothingKept) {
                 break;
             case 2:
                 pmap[at.x][at.y].cellFlags ^= CELL_ON_LOOP;
+                noteTerrainWrite(at.x, at.y);
                 break;
             case 3:
                 if (!placed.empty()) {

@@ -2,6 +2,7 @@
 #include "support/MapFixture.h"
 
 #include "Grid.h"
+#include "TerrainLog.h"
 
 ownedGrid::ownedGrid() : cells(allocGrid()) {}
 
@@ -30,10 +31,12 @@ void clearMapToGranite() {
             pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
         }
     }
+    noteWholeMapWrite();
 }
 
 void setTile(int x, int y, dungeonLayers layer, int32_t tile) {
     pmap[x][y].terrainLayers[layer] = tile;
+    noteTerrainWrite(x, y);
 }
 
 void drawMap(int left, int top, std::initializer_list<const char *> rows) {
