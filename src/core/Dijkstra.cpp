@@ -260,6 +260,52 @@ void sortStartCells(int16_t *starts, int count, const int16_t *distance) {
     std::copy(sorted, sorted + count, starts);
 }
 
+// Calls step(neighbour, its cost) for each neighbour that may be entered from the cell, which lies
+// inside the map's edge, in nbDirs order: the orthogonal ones that may be entered, and with
+// diagonals the diagonal ones that may be entered and pass no obstruction beside them (the two
+// cells beside a diagonal step are the orthogonal neighbours on its sides). Each neighbour's
+// offset is fixed in a map stored column by column, and the orthogonal costs are read once.
+template <typename Step>
+[[gnu::always_inline]] inline void forEachStepFrom(const int16_t *cost, int cell,
+                                                   bool allowDiagonals, Step &step) {
+    const int16_t *around = cost + cell;
+    const int16_t up = around[-1];
+    const int16_t down = around[1];
+    const int16_t left = around[-MAP_HEIGHT];
+    const int16_t right = around[MAP_HEIGHT];
+    if (up >= 0) {
+        step(cell - 1, up);
+    }
+    if (down >= 0) {
+        step(cell + 1, down);
+    }
+    if (left >= 0) {
+        step(cell - MAP_HEIGHT, left);
+    }
+    if (right >= 0) {
+        step(cell + MAP_HEIGHT, right);
+    }
+    if (!allowDiagonals) {
+        return;
+    }
+    const bool pastUp = up != COST_OBSTRUCTION;
+    const bool pastDown = down != COST_OBSTRUCTION;
+    const bool pastLeft = left != COST_OBSTRUCTION;
+    const bool pastRight = right != COST_OBSTRUCTION;
+    if (pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) {
+        step(cell - MAP_HEIGHT - 1, around[-MAP_HEIGHT - 1]);
+    }
+    if (pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) {
+        step(cell - MAP_HEIGHT + 1, around[-MAP_HEIGHT + 1]);
+    }
+    if (pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) {
+        step(cell + MAP_HEIGHT - 1, around[MAP_HEIGHT - 1]);
+    }
+    if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
+        step(cell + MAP_HEIGHT + 1, around[MAP_HEIGHT + 1]);
+    }
+}
+
 // A map where every step that may be taken costs 1, walked breadth first over compact arrays of
 // distances and costs (cells column by column as grids are), which stay in the nearest cache: the
 // start cells, in the order of sortStartCells, are merged with the queue of cells lowered. Each
@@ -293,50 +339,13 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
             break;
         }
         const int16_t reached = (int16_t)(distance[current] + 1);
-        const auto lower = [&](int neighbour) {
+        const auto lower = [&](int neighbour, int16_t) {
             if (reached < distance[neighbour]) {
                 distance[neighbour] = reached;
                 queue[queueTail++] = (int16_t)neighbour;
             }
         };
-        // The neighbours in nbDirs order. A diagonal step may not pass an obstruction beside it;
-        // the two cells beside it are the orthogonal neighbours on its sides.
-        const int16_t *around = cost + current;
-        const int16_t up = around[-1];
-        const int16_t down = around[1];
-        const int16_t left = around[-MAP_HEIGHT];
-        const int16_t right = around[MAP_HEIGHT];
-        if (up >= 0) {
-            lower(current - 1);
-        }
-        if (down >= 0) {
-            lower(current + 1);
-        }
-        if (left >= 0) {
-            lower(current - MAP_HEIGHT);
-        }
-        if (right >= 0) {
-            lower(current + MAP_HEIGHT);
-        }
-        if (!allowDiagonals) {
-            continue;
-        }
-        const bool pastUp = up != COST_OBSTRUCTION;
-        const bool pastDown = down != COST_OBSTRUCTION;
-        const bool pastLeft = left != COST_OBSTRUCTION;
-        const bool pastRight = right != COST_OBSTRUCTION;
-        if (pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) {
-            lower(current - MAP_HEIGHT - 1);
-        }
-        if (pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) {
-            lower(current - MAP_HEIGHT + 1);
-        }
-        if (pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) {
-            lower(current + MAP_HEIGHT - 1);
-        }
-        if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
-            lower(current + MAP_HEIGHT + 1);
-        }
+        forEachStepFrom(cost, current, allowDiagonals, lower);
     }
 }
 
@@ -421,44 +430,7 @@ void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, 
                 into = (int16_t)neighbour;
             }
         };
-        // The neighbours in nbDirs order. A diagonal step may not pass an obstruction beside it;
-        // the two cells beside it are the orthogonal neighbours on its sides.
-        const int16_t *around = cost + current;
-        const int16_t up = around[-1];
-        const int16_t down = around[1];
-        const int16_t left = around[-MAP_HEIGHT];
-        const int16_t right = around[MAP_HEIGHT];
-        if (up >= 0) {
-            lower(current - 1, up);
-        }
-        if (down >= 0) {
-            lower(current + 1, down);
-        }
-        if (left >= 0) {
-            lower(current - MAP_HEIGHT, left);
-        }
-        if (right >= 0) {
-            lower(current + MAP_HEIGHT, right);
-        }
-        if (!allowDiagonals) {
-            continue;
-        }
-        const bool pastUp = up != COST_OBSTRUCTION;
-        const bool pastDown = down != COST_OBSTRUCTION;
-        const bool pastLeft = left != COST_OBSTRUCTION;
-        const bool pastRight = right != COST_OBSTRUCTION;
-        if (pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) {
-            lower(current - MAP_HEIGHT - 1, around[-MAP_HEIGHT - 1]);
-        }
-        if (pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) {
-            lower(current - MAP_HEIGHT + 1, around[-MAP_HEIGHT + 1]);
-        }
-        if (pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) {
-            lower(current + MAP_HEIGHT - 1, around[MAP_HEIGHT - 1]);
-        }
-        if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
-            lower(current + MAP_HEIGHT + 1, around[MAP_HEIGHT + 1]);
-        }
+        forEachStepFrom(cost, current, allowDiagonals, lower);
     }
 }
 
