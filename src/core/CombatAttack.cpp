@@ -168,11 +168,11 @@ int16_t attackVerbIndex(int16_t verbCount, int16_t hitPercentile) {
 
 void attackVerb(char *buffer, const creature *attacker, int16_t hitPercentile) {
     if (attacker == &player && !tavrin.equippedWeapon) {
-        snprintf(buffer, VERB_LENGTH, "punch");
+        joinText(buffer, VERB_LENGTH, {"punch"});
         return;
     }
     if (attacker != &player && (player.status[STATUS_HALLUCINATING] || !canSeeMonster(attacker))) {
-        snprintf(buffer, VERB_LENGTH, "hits");
+        joinText(buffer, VERB_LENGTH, {"hits"});
         return;
     }
     const int32_t kind = attacker->typeData.id;
@@ -183,10 +183,10 @@ void attackVerb(char *buffer, const creature *attacker, int16_t hitPercentile) {
         count++;
     }
     if (count == 0) {
-        snprintf(buffer, VERB_LENGTH, "hits");
+        joinText(buffer, VERB_LENGTH, {"hits"});
         return;
     }
-    snprintf(buffer, VERB_LENGTH, "%s", verbs[attackVerbIndex(count, hitPercentile)]);
+    joinText(buffer, VERB_LENGTH, {verbs[attackVerbIndex(count, hitPercentile)]});
     resolvePronounEscapes(buffer, attacker);
 }
 
@@ -266,7 +266,7 @@ bool attack(creature *attacker, creature *defender, bool lungeAttack) {
             hearDistantCombat();
         } else {
             char text[TEXT_ROW_LENGTH * 2];
-            snprintf(text, sizeof(text), "%s missed %s", attackerName, defenderName);
+            joinText(text, sizeof(text), {attackerName, " missed ", defenderName});
             combatMessage(text, nullptr);
         }
         return false;
@@ -331,8 +331,7 @@ bool attack(creature *attacker, creature *defender, bool lungeAttack) {
                           nullptr);
         } else {
             char text[TEXT_ROW_LENGTH * 2];
-            snprintf(text, sizeof(text), "%s %s %s%s", attackerName, verb, defenderName,
-                     explanation);
+            joinText(text, sizeof(text), {attackerName, " ", verb, " ", defenderName, explanation});
             combatMessage(text, damage > 0 ? messageColorFromVictim(defender) : &white);
         }
         if (defender == &player) {
@@ -355,8 +354,7 @@ bool attack(creature *attacker, creature *defender, bool lungeAttack) {
             char verb[VERB_LENGTH];
             attackVerb(verb, attacker, hitPercentile(attacker, damage));
             char text[TEXT_ROW_LENGTH * 2];
-            snprintf(text, sizeof(text), "%s %s %s%s", attackerName, verb, defenderName,
-                     explanation);
+            joinText(text, sizeof(text), {attackerName, " ", verb, " ", defenderName, explanation});
             combatMessage(text, messageColorFromVictim(defender));
         }
         if (attacker == &player && weapon && (weapon->flags & ITEM_HEAVY_BLOW)) {

@@ -2,6 +2,9 @@
 // terrain and where they are placed.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+
 #include "Varnok.h"
 
 // Creature lists (Monsters.cpp). Iteration skips creatures marked MARK_DIED, so code may kill
@@ -371,6 +374,9 @@ constexpr int MONSTER_NAME_LENGTH = 110;
 // The creature's name as the player knows it, with "the " or "your " when includeArticle, into
 // a buffer of MONSTER_NAME_LENGTH characters. A hallucinated name draws on the display stream.
 void monsterName(char *buffer, const creature *monst, bool includeArticle);
+// The texts one after another in the buffer, cut to its capacity as snprintf with "%s" for
+// each would cut them: at most capacity - 1 characters and the end of the text.
+void joinText(char *buffer, size_t capacity, std::initializer_list<const char *> parts);
 // Rewrites the escapes $HESHE, $HIMHER, $HISHER and $HIMSELFHERSELF in place with the
 // creature's pronouns; a form after a full stop is capitalised. Colour escapes pass untouched.
 void resolvePronounEscapes(char *text, const creature *monst);

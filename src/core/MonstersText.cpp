@@ -35,13 +35,27 @@ int pronounForm(const creature *monst) {
 
 } // namespace
 
+void joinText(char *buffer, size_t capacity, std::initializer_list<const char *> parts) {
+    if (capacity == 0) {
+        return;
+    }
+    size_t length = 0;
+    for (const char *part : parts) {
+        const size_t piece = strnlen(part, capacity - 1 - length);
+        memcpy(buffer + length, part, piece);
+        length += piece;
+    }
+    buffer[length] = '\0';
+}
+
+// Names are written into every message of a fight, so they are joined without a format.
 void monsterName(char *buffer, const creature *monst, bool includeArticle) {
     if (monst == &player) {
-        snprintf(buffer, MONSTER_NAME_LENGTH, "you");
+        joinText(buffer, MONSTER_NAME_LENGTH, {"you"});
         return;
     }
     if (!canSeeMonster(monst) && !tavrin.omniscientView) {
-        snprintf(buffer, MONSTER_NAME_LENGTH, "something");
+        joinText(buffer, MONSTER_NAME_LENGTH, {"something"});
         return;
     }
     if (player.status[STATUS_HALLUCINATING] && !player.status[STATUS_TELEPATHIC] &&
@@ -49,12 +63,12 @@ void monsterName(char *buffer, const creature *monst, bool includeArticle) {
         // Only what is said changes: the random kind comes from the display stream.
         displayStreamScope stream;
         const int32_t kind = rand_range(1, NUMBER_MONSTER_KINDS - 1);
-        snprintf(buffer, MONSTER_NAME_LENGTH, "%s%s", includeArticle ? "the " : "",
-                 monsterCatalog[kind].name);
+        joinText(buffer, MONSTER_NAME_LENGTH,
+                 {includeArticle ? "the " : "", monsterCatalog[kind].name});
         return;
     }
     const char *article = !includeArticle ? "" : monst->state == STATE_ALLY ? "your " : "the ";
-    snprintf(buffer, MONSTER_NAME_LENGTH, "%s%s", article, monst->typeData.name);
+    joinText(buffer, MONSTER_NAME_LENGTH, {article, monst->typeData.name});
 }
 
 void resolvePronounEscapes(char *text, const creature *monst) {

@@ -322,15 +322,27 @@ void updateMonsterState(creature *monst) {
 // Scent
 
 // The neighbour of highest scent above `floor` that the monster can step to, the first in
-// direction order of those that tie; -1 if none. Nothing here draws or changes anything, so a
-// cell whose scent could not beat the best so far is passed over before it is weighed.
-static int16_t uphillScentDirection(creature *monst, int16_t floor) {
+// direction order of those that tie; -1 if none. Only the directions of the mask `candidates`
+// are looked at. Nothing here draws or changes anything, so a cell whose scent could not beat the
+// best so far is passed over before it is weighed. When `scentOnly` is given, it gets the
+// directions turned down for their scent alone, before any other test.
+static int16_t uphillScentDirection(creature *monst, int16_t floor, uint8_t candidates,
+                                    uint8_t *scentOnly) {
     const position at = monst->location;
     int16_t best = floor;
     int16_t bestDir = NO_DIRECTION;
     for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        if (!(candidates >> dir & 1)) {
+            continue;
+        }
         const position cell = neighbourOf(at, dir);
-        if (!coordinatesAreInMap(cell.x, cell.y) || scentMap[cell.x][cell.y] <= best) {
+        if (!coordinatesAreInMap(cell.x, cell.y)) {
+            continue;
+        }
+        if (scentMap[cell.x][cell.y] <= best) {
+            if (scentOnly) {
+                *scentOnly |= (uint8_t)(1u << dir);
+            }
             continue;
         }
         // Looked up once for the swap test and the avoidance test.
@@ -367,20 +379,27 @@ static void smoothScentAround(position at) {
     }
 }
 
+// The directions 0 to 3 are the cardinal ones, the only neighbours the smoothing changes.
+static constexpr uint8_t CARDINAL_DIRECTIONS = 0x0F;
+static constexpr uint8_t EVERY_DIRECTION = 0xFF;
+
 int16_t scentDirection(creature *monst) {
     const position at = monst->location;
-    for (int pass = 0; pass < 2; pass++) {
-        // The best neighbour with any scent counts only when it smells stronger than the cell
-        // the monster stands on, so only those stronger ones are weighed.
-        const int16_t dir = uphillScentDirection(monst, std::max<int16_t>(0, scentMap[at.x][at.y]));
-        if (dir != NO_DIRECTION) {
-            return dir;
-        }
-        if (pass == 0) {
-            smoothScentAround(at);
-        }
+    // The best neighbour with any scent counts only when it smells stronger than the cell the
+    // monster stands on, so only those stronger ones are weighed. The smoothing leaves that cell
+    // as it was.
+    const int16_t floor = std::max<int16_t>(0, scentMap[at.x][at.y]);
+    uint8_t scentOnly = 0;
+    const int16_t dir = uphillScentDirection(monst, floor, EVERY_DIRECTION, &scentOnly);
+    if (dir != NO_DIRECTION) {
+        return dir;
     }
-    return NO_DIRECTION;
+    smoothScentAround(at);
+    // With none taken, the best never rose above the floor, so every neighbour turned down for
+    // anything but its scent is turned down again by the same tests, which read no scent, and
+    // one whose scent the smoothing left as it was is still no stronger than the floor. Only
+    // the cardinal ones turned down for their scent alone may now be taken.
+    return uphillScentDirection(monst, floor, (uint8_t)(scentOnly & CARDINAL_DIRECTIONS), nullptr);
 }
 
 bool isLocalScentMaximum(int16_t x, int16_t y) {

@@ -1,4 +1,5 @@
 // How creatures are named in texts, how pronoun escapes are resolved and how a mutation applies.
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -127,6 +128,22 @@ TEST_F(MonstersTextTest, MutationChangesTheCreaturesOwnKind) {
     EXPECT_EQ(goblin->typeData.damage.high, expected.damage.high);
     EXPECT_EQ(goblin->health, monsterCatalog[MONSTER_GOBLIN].maxHealth) << "health stays";
     EXPECT_EQ(monsterCatalog[MONSTER_GOBLIN].maxHealth, 15) << "the catalog is untouched";
+}
+
+// Joined texts are cut where snprintf with one "%s" a part cuts them, at every capacity from
+// none at all to more than the whole.
+TEST(JoinTextTest, TheJoinIsCutWhereAFormatWouldCutIt) {
+    const char *parts[] = {"the ", "goblin conjurer", "", " hits ", "you", ", catching $HIMHER"};
+    for (size_t capacity = 0; capacity <= 60; capacity++) {
+        char joined[64];
+        char formatted[64];
+        memset(joined, '#', sizeof(joined));
+        memset(formatted, '#', sizeof(formatted));
+        joinText(joined, capacity, {parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]});
+        snprintf(formatted, capacity, "%s%s%s%s%s%s", parts[0], parts[1], parts[2], parts[3],
+                 parts[4], parts[5]);
+        EXPECT_EQ(memcmp(joined, formatted, sizeof(joined)), 0) << "capacity " << capacity;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Dijkstra.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Movement.h"
 #include "Time.h"
 #include "support/MonsterFixture.h"
 
@@ -898,6 +899,129 @@ TEST_F(ScentTest, APeakBehindACornerThatBlocksDiagonalsIsNoPeak) {
     EXPECT_TRUE(isLocalScentMaximum(10, 10));
     drawMap(11, 10, {"."});
     EXPECT_FALSE(isLocalScentMaximum(10, 10));
+}
+
+// The scent step as plainly stated: the best neighbour above the monster's own cell that it can
+// step to, looked for over all eight neighbours, and again over all eight after the smoothing.
+int16_t plainUphillScent(creature *monst) {
+    const position at = monst->location;
+    const int16_t floor = std::max<int16_t>(0, scentMap[at.x][at.y]);
+    int16_t best = floor;
+    int16_t bestDir = -1;
+    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int16_t x = (int16_t)(at.x + nbDirs[dir][0]);
+        const int16_t y = (int16_t)(at.y + nbDirs[dir][1]);
+        if (!coordinatesAreInMap(x, y) || scentMap[x][y] <= best) {
+            continue;
+        }
+        creature *occupant = monsterAtLoc(x, y);
+        if (((pmap[x][y].cellFlags & CELL_HAS_MONSTER) &&
+             !(occupant && canPass(monst, occupant))) ||
+            cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) ||
+            diagonalBlocked(at.x, at.y, x, y, false) ||
+            monsterAvoidsCellOf(monst, x, y, occupant)) {
+            continue;
+        }
+        best = scentMap[x][y];
+        bestDir = dir;
+    }
+    return bestDir;
+}
+
+int16_t plainScentDirection(creature *monst) {
+    const int16_t first = plainUphillScent(monst);
+    if (first != -1) {
+        return first;
+    }
+    const position at = monst->location;
+    for (int i = 0; i < 4; i++) {
+        const int16_t nx = (int16_t)(at.x + nbDirs[i][0]);
+        const int16_t ny = (int16_t)(at.y + nbDirs[i][1]);
+        for (int j = 0; j < 4; j++) {
+            const int16_t mx = (int16_t)(nx + nbDirs[j][0]);
+            const int16_t my = (int16_t)(ny + nbDirs[j][1]);
+            if (coordinatesAreInMap(mx, my) && scentMap[nx][ny] < scentMap[mx][my]) {
+                scentMap[nx][ny] = (int16_t)(scentMap[mx][my] - 1);
+            }
+        }
+    }
+    return plainUphillScent(monst);
+}
+
+// Crowds of strangers and allies, walls, water and fire round a hunter, with scents that often
+// leave nothing uphill until the smoothing: the second look, which weighs again only the cardinal
+// neighbours turned down for their scent alone, finds what a look at all eight finds, and the
+// scent map is left the same.
+TEST(ScentWalkTest, TheSecondLookFindsWhatALookAtEveryNeighbourFinds) {
+    std::mt19937 random(20261228);
+    const auto pick = [&random](int low, int high) {
+        return (int16_t)std::uniform_int_distribution<int>(low, high)(random);
+    };
+    int smoothedAndFound = 0;
+    for (int round = 0; round < 600; round++) {
+        monsterFixture game;
+        for (int y = 1; y <= 12; y++) {
+            drawMap(1, y, {std::string(20, '.').c_str()});
+        }
+        const position at = {10, 6};
+        for (int i = pick(0, 6); i > 0; i--) {
+            setTile(pick(8, 12), pick(4, 8), LAYER_DUNGEON, TILE_GRANITE);
+        }
+        for (int i = pick(0, 3); i > 0; i--) {
+            drawMap(pick(8, 12), pick(4, 8), {"~"});
+        }
+        setTile(at.x, at.y, LAYER_DUNGEON, TILE_FLOOR);
+        setTile(at.x, at.y, LAYER_LIQUID, TILE_NOTHING);
+        game.placePlayer(2, 2);
+        creature *hunter = game.addMonster(at.x, at.y, PLAIN);
+        hunter->state = STATE_HUNTING;
+        if (pick(0, 3) == 0) {
+            hunter->status[STATUS_LEVITATING] = 10;
+        }
+        for (int i = pick(0, 7); i > 0; i--) {
+            const position cell = {pick(9, 11), pick(5, 7)};
+            if (cell == at || (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) ||
+                cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT)) {
+                continue;
+            }
+            creature *other = game.addMonster(cell.x, cell.y, pick(0, 1) ? PLAIN : MONSTER_GOBLIN);
+            other->state = pick(0, 2) == 0 ? STATE_ALLY : STATE_HUNTING;
+        }
+        tavrin.scentTurnNumber = 1000;
+        const int16_t own = pick(0, 3) == 0 ? (int16_t)-5 : pick(40, 60);
+        for (int x = at.x - 3; x <= at.x + 3; x++) {
+            for (int y = at.y - 3; y <= at.y + 3; y++) {
+                scentMap[x][y] = (int16_t)(own + pick(-12, 4));
+            }
+        }
+        scentMap[at.x][at.y] = own;
+        std::vector<int16_t> before(MAP_WIDTH * MAP_HEIGHT);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                before[x * MAP_HEIGHT + y] = scentMap[x][y];
+            }
+        }
+        const int16_t expected = plainScentDirection(hunter);
+        std::vector<int16_t> expectedScent(MAP_WIDTH * MAP_HEIGHT);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                expectedScent[x * MAP_HEIGHT + y] = scentMap[x][y];
+                scentMap[x][y] = before[x * MAP_HEIGHT + y];
+            }
+        }
+        const bool smoothed = plainUphillScent(hunter) == -1;
+        EXPECT_EQ(scentDirection(hunter), expected) << "round " << round;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                ASSERT_EQ(scentMap[x][y], expectedScent[x * MAP_HEIGHT + y])
+                    << "round " << round << " at " << x << ", " << y;
+            }
+        }
+        if (smoothed && expected != -1) {
+            smoothedAndFound++;
+        }
+    }
+    EXPECT_GT(smoothedAndFound, 30) << "the smoothing should often open a way";
 }
 
 // ---------------------------------------------------------------------------------------------
