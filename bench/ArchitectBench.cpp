@@ -4,6 +4,7 @@
 #include "Architect.h"
 #include "Grid.h"
 #include "Math.h"
+#include "TerrainLog.h"
 
 // Seeds level by level as a game does; the depth cycles through 1 to 40.
 static void seedNextLevel(uint64_t *seed, int16_t *depth) {
@@ -64,6 +65,7 @@ static void BM_lakes(benchmark::State &state) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 if (map[x][y]) {
                     pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+                    noteTerrainWrite(x, y);
                 }
             }
         }

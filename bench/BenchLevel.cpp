@@ -5,6 +5,7 @@
 
 #include "Items.h"
 #include "Math.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void buildRoomChainLevel(uint64_t seed, int32_t (*roomLiquid)(int room),
             pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
         }
     }
+    noteWholeMapWrite(); // the level is drawn behind the terrain log
     for (int i = 0; i < BENCH_ROOM_COUNT; i++) {
         const int width = rand_range(3, 11), height = rand_range(2, 6);
         const int x = rand_range(1, MAP_WIDTH - 2 - width),

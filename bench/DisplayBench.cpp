@@ -7,6 +7,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "NullConsole.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void buildLevel() {
             pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_GRANITE;
         }
     }
+    noteWholeMapWrite(); // the level is drawn behind the terrain log
     position previous = {0, 0};
     for (int room = 0; room < 12; room++) {
         const int width = rand_range(3, 10), height = rand_range(2, 6);

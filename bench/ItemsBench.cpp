@@ -6,6 +6,7 @@
 #include "BenchLevel.h"
 #include "Items.h"
 #include "Math.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ position buildLevel(mapCell (*level)[MAP_HEIGHT]) {
     buildRoomChainLevel(20270105, nullptr, centres);
     for (int i = 1; i < BENCH_ROOM_COUNT; i += 3) {
         pmap[centres[i].x][centres[i].y].terrainLayers[0] = TILE_DOOR;
+        noteTerrainWrite(centres[i].x, centres[i].y);
     }
     std::copy(&pmap[0][0], &pmap[0][0] + MAP_WIDTH * MAP_HEIGHT, &level[0][0]);
     return centres[0];
@@ -38,6 +40,7 @@ void BM_populateItems(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(&level[0][0], &level[0][0] + MAP_WIDTH * MAP_HEIGHT, &pmap[0][0]);
+        noteWholeMapWrite();
         tavrin = gameState{};
         tavrin.currentDepth = (int16_t)state.range(0);
         seedRandomGenerator(seed++);

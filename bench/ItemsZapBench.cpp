@@ -9,6 +9,7 @@
 #include "Light.h"
 #include "Math.h"
 #include "NullConsole.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 namespace {
@@ -28,6 +29,7 @@ position buildTorchLitLevel() {
             tmap[x][y] = lightCell{};
             if (pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_WALL && walls++ % 3 == 0) {
                 pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_TORCH_WALL;
+                noteTerrainWrite(x, y);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ position buildLevel() {
             pmap[x][y].cellFlags = CELL_DISCOVERED;
         }
     }
+    noteWholeMapWrite(); // the level is drawn behind the terrain log
     position centres[14];
     for (position &centre : centres) {
         const int width = rand_range(3, 11), height = rand_range(2, 6);

@@ -5,6 +5,7 @@
 #include "BenchLevel.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void clearCreatures(creatureList *list) {
             pmap[x][y].terrainLayers[LAYER_SURFACE] = TILE_NOTHING; // manacles
         }
     }
+    noteWholeMapWrite();
 }
 
 void BM_populateMonsters(benchmark::State &state) {

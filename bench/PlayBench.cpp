@@ -9,6 +9,7 @@
 #include "Monsters.h"
 #include "Movement.h"
 #include "NullConsole.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ position buildRooms() {
             pmap[x][y].cellFlags = CELL_DISCOVERED | CELL_VISIBLE;
         }
     }
+    noteWholeMapWrite(); // the level is drawn behind the terrain log
     for (int row = 0; row < 4; row++) {
         for (int column = 0; column < 5; column++) {
             const int left = 2 + column * 15;

@@ -14,6 +14,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "NullConsole.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 namespace {
@@ -43,6 +44,7 @@ position buildLevel(int16_t depth) {
             tmap[x][y] = lightCell{};
         }
     }
+    noteWholeMapWrite(); // the level is drawn behind the terrain log
     position centres[14];
     for (int i = 0; i < 14; i++) {
         const int width = rand_range(3, 11), height = rand_range(2, 6);

@@ -172,6 +172,14 @@ struct fieldOfViewChanges {
 constexpr uint32_t CELL_SENSED_NOW_OR_BEFORE = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
                                                CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT |
                                                CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
+// Whether a cell in view whose light is this is lit enough to be seen, clairvoyance not darkening
+// it: its channels, negative ones counted as 0, sum to more than 50.
+inline bool lightIsEnoughToSee(const int16_t light[3]) {
+    const int32_t red = light[0] > 0 ? light[0] : 0;
+    const int32_t green = light[1] > 0 ? light[1] : 0;
+    const int32_t blue = light[2] > 0 ? light[2] : 0;
+    return red + green + blue > 50;
+}
 // A set of map cells, a bit a cell in the order of pmap's cells (x * MAP_HEIGHT + y).
 struct sensedCellSet {
     static constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
@@ -232,6 +240,15 @@ struct movingLightFrames {
     // Without plotted: the cells redrawn since the run began. Nothing but their light and
     // visibility changes during the run, and a cell whose visibility changes is redrawn.
     uint32_t redrawnInRun[MAP_WIDTH] = {};
+    // Without plotted: what movingLightMayGoUnpainted looks at in a column, worked out when it
+    // first looks at the column in the run, as the terrain, the saved light and what is in view
+    // stay the same during the run. The cells whose terrain lets light through, and the cells that
+    // bar a light from going unpainted: those in shadow (the moving light may bring some of them
+    // out of it during the run, which only bars more) and those in view that clairvoyance does not
+    // darken and the saved light does not let be seen.
+    bool columnNoted[MAP_WIDTH] = {};
+    uint32_t openRows[MAP_WIDTH] = {};
+    uint32_t barringRows[MAP_WIDTH] = {};
 };
 // Starts a run of frames after a frame of the moving light, the light lit within the square lit
 // over the saved light, that demoteVisibility and the whole-map display brought up to date.
@@ -246,6 +263,23 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
 // the stealth range is shown nor are colour effects off. *changes becomes what this frame changed.
 void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const lightBuffer saved,
                                            const cellSquare &lit, fieldOfViewChanges *changes);
+// Every cell that a light standing at origin, a cell of the map, with a radius of at most radius
+// hundredths of a cell may light or bring out of shadow, as bits of reached[x] (bit y for row y),
+// and maybe more: of the cells no farther from the origin than the radius, its own cell, those
+// joined to it through cells whose terrain lets light through, and their neighbours. A light sees
+// a cell only along a line of such cells from its origin. Only the columns within the radius of
+// the origin are written; nothing for an origin off the map.
+void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_WIDTH]);
+// Whether a light of the next frame of a run of frames that are not plotted (fast-forwarding),
+// standing at origin with a radius of at most radius hundredths of a cell and adding no negative
+// light, may be left unpainted with the same display state as painting it gives, provided that a
+// frame of the run takes this frame's light away before anything else reads the light. It may when
+// every cell it may reach is out of shadow (painting would bring it out), is seen in the saved
+// light if it is in view (more light keeps it seen, and only the display reads a cell's light
+// when nothing is plotted), and has been redrawn in the run if it is perceived (a redrawn cell is
+// redrawn again only when its visibility changes).
+bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
+                               int16_t radius);
 
 // Descriptions of cells (CellsDescriptions.cpp). They say only what the player knows, and
 // every random part of them is drawn from the display stream.

@@ -140,6 +140,7 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
             x >= lit.minX && x < lit.maxX ? columnLitApart(saved, x, lit.minY, lit.maxY) : 0;
         frames.savedLightMoved[x] = 0;
         frames.redrawnInRun[x] = 0;
+        frames.columnNoted[x] = false;
         if (!plotted) {
             // The whole-map display has just redrawn every perceived cell whose light moved
             // since the lighting pass.
@@ -244,10 +245,148 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             }
         }
     }
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        frames.litLast[x] = x >= lit.minX && x < lit.maxX ? litNow[x] : 0;
+    // Outside the square it lit, no cell of a frame is lit apart.
+    for (int x = frames.lastLit.minX; x < frames.lastLit.maxX; x++) {
+        frames.litLast[x] = 0;
+    }
+    for (int x = lit.minX; !lit.empty() && x < lit.maxX; x++) {
+        frames.litLast[x] = litNow[x];
     }
     frames.lastLit = lit;
     changes->visibilityChanged = std::move(found.visibilityChanged);
     changes->sensesChanging = changes->sensesChanging || found.sensesChanging;
+}
+
+namespace {
+
+// The cells of a column beside the given ones, above or below, and the given ones.
+uint32_t withRowNeighbours(uint32_t rows) {
+    return rows | rows << 1 | rows >> 1;
+}
+
+// The cells of column x among rows whose terrain lets light through.
+uint32_t openRowsOf(int x, uint32_t rows) {
+    uint32_t open = 0;
+    for (uint32_t cells = rows; cells != 0; cells &= cells - 1) {
+        const int y = std::countr_zero(cells);
+        if (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION)) {
+            open |= 1u << y;
+        }
+    }
+    return open;
+}
+
+// The cells no farther from a light's origin than its radius, by column from minX to maxX: a light
+// marks no other.
+struct lightDisc {
+    int minX = 0, maxX = -1;
+    uint32_t within[MAP_WIDTH];
+};
+
+lightDisc discOf(position origin, int16_t radius) {
+    lightDisc disc;
+    const int64_t radiusSquared = (int64_t)std::max<int16_t>(radius, 0) * radius;
+    const int reach = std::max<int16_t>(radius, 0) / 100;
+    disc.minX = std::max(0, origin.x - reach);
+    disc.maxX = std::min(MAP_WIDTH - 1, origin.x + reach);
+    for (int x = disc.minX; x <= disc.maxX; x++) {
+        const int dx = x - origin.x;
+        int dy = reach;
+        while (dy > 0 && 10000 * (int64_t)(dx * dx + dy * dy) > radiusSquared) {
+            dy--;
+        }
+        disc.within[x] =
+            columnRows(std::max(0, origin.y - dy), std::min(MAP_HEIGHT - 1, origin.y + dy));
+    }
+    return disc;
+}
+
+// cellsALightMayReach within the disc, with openRows(x, rows) the cells of column x among rows
+// whose terrain lets light through. The columns of the disc are written.
+template <typename OpenRows>
+void markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t reached[MAP_WIDTH],
+                             OpenRows openRows) {
+    const int minX = disc.minX;
+    const int maxX = disc.maxX;
+    uint32_t open[MAP_WIDTH];
+    uint32_t joined[MAP_WIDTH + 1]; // one to spare on the right, always empty
+    for (int x = minX; x <= maxX; x++) {
+        open[x] = openRows(x, disc.within[x]);
+        joined[x] = 0;
+    }
+    joined[maxX + 1] = 0;
+    // The origin, whatever stands there, and every open cell joined to it, grown a ring at a time
+    // until no cell joins.
+    joined[origin.x] = 1u << origin.y;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int x = minX; x <= maxX; x++) {
+            const uint32_t left = x > minX ? joined[x - 1] : 0;
+            const uint32_t near = withRowNeighbours(left | joined[x] | joined[x + 1]);
+            const uint32_t now = joined[x] | (near & open[x]);
+            if (now != joined[x]) {
+                joined[x] = now;
+                grew = true;
+            }
+        }
+    }
+    for (int x = minX; x <= maxX; x++) {
+        const uint32_t left = x > minX ? joined[x - 1] : 0;
+        reached[x] = withRowNeighbours(left | joined[x] | joined[x + 1]) & disc.within[x];
+    }
+}
+
+// Notes in the frames what movingLightMayGoUnpainted looks at in column x.
+void noteColumn(movingLightFrames &frames, const lightBuffer saved, int x) {
+    frames.columnNoted[x] = true;
+    frames.openRows[x] = openRowsOf(x, columnRows(0, MAP_HEIGHT - 1));
+    uint32_t barring = 0;
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        const uint32_t flags = pmap[x][y].cellFlags;
+        if ((flags & CELL_DARK) ||
+            ((flags & CELL_IN_VIEW) && !(flags & CELL_CLAIRVOYANT_DARKENED) &&
+             !lightIsEnoughToSee(saved[x][y]))) {
+            barring |= 1u << y;
+        }
+    }
+    frames.barringRows[x] = barring;
+}
+
+} // namespace
+
+void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_WIDTH]) {
+    if (!coordinatesAreInMap(origin.x, origin.y)) {
+        return;
+    }
+    markCellsALightMayReach(discOf(origin, radius), origin, reached, openRowsOf);
+}
+
+bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
+                               int16_t radius) {
+    // A light standing off the map may reach into it from afar.
+    if (frames.plotted || !coordinatesAreInMap(origin.x, origin.y)) {
+        return false;
+    }
+    const lightDisc disc = discOf(origin, radius);
+    for (int x = disc.minX; x <= disc.maxX; x++) {
+        if (!frames.columnNoted[x]) {
+            noteColumn(frames, saved, x);
+        }
+    }
+    uint32_t reached[MAP_WIDTH]; // only the columns of the disc are written and read
+    markCellsALightMayReach(disc, origin, reached,
+                            [&](int x, uint32_t rows) { return frames.openRows[x] & rows; });
+    for (int x = disc.minX; x <= disc.maxX; x++) {
+        if (reached[x] & frames.barringRows[x]) {
+            return false;
+        }
+        // Perceived and not yet redrawn in the run.
+        for (uint32_t cells = reached[x] & ~frames.redrawnInRun[x]; cells != 0;
+             cells &= cells - 1) {
+            if (pmap[x][std::countr_zero(cells)].cellFlags & CELL_SEEN_MASK) {
+                return false;
+            }
+        }
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 // creatures and reflecting walls, acting on each creature it meets and where it ends.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "Architect.h"
@@ -119,6 +120,10 @@ struct trailFrame {
     cellSquare lit;
     fieldOfViewChanges changes;
     movingLightFrames display;
+    // In the run of frames unpaintedRun, by path index, the largest radius of a light that went
+    // unpainted there, or -1.
+    uint32_t unpaintedRun = 0;
+    int16_t unpaintedRadius[MAX_BOLT_LENGTH] = {};
 };
 
 // One flight's trail: its path, its lights and what the player sees of it.
@@ -160,10 +165,54 @@ static bool framesMayFollow() {
                                      !tavrin.displayStealthRange && !tavrin.colorEffectsDisabled);
 }
 
+// Whether the light, of one radius, adds no negative light to any cell it reaches: its colour and
+// jitters are not negative and its strength fades no lower than nothing at its radius.
+static bool lightOnlyBrightens(const lightSource &light) {
+    const color *tint = light.tint;
+    return light.radiusRange.low == light.radiusRange.high && light.fadePercent >= 0 && tint &&
+           tint->red >= 0 && tint->green >= 0 && tint->blue >= 0 && tint->redJitter >= 0 &&
+           tint->greenJitter >= 0 && tint->blueJitter >= 0 && tint->sharedJitter >= 0;
+}
+
+// The draws of painting a light of one radius, without painting it: the same light without reach,
+// standing off the map, draws its colour as the light does (its radius takes no draw) and adds it
+// to no cell.
+static void makeDrawsOfLight(const lightSource &light) {
+    lightSource unreaching = light;
+    unreaching.radiusRange.low = unreaching.radiusRange.high = 0;
+    paintLight(&unreaching, -1, -1, false, false);
+}
+
+// Whether a light of the trail of the given radius at path index at may go unpainted in this
+// frame of the run (movingLightMayGoUnpainted). It may where a light of that radius or more went
+// unpainted in the run: a cell that lets a light go unpainted lets it for the rest of the run (a
+// cell coming into sight is redrawn) and a light of less radius reaches no cell that the other
+// does not.
+static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, int16_t radius) {
+    trailFrame &frame = trail.lastFrame;
+    if (frame.unpaintedRun != frame.display.run) {
+        frame.unpaintedRun = frame.display.run;
+        std::fill(std::begin(frame.unpaintedRadius), std::end(frame.unpaintedRadius), (int16_t)-1);
+    }
+    if (radius <= frame.unpaintedRadius[at]) {
+        return true;
+    }
+    if (!movingLightMayGoUnpainted(frame.display, *trail.savedLight, trail.path[at], radius)) {
+        return false;
+    }
+    frame.unpaintedRadius[at] = radius;
+    return true;
+}
+
 // Paints the lights standing on the path with their head at path index head, the lights whose
 // cell would lie beyond path index last having run into the end, and shows the player what they
-// light. Gameplay draws.
-static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16_t last) {
+// light. Gameplay draws. When another frame of the trail is to follow this one before anything
+// but the frames reads the light, a light that fast-forwarded frames would paint to no effect on
+// the display's state (movingLightMayGoUnpainted) makes only its draws: the next frame takes the
+// light of this one away again, and a trail that lights nothing it may not leave unlit ends with
+// the same light either way.
+static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16_t last,
+                             bool anotherFrameFollows) {
     trailFrame &lastFrame = trail.lastFrame;
     const bool mayFollow = framesMayFollow();
     const bool plotted = !tavrin.fastForwarding;
@@ -175,11 +224,19 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         demoteVisibility();
         restoreLighting(*trail.savedLight);
     }
+    const bool mayGoUnpainted = follows && !plotted && anotherFrameFollows;
     cellSquare lit;
     for (int16_t k = kMax; k >= 0; k--) {
         const int16_t at = (int16_t)(head - k);
-        if (k < (int16_t)trail.lights.size() && at >= 0 && at <= last) {
-            paintLight(&trail.lights[k], trail.path[at].x, trail.path[at].y, false, false, &lit);
+        if (k >= (int16_t)trail.lights.size() || at < 0 || at > last) {
+            continue;
+        }
+        const lightSource &light = trail.lights[k];
+        if (mayGoUnpainted && lightOnlyBrightens(light) &&
+            trailLightMayGoUnpainted(trail, at, light.radiusRange.high)) {
+            makeDrawsOfLight(light);
+        } else {
+            paintLight(&light, trail.path[at].x, trail.path[at].y, false, false, &lit);
         }
     }
     if (follows) {
@@ -250,7 +307,7 @@ static void pauseTrailFrame(boltTrail &trail) {
 static void animateTrailFrame(boltTrail &trail, int16_t i) {
     const int16_t kMax = (int16_t)std::min<int>(i, trail.lightCount + 2);
     if (trail.lightColor && trail.inView) {
-        paintTrailLights(trail, i, kMax, i);
+        paintTrailLights(trail, i, kMax, i, false);
     } else {
         updateFieldOfViewDisplay(false, true);
         trail.lastFrame.follows = false;
@@ -287,9 +344,11 @@ static void fadeTrail(boltTrail &trail, int16_t last) {
         }
         return;
     }
-    for (int16_t j = last; j <= last + trail.lightCount + 1; j++) {
+    const int16_t finalFrame = (int16_t)(last + trail.lightCount + 1);
+    for (int16_t j = last; j <= finalFrame; j++) {
         const int16_t kMax = (int16_t)std::min<int>(j, trail.lightCount + 2);
-        paintTrailLights(trail, j, kMax, last);
+        // Nothing but the trail's frames runs between two frames of the fading.
+        paintTrailLights(trail, j, kMax, last, j < finalFrame);
         bool drawn = false;
         if (!trail.cutShort) {
             displayStreamScope stream;

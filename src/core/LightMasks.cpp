@@ -47,6 +47,7 @@ struct keptCell {
     uint16_t cell;           // x * MAP_HEIGHT + y
     uint16_t condition;      // the cell in front of a wall, or NO_CONDITION
     int16_t multiplier;      // percent of the light's colour
+    bool inSum;              // of a summed mask: its contribution is in the summed steady glow
     int32_t contribution[3]; // the colour last painted here: components x multiplier / 100
 };
 
@@ -179,94 +180,80 @@ uint64_t wordAt(const unsigned char *at) {
     return word;
 }
 
-// Whether the bytes hold nothing but zeros. The last word read may overlap the one before it.
-bool bytesAreZero(const unsigned char *from, size_t count) {
-    constexpr size_t WORD = sizeof(uint64_t);
-    if (count < WORD) {
-        uint64_t any = 0;
-        if (count >= sizeof(uint32_t)) {
-            uint32_t first;
-            uint32_t last;
-            memcpy(&first, from, sizeof(first));
-            memcpy(&last, from + count - sizeof(last), sizeof(last));
-            return (first | last) == 0;
-        }
-        for (size_t k = 0; k < count; k++) {
-            any |= from[k];
-        }
-        return any == 0;
-    }
-    uint64_t any = wordAt(from + count - WORD);
-    const unsigned char *end = from + count - WORD;
-    for (; from + 4 * WORD <= end; from += 4 * WORD) {
-        any |=
-            wordAt(from) | wordAt(from + WORD) | wordAt(from + 2 * WORD) | wordAt(from + 3 * WORD);
-    }
-    for (; from < end; from += WORD) {
-        any |= wordAt(from);
-    }
-    return any == 0;
-}
-
-// Whether every cell of the grid (cells of the given size, x * MAP_HEIGHT + y) outside the spans
-// holds only zero bytes. The cells between two spans lie in one run.
-bool zeroOutside(const void *grid, size_t cellSize, const columnSpans &spans) {
+// Whether every cell of the two grids (cells of the given size, x * MAP_HEIGHT + y) outside the
+// spans holds the same bytes in both. The cells between two spans lie in one run.
+bool equalOutside(const void *grid, const void *other, size_t cellSize, const columnSpans &spans) {
     const unsigned char *bytes = static_cast<const unsigned char *>(grid);
+    const unsigned char *otherBytes = static_cast<const unsigned char *>(other);
     size_t runStart = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
         if (spans.low[x] >= spans.high[x]) {
             continue;
         }
         const size_t spanStart = (size_t)(x * MAP_HEIGHT + spans.low[x]);
-        if (!bytesAreZero(bytes + runStart * cellSize, (spanStart - runStart) * cellSize)) {
+        if (memcmp(bytes + runStart * cellSize, otherBytes + runStart * cellSize,
+                   (spanStart - runStart) * cellSize) != 0) {
             return false;
         }
         runStart = (size_t)(x * MAP_HEIGHT + spans.high[x]);
     }
-    return bytesAreZero(bytes + runStart * cellSize, (CELL_COUNT - runStart) * cellSize);
+    return memcmp(bytes + runStart * cellSize, otherBytes + runStart * cellSize,
+                  (CELL_COUNT - runStart) * cellSize) == 0;
 }
 
 // The cells a lighting pass may find lit. Starting a pass turns every cell's light into its
-// previous light, darkens it and puts it in shadow; a cell that holds no light, current or
-// previous, and is in shadow is left as it was by that. Every write of the light notes the cells
-// it may change with noteLitSquare: within a pass a painting notes the rows of each column that
-// its mask holds, or its square, and its own cell, and the summed steady glow the squares of its
-// lights, so a cell lit by a pass is noted in it. Outside a pass (a bolt's lights, flares, backups
-// restored) a write notes only that light was written, and the next start makes sure that every
-// cell outside the cells it visits holds no light, current or previous, and visits the whole map
-// otherwise; the start after it visits again every cell it visited, whose previous light may have
-// been written outside a pass. When nothing wrote outside a pass, the cells whose light is not 0
-// lie within those noted since the start before and the start visits only those and the cells
-// whose previous light it left; the shadow is checked in every cell with its layers. After the
-// start every cell holds no light. The display detail of a cell is worked out from its light and
-// shadow before the miner's light: a cell not noted in this pass is dark and in shadow and takes
-// detail 0, so the detail is worked out in the cells noted in this pass and in those noted when it
-// was last worked out.
+// previous light, darkens it and puts it in shadow, and the summed steady glow is laid again; a
+// cell whose light, current and previous, is its summed steady light, and whose shadow is the
+// one that glow leaves, is left as it was by that. Every write of the light notes the cells it
+// may change with noteLitSquare: within a pass a painting notes the rows of each column that its
+// mask holds, or its square, and its own cell, and a change of the summed steady glow the cells it
+// changed, so a cell whose light in a pass is not its steady light is noted in it. Outside a pass
+// (a bolt's lights, flares, backups restored) a write notes only that light was written, and the
+// next start makes sure that every cell outside the cells it visits holds its steady light,
+// current and previous, and visits the whole map otherwise; the start after it visits again every
+// cell it visited, whose previous light may have been written outside a pass. When nothing wrote
+// outside a pass, the cells whose light is not their steady light lie within those noted since the
+// start before and the start visits only those and the cells whose previous light it left; the
+// shadow is checked in every cell with its layers. The display detail of a cell is worked out from
+// its light and shadow before the miner's light: a cell not noted in this pass holds its steady
+// light and shadow, as when its detail was last worked out, so the detail is worked out in the
+// cells noted in this pass and in those noted when it was last worked out, unless a detail was
+// written elsewhere since.
 class litCells {
 public:
     // The cells whose light the start passes on: those noted since the start of the pass before,
-    // or every cell when light written outside a pass lies outside them.
-    const columnSpans &startPass() {
+    // or every cell when light written outside a pass, or anywhere when lookEverywhere, lies
+    // outside them. Every other cell holds the light of the steady grid, current and previous.
+    const columnSpans &startPass(const lightCell *steady, bool lookEverywhere) {
         visit = sinceLastPass;
         visit.add(sincePassBefore);
-        if (writtenOutsidePass && !zeroOutside(tmap, sizeof(lightCell), visit)) {
+        bool strayLight = writtenOutsidePass;
+        if ((strayLight || lookEverywhere) &&
+            !equalOutside(tmap, steady, sizeof(lightCell), visit)) {
             visit.whole();
+            strayLight = true;
         }
-        // The cells whose previous light the start may leave not 0: those whose light was written
-        // since the last start, or, after a write outside a pass, any cell visited now.
-        sincePassBefore = writtenOutsidePass ? visit : sinceLastPass;
+        // The cells whose previous light the start may leave not its steady light: those whose
+        // light was written since the last start, or, after a write outside a pass or light found
+        // where none was noted, any cell visited now.
+        sincePassBefore = strayLight ? visit : sinceLastPass;
         writtenOutsidePass = false;
         sinceLastPass.clear();
         return visit;
     }
 
-    // Whether every cell outside those the next start visits holds no light, current or
-    // previous, unless light was written outside a pass.
-    bool lightLiesWhereNoted() const {
+    // Whether every cell outside those the next start visits holds the light of the steady grid,
+    // current and previous, unless light was written outside a pass or the next start looks
+    // everywhere.
+    bool lightLiesWhereNoted(const lightCell *steady, bool lookEverywhere) const {
         columnSpans next = sinceLastPass;
         next.add(sincePassBefore);
-        return writtenOutsidePass || zeroOutside(tmap, sizeof(lightCell), next);
+        return writtenOutsidePass || lookEverywhere ||
+               equalOutside(tmap, steady, sizeof(lightCell), next);
     }
+
+    // The cells the last start visited, until the next.
+    const columnSpans &visited() const { return visit; }
 
     // Light written outside a pass, anywhere.
     void writeOutsidePass() { writtenOutsidePass = true; }
@@ -279,12 +266,14 @@ public:
         }
     }
 
-    // Within a pass, the cells noted in it and those whose detail was not 0; outside a pass,
-    // where lights note nothing, every cell.
+    // Within a pass, the cells noted in it and in the pass before, unless a detail is not the one
+    // last worked out; outside a pass, where lights note nothing, every cell.
     void updateDetail(bool inPass) {
         columnSpans visit = sinceLastPass;
         visit.add(detailed);
-        if (!inPass || !zeroOutside(displayDetail, sizeof(char), visit)) {
+        // A detail written elsewhere, even within the cells visited, makes every cell's detail
+        // worked out again.
+        if (!inPass || memcmp(displayDetail, keptDetail, sizeof(keptDetail)) != 0) {
             visit.whole();
         }
         for (int x = 0; x < MAP_WIDTH; x++) {
@@ -302,7 +291,9 @@ public:
                 }
             }
         }
-        // A detail that is not 0 lies in a cell noted in this pass.
+        memcpy(keptDetail, displayDetail, sizeof(keptDetail));
+        // A cell not noted in this pass holds its steady light and shadow when the detail is next
+        // worked out, as it did now.
         detailed = sinceLastPass;
         if (!inPass) {
             detailed.whole();
@@ -317,6 +308,8 @@ private:
     columnSpans sincePassBefore;
     columnSpans visit;
     columnSpans detailed;
+    // The detail as last worked out.
+    charGrid keptDetail = {};
     // Light may have been written outside a pass since the last start: the first pass starts
     // with every cell visited.
     bool writtenOutsidePass = false;
@@ -362,10 +355,14 @@ public:
             anyChangeNoted = false;
         }
         passChanges changes;
-        const columnSpans &visit = litSpans.startPass();
+        // Where steady glows lie, light written without a note (a map and its light set up
+        // afresh) would break the rule that the cells left alone hold their steady light: the
+        // start then looks at every cell it does not visit.
+        const columnSpans &visit = litSpans.startPass(&steadyLight[0], summedAnywhere);
         for (int x = 0; x < MAP_WIDTH; x++) {
-            // The cells outside the column's span hold no light and keep it; those inside it
-            // pass their light on and go dark. Every cell starts in shadow.
+            // The cells outside the column's span hold their steady light and shadow and keep
+            // them until the steady glow is laid or taken away; those inside it pass their light
+            // on, go dark and start in shadow.
             const rowSpan span = visit.rows(x);
             lightCell *lights = tmap[x];
             mapCell *column = pmap[x];
@@ -373,7 +370,18 @@ public:
                 passLightOn(lights[y]);
                 column[y].cellFlags |= CELL_DARK;
             }
+            // Only the steady glow leaves a cell out of the shadow in the start, within its spans.
+            if (!summedAnywhere) {
+                continue;
+            }
+            uint32_t *seen = &seenFlagBits[x * MAP_HEIGHT];
+            const int low = std::max<int>(span.low, summedSpans.low[x]);
+            const int high = std::min<int>(span.high, summedSpans.high[x]);
+            for (int y = low; y < high; y++) {
+                seen[y] |= CELL_DARK;
+            }
         }
+        steadyPending = true;
         forEachChangedCell([&](int i) { noteCell(i, changes); });
         const uint64_t terrainRegions = changes.terrainRegions;
         const uint64_t creatureRegions = changes.creatureRegions;
@@ -471,6 +479,7 @@ public:
             }
             return;
         }
+        takeAwaySteadyGlow();
         size_t next = 0;
         for (const glowingLayer &glow : glowing) {
             paintDrawn(glow.source, glow.x, glow.y,
@@ -482,11 +491,13 @@ public:
 
     bool paint(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                bool maintainShadows) {
+        settleSteadyGlow();
         return paintDrawn(theLight, x, y, drawLight(theLight, x, y, maintainShadows),
                           isMinersLight);
     }
 
     void endPass() {
+        settleSteadyGlow();
         stopsNoted = false;
         for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
             keptMask &mask = masks[n];
@@ -495,6 +506,10 @@ public:
             }
             mask.painted = false;
         }
+    }
+
+    bool lightLiesWhereNoted() const {
+        return litSpans.lightLiesWhereNoted(&steadyLight[0], summedAnywhere);
     }
 
     int count() const {
@@ -520,14 +535,14 @@ private:
         }
     }
 
-    // Calls note(i) for every cell i, in cell order, whose layers, creature marks or shadow differ
-    // from those of the last pass. Eight cells are tested together first, as most blocks of eight
-    // are as they were; the flags of a block are masked once, after their differences are joined.
-    // note changes neither another cell's layers or marks nor its shadow, so the cells found are
-    // those a cell-by-cell walk finds.
+    // Calls note(i) for every cell i, in cell order, whose layers, creature marks, shadow or view
+    // differ from those of the last pass. Eight cells are tested together first, as most blocks of
+    // eight are as they were; the flags of a block are masked once, after their differences are
+    // joined. note changes neither another cell's layers or marks nor its shadow, so the cells
+    // found are those a cell-by-cell walk finds.
     template <typename F>
     void forEachChangedCell(F note) {
-        constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK;
+        constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK | CELL_IN_VIEW;
         const mapCell *cells = &pmap[0][0];
         const auto differs = [&](int i) {
             return anyBitSet(loadCellBytes(cells[i].terrainLayers) ^ seenLayers[i]) ||
@@ -572,20 +587,25 @@ private:
         bool glowChanged = false;     // a cell that glows or glowed changed its layers
     };
 
-    // Notes what changed in a cell whose layers, creature marks or shadow differ from those of
-    // the last pass.
+    // Notes what changed in a cell whose layers, creature marks, shadow or view differ from those
+    // of the last pass.
     void noteCell(int i, passChanges &changes) {
         const tileTraits *traits = tileTraitsTable();
         mapCell &cell = (&pmap[0][0])[i];
         const uint32_t flags = cell.cellFlags;
         const int32_t *now = cell.terrainLayers;
-        // A cell left out of the shadow by something other than a light, such as a level
-        // coming back, starts in shadow like every other.
-        cell.cellFlags = flags | CELL_DARK;
-        const uint32_t flagBits = flags & (CREATURE_MARKS | CELL_DARK);
+        // A cell left out of the shadow, or put in it, by something other than a light, such as
+        // a level coming back, takes the shadow the start leaves it: in shadow, or as its steady
+        // glow leaves it where the start left it alone.
+        const uint32_t dark = seenFlagBits[i] & CELL_DARK;
+        cell.cellFlags = (flags & ~CELL_DARK) | dark;
+        const uint32_t flagBits = flags & (CREATURE_MARKS | CELL_IN_VIEW);
         const uint32_t marks = (flags & CREATURE_MARKS) != 0;
         const uint32_t seenMarks = (seenFlagBits[i] & CREATURE_MARKS) != 0;
-        seenFlagBits[i] = flagBits | CELL_DARK;
+        if ((flags ^ seenFlagBits[i]) & CELL_IN_VIEW) {
+            viewChanged = true;
+        }
+        seenFlagBits[i] = flagBits | dark;
         if (marks != seenMarks) {
             stopsLight[i] = (uint8_t)((stopsLight[i] & ~STOPPED_BY_CREATURE) |
                                       (marks ? STOPPED_BY_CREATURE : 0));
@@ -735,8 +755,9 @@ private:
 
     // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
     // the cells lit unconditionally first and the walls after them, each in scan order. In the
-    // summed glow, a cell that becomes a wall takes its light out of the sum and a wall that
-    // stops being one puts it in; the most a cell could hold stays the same.
+    // summed glow, a cell that becomes a wall keeps its light in the sum only while the cell in
+    // front of it is in view, and a wall that stops being one puts it in; the most a cell could
+    // hold stays the same.
     void rewall(keptMask &mask, uint8_t kinds) {
         static std::vector<keptCell> open;
         static std::vector<keptCell> walls;
@@ -751,11 +772,10 @@ private:
                                   (a < mask.firstWall && mask.cells[a].cell < mask.cells[b].cell);
             keptCell kept = mask.cells[fromOpen ? a++ : b++];
             if (changedIn(kinds, kept.cell)) {
-                const uint16_t condition = conditionOf(mask, kept.cell);
-                if (mask.summed && (condition == NO_CONDITION) != fromOpen) {
-                    sumOpenCell(kept, dispels, fromOpen ? -1 : 1);
+                kept.condition = conditionOf(mask, kept.cell);
+                if (mask.summed) {
+                    resum(kept, dispels);
                 }
-                kept.condition = condition;
             }
             (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
         }
@@ -874,8 +894,9 @@ private:
         return most;
     }
 
-    // Adds the steady light of a layer to the sum, or takes it away again (sign -1).
-    void addToSum(const keptMask &mask, int sign) {
+    // Adds the steady light of a layer to the sum, with the walls whose cells in front are in
+    // view, or takes away again what it added (sign -1).
+    void addToSum(keptMask &mask, int sign) {
         if (sign > 0) {
             // Every cell the mask will hold lies in the light's square.
             drawnLight square;
@@ -883,19 +904,17 @@ private:
             setLightSquare(square, mask.x, mask.y);
             summedSpans.add(square.minX, square.maxX, square.minY, square.maxY);
             summedSpans.add(mask.x, mask.x + 1, mask.y, mask.y + 1);
+            summedAnywhere = true;
         }
-        for (size_t n = 0; n < mask.firstWall; n++) {
-            const keptCell &kept = mask.cells[n];
-            for (int k = 0; k < 3; k++) {
-                steadySum[kept.cell][k] += sign * kept.contribution[k];
+        const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
+        for (keptCell &kept : mask.cells) {
+            if (sign > 0) {
+                resum(kept, dispels);
+            } else if (kept.inSum) {
+                sumOpenCell(kept, dispels, -1);
+                kept.inSum = false;
             }
-            steadyDispels[kept.cell] +=
-                (int16_t)(sign *
-                          (mask.components[0] + mask.components[1] + mask.components[2] > 0));
             addToBound(kept.cell, sign * largestContribution(kept));
-        }
-        for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
-            addToBound(mask.cells[n].cell, sign * largestContribution(mask.cells[n]));
         }
         const int origin = mask.x * MAP_HEIGHT + mask.y;
         int32_t most = 0;
@@ -905,15 +924,41 @@ private:
         }
         steadyDispels[origin] +=
             (int16_t)(sign * (mask.components[0] + mask.components[1] + mask.components[2] > 0));
+        noteSumChange(origin);
         addToBound(origin, sign * most);
     }
 
-    // Adds the light of an open cell of a summed mask to the sum (sign 1) or takes it out (-1).
+    // Adds the light of a cell of a summed mask to the sum (sign 1) or takes it out (-1).
     void sumOpenCell(const keptCell &kept, bool dispels, int sign) {
         for (int k = 0; k < 3; k++) {
             steadySum[kept.cell][k] += sign * kept.contribution[k];
         }
         steadyDispels[kept.cell] += (int16_t)(sign * dispels);
+        noteSumChange(kept.cell);
+    }
+
+    // Notes a cell whose summed steady glow or the shadow it leaves may have changed.
+    void noteSumChange(int cell) {
+        const int x = cell / MAP_HEIGHT;
+        const int y = cell % MAP_HEIGHT;
+        sumChanged.add(x, x + 1, y, y + 1);
+    }
+
+    // Whether a cell of a summed mask belongs in the sum: an open cell always, a wall while the
+    // cell in front of it is in view. The view is read as the map holds it: nothing changes it
+    // during a pass, and a change between passes is followed by the next lay of the sum.
+    static bool belongsInSum(const keptCell &kept) {
+        return kept.condition == NO_CONDITION ||
+               ((&pmap[0][0])[kept.condition].cellFlags & CELL_IN_VIEW) != 0;
+    }
+
+    // Puts the cell of a summed mask in the sum or takes it out, as belongsInSum says.
+    void resum(keptCell &kept, bool dispels) {
+        const bool belongs = belongsInSum(kept);
+        if (belongs != kept.inSum) {
+            sumOpenCell(kept, dispels, belongs ? 1 : -1);
+            kept.inSum = belongs;
+        }
     }
 
     // Raising a cell's bound raises the largest bound with it; lowering one leaves the largest
@@ -949,8 +994,8 @@ private:
         open.clear();
         walls.clear();
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        const auto leave = [&](const keptCell &kept, bool wasOpen) {
-            if (wasOpen) {
+        const auto leave = [&](const keptCell &kept) {
+            if (kept.inSum) {
                 sumOpenCell(kept, dispels, -1);
             }
             addToBound(kept.cell, -largestContribution(kept));
@@ -963,16 +1008,16 @@ private:
             for (int j = light.minY; j < light.maxY; j++) {
                 const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
                 while (a < openEnd && mask.cells[a].cell < cell) {
-                    leave(mask.cells[a++], true);
+                    leave(mask.cells[a++]);
                 }
                 while (b < wallsEnd && mask.cells[b].cell < cell) {
-                    leave(mask.cells[b++], false);
+                    leave(mask.cells[b++]);
                 }
                 const bool wasOpen = a < openEnd && mask.cells[a].cell == cell;
                 const bool wasWall = b < wallsEnd && mask.cells[b].cell == cell;
                 if (!scratch[i][j]) {
                     if (wasOpen || wasWall) {
-                        leave(mask.cells[wasOpen ? a++ : b++], wasOpen);
+                        leave(mask.cells[wasOpen ? a++ : b++]);
                     }
                     continue;
                 }
@@ -986,6 +1031,7 @@ private:
                             .condition = NO_CONDITION,
                             .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
                                                           dx * dx + dy * dy),
+                            .inSum = false,
                             .contribution = {}};
                     for (int k = 0; k < 3; k++) {
                         kept.contribution[k] = (int32_t)mask.components[k] * kept.multiplier / 100;
@@ -993,18 +1039,15 @@ private:
                     addToBound(cell, largestContribution(kept));
                 }
                 kept.condition = conditionOf(mask, cell);
-                const bool isOpen = kept.condition == NO_CONDITION;
-                if (isOpen != wasOpen) {
-                    sumOpenCell(kept, dispels, isOpen ? 1 : -1);
-                }
-                (isOpen ? open : walls).push_back(kept);
+                resum(kept, dispels);
+                (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
             }
         }
         while (a < openEnd) {
-            leave(mask.cells[a++], true);
+            leave(mask.cells[a++]);
         }
         while (b < wallsEnd) {
-            leave(mask.cells[b++], false);
+            leave(mask.cells[b++]);
         }
         mask.cells.assign(open.begin(), open.end());
         mask.firstWall = mask.cells.size();
@@ -1080,50 +1123,105 @@ private:
         awaitingSum.resize(kept);
     }
 
-    // The summed steady glow, laid on cells that hold no light yet, and the walls of its masks
-    // whose cells in front are in view.
+    // The summed steady glow, with the walls of its masks whose cells in front are in view, laid
+    // on the cells the start visited, which hold no light yet, and on those whose sum changed: the
+    // other cells hold it already. After the view changed, every wall of a summed mask is first
+    // put in the sum or taken out as its cell in front now stands.
     void laySteadyGlow() {
-        if (summedCount == 0) {
+        steadyPending = false;
+        if (!summedAnywhere) {
             return;
         }
-        // The sum and the walls lit with it hold at most the largest bound in a channel.
-        raiseLightBound(steadyLargest);
-        lightCell *lights = &tmap[0][0];
-        mapCell *cells = &pmap[0][0];
-        // Outside the summed spans the sum is 0 and brings no cell out of shadow.
+        if (summedCount > 0) {
+            if (viewChanged) {
+                for (keptMask &mask : masks) {
+                    if (!mask.summed) {
+                        continue;
+                    }
+                    const bool dispels =
+                        mask.components[0] + mask.components[1] + mask.components[2] > 0;
+                    for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
+                        resum(mask.cells[n], dispels);
+                    }
+                }
+                viewChanged = false;
+            }
+            // The sum holds at most the largest bound in a channel.
+            raiseLightBound(steadyLargest);
+        }
+        const columnSpans &visit = litSpans.visited();
         for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int i = x * MAP_HEIGHT + summedSpans.low[x];
-                 i < x * MAP_HEIGHT + summedSpans.high[x]; i++) {
-                for (int k = 0; k < 3; k++) {
-                    lights[i].currentLight[k] = (int16_t)steadySum[i][k];
-                }
-                if (steadyDispels[i]) {
-                    cells[i].cellFlags &= ~CELL_DARK;
-                }
+            const int low = std::max<int>(visit.low[x], summedSpans.low[x]);
+            const int high = std::min<int>(visit.high[x], summedSpans.high[x]);
+            for (int y = low; y < high; y++) {
+                layOn(x * MAP_HEIGHT + y);
+            }
+            for (int y = sumChanged.low[x]; y < sumChanged.high[x]; y++) {
+                layOn(x * MAP_HEIGHT + y);
+                keepSteadyLight(x * MAP_HEIGHT + y);
             }
         }
-        litSpans.add(summedSpans);
-        for (const keptMask &mask : masks) {
-            if (!mask.summed) {
-                continue;
-            }
-            const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-            for (size_t n = mask.firstWall; n < mask.cells.size(); n++) {
-                const keptCell &kept = mask.cells[n];
-                if (!(cells[kept.condition].cellFlags & CELL_IN_VIEW)) {
-                    continue;
-                }
-                int16_t *cellLight = lights[kept.cell].currentLight;
-                for (int k = 0; k < 3; k++) {
-                    cellLight[k] = (int16_t)(cellLight[k] + kept.contribution[k]);
-                }
-                if (dispels) {
-                    cells[kept.cell].cellFlags &= ~CELL_DARK;
-                }
-            }
+        litSpans.add(sumChanged);
+        sumChanged.clear();
+    }
+
+    // The cell holds its summed steady light, and the shadow it leaves, as the only light painted
+    // so far in the pass.
+    void layOn(int i) {
+        lightCell &light = (&tmap[0][0])[i];
+        for (int k = 0; k < 3; k++) {
+            light.currentLight[k] = (int16_t)steadySum[i][k];
+        }
+        uint32_t &flags = (&pmap[0][0])[i].cellFlags;
+        flags = steadyDispels[i] ? flags & ~CELL_DARK : flags | CELL_DARK;
+        seenFlagBits[i] = (seenFlagBits[i] & ~CELL_DARK) | (flags & CELL_DARK);
+    }
+
+    // The light a cell holds, current and previous, when the start leaves it alone.
+    void keepSteadyLight(int i) {
+        for (int k = 0; k < 3; k++) {
+            steadyLight[i].currentLight[k] = (int16_t)steadySum[i][k];
+            steadyLight[i].previousLight[k] = (int16_t)steadySum[i][k];
         }
     }
 
+    // The steady glow is not laid in this pass: every cell that the start left alone holding it
+    // goes dark and into shadow, and every cell it may light is noted.
+    void takeAwaySteadyGlow() {
+        steadyPending = false;
+        if (!summedAnywhere) {
+            return;
+        }
+        const columnSpans &visit = litSpans.visited();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = sumChanged.low[x]; y < sumChanged.high[x]; y++) {
+                keepSteadyLight(x * MAP_HEIGHT + y);
+            }
+            const rowSpan left = visit.rows(x);
+            for (int y = summedSpans.low[x]; y < summedSpans.high[x]; y++) {
+                if (y >= left.low && y < left.high) {
+                    continue;
+                }
+                const int i = x * MAP_HEIGHT + y;
+                memset((&tmap[0][0])[i].currentLight, 0, sizeof(tmap[0][0].currentLight));
+                (&pmap[0][0])[i].cellFlags |= CELL_DARK;
+                seenFlagBits[i] |= CELL_DARK;
+            }
+        }
+        litSpans.add(summedSpans);
+        sumChanged.clear();
+    }
+
+public:
+    // Before any other light of a pass is painted or read: the steady glow the start left in
+    // place is taken away unless it was laid.
+    void settleSteadyGlow() {
+        if (steadyPending) {
+            takeAwaySteadyGlow();
+        }
+    }
+
+private:
     keptMask &maskFor(const drawnLight &light, int16_t x, int16_t y, int16_t fadePercent,
                       bool passesCreatures, bool cautiousOnWalls, bool forSum = false) {
         int16_t &head = firstAtOrigin[x * MAP_HEIGHT + y];
@@ -1215,6 +1313,7 @@ private:
                                    .multiplier =
                                        multiplierAtDistance(mask.fadePercent, light.radiusFixed,
                                                             distances[dx * dx + dy * dy]),
+                                   .inSum = false,
                                    .contribution = {}};
             (kept.condition == NO_CONDITION ? mask.cells : walls).push_back(kept);
         };
@@ -1246,14 +1345,19 @@ private:
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
     }
 
-    // What the map held at the last pass, per cell: the four layers' tiles, and its creature
-    // marks with CELL_DARK. A change between the player's mark and a monster's changes nothing
-    // that lights see.
+    // What the map held at the last pass, per cell: the four layers' tiles, its creature marks
+    // and CELL_IN_VIEW, and CELL_DARK as the start of a pass leaves the cell: in shadow, unless
+    // the start leaves it alone and its steady glow takes it out of the shadow (only cells within
+    // the summed spans). A change between the player's mark and a monster's changes nothing that
+    // lights see.
     static_assert(sizeof(mapCell::terrainLayers) == sizeof(cellBytes),
                   "the layers are compared as one");
     cellBytes seenLayers[CELL_COUNT];
     uint32_t seenFlagBits[CELL_COUNT];
     bool blocksVision[CELL_COUNT] = {};
+    // A cell's CELL_IN_VIEW changed since the walls of the summed masks were last brought up to
+    // the view.
+    bool viewChanged = true;
 
 public:
     // What stops light in each cell as the last start noted it, and whether that holds: from the
@@ -1277,10 +1381,11 @@ private:
     std::vector<int16_t> freeMasks;
     int16_t firstAtOrigin[CELL_COUNT];
 
-    // The summed light of the steady glowing layers: per channel, the cells it brings out of
-    // shadow (a count), and the sum of the largest additions to one channel, the most any cell
-    // could hold, with the largest of these bounds (or more, while steadyBoundStale). The mask
-    // summed for each layer of each cell.
+    // The summed light of the steady glowing layers, their walls lit as the view stood when each
+    // was last put in or taken out: per channel, the cells it brings out of shadow (a count), and
+    // the sum of the largest additions to one channel, the most any cell could hold, with the
+    // largest of these bounds (or more, while steadyBoundStale). The mask summed for each layer of
+    // each cell.
     int32_t steadySum[CELL_COUNT][3] = {};
     int16_t steadyDispels[CELL_COUNT] = {};
     int32_t steadyBound[CELL_COUNT] = {};
@@ -1292,8 +1397,24 @@ private:
     std::vector<uint16_t> awaitingSum;
     bool awaiting[CELL_COUNT] = {};
     std::vector<drawnGlow> drawn;
-    // The cells whose sum may not be 0: the squares of every light summed since the first pass.
+    // The cells whose sum may not be 0: the squares of every light summed since the first pass,
+    // and whether they hold any cell. Every change of the sum lies within them.
     columnSpans summedSpans;
+    bool summedAnywhere = false;
+    // The cells whose sum, or the shadow it leaves, changed since it was last laid or taken away.
+    columnSpans sumChanged = cleared();
+    // The light of every cell that the start of a pass leaves alone: its summed steady light,
+    // current and previous, as last laid.
+    lightCell steadyLight[CELL_COUNT] = {};
+    // The start of the pass left cells alone holding their steady glow, which is yet to be laid or
+    // taken away.
+    bool steadyPending = false;
+
+    static columnSpans cleared() {
+        columnSpans spans;
+        spans.clear();
+        return spans;
+    }
 
 public:
     litCells litSpans;
@@ -1356,6 +1477,7 @@ const uint8_t *keptLightStops() {
 
 void noteLitSquare(int minX, int maxX, int minY, int maxY) {
     if (passOpen) {
+        keeper().settleSteadyGlow();
         keeper().litSpans.add(minX, maxX, minY, maxY);
     } else {
         keeper().litSpans.writeOutsidePass();
@@ -1363,9 +1485,12 @@ void noteLitSquare(int minX, int maxX, int minY, int maxY) {
 }
 
 bool lightLiesWhereNoted() {
-    return keeper().litSpans.lightLiesWhereNoted();
+    return keeper().lightLiesWhereNoted();
 }
 
 void updateDisplayDetail() {
+    if (passOpen) {
+        keeper().settleSteadyGlow();
+    }
     keeper().litSpans.updateDetail(passOpen);
 }

@@ -1,6 +1,6 @@
-// The frames of a bolt's trail shown live: frames brought up to date only where the trail's light
-// moved show, frame after frame, what frames brought up to date over the whole map show, and keep
-// the same state and draws.
+// The frames of a bolt's trail: frames brought up to date only where the trail's light moved
+// show live, frame after frame, what frames brought up to date over the whole map show, and keep
+// the same state and draws, live and fast-forwarding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +93,17 @@ void buildDeepLevel(lightFrameLevel &random) {
     }
 }
 
+// The random level of the fixture as it stands, or with grass sown over it, or the deepest level,
+// seen as a turn leaves it.
+void buildLevelOfKind(lightFrameLevel &random, frameLevel kind) {
+    if (kind == frameLevel::grassy) {
+        random.sowGrass();
+    } else if (kind == frameLevel::deep) {
+        buildDeepLevel(random);
+    }
+    settleVision();
+}
+
 // What a run of live flights showed and kept: every cell the console was sent, in order (a
 // commit at every frame's pause sends what changed on the screen), the state after each flight,
 // and the map as the screen shows it at the end.
@@ -140,12 +151,7 @@ liveFlights randomLiveFlights(uint32_t seed, bool updateWhereLit, const std::vec
     liveFlights shown;
     {
         lightFrameLevel random(seed);
-        if (kind == frameLevel::grassy) {
-            random.sowGrass();
-        } else if (kind == frameLevel::deep) {
-            buildDeepLevel(random);
-        }
-        settleVision();
+        buildLevelOfKind(random, kind);
         currentConsole.pauseForMilliseconds = pause;
         marksMade = 0;
         displayLevel();
@@ -228,6 +234,74 @@ TEST(TrailFramesTest, LiveFramesPlotAgainCellsDrawnOverBetweenFrames) {
             randomLiveFlights(seed, true, everyKindOfFlight, frameLevel::deep, markingPause),
             randomLiveFlights(seed, false, everyKindOfFlight, frameLevel::deep, markingPause),
             seed);
+    }
+}
+
+// Leaves a remembered item in a few perceived cells, as a change that nothing redrew would: a
+// redraw of such a cell forgets it.
+void scribbleOverMemories(lightFrameLevel &random) {
+    for (int n = 0; n < 60; n++) {
+        const position at = random.anyCell();
+        mapCell &cell = pmap[at.x][at.y];
+        if ((cell.cellFlags & CELL_SEEN_MASK) && !(cell.cellFlags & CELL_HAS_ITEM)) {
+            cell.memoryItemCategory = POTION;
+            cell.memoryItemQuantity = 1;
+        }
+    }
+}
+
+// Fast-forwarded flights of random bolts of the rows across a level of the kind, with the vision
+// brought up to date after some and, when scribbling, memories left stale before each: the state
+// after each flight.
+std::vector<uint64_t> randomFastForwardedFlights(uint32_t seed, bool updateWhereLit,
+                                                 const std::vector<int16_t> &rows, frameLevel kind,
+                                                 bool scribbling = false) {
+    lightFramesUpdateWhereLit = updateWhereLit;
+    std::vector<uint64_t> states;
+    {
+        lightFrameLevel random(seed);
+        buildLevelOfKind(random, kind);
+        states =
+            fastForwardedFlights(random, rows, 24, scribbling ? scribbleOverMemories : nullptr);
+    }
+    lightFramesUpdateWhereLit = true;
+    return states;
+}
+
+// On the deepest level, lit all over, most lights of a fading trail light only cells that are
+// seen, lit and redrawn already: such lights go unpainted, and the flights keep what whole-map
+// frames, which paint every light, keep.
+TEST(TrailFramesTest, FastForwardedFramesOnTheDeepestLevelKeepWhatWholeMapFramesKeep) {
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        const std::vector<uint64_t> whereLit =
+            randomFastForwardedFlights(seed, true, everyKindOfFlight, frameLevel::deep);
+        const std::vector<uint64_t> wholeMap =
+            randomFastForwardedFlights(seed, false, everyKindOfFlight, frameLevel::deep);
+        ASSERT_FALSE(wholeMap.empty());
+        EXPECT_EQ(whereLit, wholeMap) << "seed " << seed;
+    }
+}
+
+// A perceived cell that the trail's light reaches is redrawn where whole-map frames redraw it,
+// though nothing but its light changed since the run of frames began: its memory may be stale.
+TEST(TrailFramesTest, FastForwardedFramesRedrawWhatWholeMapFramesRedraw) {
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        EXPECT_EQ(
+            randomFastForwardedFlights(seed, true, everyKindOfFlight, frameLevel::deep, true),
+            randomFastForwardedFlights(seed, false, everyKindOfFlight, frameLevel::deep, true))
+            << "seed " << seed;
+    }
+}
+
+// Blinks, the bolts monsters fly most, fading over the deepest level and over a random one.
+TEST(TrailFramesTest, FastForwardedBlinksKeepWhatWholeMapFramesKeep) {
+    const std::vector<int16_t> rows = {BOLT_ROW_BLINKING, BOLT_ROW_LIGHTNING};
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        for (const frameLevel kind : {frameLevel::deep, frameLevel::random}) {
+            EXPECT_EQ(randomFastForwardedFlights(seed, true, rows, kind),
+                      randomFastForwardedFlights(seed, false, rows, kind))
+                << "seed " << seed;
+        }
     }
 }
 

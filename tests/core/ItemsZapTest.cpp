@@ -385,17 +385,7 @@ std::vector<uint64_t> randomFlights(uint32_t seed, bool updateWhereLit,
             random.sowGrass();
             settleVision();
         }
-        tavrin.fastForwarding = true;
-        for (int flight = 0; flight < 16; flight++) {
-            if (!random.zapFromARandomCaster(rows)) {
-                continue;
-            }
-            states.push_back(lightFrameStateHash());
-            if (random.pick(0, 2) == 0) {
-                updateVision(true);
-            }
-        }
-        tavrin.fastForwarding = false;
+        states = fastForwardedFlights(random, rows, 16);
     }
     lightFramesUpdateWhereLit = true;
     return states;

@@ -317,6 +317,95 @@ TEST_F(LightMasksTest, LightShadowAndDetailWrittenBetweenPassesAreFound) {
     }
 }
 
+// A map lit almost wholly by steady glows (crystal walls, fungus on every other floor cell) that
+// changes by a cell or a step at a time: the cells that only the steady glows light hold their
+// light from pass to pass, and every pass still paints what a fresh pass paints, through creatures
+// stepping beside the walls, the view moving, tiles changing and the shadow or the detail written
+// in one cell between passes.
+TEST_F(LightMasksTest, CellsLitOnlyBySteadyGlowsKeepTheirLightAsAFreshPassPaintsIt) {
+    for (uint64_t map = 1; map <= 4; map++) {
+        seedRandomGenerator(map + 300);
+        clearMapToGranite();
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                mapCell &cell = pmap[x][y];
+                const bool wall = x % 9 == 0 || y % 7 == 0;
+                cell.terrainLayers[LAYER_DUNGEON] = wall ? TILE_CRYSTAL_WALL : TILE_FLOOR;
+                cell.terrainLayers[LAYER_SURFACE] =
+                    !wall && pick(0, 1) == 0 ? LUMINESCENT_FUNGUS : TILE_NOTHING;
+                if (pick(0, 3) != 0) {
+                    cell.cellFlags |= CELL_IN_VIEW;
+                }
+            }
+        }
+        player.location = {(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
+        pmap[player.location.x][player.location.y].cellFlags |= CELL_HAS_PLAYER;
+        std::vector<creature *> crowd;
+        for (int n = 0; n < 3; n++) {
+            crowd.push_back(game.addMonster((int16_t)pick(1, MAP_WIDTH - 2),
+                                            (int16_t)pick(1, MAP_HEIGHT - 2),
+                                            n == 0 ? MONSTER_WISP : MONSTER_SENTINEL));
+            pmap[crowd.back()->location.x][crowd.back()->location.y].cellFlags |= CELL_HAS_MONSTER;
+        }
+        tavrin.minersLightRadius = minersLightRadiusAtDepth((int16_t)(map * 10));
+        updateMinersLightRadius();
+        // One small change: a step, the view, a tile, the shadow or the detail of one cell.
+        const auto changeOne = [&]() {
+            const int x = pick(1, MAP_WIDTH - 2);
+            const int y = pick(1, MAP_HEIGHT - 2);
+            switch (pick(0, 7)) {
+            case 0: {
+                creature *monst = crowd[(size_t)pick(0, (int)crowd.size() - 1)];
+                const int dir = pick(0, DIRECTION_COUNT - 1);
+                const int toX = monst->location.x + nbDirs[dir][0];
+                const int toY = monst->location.y + nbDirs[dir][1];
+                if (toX > 0 && toY > 0 && toX < MAP_WIDTH - 1 && toY < MAP_HEIGHT - 1 &&
+                    !(pmap[toX][toY].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+                    pmap[monst->location.x][monst->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+                    monst->location = {(int16_t)toX, (int16_t)toY};
+                    pmap[toX][toY].cellFlags |= CELL_HAS_MONSTER;
+                }
+                break;
+            }
+            case 1:
+                pmap[x][y].cellFlags ^= CELL_IN_VIEW;
+                break;
+            case 2:
+                pmap[x][y].terrainLayers[LAYER_SURFACE] =
+                    pmap[x][y].terrainLayers[LAYER_SURFACE] ? TILE_NOTHING : LUMINESCENT_FUNGUS;
+                break;
+            case 3:
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] =
+                    pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_FLOOR ? TILE_CRYSTAL_WALL
+                                                                          : TILE_FLOOR;
+                break;
+            case 4:
+                pmap[x][y].cellFlags ^= CELL_DARK;
+                break;
+            case 5:
+                displayDetail[x][y] = (char)pick(0, 2);
+                break;
+            default:
+                break;
+            }
+        };
+        // Two passes between the compared ones, with nothing written outside them: the painting
+        // afresh that each comparison makes writes light everywhere outside a pass.
+        for (uint64_t pass = 1; pass <= 40; pass++) {
+            expectPassesAlike(map * 1000 + pass);
+            if (HasFatalFailure()) {
+                return;
+            }
+            for (int between = 0; between < 2; between++) {
+                changeOne();
+                updateLighting();
+            }
+            changeOne();
+        }
+        EXPECT_GT(keptLightMaskCount(), 0);
+    }
+}
+
 // Lights bright enough to take cells past the 16 bits of a channel, in both directions, painted
 // from kept masks in a pass, add up to what painting them afresh adds up to: the additions
 // saturate where a channel could leave the 16 bits, in the same order.

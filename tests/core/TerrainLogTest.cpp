@@ -2,11 +2,13 @@
 // behind its back. The watch below copies the map's layers and loop marks, and at every look
 // finds each cell that differs from its last copy; each must have been noted since. It looks
 // inside the turn, through the turn's table of callees, and after every command, while scripted
-// commands and the autopilot play games on many seeds and depths, with tunnelling, fire,
-// gas, holes that drop the player and changes of level.
+// commands and the autopilot play games on many seeds and depths, with bolts, tunnelling, fire,
+// gas, machines, holes that drop the player and changes of level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,14 +169,24 @@ position nearPlayer(int reach) {
     return {(int16_t)std::clamp(x, 1, MAP_WIDTH - 2), (int16_t)std::clamp(y, 1, MAP_HEIGHT - 2)};
 }
 
-// What the scripted player does now and then besides walking: tunnels, fire, gas, lichen and
-// darkness near its cell, as bolts, potions and runics make them, or a hole under it that it
-// falls through (levitation is taken away for the turn that follows).
+// What the scripted player does now and then besides walking: bolts of fire, tunnelling,
+// obstruction, lightning and webs, tunnels, fire, gas, lichen and darkness near its cell, as
+// bolts, potions and runics make them, or a hole under it that it falls through (levitation is
+// taken away for the turn that follows).
 void disturbTheMap(uint32_t roll) {
     static const int32_t features[] = {
         DF_INCINERATION_POTION, DF_CAUSTIC_POTION,        DF_CONFUSION_POTION, DF_PARALYSIS_POTION,
         DF_DARKNESS_POTION,     DF_CREEPING_DEATH_POTION, DF_INCENDIARY_BURST};
-    switch (roll % 5) {
+    static const int16_t bolts[] = {BOLT_ROW_FIRE,      BOLT_ROW_TUNNELING, BOLT_ROW_OBSTRUCTION,
+                                    BOLT_ROW_LIGHTNING, BOLT_ROW_SPIDERWEB, BOLT_ROW_CONJURATION,
+                                    BOLT_ROW_DRAGONFIRE};
+    switch (roll % 6) {
+    case 5: {
+        bolt theBolt = boltCatalog[bolts[(roll / 6) % std::size(bolts)]];
+        theBolt.effectLevel = 5;
+        zap(player.location, nearPlayer(7), &theBolt, false);
+        break;
+    }
     case 0:
         for (int n = 0; n < 6; n++) {
             const position at = nearPlayer(4);
@@ -190,7 +202,7 @@ void disturbTheMap(uint32_t roll) {
     default: {
         const position at = nearPlayer(3);
         spawnDungeonFeature(at.x, at.y,
-                            &dungeonFeatureCatalog[features[(roll / 5) % std::size(features)]],
+                            &dungeonFeatureCatalog[features[(roll / 6) % std::size(features)]],
                             true, false);
         break;
     }
@@ -262,10 +274,6 @@ TEST_F(TerrainLogTest, ScriptedPlayAtEveryDepthWritesNoCellBehindTheLog) {
     for (const uint64_t seed : {1ull, 2ull, 7ull, 12345ull, 4294967301ull, 99ull}) {
         for (const int16_t depth : {1, 3, 8, 14, 21, 27, 33, 40}) {
             playScripted(watched, seed, depth, 60);
-            printf("DBG seed %llu d %d looks %ld changed %ld turns %u depth %d ended %d\n",
-                   (unsigned long long)seed, depth, watched.terrain.looks,
-                   watched.terrain.changedCells, tavrin.playerTurnCount, tavrin.currentDepth,
-                   tavrin.gameEnded);
             ASSERT_EQ(watched.terrain.missed, 0)
                 << "seed " << seed << ", " << watched.terrain.firstMiss;
         }
@@ -277,41 +285,35 @@ TEST_F(TerrainLogTest, ScriptedPlayAtEveryDepthWritesNoCellBehindTheLog) {
 
 TEST_F(TerrainLogTest, AutopilotGamesWriteNoCellBehindTheLog) {
     watchedTurns watched;
-    // The autopilot as the soak plays it: 'A' and its confirmation, a step or the long search
-    // when it stops without spending a turn, and the game quit after its turns.
     constexpr uint32_t TURNS = 700;
     for (const uint64_t seed : {1ull, 3ull, 5ull, 17ull, 23ull, 40ull}) {
-        static const inputEvent kicks[] = {key('h'), key('j'), key('k'),       key('l'),
-                                           key('>'), key('n'), key('s', true), key(KEY_ESCAPE)};
-        uint64_t random = seed;
-        bool confirmPending = false;
-        int quitStep = 0;
+        // 'A' and its confirmation, again and again; when the autopilot spent no turn, a step, the
+        // stairs, the long search or escape instead. The game is quit after its turns.
+        static const inputEvent instead[] = {key('h'), key('j'),       key('k'),
+                                             key('>'), key('s', true), key(KEY_ESCAPE)};
+        int phase = 0;
         int sent = 0;
-        uint32_t turnsAtLastStart = UINT32_MAX;
-        const auto events = [&](inputEvent *event) {
+        uint32_t startedAt = 0;
+        const auto improviser = [&](inputEvent *event) {
             watched.terrain.check("between events");
             const uint32_t turns = tavrin.playerTurnCount;
-            if (quitStep > 0 || turns >= TURNS || ++sent > 20000) {
-                static const int32_t quitting[] = {KEY_ESCAPE, KEY_ESCAPE, 'Q', 'y'};
-                *event = key(quitting[quitStep % 4]);
-                return quitStep++ < 300;
+            if (turns >= TURNS || ++sent > 20000) {
+                return false;
             }
-            if (confirmPending) {
-                confirmPending = false;
+            if (phase == 1) {
+                phase = 2;
                 *event = key('y');
-            } else if (turns == turnsAtLastStart) {
-                random = random * 6364136223846793005ull + 1442695040888963407ull;
-                *event = kicks[(random >> 33) % std::size(kicks)];
-                turnsAtLastStart = UINT32_MAX;
+            } else if (phase == 2 && turns == startedAt) {
+                phase = 0;
+                *event = instead[(size_t)sent % std::size(instead)];
             } else {
-                turnsAtLastStart = turns;
-                confirmPending = true;
+                phase = 1;
+                startedAt = turns;
                 *event = key('A', true);
             }
             return true;
         };
-        const auto pauses = [&](int16_t) { return tavrin.playerTurnCount >= TURNS; };
-        playFromSource(seed, events, pauses);
+        play({}, seed, {}, false, true, improviser);
         ASSERT_EQ(watched.terrain.missed, 0)
             << "seed " << seed << ", " << watched.terrain.firstMiss;
     }

@@ -6,6 +6,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Time.h"
 #include "support/DrawTrace.h"
 
 namespace {
@@ -98,6 +99,27 @@ uint64_t lightFrameStateHash() {
     const std::string message = newestMessage();
     add(message.data(), message.size());
     return hash;
+}
+
+std::vector<uint64_t> fastForwardedFlights(lightFrameLevel &random,
+                                           const std::vector<int16_t> &rows, int flights,
+                                           void (*before)(lightFrameLevel &)) {
+    std::vector<uint64_t> states;
+    tavrin.fastForwarding = true;
+    for (int flight = 0; flight < flights; flight++) {
+        if (before != nullptr) {
+            before(random);
+        }
+        if (!random.zapFromARandomCaster(rows)) {
+            continue;
+        }
+        states.push_back(lightFrameStateHash());
+        if (random.pick(0, 2) == 0) {
+            updateVision(true);
+        }
+    }
+    tavrin.fastForwarding = false;
+    return states;
 }
 
 bool lightFrameLevel::zapFromARandomCaster(const std::vector<int16_t> &rows) {

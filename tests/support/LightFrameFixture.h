@@ -34,6 +34,13 @@ private:
     std::mt19937 random;
 };
 
+// Fast-forwarded flights (zapFromARandomCaster) of bolts of the rows across the level, with
+// before(random) called before each unless it is null and the vision brought up to date after one
+// in three: the state after each flight (lightFrameStateHash).
+std::vector<uint64_t> fastForwardedFlights(lightFrameLevel &random,
+                                           const std::vector<int16_t> &rows, int flights,
+                                           void (*before)(lightFrameLevel &) = nullptr);
+
 // A hash of what a frame of light can change: every cell with its memory and light, the
 // creatures, the draws of both streams, the experience of the turn and the newest message.
 uint64_t lightFrameStateHash();

@@ -1,0 +1,96 @@
+// The bound on the cells a light may reach, which lets a fast-forwarded frame of moving light
+// leave a light unpainted: on random levels, every cell whose light or shadow a light changes
+// lies within it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Cells.h"
+#include "Light.h"
+#include "Math.h"
+#include "support/LightFrameFixture.h"
+
+namespace {
+
+struct cellLook {
+    int16_t light[3];
+    bool dark;
+};
+
+cellLook lookOf(int x, int y) {
+    cellLook look;
+    memcpy(look.light, tmap[x][y].currentLight, sizeof(look.light));
+    look.dark = (pmap[x][y].cellFlags & CELL_DARK) != 0;
+    return look;
+}
+
+bool sameLook(const cellLook &a, const cellLook &b) {
+    return memcmp(a.light, b.light, sizeof(a.light)) == 0 && a.dark == b.dark;
+}
+
+// Lights of random colours and radii, some fading below nothing, painted at random cells of the
+// map (walls and its edge included) over random levels, every cell in shadow before each: each
+// changes no cell outside the bound.
+TEST(MovingLightFramesTest, ALightChangesNoCellBeyondTheCellsItMayReach) {
+    const color tints[] = {{.red = 100, .green = 40, .blue = 0},
+                           {.red = 0, .green = 0, .blue = 60, .blueJitter = 40},
+                           {.red = 20, .green = 80, .blue = 80, .sharedJitter = 30}};
+    for (uint32_t seed = 1; seed <= 8; seed++) {
+        lightFrameLevel random(seed);
+        for (int n = 0; n < 300; n++) {
+            lightSource light = {};
+            light.tint = &tints[random.pick(0, 2)];
+            light.radiusRange.low = light.radiusRange.high = random.pick(0, 900);
+            light.fadePercent = random.pick(-50, 100);
+            light.passesCreatures = random.pick(0, 1) == 1;
+            const position at = {random.pick(0, MAP_WIDTH - 1), random.pick(0, MAP_HEIGHT - 1)};
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    pmap[x][y].cellFlags |= CELL_DARK;
+                }
+            }
+            static cellLook before[MAP_WIDTH][MAP_HEIGHT];
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    before[x][y] = lookOf(x, y);
+                }
+            }
+            uint32_t reached[MAP_WIDTH] = {};
+            cellsALightMayReach(at, light.radiusRange.high, reached);
+            paintLight(&light, at.x, at.y, false, false);
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (!sameLook(before[x][y], lookOf(x, y))) {
+                        ASSERT_TRUE(reached[x] >> y & 1)
+                            << "seed " << seed << ", light " << n << " at (" << at.x << ", " << at.y
+                            << ") of radius " << light.radiusRange.high << " changed (" << x << ", "
+                            << y << ")";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The bound holds the light's own cell and no cell farther than its radius.
+TEST(MovingLightFramesTest, TheCellsALightMayReachLieWithinItsRadius) {
+    lightFrameLevel random(3);
+    for (int n = 0; n < 200; n++) {
+        const position at = random.anyCell();
+        const int16_t radius = random.pick(0, 900);
+        uint32_t reached[MAP_WIDTH] = {};
+        cellsALightMayReach(at, radius, reached);
+        EXPECT_TRUE(reached[at.x] >> at.y & 1);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int64_t squared = (x - at.x) * (x - at.x) + (y - at.y) * (y - at.y);
+                if (reached[x] >> y & 1) {
+                    EXPECT_LE(10000 * squared, (int64_t)radius * radius)
+                        << "(" << x << ", " << y << ") from (" << at.x << ", " << at.y << ")";
+                }
+            }
+        }
+    }
+}
+
+} // namespace
