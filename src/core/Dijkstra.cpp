@@ -124,8 +124,9 @@ inline bool mayStep(const distanceLink *current, int dir, const stepOffsets &ste
 
 // Settles the listed cells in order of distance, lowering their neighbours; a lowered cell goes
 // back in behind the current one. Edge cells are never listed and never entered, so every
-// neighbour looked at lies on the map.
-void propagateThroughList(distanceMap &map, int dirCount) {
+// neighbour looked at lies on the map. The walk ends when it comes to settle stopAt (none when
+// null).
+void propagateThroughList(distanceMap &map, int dirCount, const distanceLink *stopAt) {
     const stepOffsets steps = makeStepOffsets();
     map.front.prev = map.front.next = nullptr;
     distanceLink *tail = &map.front;
@@ -135,7 +136,7 @@ void propagateThroughList(distanceMap &map, int dirCount) {
         tail = map.starts[i];
     }
     distanceLink *current;
-    while ((current = map.front.next) != nullptr) {
+    while ((current = map.front.next) != nullptr && current != stopAt) {
         for (int dir = 0; dir < dirCount; dir++) {
             if (!mayStep(current, dir, steps)) {
                 continue;
@@ -259,13 +260,60 @@ void sortStartCells(int16_t *starts, int count, const int16_t *distance) {
     std::copy(sorted, sorted + count, starts);
 }
 
+// Calls step(neighbour, its cost) for each neighbour that may be entered from the cell, which lies
+// inside the map's edge, in nbDirs order: the orthogonal ones that may be entered, and with
+// diagonals the diagonal ones that may be entered and pass no obstruction beside them (the two
+// cells beside a diagonal step are the orthogonal neighbours on its sides). Each neighbour's
+// offset is fixed in a map stored column by column, and the orthogonal costs are read once.
+template <typename Step>
+[[gnu::always_inline]] inline void forEachStepFrom(const int16_t *cost, int cell,
+                                                   bool allowDiagonals, Step &step) {
+    const int16_t *around = cost + cell;
+    const int16_t up = around[-1];
+    const int16_t down = around[1];
+    const int16_t left = around[-MAP_HEIGHT];
+    const int16_t right = around[MAP_HEIGHT];
+    if (up >= 0) {
+        step(cell - 1, up);
+    }
+    if (down >= 0) {
+        step(cell + 1, down);
+    }
+    if (left >= 0) {
+        step(cell - MAP_HEIGHT, left);
+    }
+    if (right >= 0) {
+        step(cell + MAP_HEIGHT, right);
+    }
+    if (!allowDiagonals) {
+        return;
+    }
+    const bool pastUp = up != COST_OBSTRUCTION;
+    const bool pastDown = down != COST_OBSTRUCTION;
+    const bool pastLeft = left != COST_OBSTRUCTION;
+    const bool pastRight = right != COST_OBSTRUCTION;
+    if (pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) {
+        step(cell - MAP_HEIGHT - 1, around[-MAP_HEIGHT - 1]);
+    }
+    if (pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) {
+        step(cell - MAP_HEIGHT + 1, around[-MAP_HEIGHT + 1]);
+    }
+    if (pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) {
+        step(cell + MAP_HEIGHT - 1, around[MAP_HEIGHT - 1]);
+    }
+    if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
+        step(cell + MAP_HEIGHT + 1, around[MAP_HEIGHT + 1]);
+    }
+}
+
 // A map where every step that may be taken costs 1, walked breadth first over compact arrays of
 // distances and costs (cells column by column as grids are), which stay in the nearest cache: the
 // start cells, in the order of sortStartCells, are merged with the queue of cells lowered. Each
 // cell is settled once, at its final distance; the
-// distances are those of every other way.
+// distances are those of every other way. The walk ends when it comes to settle the cell stopAt
+// (none when negative).
 void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts, int startCount,
-                   bool allowDiagonals) {
+                   bool allowDiagonals, int stopAt) {
     int16_t startDistances[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int i = 0; i < startCount; i++) {
         startDistances[i] = distance[starts[i]];
@@ -287,51 +335,17 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
         } else {
             break;
         }
+        if (current == stopAt) {
+            break;
+        }
         const int16_t reached = (int16_t)(distance[current] + 1);
-        const auto lower = [&](int neighbour) {
+        const auto lower = [&](int neighbour, int16_t) {
             if (reached < distance[neighbour]) {
                 distance[neighbour] = reached;
                 queue[queueTail++] = (int16_t)neighbour;
             }
         };
-        // The neighbours in nbDirs order. A diagonal step may not pass an obstruction beside it;
-        // the two cells beside it are the orthogonal neighbours on its sides.
-        const int16_t *around = cost + current;
-        const int16_t up = around[-1];
-        const int16_t down = around[1];
-        const int16_t left = around[-MAP_HEIGHT];
-        const int16_t right = around[MAP_HEIGHT];
-        if (up >= 0) {
-            lower(current - 1);
-        }
-        if (down >= 0) {
-            lower(current + 1);
-        }
-        if (left >= 0) {
-            lower(current - MAP_HEIGHT);
-        }
-        if (right >= 0) {
-            lower(current + MAP_HEIGHT);
-        }
-        if (!allowDiagonals) {
-            continue;
-        }
-        const bool pastUp = up != COST_OBSTRUCTION;
-        const bool pastDown = down != COST_OBSTRUCTION;
-        const bool pastLeft = left != COST_OBSTRUCTION;
-        const bool pastRight = right != COST_OBSTRUCTION;
-        if (pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) {
-            lower(current - MAP_HEIGHT - 1);
-        }
-        if (pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) {
-            lower(current - MAP_HEIGHT + 1);
-        }
-        if (pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) {
-            lower(current + MAP_HEIGHT - 1);
-        }
-        if (pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) {
-            lower(current + MAP_HEIGHT + 1);
-        }
+        forEachStepFrom(cost, current, allowDiagonals, lower);
     }
 }
 
@@ -340,14 +354,13 @@ void walkUnitSteps(int16_t *distance, const int16_t *cost, const int16_t *starts
 // sortStartCells) and the bucketed cells are settled together, lowest distance first, each once
 // at its final distance; a lowered cell moves to the bucket of its new distance. Every bucketed
 // distance lies within the dearest step of the one being settled, so the ring never holds two
-// distances in one bucket. A bucket is a list of cells linked both ways by index.
+// distances in one bucket. A bucket is a list of cells linked both ways by index. The walk ends
+// when it comes to settle the cell stopAt (none when negative).
 void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, int startCount,
-                 bool allowDiagonals) {
-    constexpr int16_t NONE = -1;       // the end of a bucket's list
-    constexpr int16_t UNBUCKETED = -2; // in the prev of a cell in no bucket
-    constexpr int16_t HEAD = -3;       // in the prev of the first cell of a bucket
-    const stepOffsets steps = makeStepOffsets();
-    const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
+                 bool allowDiagonals, int stopAt) {
+    constexpr int16_t NONE = -1;        // the end of a bucket's list
+    constexpr int16_t UNBUCKETED = -2;  // in the prev of a cell in no bucket
+    constexpr int16_t HEAD = -3;        // in the prev of the first cell of a bucket
     int16_t startDistances[CELL_COUNT]; // left uninitialised, filled before it is read
     for (int i = 0; i < startCount; i++) {
         startDistances[i] = distance[starts[i]];
@@ -395,14 +408,12 @@ void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, 
         } else {
             break;
         }
-        for (int dir = 0; dir < dirCount; dir++) {
-            const int neighbour = current + steps.offset[dir];
-            if (cost[neighbour] < 0 ||
-                (dir >= 4 && (cost[current + steps.besideX[dir]] == COST_OBSTRUCTION ||
-                              cost[current + steps.besideY[dir]] == COST_OBSTRUCTION))) {
-                continue;
-            }
-            const int32_t reached = settling + cost[neighbour];
+        if (current == stopAt) {
+            break;
+        }
+        // Lowers the neighbour, which may be entered, if the step makes it nearer.
+        const auto lower = [&](int neighbour, int16_t stepCost) {
+            const int32_t reached = settling + stepCost;
             if (reached < distance[neighbour]) {
                 if (prev[neighbour] != UNBUCKETED) {
                     unlink(neighbour);
@@ -418,7 +429,8 @@ void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, 
                 }
                 into = (int16_t)neighbour;
             }
-        }
+        };
+        forEachStepFrom(cost, current, allowDiagonals, lower);
     }
 }
 
@@ -455,9 +467,11 @@ int firstStepsFromEqualStarts(int16_t *distance, const int16_t *cost, int16_t st
     return count;
 }
 
-} // namespace
-
-void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
+// dijkstraScan, its walk ended when it comes to settle the cell stopAt (none when negative). The
+// walks settle cells in order of distance, each at its final distance, and a cell is lowered
+// only from a settled cell, so when stopAt is settled every cell whose final distance is lower
+// already holds it, and every other cell holds a distance no lower than its final one.
+void scanUntil(grid distances, grid costs, bool allowDiagonals, int stopAt) {
     // The distances and costs, the cells on the map's edge as obstructions, and the start cells
     // in scan order.
     int16_t distance[CELL_COUNT]; // left uninitialised, filled before it is read
@@ -497,12 +511,12 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
             startCount = firstStepsFromEqualStarts(distance, cost, distance[starts[0]], starts,
                                                    allowDiagonals);
         }
-        walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
+        walkUnitSteps(distance, cost, starts, startCount, allowDiagonals, stopAt);
         writeDistances(distances, distance);
         return;
     }
     if (highestCost < BUCKET_COUNT) {
-        walkBuckets(distance, cost, starts, startCount, allowDiagonals);
+        walkBuckets(distance, cost, starts, startCount, allowDiagonals, stopAt);
         writeDistances(distances, distance);
         return;
     }
@@ -523,13 +537,25 @@ void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
     }
     map.startCount = startCount;
 
-    propagateThroughList(map, allowDiagonals ? DIRECTION_COUNT : 4);
+    propagateThroughList(map, allowDiagonals ? DIRECTION_COUNT : 4,
+                         stopAt >= 0 ? &map.links[stopAt] : nullptr);
 
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             distances[x][y] = map.links[linkIndex(x, y)].distance;
         }
     }
+}
+
+} // namespace
+
+void dijkstraScan(grid distances, grid costs, bool allowDiagonals) {
+    scanUntil(distances, costs, allowDiagonals, -1);
+}
+
+void dijkstraScanUntil(grid distances, grid costs, bool allowDiagonals, position stop) {
+    scanUntil(distances, costs, allowDiagonals,
+              coordinatesAreInMap(stop.x, stop.y) ? linkIndex(stop.x, stop.y) : -1);
 }
 
 void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid costs,
@@ -764,7 +790,7 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
         // The other cells already hold their least distance over the steps there are now, or
         // more than it where a walk from the starts lowers them.
         sortStartCells(starts, startCount, distance);
-        walkUnitSteps(distance, cost, starts, startCount, allowDiagonals);
+        walkUnitSteps(distance, cost, starts, startCount, allowDiagonals, -1);
     }
     writeDistances(distances, distance);
     return true;

@@ -25,6 +25,12 @@ inline bool gridIsOneRun(grid map) {
 // Lowers every cell of distances to the least start distance plus path cost over the step
 // costs. Cells on the map's edge are never entered.
 void dijkstraScan(grid distances, grid costs, bool allowDiagonals);
+// dijkstraScan as far as the stop cell: every cell to which dijkstraScan gives a lower distance
+// than the stop cell's, and the stop cell, get the distance it gives; every other cell gets a
+// distance no lower than that and no lower than the stop cell's. A walk down the map from the
+// stop cell, which only takes steps to lower cells, so sees the same steps as on the full map.
+// A stop cell off the map, or one the scan never settles, makes it the full scan.
+void dijkstraScanUntil(grid distances, grid costs, bool allowDiagonals, position stop);
 // The distance maps from each of count cells over one grid of step costs: maps[i] becomes what
 // dijkstraScan gives for a map of UNREACHED with 0 at cells[i]. The costs are read once.
 void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid costs,

@@ -50,7 +50,10 @@ static bool onStairs(position stairs, int16_t x, int16_t y) {
     return stairs.x == x && stairs.y == y;
 }
 
-void getExploreMap(grid map, bool headingToStairs) {
+// The explore map. With downhillFromPlayer the scan ends once the player's cell is settled: the
+// cells lower than the player's hold their values and every other cell a value no lower than the
+// player's, which is all that a walk down the map from the player reads (see dijkstraScanUntil).
+static void buildExploreMap(grid map, bool headingToStairs, bool downhillFromPlayer) {
     grid costMap = allocGrid();
     populateCreatureCostMap(costMap, &player);
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
@@ -92,8 +95,16 @@ void getExploreMap(grid map, bool headingToStairs) {
         coordinatesAreInMap(tavrin.downStairsLocation.x, tavrin.downStairsLocation.y)) {
         map[tavrin.downStairsLocation.x][tavrin.downStairsLocation.y] = 0;
     }
-    dijkstraScan(map, costMap, true);
+    if (downhillFromPlayer) {
+        dijkstraScanUntil(map, costMap, true, player.location);
+    } else {
+        dijkstraScan(map, costMap, true);
+    }
     freeGrid(costMap);
+}
+
+void getExploreMap(grid map, bool headingToStairs) {
+    buildExploreMap(map, headingToStairs, false);
 }
 
 int16_t adjacentFightingDir() {
@@ -215,7 +226,8 @@ bool explore(int16_t frameDelay) {
                 break;
             }
         }
-        getExploreMap(distanceMap, headingToStairs);
+        // The path shown and the step taken both walk down the map from the player.
+        buildExploreMap(distanceMap, headingToStairs, true);
         const int16_t steps =
             getPlayerPathOnMap(path, distanceMap, player.location.x, player.location.y);
         hilitePath(path, steps, false);

@@ -186,6 +186,86 @@ TEST(DijkstraTest, MatchesRelaxationWithManyStartsAtOneDistance) {
     }
 }
 
+// The steepest step down the map from a cell, directions in order, the first of the steepest
+// kept: a walk that reads only the cells lower than the one it stands on.
+int steepestStepDown(grid map, int x, int y) {
+    int best = -1;
+    int bestGain = 0;
+    for (int dir = 0; dir < 8; dir++) {
+        const int nx = x + nbDirs[dir][0], ny = y + nbDirs[dir][1];
+        if (nx >= 0 && ny >= 0 && nx < MAP_WIDTH && ny < MAP_HEIGHT &&
+            map[x][y] - map[nx][ny] > bestGain) {
+            bestGain = map[x][y] - map[nx][ny];
+            best = dir;
+        }
+    }
+    return best;
+}
+
+// A scan ended at a stop cell gives every cell that the full scan puts lower than the stop cell,
+// and the stop cell, the full scan's distance, and every other cell no less than the full scan
+// gives it; a walk down from the stop cell takes the same steps on both maps. Grids of unit
+// steps (with many starts at one distance or few), of cheap steps (the ring of buckets) and of
+// dear ones (the sorted list), with free cells and distances on cells that cannot be entered;
+// stops anywhere, on starts, on cells that cannot be entered and on the map's edge.
+TEST(DijkstraTest, ScansEndedAtAStopCellAreTheFullScanBelowIt) {
+    std::mt19937 random(20261228);
+    for (int trial = 0; trial < 90; trial++) {
+        const bool allowDiagonals = trial % 2 == 0;
+        const int kind = trial / 2 % 3; // unit steps, cheap steps, dear steps
+        const unsigned startOdds = trial % 5 == 0 ? 2 : 40;
+        ownedGrid costs, distances(UNREACHED);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const unsigned roll = random() % 10;
+                costs[x][y] = roll == 0   ? COST_FORBIDDEN
+                              : roll == 1 ? COST_OBSTRUCTION
+                              : kind == 0 ? (int16_t)1
+                              : roll == 2 ? (int16_t)(kind == 2 ? 600 : 0)
+                                          : (int16_t)(1 + random() % 30);
+                if (random() % startOdds == 0) {
+                    distances[x][y] =
+                        startOdds == 2 ? (int16_t)-5 : (int16_t)((int)(random() % 60) - 25);
+                }
+            }
+        }
+        ownedGrid full;
+        copyGrid(full, distances);
+        dijkstraScan(full, costs, allowDiagonals);
+        for (int stopTrial = 0; stopTrial < 6; stopTrial++) {
+            const position stop = stopTrial == 5 ? position{0, (int16_t)(random() % MAP_HEIGHT)}
+                                                 : position{(int16_t)(random() % MAP_WIDTH),
+                                                            (int16_t)(random() % MAP_HEIGHT)};
+            ownedGrid ended;
+            copyGrid(ended, distances);
+            dijkstraScanUntil(ended, costs, allowDiagonals, stop);
+            const int16_t stopDistance = full[stop.x][stop.y];
+            ASSERT_EQ(ended[stop.x][stop.y], stopDistance) << "trial " << trial;
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (full[x][y] < stopDistance) {
+                        ASSERT_EQ(ended[x][y], full[x][y])
+                            << "trial " << trial << " at (" << x << ", " << y << ")";
+                    } else {
+                        ASSERT_GE(ended[x][y], full[x][y])
+                            << "trial " << trial << " at (" << x << ", " << y << ")";
+                    }
+                }
+            }
+            int x = stop.x, y = stop.y;
+            for (int step = 0; step < MAP_WIDTH * MAP_HEIGHT; step++) {
+                const int dir = steepestStepDown(full, x, y);
+                ASSERT_EQ(steepestStepDown(ended, x, y), dir) << "trial " << trial;
+                if (dir < 0) {
+                    break;
+                }
+                x += nbDirs[dir][0];
+                y += nbDirs[dir][1];
+            }
+        }
+    }
+}
+
 TEST(DijkstraTest, MapsFromEachCellAreTheScansFromThatCell) {
     std::mt19937 random(20261222);
     for (int trial = 0; trial < 12; trial++) {
