@@ -225,7 +225,13 @@ void BM_playerTurnEnded(benchmark::State &state) {
     state.counters["turns/s"] =
         benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
+// Each run plays one game from its start, and the level fills with monsters as it goes on, so every
+// run plays the same number of turns: were the count left to the timer, a faster build would play
+// more of them and meet a fuller level.
+constexpr benchmark::IterationCount TURNS_A_RUN = 3000;
+
 BENCHMARK(BM_playerTurnEnded)
+    ->Iterations(TURNS_A_RUN)
     ->ArgNames({"depth", "fastForwarding"})
     ->Args({1, 0})
     ->Args({DEEPEST_LEVEL, 0})
@@ -249,6 +255,7 @@ void BM_huntingMonstersTurn(benchmark::State &state) {
         benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_huntingMonstersTurn)
+    ->Iterations(TURNS_A_RUN)
     ->ArgName("depth")
     ->Arg(1)
     ->Arg(10)
