@@ -113,30 +113,6 @@ inline cellBytes layersDiffer(const mapCell &cell, const int32_t *kept) {
     return loadCellBytes(cell.terrainLayers) ^ loadCellBytes(kept);
 }
 
-// Calls refresh(i) for each cell index i below MAP_WIDTH * MAP_HEIGHT, taken one column after
-// another, for which differs(i) has a bit set. Eight cells are tested together first, as most
-// blocks of eight are as they were.
-template <typename Differs, typename Refresh>
-inline void forEachDifferingCell(Differs differs, Refresh refresh) {
-    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
-    int i = 0;
-    for (; i + 8 <= CELLS; i += 8) {
-        if (anyBitSet(differs(i) | differs(i + 1) | differs(i + 2) | differs(i + 3) |
-                      differs(i + 4) | differs(i + 5) | differs(i + 6) | differs(i + 7))) {
-            for (int k = i; k < i + 8; k++) {
-                if (anyBitSet(differs(k))) {
-                    refresh(k);
-                }
-            }
-        }
-    }
-    for (; i < CELLS; i++) {
-        if (anyBitSet(differs(i))) {
-            refresh(i);
-        }
-    }
-}
-
 // The layer whose tile has the lowest layerPriority, ties to the lower layer, empty layers (and
 // the gas layer with skipGas) left out; LAYER_DUNGEON when all are empty.
 int8_t highestPriorityLayer(int x, int y, bool skipGas);

@@ -267,7 +267,7 @@ static constexpr uint32_t SHOWN_CELL_FLAGS = CELL_SEEN_MASK | CELL_DISCOVERED | 
                                              CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM |
                                              CELL_HAS_PLAYER | CELL_ITEM_DETECTED;
 
-static inline bool redrawChangesNothing(int x, int y) {
+bool gasRedrawChangesNothing(int16_t x, int16_t y) {
     if ((pmap[x][y].cellFlags & SHOWN_CELL_FLAGS) || tavrin.omniscientView) {
         return false;
     }
@@ -279,13 +279,9 @@ static inline bool redrawChangesNothing(int x, int y) {
                                    shown.backRgb[0] | shown.backRgb[1] | shown.backRgb[2]);
 }
 
-bool gasRedrawChangesNothing(int16_t x, int16_t y) {
-    return redrawChangesNothing(x, y);
-}
-
 // Redraws a cell whose gas changed, unless the redraw would change nothing.
 static void redrawGasCell(int x, int y) {
-    if (!redrawChangesNothing(x, y)) {
+    if (!gasRedrawChangesNothing((int16_t)x, (int16_t)y)) {
         refreshDungeonCell((int16_t)x, (int16_t)y);
     }
 }

@@ -381,14 +381,9 @@ void refreshInputs(inputChanges &changes) {
     inputs.fireImmune = fireImmune;
     const auto refresh = [&](int16_t x, int16_t y) { refreshCell(packed, x, y, changes); };
     if (everyCell) {
-        for (const int16_t i : inputs.stayingCells) {
-            inputs.staysListed[i / MAP_HEIGHT][i % MAP_HEIGHT] = false;
-        }
-        inputs.stayingCells.clear();
-        for (const int16_t i : inputs.passageCells) {
-            inputs.passageListed[i / MAP_HEIGHT][i % MAP_HEIGHT] = false;
-        }
-        inputs.passageCells.clear();
+        const auto forget = [](int16_t, int16_t) { return false; };
+        keepListed(inputs.stayingCells, inputs.staysListed, forget);
+        keepListed(inputs.passageCells, inputs.passageListed, forget);
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
                 refresh(x, y);
@@ -408,13 +403,10 @@ void refreshInputs(inputChanges &changes) {
                 refresh(x, y);
             }
         };
-        if (monsters != nullptr) {
-            for (const creatureListNode *node = monsters->head; node != nullptr;
-                 node = node->next) {
-                const position at = node->monst->location;
-                if (coordinatesAreInMap(at.x, at.y)) {
-                    restay(at.x, at.y);
-                }
+        for (const creature *monst : monsterRoster()) {
+            const position at = monst->location;
+            if (coordinatesAreInMap(at.x, at.y)) {
+                restay(at.x, at.y);
             }
         }
         keepListed(inputs.stayingCells, inputs.staysListed, [&](int16_t x, int16_t y) {
