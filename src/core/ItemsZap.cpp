@@ -110,6 +110,14 @@ static bool stepMayChangeTheCell(const bolt *theBolt) {
     return theBolt->pathFeature != 0;
 }
 
+// A light of the trail whose draws are made and whose painting waits: it paints what the drawn
+// light would have, without drawing.
+struct waitingLight {
+    position cell;
+    lightSource light; // the light, of one radius, with the drawn colour below for its tint
+    color tint;
+};
+
 // What the last painted frame of a trail left: where its light fell and what its field-of-view
 // display changed. `follows` holds when the frame noted those changes and nothing but the
 // trail's light has changed on the map since: it is cleared whenever the saved light is taken
@@ -124,6 +132,9 @@ struct trailFrame {
     // unpainted there, or -1.
     uint32_t unpaintedRun = 0;
     int16_t unpaintedRadius[MAX_BOLT_LENGTH] = {};
+    // The lights of the frame that went unpainted while the next frame may still paint them in
+    // vain (paintWaitingTrailLights): the next frame's start takes them away with the rest.
+    std::vector<waitingLight> waiting;
 };
 
 // One flight's trail: its path, its lights and what the player sees of it.
@@ -174,13 +185,35 @@ static bool lightOnlyBrightens(const lightSource &light) {
            tint->greenJitter >= 0 && tint->blueJitter >= 0 && tint->sharedJitter >= 0;
 }
 
-// The draws of painting a light of one radius, without painting it: the same light without reach,
-// standing off the map, draws its colour as the light does (its radius takes no draw) and adds it
-// to no cell.
-static void makeDrawsOfLight(const lightSource &light) {
-    lightSource unreaching = light;
-    unreaching.radiusRange.low = unreaching.radiusRange.high = 0;
-    paintLight(&unreaching, -1, -1, false, false);
+// The draws of painting a light of one radius at the cell, made now, and the light as they drew
+// it, to paint later or never: a light's radius of one value takes no draw, and its colour draws
+// the shared jitter, then the red, green and blue jitters, as paintLight draws them. Recordings
+// depend on the order. The drawn colour, kept within 16 bits as the painting keeps it, has no
+// jitter left to draw.
+static waitingLight drawLightAhead(const lightSource &light, position cell) {
+    const color *tint = light.tint;
+    const int32_t shared = rand_range(0, tint->sharedJitter);
+    const int32_t red = tint->red + rand_range(0, tint->redJitter) + shared;
+    const int32_t green = tint->green + rand_range(0, tint->greenJitter) + shared;
+    const int32_t blue = tint->blue + rand_range(0, tint->blueJitter) + shared;
+    const auto channel = [](int32_t value) {
+        return (int16_t)std::clamp<int32_t>(value, INT16_MIN, INT16_MAX);
+    };
+    return {.cell = cell,
+            .light = light,
+            .tint = {.red = channel(red), .green = channel(green), .blue = channel(blue)}};
+}
+
+// Paints the lights of the last frame that wait, as the frame would have: they only brighten, so
+// the order of painting does not change the sum.
+static void paintWaitingTrailLights(boltTrail &trail) {
+    trailFrame &frame = trail.lastFrame;
+    for (const waitingLight &waiting : frame.waiting) {
+        lightSource light = waiting.light;
+        light.tint = &waiting.tint;
+        paintLight(&light, waiting.cell.x, waiting.cell.y, false, false, &frame.lit);
+    }
+    frame.waiting.clear();
 }
 
 // Whether a light of the trail of the given radius at path index at may go unpainted in this
@@ -206,14 +239,16 @@ static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, int16_t radiu
 
 // Paints the lights standing on the path with their head at path index head, the lights whose
 // cell would lie beyond path index last having run into the end, and shows the player what they
-// light. Gameplay draws. When another frame of the trail is to follow this one before anything
-// but the frames reads the light, a light that fast-forwarded frames would paint to no effect on
-// the display's state (movingLightMayGoUnpainted) makes only its draws: the next frame takes the
-// light of this one away again, and a trail that lights nothing it may not leave unlit ends with
-// the same light either way.
+// light. Gameplay draws. When lights may wait, a light that fast-forwarded frames would paint to
+// no effect on the display's state (movingLightMayGoUnpainted) makes only its draws and waits:
+// the next frame takes the light of this one away again, and a trail that lights nothing it may
+// not leave unlit ends with the same light either way. Lights may wait when another frame is to
+// follow before anything but the frames reads the light, or when whatever else would read it
+// first paints the waiting lights (paintWaitingTrailLights).
 static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16_t last,
-                             bool anotherFrameFollows) {
+                             bool lightsMayWait) {
     trailFrame &lastFrame = trail.lastFrame;
+    lastFrame.waiting.clear();
     const bool mayFollow = framesMayFollow();
     const bool plotted = !tavrin.fastForwarding;
     const bool follows = mayFollow && lastFrame.follows && !lastFrame.changes.sensesChanging &&
@@ -224,7 +259,7 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         demoteVisibility();
         restoreLighting(*trail.savedLight);
     }
-    const bool mayGoUnpainted = follows && !plotted && anotherFrameFollows;
+    const bool mayGoUnpainted = follows && !plotted && lightsMayWait;
     cellSquare lit;
     for (int16_t k = kMax; k >= 0; k--) {
         const int16_t at = (int16_t)(head - k);
@@ -234,7 +269,7 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         const lightSource &light = trail.lights[k];
         if (mayGoUnpainted && lightOnlyBrightens(light) &&
             trailLightMayGoUnpainted(trail, at, light.radiusRange.high)) {
-            makeDrawsOfLight(light);
+            lastFrame.waiting.push_back(drawLightAhead(light, trail.path[at]));
         } else {
             paintLight(&light, trail.path[at].x, trail.path[at].y, false, false, &lit);
         }
@@ -304,13 +339,19 @@ static void pauseTrailFrame(boltTrail &trail) {
 
 // One frame of the flight with its head at path index i. The light is painted whenever the bolt
 // was in view on the frame before, whether or not the frame is shown: recordings depend on it.
+// Lights may wait: zap paints them before any step but a quiet one (boltStepIsQuiet) and this
+// frame paints them before it draws the trail or shows the map without the trail's light.
 static void animateTrailFrame(boltTrail &trail, int16_t i) {
     const int16_t kMax = (int16_t)std::min<int>(i, trail.lightCount + 2);
     if (trail.lightColor && trail.inView) {
-        paintTrailLights(trail, i, kMax, i, false);
+        paintTrailLights(trail, i, kMax, i, true);
     } else {
+        paintWaitingTrailLights(trail);
         updateFieldOfViewDisplay(false, true);
         trail.lastFrame.follows = false;
+    }
+    if (!trail.cutShort) {
+        paintWaitingTrailLights(trail);
     }
     bool inView = false;
     {
@@ -373,6 +414,15 @@ static void redrawCells(const position *path, int16_t from, int16_t to) {
 
 // ---------------------------------------------------------------------------------------------
 // The flight
+
+// Whether the bolt's step into a cell where no creature stands reads and changes nothing, so that
+// the trail's waiting lights may wait through it: it leaves no feature, neither burns nor
+// electrifies, and carries no player. The redraws of a blink's path between two frames read no
+// light while lights wait, which they do only when fast-forwarding.
+static bool boltStepIsQuiet(const bolt *theBolt, const creature *caster) {
+    return !stepMayChangeTheCell(theBolt) && !(theBolt->flags & (BOLT_BURNS | BOLT_LIGHTNING)) &&
+           !(theBolt->effect == BOLT_EFFECT_BLINKING && caster == &player);
+}
 
 int16_t boltForItem(const item *theItem) {
     if (theItem->category == STAFF && theItem->kind >= 0 && theItem->kind < NUMBER_STAFF_KINDS) {
@@ -495,6 +545,9 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
         y = path[i].y;
         last = i;
         creature *monst = monsterAtLoc(x, y);
+        if (monst || !boltStepIsQuiet(theBolt, caster)) {
+            paintWaitingTrailLights(trail);
+        }
         if (monst || stepMayChangeTheCell(theBolt)) {
             trail.lastFrame.follows = false;
         }
@@ -531,6 +584,7 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
             break;
         }
         if (blocksBolts(x, y)) {
+            paintWaitingTrailLights(trail);
             if (tunneling && tunnelize(x, y)) {
                 updateVision(true);
                 saveTrailLight(trail);
@@ -551,6 +605,7 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
             i <= LAST_REFLECTING_INDEX &&
             (cellHasTMFlag(next.x, next.y, MECH_REFLECTS_BOLTS) ||
              (tunneling && (pmap[next.x][next.y].cellFlags & CELL_INDESTRUCTIBLE)))) {
+            paintWaitingTrailLights(trail);
             numCells = reflectBolt(-1, -1, path, i, false);
             alreadyReflected = true;
             if (trail.inView) {
@@ -562,6 +617,7 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
         }
     }
 
+    paintWaitingTrailLights(trail);
     if (!trail.cutShort) {
         refreshDungeonCell(x, y);
         if (last >= 1) {

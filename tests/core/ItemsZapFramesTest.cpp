@@ -305,4 +305,26 @@ TEST(TrailFramesTest, FastForwardedBlinksKeepWhatWholeMapFramesKeep) {
     }
 }
 
+// A light of a flight's trail that goes unpainted waits for the next frame to take it away;
+// whatever else reads the light first finds it painted: a step that hits a creature, burns,
+// electrifies or tunnels, a trail that goes out of sight, and the end of the flight.
+TEST(TrailFramesTest, FastForwardedFlightsKeepWhatWholeMapFramesKeepWhatEverEndsTheirFrames) {
+    struct flightCase {
+        frameLevel kind;
+        std::vector<int16_t> rows;
+    };
+    const flightCase cases[] = {
+        {frameLevel::grassy, {BOLT_ROW_FIRE, BOLT_ROW_LIGHTNING, BOLT_ROW_BLINKING}},
+        {frameLevel::deep, {BOLT_ROW_TUNNELING, BOLT_ROW_BLINKING, BOLT_ROW_SPARK}},
+        {frameLevel::random, {BOLT_ROW_BECKONING, BOLT_ROW_SLOW, BOLT_ROW_BLINKING}},
+    };
+    for (const flightCase &flights : cases) {
+        for (uint32_t seed = 1; seed <= 6; seed++) {
+            EXPECT_EQ(randomFastForwardedFlights(seed, true, flights.rows, flights.kind),
+                      randomFastForwardedFlights(seed, false, flights.rows, flights.kind))
+                << "seed " << seed << ", level kind " << (int)flights.kind;
+        }
+    }
+}
+
 } // namespace
