@@ -308,12 +308,13 @@ void setUpWaypoints() {
     int16_t cells[CELL_COUNT];
     fillSequentialList(cells, CELL_COUNT);
     shuffleList(cells, CELL_COUNT);
+    const char *unusableByIndex = &unusable[0][0]; // the cells by index, x * MAP_HEIGHT + y
     for (int n = 0; n < CELL_COUNT && tavrin.waypointCount < MAX_WAYPOINT_COUNT; n++) {
-        const int16_t x = (int16_t)(cells[n] / MAP_HEIGHT);
-        const int16_t y = (int16_t)(cells[n] % MAP_HEIGHT);
-        if (unusable[x][y]) {
+        if (unusableByIndex[cells[n]]) {
             continue;
         }
+        const int16_t x = (int16_t)(cells[n] / MAP_HEIGHT);
+        const int16_t y = (int16_t)(cells[n] % MAP_HEIGHT);
         tavrin.waypointLocations[tavrin.waypointCount++] = {x, y};
         getFOVMask(unusable, x, y, (fixedPoint)10 * FIXED_ONE, WAYPOINT_BLOCKING, 0, false);
         unusable[x][y] = 1;
