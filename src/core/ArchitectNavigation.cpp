@@ -151,6 +151,9 @@ public:
             }
         });
         notedLogCount = terrainLogCount();
+        if (candidates.empty() && restingNow == notedResting) {
+            return; // the same generic costs and the same resting creatures: the same costs
+        }
         candidates.insert(candidates.end(), notedResting.begin(), notedResting.end());
         candidates.insert(candidates.end(), restingNow.begin(), restingNow.end());
         std::sort(candidates.begin(), candidates.end());
