@@ -358,3 +358,6 @@ void setUpWaypoints();
 grid waypointDistanceMap(int16_t index);
 // Builds the waypoint's distance map again over the step costs as they stand.
 void refreshWaypoint(int16_t index);
+// Forgets what the waypoints' maps were built over, so that each is scanned anew at its next
+// refresh: for code outside the navigation maps that writes a waypoint's map (a test's fixture).
+void forgetWaypointMaps();

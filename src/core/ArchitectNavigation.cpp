@@ -14,6 +14,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Movement.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -95,54 +96,14 @@ void scanWaypoint(int16_t index, grid costs) {
     dijkstraScan(map, costs, true);
 }
 
-// A print of a map's distances, to tell that a map is still the one last written here: two
-// running sums of its distances read sixteen bytes at a time, the sum of the runs read so far and
-// the sum of those sums, so that a changed distance, or distances moved to other cells, change
-// it. A map made by allocGrid holds its columns one after another and is read as one run of
-// distances; other maps are read column by column.
-uint64_t mapPrint(grid map) {
-    // Two runs of sixteen bytes are read at a time, into sums of their own, joined at the end.
-    cellBytes sum = {1, 2};
-    cellBytes sumOfSums = {3, 4};
-    cellBytes otherSum = {5, 6};
-    cellBytes otherSumOfSums = {7, 8};
-    const auto fold = [&](const int16_t *run, int length) {
-        int i = 0;
-        for (; i + 16 <= length; i += 16) {
-            sum += loadCellBytes(run + i);
-            otherSum += loadCellBytes(run + i + 8);
-            sumOfSums += sum;
-            otherSumOfSums += otherSum;
-        }
-        for (; i + 8 <= length; i += 8) {
-            sum += loadCellBytes(run + i);
-            sumOfSums += sum;
-        }
-        for (; i < length; i++) {
-            sum[0] += (uint16_t)run[i];
-            sumOfSums += sum;
-        }
-    };
-    const bool oneRun = gridIsOneRun(map);
-    if (oneRun) {
-        fold(map[0], CELL_COUNT);
-    } else {
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            fold(map[x], MAP_HEIGHT);
-        }
-    }
-    sum += otherSum * (cellBytes){0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull};
-    sumOfSums += otherSumOfSums * (cellBytes){0x94D049BB133111EBull, 0x9E3779B97F4A7C15ull};
-    return (sum[0] ^ (sum[1] * 0x9E3779B97F4A7C15ull)) +
-           ((sumOfSums[0] ^ (sumOfSums[1] * 0xBF58476D1CE4E5B9ull)) * 0x94D049BB133111EBull);
-}
-
 // The waypoints' maps follow the step costs, which change seldom (a creature falls asleep or
 // wakes, terrain burns or opens): each refresh works out the costs anew and logs the cells where
 // they differ from the last ones, under a new version. A waypoint's map notes the version it was
 // built over; refreshing it brings it up to date from the changes logged since then, or scans it
 // anew where they cannot be followed. Either way it is the scan over the costs of the refresh.
 // setUpWaypoints starts the log afresh; only this file writes the maps, the log and the versions.
+// A map that is replaced, or written elsewhere after forgetWaypointMaps (as tests do), is scanned
+// anew.
 class waypointCostLog {
 public:
     // The costs as of the latest version: those noted when the waypoints were placed, then those
@@ -181,13 +142,17 @@ public:
         static bool resting[CELL_COUNT];
         restingCreatureCells(restingNow);
         candidates.clear();
-        if (std::memcmp(generic, notedGeneric, sizeof notedGeneric) != 0) {
-            for (int16_t i = 0; i < CELL_COUNT; i++) {
-                if (generic[i] != notedGeneric[i]) {
-                    candidates.push_back(i);
-                }
+        // A generic cost changes only where the terrain log noted its cell.
+        forEachCellWrittenSince(notedLogCount, [&](int16_t x, int16_t y) {
+            const int16_t i = (int16_t)(x * MAP_HEIGHT + y);
+            if (generic[i] != notedGeneric[i]) {
+                candidates.push_back(i);
+                notedGeneric[i] = generic[i];
             }
-            std::memcpy(notedGeneric, generic, sizeof notedGeneric);
+        });
+        notedLogCount = terrainLogCount();
+        if (candidates.empty() && restingNow == notedResting) {
+            return; // the same generic costs and the same resting creatures: the same costs
         }
         candidates.insert(candidates.end(), notedResting.begin(), notedResting.end());
         candidates.insert(candidates.end(), restingNow.begin(), restingNow.end());
@@ -229,9 +194,9 @@ public:
     void update(int16_t index) {
         const grid map = tavrin.waypointDistanceMaps[index];
         const position waypoint = tavrin.waypointLocations[index];
-        // A map written or a waypoint moved elsewhere (as tests do) is scanned anew.
-        const bool followed = map && builtAt[index] == waypoint &&
-                              builtPrint[index] == mapPrint(map) &&
+        // A map replaced or forgotten or a waypoint moved elsewhere (as tests do) is scanned
+        // anew.
+        const bool followed = map && builtMap[index] == map && builtAt[index] == waypoint &&
                               builtOver[index] >= oldestFollowed;
         if (followed && builtOver[index] == version) {
             return;
@@ -241,7 +206,7 @@ public:
         }
         builtOver[index] = version;
         builtAt[index] = waypoint;
-        builtPrint[index] = mapPrint(tavrin.waypointDistanceMaps[index]);
+        builtMap[index] = tavrin.waypointDistanceMaps[index];
     }
 
     // Notes the maps just built over the latest costs.
@@ -249,7 +214,14 @@ public:
         for (int16_t i = 0; i < count; i++) {
             builtOver[i] = version;
             builtAt[i] = tavrin.waypointLocations[i];
-            builtPrint[i] = mapPrint(tavrin.waypointDistanceMaps[i]);
+            builtMap[i] = tavrin.waypointDistanceMaps[i];
+        }
+    }
+
+    // Every map is to be scanned anew at its next refresh.
+    void forget() {
+        for (grid &map : builtMap) {
+            map = nullptr;
         }
     }
 
@@ -287,6 +259,7 @@ private:
     void takeAllCosts() {
         const int16_t *generic = genericCostsByCell();
         std::memcpy(notedGeneric, generic, sizeof notedGeneric);
+        notedLogCount = terrainLogCount();
         restingCreatureCells(notedResting);
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
             std::memcpy(latest[x], generic + x * MAP_HEIGHT, MAP_HEIGHT * sizeof(int16_t));
@@ -300,19 +273,20 @@ private:
     }
 
     grid latest = nullptr;
-    // What the latest costs were worked out from: the generic costs and the resting creatures'
-    // cells.
+    // What the latest costs were worked out from: the generic costs, as of the terrain log's
+    // count, and the resting creatures' cells.
     int16_t notedGeneric[CELL_COUNT] = {};
+    uint64_t notedLogCount = 0;
     std::vector<int16_t> notedResting;
     uint32_t version = 0;
     uint32_t oldestFollowed = 0; // every change after this version is in the log
     costChange changes[LOG_LENGTH] = {};
     int changeCount = 0;
-    // Of each waypoint's map: the version of the costs, the waypoint and the print of the map
-    // when it was last built or brought up to date.
+    // Of each waypoint's map: the version of the costs, the waypoint and the grid when it was
+    // last built or brought up to date (none when forgotten).
     uint32_t builtOver[MAX_WAYPOINT_COUNT] = {};
     position builtAt[MAX_WAYPOINT_COUNT] = {};
-    uint64_t builtPrint[MAX_WAYPOINT_COUNT] = {};
+    grid builtMap[MAX_WAYPOINT_COUNT] = {};
 };
 
 waypointCostLog waypointCosts;
@@ -337,12 +311,13 @@ void setUpWaypoints() {
     int16_t cells[CELL_COUNT];
     fillSequentialList(cells, CELL_COUNT);
     shuffleList(cells, CELL_COUNT);
+    const char *unusableByIndex = &unusable[0][0]; // the cells by index, x * MAP_HEIGHT + y
     for (int n = 0; n < CELL_COUNT && tavrin.waypointCount < MAX_WAYPOINT_COUNT; n++) {
-        const int16_t x = (int16_t)(cells[n] / MAP_HEIGHT);
-        const int16_t y = (int16_t)(cells[n] % MAP_HEIGHT);
-        if (unusable[x][y]) {
+        if (unusableByIndex[cells[n]]) {
             continue;
         }
+        const int16_t x = (int16_t)(cells[n] / MAP_HEIGHT);
+        const int16_t y = (int16_t)(cells[n] % MAP_HEIGHT);
         tavrin.waypointLocations[tavrin.waypointCount++] = {x, y};
         getFOVMask(unusable, x, y, (fixedPoint)10 * FIXED_ONE, WAYPOINT_BLOCKING, 0, false);
         unusable[x][y] = 1;
@@ -382,6 +357,10 @@ void refreshWaypoint(int16_t index) {
     }
     waypointCosts.note();
     waypointCosts.update(index);
+}
+
+void forgetWaypointMaps() {
+    waypointCosts.forget();
 }
 
 void restoreItem(item *theItem) {

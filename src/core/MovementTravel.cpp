@@ -376,17 +376,37 @@ void populateGenericCostMap(grid costMap) {
 
 int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
                                bool respectAvoidancePreferences) {
+    // Nothing changes while the neighbours are looked at, so which cells monsterAvoids may refuse
+    // a monster is known once; and the four orthogonal neighbours come first, so a diagonal step
+    // reads the terrain of the two beside it from them (none off the map).
+    const bool screened = respectAvoidancePreferences && monst != &player;
+    const avoidanceScreen screen = screened ? avoidanceScreenFor(monst) : avoidanceScreen{};
+    uint32_t orthogonalTerrain[4] = {};
     int16_t valid[DIRECTION_COUNT];
     int16_t count = 0;
     for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
         const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
         const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
-        if (!coordinatesAreInMap(nx, ny) || cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_MOVEMENT) ||
-            diagonalBlocked(x, y, nx, ny, false)) {
+        if (!coordinatesAreInMap(nx, ny)) {
             continue;
         }
-        if (respectAvoidancePreferences && monsterAvoids(monst, nx, ny) &&
-            (!(pmap[nx][ny].cellFlags & CELL_HAS_PLAYER) || monst->state == STATE_ALLY)) {
+        const uint32_t terrain = terrainFlagsAtLoc(nx, ny);
+        if (dir < 4) {
+            orthogonalTerrain[dir] = terrain;
+        }
+        if (terrain & TERRAIN_BLOCKS_MOVEMENT) {
+            continue;
+        }
+        if (dir >= 4 && ((orthogonalTerrain[nbDirs[dir][1] < 0 ? UP : DOWN] |
+                          orthogonalTerrain[nbDirs[dir][0] < 0 ? LEFT : RIGHT]) &
+                         TERRAIN_BLOCKS_DIAGONALS)) {
+            continue;
+        }
+        const uint32_t cellFlags = pmap[nx][ny].cellFlags;
+        if (respectAvoidancePreferences &&
+            (!screened || screen.mayAvoid(nx, ny, terrain, cellFlags)) &&
+            monsterAvoids(monst, nx, ny) &&
+            (!(cellFlags & CELL_HAS_PLAYER) || monst->state == STATE_ALLY)) {
             continue;
         }
         valid[count++] = dir;

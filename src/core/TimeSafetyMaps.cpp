@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "Cells.h"
@@ -484,15 +483,19 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
         }
     }
 
-    using queued = std::pair<int16_t, position>;
-    const auto later = [](const queued &a, const queued &b) { return a.first > b.first; };
-    // A heap, lowest value on top, whose storage is kept from call to call so that a respread
-    // allocates nothing.
-    static std::vector<queued> open;
-    open.clear();
-    const auto push = [&later](queued entry) {
-        open.push_back(entry);
-        std::push_heap(open.begin(), open.end(), later);
+    // The cells to settle, lowest value first: a ring of buckets, one per value, each a list of
+    // cells, whose storage is kept from call to call so that a respread allocates nothing. A
+    // cell lowered after it was bucketed is bucketed again, and its older entry is passed over.
+    // Every value bucketed lies between the lowest seed and 0 (no cell holds more than its own
+    // score, and scores lie above -160), fewer values than the ring has buckets, so no bucket
+    // holds two values at once.
+    constexpr int RING = 256;
+    static std::vector<position> ring[RING];
+    int bucketed = 0;
+    int lowest = INT16_MAX;
+    const auto bucket = [&bucketed](int value, position cell) {
+        ring[(uint16_t)value % RING].push_back(cell);
+        bucketed++;
     };
     for (int i = 0; i < count; i++) {
         const position cell = markedCells[i];
@@ -510,27 +513,31 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
                     value = std::min(value, (int16_t)(safetyMap[x][y] + cost));
                 }
             }
-            push({value, cell});
+            bucket(value, cell);
+            lowest = std::min(lowest, (int)value);
         }
         safetyMap[cell.x][cell.y] = value;
     }
     clearMarks();
-    while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), later);
-        const auto [value, cell] = open.back();
-        open.pop_back();
-        if (value != safetyMap[cell.x][cell.y]) {
-            continue; // lowered again since
-        }
-        for (int dir = 0; dir < 4; dir++) {
-            const int16_t x = (int16_t)(cell.x + nbDirs[dir][0]);
-            const int16_t y = (int16_t)(cell.y + nbDirs[dir][1]);
-            if (!onEdge(x, y) && fleerCosts[x][y] >= 0 &&
-                value + fleerCosts[x][y] < safetyMap[x][y]) {
-                safetyMap[x][y] = (int16_t)(value + fleerCosts[x][y]);
-                push({safetyMap[x][y], {x, y}});
+    for (int settling = lowest; bucketed > 0; settling++) {
+        std::vector<position> &cells = ring[(uint16_t)settling % RING];
+        for (size_t i = 0; i < cells.size(); i++) {
+            const position cell = cells[i];
+            if (safetyMap[cell.x][cell.y] != settling) {
+                continue; // lowered again since
+            }
+            for (int dir = 0; dir < 4; dir++) {
+                const int16_t x = (int16_t)(cell.x + nbDirs[dir][0]);
+                const int16_t y = (int16_t)(cell.y + nbDirs[dir][1]);
+                if (!onEdge(x, y) && fleerCosts[x][y] >= 0 &&
+                    settling + fleerCosts[x][y] < safetyMap[x][y]) {
+                    safetyMap[x][y] = (int16_t)(settling + fleerCosts[x][y]);
+                    bucket(safetyMap[x][y], {x, y});
+                }
             }
         }
+        bucketed -= (int)cells.size();
+        cells.clear();
     }
     return true;
 }

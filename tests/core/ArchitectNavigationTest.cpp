@@ -229,6 +229,35 @@ TEST_F(ArchitectNavigationTest, RefreshedWaypointMapsFollowEveryKindOfRestAndLar
     expectRefreshedMapsAreScansAfterRandomChanges(level, {11, true, true});
 }
 
+// A map put in place of the waypoint's grid, or written after the maps were forgotten, is scanned
+// anew at the next refresh, though the costs did not change.
+TEST_F(ArchitectNavigationTest, AReplacedOrForgottenWaypointMapIsScannedAnew) {
+    drawMap(10, 5, {"######", "#....#", "######"});
+    tavrin.waypointCount = 1;
+    tavrin.waypointLocations[0] = {11, 6};
+    refreshWaypoint(0);
+    ASSERT_EQ(tavrin.waypointDistanceMaps[0][14][6], 3);
+    const grid built = tavrin.waypointDistanceMaps[0];
+    ownedGrid replacement(0);
+    struct outsideWrite {
+        const char *name;
+        bool replace; // else written in place, then forgotten
+    };
+    for (const outsideWrite write : {outsideWrite{"forgotten", false}, {"replaced", true}}) {
+        if (write.replace) {
+            tavrin.waypointDistanceMaps[0] = replacement;
+        } else {
+            fillGrid(built, 0);
+            forgetWaypointMaps();
+        }
+        refreshWaypoint(0);
+        EXPECT_EQ(tavrin.waypointDistanceMaps[0][11][6], 0) << write.name;
+        EXPECT_EQ(tavrin.waypointDistanceMaps[0][14][6], 3) << write.name;
+        EXPECT_EQ(tavrin.waypointDistanceMaps[0][15][6], UNREACHED) << write.name;
+    }
+    tavrin.waypointDistanceMaps[0] = built;
+}
+
 TEST_F(ArchitectNavigationTest, ALevelWithNoOpenGroundHasNoWaypoints) {
     setUpWaypoints();
     EXPECT_EQ(tavrin.waypointCount, 0);

@@ -9,8 +9,10 @@
 #include "Grid.h"
 #include "IO.h"
 #include "Math.h"
+#include "Monsters.h"
 #include "Movement.h"
 #include "TerrainLog.h"
+#include "support/CreatureFixture.h"
 #include "support/InterfaceFixture.h"
 #include "support/MapFixture.h"
 #include "support/PlayFixture.h"
@@ -63,6 +65,89 @@ TEST_F(TravelTest, ARandomValidDirectionIsOneDrawAmongTheOpenNeighbours) {
     EXPECT_NE(dir, LEFT);
     EXPECT_NE(dir, UPLEFT);
     EXPECT_NE(dir, DOWNLEFT);
+}
+
+// A random valid direction is the draw among the neighbours the plain rules allow, asked of every
+// neighbour: on random maps (any tile in any layer, monsters about), for monsters of random kinds
+// and states that keep to their preferences or not, and for the player, the direction and the
+// number of draws are those of the plain rules.
+TEST_F(TravelTest, ARandomValidDirectionIsTheDrawAmongTheNeighboursThePlainRulesAllow) {
+    std::mt19937 random(7331);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto chance = [&pick](int percent) { return pick(1, 100) <= percent; };
+    const auto plainDirection = [](creature *monst, int16_t x, int16_t y, bool respect) {
+        int16_t valid[DIRECTION_COUNT];
+        int16_t count = 0;
+        for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
+            const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
+            const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
+            if (!coordinatesAreInMap(nx, ny) ||
+                cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_MOVEMENT) ||
+                diagonalBlocked(x, y, nx, ny, false)) {
+                continue;
+            }
+            if (respect && monsterAvoids(monst, nx, ny) &&
+                (!(pmap[nx][ny].cellFlags & CELL_HAS_PLAYER) || monst->state == STATE_ALLY)) {
+                continue;
+            }
+            valid[count++] = dir;
+        }
+        return count == 0 ? (int16_t)NO_DIRECTION : valid[rand_range(0, count - 1)];
+    };
+    const creatureStates states[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
+                                     STATE_ALLY};
+    int drawn = 0;
+    for (int round = 0; round < 6; round++) {
+        clearMapToGranite();
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                mapCell &cell = pmap[x][y];
+                cell.terrainLayers[LAYER_DUNGEON] = chance(70) ? TILE_FLOOR : TILE_GRANITE;
+                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                    if (chance(8)) {
+                        cell.terrainLayers[layer] = pick(1, NUMBER_TILETYPES - 1);
+                    }
+                }
+                cell.cellFlags = chance(50) ? (uint32_t)CELL_DISCOVERED : 0u;
+            }
+        }
+        noteWholeMapWrite();
+        creatureFixture creatures;
+        creatures.placePlayer((int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2));
+        std::vector<creature *> movers = {&player};
+        for (int n = 0; n < 60; n++) {
+            const int16_t x = (int16_t)pick(0, MAP_WIDTH - 1);
+            const int16_t y = (int16_t)pick(0, MAP_HEIGHT - 1);
+            if (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
+                continue;
+            }
+            creature *monst = creatures.addMonster(x, y, pick(1, NUMBER_MONSTER_KINDS - 1));
+            monst->state = states[pick(0, 4)];
+            monst->status[STATUS_BURNING] = chance(15) ? 3 : 0;
+            monst->status[STATUS_LEVITATING] = chance(15) ? 5 : 0;
+            movers.push_back(monst);
+        }
+        for (creature *monst : movers) {
+            for (const bool respect : {false, true}) {
+                const uint64_t seed = (uint64_t)pick(1, 1 << 30);
+                seedRandomGenerator(seed);
+                const uint32_t before = randomNumbersGenerated;
+                const int16_t dir =
+                    randValidDirectionFrom(monst, monst->location.x, monst->location.y, respect);
+                const uint32_t draws = randomNumbersGenerated - before;
+                seedRandomGenerator(seed);
+                const uint32_t plainBefore = randomNumbersGenerated;
+                ASSERT_EQ(dir, plainDirection(monst, monst->location.x, monst->location.y, respect))
+                    << "round " << round << " at " << monst->location.x << ", " << monst->location.y
+                    << (monst == &player ? " for the player" : "");
+                ASSERT_EQ(draws, randomNumbersGenerated - plainBefore);
+                drawn += dir != NO_DIRECTION;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 0) << "no direction was drawn: nothing was tried";
 }
 
 TEST_F(TravelTest, ThePlayersCostMapKnowsOnlyWhatThePlayerKnows) {

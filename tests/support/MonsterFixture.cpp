@@ -37,6 +37,7 @@ monsterFixture::~monsterFixture() {
 }
 
 void monsterFixture::setWaypoints(std::initializer_list<position> cells) {
+    forgetWaypointMaps();
     tavrin.waypointCount = 0;
     for (position cell : cells) {
         const int16_t index = tavrin.waypointCount++;
