@@ -12,6 +12,7 @@
 #include "Cells.h"
 #include "Light.h"
 #include "Light_local.h"
+#include "TerrainLog.h"
 
 namespace {
 
@@ -536,26 +537,48 @@ private:
     }
 
     // Calls note(i) for every cell i, in cell order, whose layers, creature marks, shadow or view
-    // differ from those of the last pass. Eight cells are tested together first, as most blocks of
-    // eight are as they were; the flags of a block are masked once, after their differences are
-    // joined. note changes neither another cell's layers or marks nor its shadow, so the cells
-    // found are those a cell-by-cell walk finds.
+    // differ from those of the last pass. The layers are compared only in the cells the terrain
+    // log noted since the last pass (every cell at the first pass), which are listed first. The
+    // flags of eight cells are tested together, as most blocks of eight are as they were: they
+    // are masked once, after their differences are joined. note changes neither another cell's
+    // layers or marks nor its shadow, so the cells found are those a cell-by-cell walk finds.
     template <typename F>
     void forEachChangedCell(F note) {
         constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK | CELL_IN_VIEW;
         const mapCell *cells = &pmap[0][0];
-        const auto differs = [&](int i) {
-            return anyBitSet(loadCellBytes(cells[i].terrainLayers) ^ seenLayers[i]) ||
-                   ((cells[i].cellFlags ^ seenFlagBits[i]) & COMPARED_FLAGS) != 0;
+        static std::vector<uint16_t> layersChanged;
+        layersChanged.clear();
+        const auto compareLayers = [&](int16_t x, int16_t y) {
+            const int i = x * MAP_HEIGHT + y;
+            if (anyBitSet(loadCellBytes(cells[i].terrainLayers) ^ seenLayers[i])) {
+                layersChanged.push_back((uint16_t)i);
+            }
+        };
+        if (layersLogged) {
+            forEachCellWrittenSince(layersLoggedTo, compareLayers);
+        } else {
+            for (int16_t x = 0; x < MAP_WIDTH; x++) {
+                for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                    compareLayers(x, y);
+                }
+            }
+        }
+        layersLoggedTo = terrainLogCount();
+        layersLogged = true;
+        // A sentinel past the last cell.
+        layersChanged.push_back((uint16_t)CELL_COUNT);
+        const uint16_t *nextChanged = layersChanged.data();
+        const auto visit = [&](int k) {
+            const bool layers = *nextChanged == k;
+            nextChanged += layers;
+            if (layers || ((cells[k].cellFlags ^ seenFlagBits[k]) & COMPARED_FLAGS) != 0) {
+                note(k);
+            }
         };
         int i = 0;
         for (; i + 8 <= CELL_COUNT; i += 8) {
-            cellBytes layers = {0, 0};
             uint32_t flags = 0;
-            const auto join = [&](int k) {
-                layers |= loadCellBytes(cells[k].terrainLayers) ^ seenLayers[k];
-                flags |= cells[k].cellFlags ^ seenFlagBits[k];
-            };
+            const auto join = [&](int k) { flags |= cells[k].cellFlags ^ seenFlagBits[k]; };
             join(i);
             join(i + 1);
             join(i + 2);
@@ -564,19 +587,14 @@ private:
             join(i + 5);
             join(i + 6);
             join(i + 7);
-            // One test of both, without a branch between them.
-            if ((layers[0] | layers[1] | (flags & COMPARED_FLAGS)) != 0) {
+            if ((flags & COMPARED_FLAGS) != 0 || *nextChanged < i + 8) {
                 for (int k = i; k < i + 8; k++) {
-                    if (differs(k)) {
-                        note(k);
-                    }
+                    visit(k);
                 }
             }
         }
         for (; i < CELL_COUNT; i++) {
-            if (differs(i)) {
-                note(i);
-            }
+            visit(i);
         }
     }
 
@@ -1354,6 +1372,9 @@ private:
                   "the layers are compared as one");
     cellBytes seenLayers[CELL_COUNT];
     uint32_t seenFlagBits[CELL_COUNT];
+    // The terrain log's count when the layers were last brought up to the map, once they were.
+    uint64_t layersLoggedTo = 0;
+    bool layersLogged = false;
     bool blocksVision[CELL_COUNT] = {};
     // A cell's CELL_IN_VIEW changed since the walls of the summed masks were last brought up to
     // the view.

@@ -260,7 +260,7 @@ TEST_F(MainLoopTest, AHotkeyTypedWithControlKeepsIt) {
         messages.end());
 
     pmap[20][12].cellFlags &= ~CELL_DISCOVERED;
-    pmap[20][12].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+    setTile(20, 12, LAYER_DUNGEON, TILE_FLOOR);
     play({keyEvent('x', true), keyEvent('x', true)});
     EXPECT_TRUE(player.location == (position{20, 12}));
     for (int pause : fakeConsolePauses()) {

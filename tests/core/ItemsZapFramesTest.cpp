@@ -13,6 +13,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "Platform.h"
+#include "TerrainLog.h"
 #include "Time.h"
 #include "support/FakeConsole.h"
 #include "support/LightFrameFixture.h"
@@ -84,6 +85,7 @@ void buildDeepLevel(lightFrameLevel &random) {
             fungus++;
         }
     }
+    noteWholeMapWrite();
     const position start = random.openCell();
     player.location = start;
     pmap[start.x][start.y].cellFlags |= CELL_HAS_PLAYER;

@@ -11,8 +11,10 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "TavrinMain.h"
+#include "TerrainLog.h"
 #include "Time.h"
 #include "support/LightFrameFixture.h"
+#include "support/MapFixture.h"
 #include "support/PlayFixture.h"
 #include "support/TurnFixture.h"
 
@@ -127,6 +129,7 @@ protected:
                                                 : surface < 18 ? BILLOWING_FLAMES
                                                                : TILE_NOTHING;
         }
+        noteTerrainWrite(x, y);
         cell.cellFlags &= ~(CELL_IN_VIEW | CELL_VISIBLE);
         if (pick(0, 2) != 0) {
             cell.cellFlags |= CELL_IN_VIEW;
@@ -338,6 +341,7 @@ TEST_F(LightMasksTest, CellsLitOnlyBySteadyGlowsKeepTheirLightAsAFreshPassPaints
                 }
             }
         }
+        noteWholeMapWrite();
         player.location = {(int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2)};
         pmap[player.location.x][player.location.y].cellFlags |= CELL_HAS_PLAYER;
         std::vector<creature *> crowd;
@@ -371,13 +375,14 @@ TEST_F(LightMasksTest, CellsLitOnlyBySteadyGlowsKeepTheirLightAsAFreshPassPaints
                 pmap[x][y].cellFlags ^= CELL_IN_VIEW;
                 break;
             case 2:
-                pmap[x][y].terrainLayers[LAYER_SURFACE] =
-                    pmap[x][y].terrainLayers[LAYER_SURFACE] ? TILE_NOTHING : LUMINESCENT_FUNGUS;
+                setTile(x, y, LAYER_SURFACE,
+                        pmap[x][y].terrainLayers[LAYER_SURFACE] ? TILE_NOTHING
+                                                                : LUMINESCENT_FUNGUS);
                 break;
             case 3:
-                pmap[x][y].terrainLayers[LAYER_DUNGEON] =
-                    pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_FLOOR ? TILE_CRYSTAL_WALL
-                                                                          : TILE_FLOOR;
+                setTile(x, y, LAYER_DUNGEON,
+                        pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_FLOOR ? TILE_CRYSTAL_WALL
+                                                                              : TILE_FLOOR);
                 break;
             case 4:
                 pmap[x][y].cellFlags ^= CELL_DARK;

@@ -3,6 +3,7 @@
 #include "support/LevelFixture.h"
 
 #include "Monsters.h"
+#include "TerrainLog.h"
 #include "support/MapFixture.h"
 
 levelFixture::levelFixture(int16_t depth)
@@ -35,6 +36,7 @@ void levelFixture::openFloor() {
             pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
         }
     }
+    noteWholeMapWrite();
 }
 
 void levelFixture::placePlayer(int16_t x, int16_t y) {

@@ -6,6 +6,7 @@
 #include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 #include "Time.h"
 #include "support/DrawTrace.h"
 
@@ -27,6 +28,7 @@ lightFrameLevel::lightFrameLevel(uint32_t seed) : level(seed), random(seed) {
                 roll >= 15 && roll < 19 ? LUMINESCENT_FUNGUS : 0;
         }
     }
+    noteWholeMapWrite();
     const position start = openCell();
     level.placePlayer(start.x, start.y);
     player.typeData.behaviorFlags |= BEHAVIOR_INVULNERABLE;
@@ -143,4 +145,5 @@ void lightFrameLevel::sowGrass() {
             }
         }
     }
+    noteWholeMapWrite();
 }
