@@ -201,26 +201,38 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
     }
     displayStreamScope stream;
     const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const mapCell &cell = pmap[x][y];
-            if (!cellShimmers(cell, hallucinating)) {
-                continue;
-            }
-            const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
-            // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display
-            // stream, which is selected here, taken from it directly: a level of dancing colours
-            // makes thousands of them a turn.
-            if (isCursorCell || (percent < 100 && 1 + (int)range(100, RNG_DISPLAY) > percent)) {
-                continue;
-            }
-            // Eight draws, in the order of the values.
-            for (int16_t &value : terrainRandomValues[x][y]) {
-                value = (int16_t)clampInt(value - 600 + (int)range(1201, RNG_DISPLAY), 0, 1000);
-            }
-            if (refreshCells) {
-                refreshDungeonCell(x, y);
-            }
+    // A cell that shimmers has dancing colours or, while the player hallucinates, is visible, so
+    // four cells in a row holding neither flag are passed over at once. A redraw changes the
+    // flags of its own cell only.
+    const uint32_t shimmerFlags = CELL_COLORS_DANCE | (hallucinating ? (uint32_t)CELL_VISIBLE : 0u);
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    const mapCell *cells = &pmap[0][0];
+    for (int i = 0; i < CELLS; i++) {
+        if (i % 4 == 0 && i + 4 <= CELLS &&
+            !((cells[i].cellFlags | cells[i + 1].cellFlags | cells[i + 2].cellFlags |
+               cells[i + 3].cellFlags) &
+              shimmerFlags)) {
+            i += 3;
+            continue;
+        }
+        if (!cellShimmers(cells[i], hallucinating)) {
+            continue;
+        }
+        const int16_t x = (int16_t)(i / MAP_HEIGHT);
+        const int16_t y = (int16_t)(i % MAP_HEIGHT);
+        const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
+        // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display
+        // stream, which is selected here, taken from it directly: a level of dancing colours
+        // makes thousands of them a turn.
+        if (isCursorCell || (percent < 100 && 1 + (int)range(100, RNG_DISPLAY) > percent)) {
+            continue;
+        }
+        // Eight draws, in the order of the values.
+        for (int16_t &value : terrainRandomValues[x][y]) {
+            value = (int16_t)clampInt(value - 600 + (int)range(1201, RNG_DISPLAY), 0, 1000);
+        }
+        if (refreshCells) {
+            refreshDungeonCell(x, y);
         }
     }
 }
