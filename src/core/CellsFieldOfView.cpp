@@ -107,13 +107,45 @@ namespace {
 // The display of one cell that some sense reaches now or did the turn before.
 struct cellDisplay {
     const tileTraits *traits;
-    bool updateDancingTerrain;
     bool refreshDisplay;
     fieldOfViewChanges *changes;
+    // Whether dancing colours redraw a cell this display, and the player hallucinates: neither
+    // changes while the cells are displayed.
+    bool dancesRedraw;
+    bool hallucinating;
+
+    cellDisplay(bool dancingTerrain, bool refresh, fieldOfViewChanges *found)
+        : traits(tileTraitsTable()), refreshDisplay(refresh), changes(found),
+          dancesRedraw(dancingTerrain &&
+                       (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0)),
+          hallucinating(player.status[STATUS_HALLUCINATING] != 0) {}
+
+    // True when a perceived cell whose senses did not change is to be redrawn: its light changed,
+    // or its colours dance.
+    [[gnu::always_inline]] bool perceivedRedraws(mapCell &cell, const lightCell &light) const {
+        if (lightChanged(light)) {
+            return true;
+        }
+        if (dancesRedraw && (colorsDanceAt(traits, cell) || hallucinating)) {
+            cell.cellFlags &= ~CELL_MEMORY_FIXED;
+            return true;
+        }
+        return false;
+    }
 
     // True when the cell is to be redrawn.
     [[gnu::always_inline]] bool redraws(int x, int y, mapCell &cell, const lightCell &light) const {
         uint32_t &flags = cell.cellFlags;
+        // Most cells: in view and seen the turn before, reached by no other sense now or then, and
+        // not yet seen this turn. When lit enough to be seen, their senses do not change.
+        constexpr uint32_t STEADY = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
+                                    CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT | CELL_TELEPATHIC |
+                                    CELL_WAS_TELEPATHIC | CELL_CLAIRVOYANT_DARKENED;
+        if ((flags & STEADY) == (CELL_IN_VIEW | CELL_WAS_VISIBLE) &&
+            lightIsEnoughToSee(light.currentLight)) {
+            flags |= CELL_VISIBLE;
+            return perceivedRedraws(cell, light);
+        }
         if ((flags & CELL_IN_VIEW) && lightIsEnoughToSee(light.currentLight) &&
             !(flags & CELL_CLAIRVOYANT_DARKENED)) {
             flags |= CELL_VISIBLE;
@@ -147,16 +179,7 @@ struct cellDisplay {
             }
             return lightChanged(light);
         }
-        if (lightChanged(light)) {
-            return true;
-        }
-        if (updateDancingTerrain &&
-            (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0) &&
-            (colorsDanceAt(traits, cell) || player.status[STATUS_HALLUCINATING])) {
-            flags &= ~CELL_MEMORY_FIXED;
-            return true;
-        }
-        return false;
+        return perceivedRedraws(cell, light);
     }
 
     [[gnu::always_inline]] void show(int x, int y, mapCell &cell, const lightCell &light) const {
@@ -175,7 +198,7 @@ void updateFieldOfViewDisplay(bool updateDancingTerrain, bool refreshDisplay) {
 void updateFieldOfViewDisplay(const cellSquare &square, bool updateDancingTerrain,
                               bool refreshDisplay, fieldOfViewChanges *changes) {
     displayStreamScope displayStream;
-    const cellDisplay display = {tileTraitsTable(), updateDancingTerrain, refreshDisplay, changes};
+    const cellDisplay display(updateDancingTerrain, refreshDisplay, changes);
     // A cell out of view and out of every other sense, this turn and the last, changes in
     // nothing.
     const bool everyCell = tavrin.omniscientView;
@@ -200,7 +223,7 @@ void updateFieldOfViewDisplay(const sensedCellSet &sensed, bool updateDancingTer
         return;
     }
     displayStreamScope displayStream;
-    const cellDisplay display = {tileTraitsTable(), updateDancingTerrain, refreshDisplay, nullptr};
+    const cellDisplay display(updateDancingTerrain, refreshDisplay, nullptr);
     // A cell outside the set is sensed neither now nor the turn before, so it is passed over as
     // the scan of the whole map passes it; a cell in the set that no sense reaches changes in
     // nothing, as the all-seeing view is off. Each column from the bottom up, as the scan goes.

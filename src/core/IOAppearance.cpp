@@ -165,45 +165,56 @@ static bool terrainDances(const mapCell &cell, const terrainPicture &terrain) {
 
 // A cell's terrain picture and terrainDances, kept per cell with all they depend on: the four
 // layers' tiles, whether the cell is discovered or magic-mapped, and the all-seeing view (the
-// catalog rows and their colours stay as they are in play). A kept look whose key matches the
-// cell's is the look; a key has its top bit set, so a look never worked out matches no cell.
+// catalog rows and their colours stay as they are in play). A kept look whose layers and state
+// match the cell's is the look; a state has WORKED_OUT set, so a look never worked out matches no
+// cell.
 struct keptTerrainLook {
-    uint64_t key = 0;
+    cellBytes layers = {};
+    uint32_t state = 0;
     terrainPicture picture = {};
     bool dances = false;
 };
 static keptTerrainLook keptTerrainLooks[MAP_WIDTH * MAP_HEIGHT];
 
-static uint64_t terrainLookKey(const mapCell &cell) {
-    static_assert(NUMBER_TILETYPES <= 256, "a tile row takes a byte of the key");
-    const int32_t *layers = cell.terrainLayers;
-    return (uint64_t)1 << 63 | (uint64_t)tavrin.omniscientView << 34 |
-           (uint64_t)((cell.cellFlags & CELL_DISCOVERED) != 0) << 33 |
-           (uint64_t)((cell.cellFlags & CELL_MAGIC_MAPPED) != 0) << 32 | (uint32_t)layers[0] |
-           (uint32_t)layers[1] << 8 | (uint32_t)layers[2] << 16 | (uint32_t)layers[3] << 24;
+// The bits of a kept look's state beside the cell's own CELL_DISCOVERED and CELL_MAGIC_MAPPED.
+static constexpr uint32_t LOOK_OMNISCIENT = 0x40000000;
+static constexpr uint32_t LOOK_WORKED_OUT = 0x80000000;
+static_assert(!((CELL_DISCOVERED | CELL_MAGIC_MAPPED) & (LOOK_OMNISCIENT | LOOK_WORKED_OUT)),
+              "the state's own bits lie apart from the cell's");
+
+static uint32_t terrainLookState(const mapCell &cell) {
+    return LOOK_WORKED_OUT | (tavrin.omniscientView ? LOOK_OMNISCIENT : 0) |
+           (cell.cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED));
 }
 
 [[gnu::noinline]] static void workOutTerrainLook(keptTerrainLook &kept, const mapCell &cell,
-                                                 uint64_t key) {
-    kept.key = key;
+                                                 uint32_t state) {
+    kept.layers = loadCellBytes(cell.terrainLayers);
+    kept.state = state;
     kept.picture = terrainPictureOf(cell);
     kept.dances = terrainDances(cell, kept.picture);
 }
 
+// Whether the kept look is the look of the cell.
+static bool terrainLookMatches(const keptTerrainLook &kept, const mapCell &cell) {
+    return !anyBitSet(layersDiffer(cell, (const int32_t *)&kept.layers)) &&
+           kept.state == terrainLookState(cell);
+}
+
 // The kept look of the cell of the given index (x * MAP_HEIGHT + y), worked out again when the
-// cell no longer matches its key.
-static const keptTerrainLook &terrainLookOf(int index, const mapCell &cell) {
+// cell no longer matches it.
+[[gnu::always_inline]] static inline const keptTerrainLook &terrainLookOf(int index,
+                                                                          const mapCell &cell) {
     keptTerrainLook &kept = keptTerrainLooks[index];
-    const uint64_t key = terrainLookKey(cell);
-    if (kept.key != key) [[unlikely]] {
-        workOutTerrainLook(kept, cell, key);
+    if (!terrainLookMatches(kept, cell)) [[unlikely]] {
+        workOutTerrainLook(kept, cell, terrainLookState(cell));
     }
     return kept;
 }
 
 void forgetKeptTerrainLooks() {
     for (keptTerrainLook &kept : keptTerrainLooks) {
-        kept.key = 0;
+        kept.state = 0;
     }
 }
 
@@ -724,6 +735,11 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     }
 }
 
+// keepPerceivedTerrain of the cell of the given index with its look worked out again.
+[[gnu::noinline]] static void keepPerceivedTerrainWorkedOut(int index, mapCell &cell) {
+    keepPerceivedTerrain(cell, terrainLookOf(index, cell).dances);
+}
+
 // A redrawn cell that is not plotted: cellAppearance keeps what it keeps of the cell.
 [[gnu::noinline]] static void keepUnplottedCell(int16_t x, int16_t y) {
     displayGlyph glyph = ' ';
@@ -734,7 +750,7 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
 // What a redraw keeps of a cell where nothing is plotted: a perceived cell that holds nothing
 // but terrain, while no hallucination draws, through its kept answer; any other through
 // cellAppearance.
-static void keepDungeonCell(int16_t x, int16_t y) {
+[[gnu::always_inline]] static inline void keepDungeonCell(int16_t x, int16_t y) {
     static constexpr uint32_t OCCUPIED_OR_PATH =
         CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
     const int index = x * MAP_HEIGHT + y;
@@ -745,7 +761,14 @@ static void keepDungeonCell(int16_t x, int16_t y) {
         keepUnplottedCell(x, y);
         return;
     }
-    keepPerceivedTerrain(cell, terrainLookOf(index, cell).dances);
+    // A look to work out again goes through a call of its own, which leaves the usual way
+    // without one.
+    const keptTerrainLook &kept = keptTerrainLooks[index];
+    if (!terrainLookMatches(kept, cell)) [[unlikely]] {
+        keepPerceivedTerrainWorkedOut(index, cell);
+        return;
+    }
+    keepPerceivedTerrain(cell, kept.dances);
 }
 
 bool mapDrawingEnabled = true;

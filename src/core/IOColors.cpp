@@ -201,27 +201,46 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
     }
     displayStreamScope stream;
     const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const mapCell &cell = pmap[x][y];
-            if (!cellShimmers(cell, hallucinating)) {
-                continue;
-            }
-            const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
-            // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display
-            // stream, which is selected here, taken from it directly: a level of dancing colours
-            // makes thousands of them a turn.
-            if (isCursorCell || (percent < 100 && 1 + (int)range(100, RNG_DISPLAY) > percent)) {
-                continue;
-            }
-            // Eight draws, in the order of the values.
-            for (int16_t &value : terrainRandomValues[x][y]) {
-                value = (int16_t)clampInt(value - 600 + (int)range(1201, RNG_DISPLAY), 0, 1000);
-            }
-            if (refreshCells) {
-                refreshDungeonCell(x, y);
+    // A cell that shimmers has dancing colours or, while the player hallucinates, is visible, so
+    // eight cells in a row holding neither flag are passed over at once. A redraw changes the
+    // flags of its own cell only.
+    const uint32_t shimmerFlags = CELL_COLORS_DANCE | (hallucinating ? (uint32_t)CELL_VISIBLE : 0u);
+    const auto shuffle = [&](int cell) {
+        if (!cellShimmers((&pmap[0][0])[cell], hallucinating)) {
+            return;
+        }
+        const int16_t x = (int16_t)(cell / MAP_HEIGHT);
+        const int16_t y = (int16_t)(cell % MAP_HEIGHT);
+        const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
+        // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display
+        // stream, which is selected here, taken from it directly: a level of dancing colours
+        // makes thousands of them a turn.
+        if (isCursorCell || (percent < 100 && 1 + (int)range(100, RNG_DISPLAY) > percent)) {
+            return;
+        }
+        // Eight draws, in the order of the values.
+        for (int16_t &value : terrainRandomValues[x][y]) {
+            value = (int16_t)clampInt(value - 600 + (int)range(1201, RNG_DISPLAY), 0, 1000);
+        }
+        if (refreshCells) {
+            refreshDungeonCell(x, y);
+        }
+    };
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    const mapCell *cells = &pmap[0][0];
+    int cell = 0;
+    for (; cell + 8 <= CELLS; cell += 8) {
+        const mapCell *eight = cells + cell;
+        if ((eight[0].cellFlags | eight[1].cellFlags | eight[2].cellFlags | eight[3].cellFlags |
+             eight[4].cellFlags | eight[5].cellFlags | eight[6].cellFlags | eight[7].cellFlags) &
+            shimmerFlags) {
+            for (int k = cell; k < cell + 8; k++) {
+                shuffle(k);
             }
         }
+    }
+    for (; cell < CELLS; cell++) {
+        shuffle(cell);
     }
 }
 

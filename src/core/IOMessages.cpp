@@ -335,6 +335,11 @@ void temporaryMessage(const char *text, uint32_t flags) {
 }
 
 void flavorMessage(const char *text) {
+    // Fast-forwarding or after the end nothing is plotted, and the line is all the routine
+    // changes.
+    if (tavrin.gameEnded || tavrin.fastForwarding) {
+        return;
+    }
     char shown[FLAVOR_TEXT_LENGTH];
     copyTextWithoutSplittingEscapes(shown, text, sizeof(shown));
     capitalizeFirstVisible(shown);

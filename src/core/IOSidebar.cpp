@@ -971,7 +971,23 @@ void findListedTerrain(listedTerrain *terrain) {
             consider(i);
         }
     } else {
-        for (int i = 0; i < CELL_COUNT; i++) {
+        // Eight cells in a row that no sense reaches are passed over at once.
+        int i = 0;
+        for (; i + 8 <= CELL_COUNT; i += 8) {
+            const mapCell *eight = cells + i;
+            if (!((eight[0].cellFlags | eight[1].cellFlags | eight[2].cellFlags |
+                   eight[3].cellFlags | eight[4].cellFlags | eight[5].cellFlags |
+                   eight[6].cellFlags | eight[7].cellFlags) &
+                  CELL_SEEN_MASK)) {
+                continue;
+            }
+            for (int k = i; k < i + 8; k++) {
+                if (cells[k].cellFlags & CELL_SEEN_MASK) {
+                    consider(k);
+                }
+            }
+        }
+        for (; i < CELL_COUNT; i++) {
             if (cells[i].cellFlags & CELL_SEEN_MASK) {
                 consider(i);
             }

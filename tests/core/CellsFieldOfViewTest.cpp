@@ -64,6 +64,46 @@ TEST_F(FieldOfViewDisplayTest, ACellInViewIsSeenWhenItsLightSumsAboveFifty) {
     }
 }
 
+// Every mix of the senses of this turn and the last, lit or not, its light changed or not: a cell
+// in view is seen when lit unless clairvoyance darkens it, and is redrawn when a sense changed or,
+// perceived, its light changed.
+TEST_F(FieldOfViewDisplayTest, EveryMixOfSensesIsSeenAndRedrawnAsTheRuleSays) {
+    static constexpr uint32_t senses[] = {
+        CELL_IN_VIEW,         CELL_VISIBLE,    CELL_WAS_VISIBLE,    CELL_CLAIRVOYANT,
+        CELL_WAS_CLAIRVOYANT, CELL_TELEPATHIC, CELL_WAS_TELEPATHIC, CELL_CLAIRVOYANT_DARKENED};
+    const int x = 14, y = 7;
+    const auto holds = [](uint32_t flags, uint32_t flag) { return (flags & flag) != 0; };
+    for (uint32_t mix = 0; mix < 256; mix++) {
+        uint32_t flags = CELL_DISCOVERED;
+        for (int k = 0; k < 8; k++) {
+            flags |= (mix >> k & 1) ? senses[k] : 0;
+        }
+        for (const bool lit : {false, true}) {
+            for (const bool lightChanged : {false, true}) {
+                pmap[x][y].cellFlags = flags;
+                light(x, y, lit ? 60 : 20, 0, 0);
+                tmap[x][y].previousLight[0] = lightChanged ? 0 : tmap[x][y].currentLight[0];
+                displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y].glyph = 0;
+                updateFieldOfViewDisplay(cellSquare{x, x + 1, y, y + 1}, false, true, nullptr);
+
+                const bool visible =
+                    holds(flags, CELL_VISIBLE) ||
+                    (holds(flags, CELL_IN_VIEW) && lit && !holds(flags, CELL_CLAIRVOYANT_DARKENED));
+                const bool sensesChanged =
+                    visible != holds(flags, CELL_WAS_VISIBLE) ||
+                    holds(flags, CELL_CLAIRVOYANT) != holds(flags, CELL_WAS_CLAIRVOYANT) ||
+                    holds(flags, CELL_TELEPATHIC) != holds(flags, CELL_WAS_TELEPATHIC);
+                const bool perceived = visible || holds(flags, CELL_CLAIRVOYANT | CELL_TELEPATHIC);
+                const bool redrawn = displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y].glyph != 0;
+                EXPECT_EQ(has(x, y, CELL_VISIBLE), visible)
+                    << "mix " << mix << " lit " << lit << " changed " << lightChanged;
+                EXPECT_EQ(redrawn, sensesChanged || (perceived && lightChanged))
+                    << "mix " << mix << " lit " << lit << " changed " << lightChanged;
+            }
+        }
+    }
+}
+
 TEST_F(FieldOfViewDisplayTest, ACellLeavingSightIsRemembered) {
     setTile(14, 7, LAYER_SURFACE, 184); // grass over the floor
     pmap[14][7].cellFlags |= CELL_WAS_VISIBLE | CELL_DISCOVERED;
