@@ -682,19 +682,42 @@ void fillLakes(grid lakeMap) {
 
 void removeDiagonalOpenings() {
     const uint32_t solidCorner = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_DIAGONALS;
+    // The dungeon layer's cells that block movement and the solid corners, as columns of bits.
+    // Only a copy of layers changes them, and it changes the target cell alone, which is read
+    // again at once.
+    cellColumns blocking, solid;
+    const auto readCell = [&](int x, int y) {
+        const uint32_t flags = dungeonTileFlags(x, y);
+        const uint32_t bit = 1u << y;
+        blocking.column[x] =
+            (blocking.column[x] & ~bit) | ((flags & TERRAIN_BLOCKS_MOVEMENT) ? bit : 0);
+        solid.column[x] =
+            (solid.column[x] & ~bit) | ((flags & solidCorner) == solidCorner ? bit : 0);
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            readCell(x, y);
+        }
+    }
+    // The rows j of the diagonal openings in columns i and i + 1, rows j and j + 1: open at
+    // (i + k, j) and (i + 1 - k, j + 1), with solid corners at the other two cells.
+    const auto openings = [&](int i, int k) {
+        const int kx = i + k, lx = i + 1 - k; // K and M share a column, L and N
+        return ~blocking.column[kx] & ~(blocking.column[lx] >> 1) & solid.column[lx] &
+               (solid.column[kx] >> 1) & columnRows(0, MAP_HEIGHT - 2);
+    };
     bool changed;
     do {
         changed = false;
         for (int i = 0; i < MAP_WIDTH - 1; i++) {
-            for (int j = 0; j < MAP_HEIGHT - 1; j++) {
+            // Row by row, each row's openings worked out again after the rows before it.
+            for (uint32_t rows = openings(i, 0) | openings(i, 1); rows;) {
+                const int j = std::countr_zero(rows);
                 for (int k = 0; k <= 1; k++) {
-                    const int kx = i + k, lx = i + 1 - k; // K and M share a column, L and N
-                    if ((dungeonTileFlags(kx, j) & TERRAIN_BLOCKS_MOVEMENT) ||
-                        (dungeonTileFlags(lx, j + 1) & TERRAIN_BLOCKS_MOVEMENT) ||
-                        (dungeonTileFlags(lx, j) & solidCorner) != solidCorner ||
-                        (dungeonTileFlags(kx, j + 1) & solidCorner) != solidCorner) {
+                    if (!(openings(i, k) >> j & 1)) {
                         continue;
                     }
+                    const int kx = i + k, lx = i + 1 - k;
                     // The draw is made even when the target is refused.
                     int targetX, targetY, sourceX, sourceY;
                     if (rand_percent(50)) {
@@ -705,9 +728,11 @@ void removeDiagonalOpenings() {
                     if (!(pmap[targetX][targetY].cellFlags & CELL_HAS_MONSTER) &&
                         pmap[targetX][targetY].machineId == 0) {
                         copyLayers(targetX, targetY, sourceX, sourceY);
+                        readCell(targetX, targetY);
                         changed = true;
                     }
                 }
+                rows = (openings(i, 0) | openings(i, 1)) & ~columnRows(0, j);
             }
         }
     } while (changed);

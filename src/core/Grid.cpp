@@ -3,6 +3,7 @@
 #include "Grid.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Cells.h"
 #include "Math.h"
@@ -28,10 +29,12 @@ void freeGrid(grid map) {
 }
 
 void fillGrid(grid map, int16_t value) {
+    int16_t filled[MAP_HEIGHT];
+    for (int16_t &cell : filled) {
+        cell = value;
+    }
     for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            map[x][y] = value;
-        }
+        memcpy(map[x], filled, sizeof filled);
     }
 }
 
@@ -200,21 +203,43 @@ void randomLeastPositiveLocationInGrid(grid map, int16_t *x, int16_t *y, bool de
 
 // The automaton works on the live cells as one word per column, bit y for row y, with a dead
 // column on each side of the map: a round works out every cell at once from its column and the
-// two beside it, with no branch on what a cell holds.
+// two beside it, with no branch on what a cell holds, four columns at a time.
 
 namespace {
 
+// Four columns' words, side by side.
+using fourColumns = uint32_t __attribute__((vector_size(16)));
+
+inline fourColumns loadFourColumns(const uint32_t *from) {
+    fourColumns words;
+    memcpy(&words, from, sizeof words);
+    return words;
+}
+
 struct liveColumns {
-    uint32_t column[MAP_WIDTH + 2] = {}; // column[x + 1] holds map column x
+    // column[x + 1] holds map column x; a round reads up to three columns past the dead one on
+    // the right and writes up to three past its last column.
+    uint32_t column[MAP_WIDTH + 5] = {};
 };
 
 // A rule text as one word per live-neighbour count, all ones where the rule says 't' (a rule
-// shorter than nine letters says 'f' for the rest).
+// shorter than nine letters says 'f' for the rest), in each of four columns; and, for a rule that
+// says 'f' below a count and 't' from it on, that count (9 for a rule that never says 't').
 struct automatonRule {
-    uint32_t byCount[9] = {};
+    fourColumns byCount[9] = {};
+    int threshold = 9;
     explicit automatonRule(const char *rule) {
         for (int n = 0; n < 9 && rule[n]; n++) {
-            byCount[n] = rule[n] == 't' ? ~0u : 0u;
+            const uint32_t word = rule[n] == 't' ? ~0u : 0u;
+            byCount[n] = fourColumns{word, word, word, word};
+        }
+        for (int n = 8; n >= 0 && byCount[n][0]; n--) {
+            threshold = n;
+        }
+        for (int n = 0; n < threshold; n++) {
+            if (byCount[n][0]) {
+                threshold = -1; // not a threshold
+            }
         }
     }
 };
@@ -222,48 +247,125 @@ struct automatonRule {
 // How far past its live columns a rule can bring cells to life in one round: a dead cell beside
 // the live columns has at most three live neighbours, one further off none.
 int birthReach(const automatonRule &born) {
-    if (born.byCount[0]) {
+    if (born.byCount[0][0]) {
         return MAP_WIDTH;
     }
-    return (born.byCount[1] | born.byCount[2] | born.byCount[3]) ? 1 : 0;
+    return (born.byCount[1][0] | born.byCount[2][0] | born.byCount[3][0]) ? 1 : 0;
 }
 
-// One round from live into next over the columns 1 to lastColumn; the columns past it are dead
-// in live and stay as they are in next.
+// The live-neighbour counts of four columns' cells as bits: a count of eight has no other bit
+// set.
+struct neighbourCounts {
+    fourColumns one, two, four, eight;
+};
+
+// One round from live into next over the columns 1 to lastColumn, each cell's next state given
+// by nextCells(cells, counts); the columns past lastColumn are dead in live and come out dead in
+// next.
+template <typename cellRule>
+void roundByRule(const liveColumns &live, liveColumns *next, int lastColumn,
+                 const cellRule &nextCells) {
+    for (int x = 1; x <= lastColumn; x += 4) {
+        const fourColumns left = loadFourColumns(&live.column[x - 1]);
+        const fourColumns middle = loadFourColumns(&live.column[x]);
+        const fourColumns right = loadFourColumns(&live.column[x + 1]);
+        // The eight neighbours' bits, added in columns of full adders into a count of four bits.
+        const fourColumns a = left >> 1, b = left, c = (left << 1) & COLUMN_BITS;
+        const fourColumns d = middle >> 1, e = (middle << 1) & COLUMN_BITS;
+        const fourColumns f = right >> 1, g = right, h = (right << 1) & COLUMN_BITS;
+        const fourColumns s1 = a ^ b ^ c, c1 = (a & b) | (c & (a ^ b));
+        const fourColumns s2 = d ^ e ^ f, c2 = (d & e) | (f & (d ^ e));
+        const fourColumns s3 = g ^ h, c3 = g & h;
+        const fourColumns one = s1 ^ s2 ^ s3, c4 = (s1 & s2) | (s3 & (s1 ^ s2));
+        const fourColumns t = c1 ^ c2 ^ c3, c5 = (c1 & c2) | (c3 & (c1 ^ c2));
+        const fourColumns two = t ^ c4, c6 = t & c4;
+        const neighbourCounts counts = {one, two, c5 ^ c6, c5 & c6};
+        const fourColumns cells = nextCells(middle, counts) & COLUMN_BITS;
+        memcpy(&next->column[x], &cells, sizeof cells);
+    }
+    // The last four columns may have run past lastColumn.
+    for (int x = lastColumn + 1; x <= lastColumn + 3; x++) {
+        next->column[x] = 0;
+    }
+}
+
+// The cells with at least k live neighbours, for the counts from four on.
+template <int k>
+fourColumns atLeast(const neighbourCounts &n) {
+    static_assert(k >= 4 && k <= 8, "counts from four on");
+    if constexpr (k == 4) {
+        return n.four | n.eight;
+    } else if constexpr (k == 5) {
+        return (n.four & (n.one | n.two)) | n.eight;
+    } else if constexpr (k == 6) {
+        return (n.four & n.two) | n.eight;
+    } else if constexpr (k == 7) {
+        return (n.four & n.two & n.one) | n.eight;
+    } else {
+        return n.eight;
+    }
+}
+
+// A rule pair that says 't' from a count on, each pair a type of its own so that its round is
+// compiled for it.
+template <int bornFrom, int survivesFrom>
+struct byThresholds {
+    fourColumns operator()(fourColumns live, const neighbourCounts &counts) const {
+        return (~live & atLeast<bornFrom>(counts)) | (live & atLeast<survivesFrom>(counts));
+    }
+};
+
+// One round by the two rules. The rules of caves and lakes (born from five or six live
+// neighbours, surviving from four) are worked out by their thresholds, any other count by count.
 void automatonRound(const liveColumns &live, liveColumns *next, const automatonRule &born,
                     const automatonRule &survives, int lastColumn) {
-    // Copies the writes to next cannot alias, so the rules stay in registers.
-    const automatonRule bornRule = born, survivalRule = survives;
-    for (int x = 1; x <= lastColumn; x++) {
-        const uint32_t left = live.column[x - 1];
-        const uint32_t middle = live.column[x];
-        const uint32_t right = live.column[x + 1];
-        // The eight neighbours' bits, added in columns of full adders into a count of four bits.
-        const uint32_t a = left >> 1, b = left, c = (left << 1) & COLUMN_BITS;
-        const uint32_t d = middle >> 1, e = (middle << 1) & COLUMN_BITS;
-        const uint32_t f = right >> 1, g = right, h = (right << 1) & COLUMN_BITS;
-        const uint32_t s1 = a ^ b ^ c, c1 = (a & b) | (c & (a ^ b));
-        const uint32_t s2 = d ^ e ^ f, c2 = (d & e) | (f & (d ^ e));
-        const uint32_t s3 = g ^ h, c3 = g & h;
-        const uint32_t one = s1 ^ s2 ^ s3, c4 = (s1 & s2) | (s3 & (s1 ^ s2));
-        const uint32_t t = c1 ^ c2 ^ c3, c5 = (c1 & c2) | (c3 & (c1 ^ c2));
-        const uint32_t two = t ^ c4, c6 = t & c4;
-        const uint32_t four = c5 ^ c6, eight = c5 & c6;
-        // The cells with each count, from its two low bits and its high ones: a count of eight
-        // has no other bit set.
-        const uint32_t none = ~(one | two), onlyOne = one & ~two, onlyTwo = two & ~one;
-        const uint32_t both = one & two, belowFour = ~(four | eight);
-        const auto withRule = [&](const uint32_t *byCount) {
-            const uint32_t belowFourCells = (none & byCount[0]) | (onlyOne & byCount[1]) |
-                                            (onlyTwo & byCount[2]) | (both & byCount[3]);
-            const uint32_t fourAndMoreCells = (none & byCount[4]) | (onlyOne & byCount[5]) |
-                                              (onlyTwo & byCount[6]) | (both & byCount[7]);
-            return (belowFour & belowFourCells) | (four & fourAndMoreCells) | (eight & byCount[8]);
-        };
-        const uint32_t bornCells = withRule(bornRule.byCount);
-        const uint32_t survivingCells = withRule(survivalRule.byCount);
-        next->column[x] = ((~middle & bornCells) | (middle & survivingCells)) & COLUMN_BITS;
+    if (born.threshold == 6 && survives.threshold == 4) {
+        roundByRule(live, next, lastColumn, byThresholds<6, 4>{});
+        return;
     }
+    if (born.threshold == 5 && survives.threshold == 4) {
+        roundByRule(live, next, lastColumn, byThresholds<5, 4>{});
+        return;
+    }
+    roundByRule(live, next, lastColumn, [&](fourColumns cells, const neighbourCounts &counts) {
+        // The cells with each count, from its two low bits and its high ones.
+        const fourColumns none = ~(counts.one | counts.two), onlyOne = counts.one & ~counts.two;
+        const fourColumns onlyTwo = counts.two & ~counts.one, both = counts.one & counts.two;
+        const fourColumns belowFour = ~(counts.four | counts.eight);
+        const auto withRule = [&](const fourColumns *byCount) {
+            const fourColumns belowFourCells = (none & byCount[0]) | (onlyOne & byCount[1]) |
+                                               (onlyTwo & byCount[2]) | (both & byCount[3]);
+            const fourColumns fourAndMoreCells = (none & byCount[4]) | (onlyOne & byCount[5]) |
+                                                 (onlyTwo & byCount[6]) | (both & byCount[7]);
+            return (belowFour & belowFourCells) | (counts.four & fourAndMoreCells) |
+                   (counts.eight & byCount[8]);
+        };
+        return (~cells & withRule(born.byCount)) | (cells & withRule(survives.byCount));
+    });
+}
+
+// Whether a region of the live columns 1 to lastColumn can be minWidth columns wide and
+// minHeight rows high: a region's columns are a run of columns with live cells, and its rows a
+// run of the rows with live cells in those columns.
+bool mayHoldBlob(const liveColumns &live, int lastColumn, int minWidth, int minHeight) {
+    int runStart = 1;
+    uint32_t runRows = 0;
+    for (int x = 1; x <= lastColumn + 1; x++) { // the column past lastColumn is dead
+        if (live.column[x]) {
+            runRows |= live.column[x];
+            continue;
+        }
+        uint32_t tallRows = runRows; // the rows that start minHeight live rows of the run
+        for (int row = 1; row < minHeight; row++) {
+            tallRows &= tallRows >> 1;
+        }
+        if (x - runStart >= minWidth && tallRows) {
+            return true;
+        }
+        runStart = x + 1;
+        runRows = 0;
+    }
+    return false;
 }
 
 // The rows from which the region walk of fillContiguousRegion goes on down and sideways: it
@@ -329,6 +431,7 @@ static uint32_t fillRuns(uint32_t within, uint32_t seeds) {
     const uint32_t up = (within ^ (within + seeds)) & within;
     uint32_t down = seeds;
     uint32_t through = within;
+#pragma GCC unroll 5
     for (int step = 1; step < 32; step *= 2) {
         down |= through & (down >> step);
         through &= through >> step;
@@ -348,7 +451,16 @@ floodEnd floodColumnsFrom(const cellColumns &within, cellColumns *reached,
     uint32_t missing[MAP_WIDTH];
     int columnsMissing = 0;
     if (withTargets) {
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        using fourCounts = int32_t __attribute__((vector_size(16)));
+        fourCounts counts = {}; // less one for each column that holds a target, four at a time
+        int x = 0;
+        for (; x + 4 <= MAP_WIDTH; x += 4) {
+            const fourColumns cells = loadFourColumns(&targets->column[x]);
+            memcpy(&missing[x], &cells, sizeof cells);
+            counts += cells != 0;
+        }
+        columnsMissing = -(counts[0] + counts[1] + counts[2] + counts[3]);
+        for (; x < MAP_WIDTH; x++) {
             missing[x] = targets->column[x];
             columnsMissing += missing[x] != 0;
         }
@@ -460,11 +572,12 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
     const automatonRule born(birthRule), survives(survivalRule);
     const int reach = birthReach(born);
     for (int attempt = 0; attempt < BLOB_ATTEMPT_LIMIT; attempt++) {
-        liveColumns live, next;
+        liveColumns rounds[2];
+        liveColumns *live = &rounds[0], *next = &rounds[1];
         {
             heldGameplayStream draws; // a draw for every seeded cell, and nothing else
             for (int x = 0; x < maxBlobWidth; x++) {
-                live.column[x + 1] = draws.percentBits(percentSeeded, maxBlobHeight);
+                live->column[x + 1] = draws.percentBits(percentSeeded, maxBlobHeight);
             }
         }
         // Only the seeded columns live at first, and each round brings to life at most reach
@@ -472,14 +585,17 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
         int liveWidth = maxBlobWidth;
         for (int round = 0; round < roundCount; round++) {
             liveWidth = liveWidth + reach < MAP_WIDTH ? liveWidth + reach : MAP_WIDTH;
-            automatonRound(live, &next, born, survives, liveWidth);
-            live = next;
+            automatonRound(*live, next, born, survives, liveWidth);
+            std::swap(live, next);
+        }
+        if (!mayHoldBlob(*live, liveWidth, minBlobWidth, minBlobHeight)) {
+            continue; // no region is large enough, the largest one neither
         }
 
         // The regions in the order a scan meets their first cells; the first of the largest wins.
         uint32_t unlabeled[MAP_WIDTH];
         for (int x = 0; x < liveWidth; x++) {
-            unlabeled[x] = live.column[x + 1];
+            unlabeled[x] = live->column[x + 1];
         }
         uint32_t region[MAP_WIDTH], top[MAP_WIDTH] = {};
         int topSize = 0;

@@ -701,6 +701,74 @@ TEST_F(ArchitectLakesTest, DiagonalOpeningCopiesAllFourLayers) {
     }
 }
 
+// The plain form of removeDiagonalOpenings: each square of four cells asks its cells' flags.
+void removeDiagonalOpeningsByTheBook() {
+    const uint32_t solidCorner = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_DIAGONALS;
+    const auto flags = [](int x, int y) {
+        return tileCatalog[pmap[x][y].terrainLayers[LAYER_DUNGEON]].terrainFlags;
+    };
+    bool changed;
+    do {
+        changed = false;
+        for (int i = 0; i < MAP_WIDTH - 1; i++) {
+            for (int j = 0; j < MAP_HEIGHT - 1; j++) {
+                for (int k = 0; k <= 1; k++) {
+                    const int kx = i + k, lx = i + 1 - k;
+                    if ((flags(kx, j) & TERRAIN_BLOCKS_MOVEMENT) ||
+                        (flags(lx, j + 1) & TERRAIN_BLOCKS_MOVEMENT) ||
+                        (flags(lx, j) & solidCorner) != solidCorner ||
+                        (flags(kx, j + 1) & solidCorner) != solidCorner) {
+                        continue;
+                    }
+                    const bool upper = rand_percent(50);
+                    const int x = upper ? lx : kx, y = upper ? j : j + 1;
+                    const int fromX = upper ? kx : lx;
+                    if (!(pmap[x][y].cellFlags & CELL_HAS_MONSTER) && pmap[x][y].machineId == 0) {
+                        for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                            pmap[x][y].terrainLayers[layer] = pmap[fromX][y].terrainLayers[layer];
+                        }
+                        changed = true;
+                    }
+                }
+            }
+        }
+    } while (changed);
+}
+
+// Random terrain full of diagonal openings, some of their cells held by monsters or machines:
+// the same terrain and the same draws as the plain pass.
+TEST_F(ArchitectLakesTest, DiagonalOpeningsMatchThePlainPass) {
+    const auto scatterCorners = [](int trial) {
+        scatterTerrain(trial);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (rand_percent(35)) {
+                    setTile(x, y, LAYER_DUNGEON, rand_percent(50) ? TILE_WALL : TILE_FLOOR);
+                }
+                if (rand_percent(3)) {
+                    pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
+                } else if (rand_percent(3)) {
+                    pmap[x][y].machineId = 1;
+                }
+            }
+        }
+        randomNumbersGenerated = 0;
+    };
+    for (int trial = 0; trial < 60; trial++) {
+        scatterCorners(trial);
+        removeDiagonalOpenings();
+        const uint64_t fast = terrainDigest();
+        const uint32_t draws = randomNumbersGenerated;
+        const int32_t next = rand_range(0, 1 << 30);
+        scatterCorners(trial);
+        removeDiagonalOpeningsByTheBook();
+        EXPECT_EQ(fast, terrainDigest()) << "trial " << trial;
+        EXPECT_EQ(draws, randomNumbersGenerated) << "trial " << trial;
+        EXPECT_EQ(next, rand_range(0, 1 << 30)) << "trial " << trial;
+        EXPECT_GT(draws, 0u) << "trial " << trial;
+    }
+}
+
 // The plain form of cleanUpLakeBoundaries, reading every cell's layers as it goes.
 void cleanUpLakeBoundariesByTheBook() {
     const uint32_t lakeOrSolid = TERRAIN_LAKE_BLOCKING | TERRAIN_BLOCKS_MOVEMENT;

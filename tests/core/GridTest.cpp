@@ -395,9 +395,10 @@ TEST_F(GridTest, AutomatonRoundAppliesBirthAndSurvival) {
     EXPECT_EQ(map[40][10], 4) << "survives with six and keeps its value";
 }
 
-// A round looks only at the live cells' box grown by one unless dead cells with no live
-// neighbour are born: against a plain round over the whole map, for random patches in corners,
-// in the middle and across the map, with rules that do and do not give birth from nothing.
+// A round works four columns at a time, and rules that say 't' from a count on by that count:
+// against a plain round over the whole map, for random patches in corners, in the middle and
+// across the map, with rules that do and do not give birth from nothing and rules that fall one
+// letter short of saying 't' from a count on.
 TEST_F(GridTest, AutomatonRoundMatchesAPlainRoundOverTheWholeMap) {
     const auto plainRound = [](grid map, const char *birth, const char *survival) {
         ownedGrid before;
@@ -418,10 +419,10 @@ TEST_F(GridTest, AutomatonRoundMatchesAPlainRoundOverTheWholeMap) {
             }
         }
     };
-    const char *rules[][2] = {{"ffffffttt", "ffffttttt"},
-                              {"ffffftttt", "ffffttttt"},
-                              {"tffffffff", "ffttfffff"},
-                              {"ftttttttt", "fffffffff"}};
+    const char *rules[][2] = {{"ffffffttt", "ffffttttt"}, {"ffffftttt", "ffffttttt"},
+                              {"tffffffff", "ffttfffff"}, {"ftttttttt", "fffffffff"},
+                              {"ffffffttf", "ffffttttt"}, {"ffffftttt", "fffftttt"},
+                              {"fffffttt", "ffffttttt"},  {"ffffffttt", "fffftfttt"}};
     const int patches[][4] = {{0, 0, 12, 27}, {0, 0, 79, 29}, {60, 20, 19, 9}, {30, 10, 5, 5}};
     for (const auto &rule : rules) {
         for (const auto &patch : patches) {
@@ -560,14 +561,15 @@ bool plainBlob(grid map, int16_t box[4], int rounds, int minWidth, int minHeight
 }
 
 // Blobs of caves, lakes and odd shapes, up to the whole map, so that regions reach row 0, the
-// last row and column 0 where the region walk gives up on its remaining neighbours, and rules
-// that bring cells to life beside the seeded rectangle: the same cells, box, result and draws as
-// the plain steps.
+// last row and column 0 where the region walk gives up on its remaining neighbours, rules that
+// bring cells to life beside the seeded rectangle, and wide, low caves that most attempts fail to
+// make: the same cells, box, result and draws as the plain steps.
 TEST_F(GridTest, BlobMatchesItsPlainSteps) {
     const struct {
         int rounds, minWidth, minHeight, maxWidth, maxHeight, percent;
         const char *birth, *survival;
     } shapes[] = {{5, 3, 15, 12, 27, 55, "ffffffttt", "ffffttttt"},
+                  {5, 20, 4, 27, 8, 55, "ffffffttt", "ffffttttt"},
                   {5, 4, 4, 30, 15, 55, "ffffftttt", "ffffttttt"},
                   {5, 10, 10, 79, 29, 55, "ffffftttt", "ffffttttt"},
                   {0, 1, 1, 79, 29, 50, "ffffffttt", "ffffttttt"},
