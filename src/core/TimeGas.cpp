@@ -286,18 +286,19 @@ static void diffuseNearCell(const tileTraits *traits, int here, heldGameplayStre
 
     uint32_t sum = ownVolume;
     uint32_t highest = ownVolume;
-    int strongest = here; // the strongest neighbour, if stronger, else the cell itself
+    int strongest = 0; // the offset of the strongest neighbour, if stronger, else 0
     int32_t count = 1 + openAround[here];
+    const uint16_t *volumes = openVolume + here;
 #pragma GCC unroll 8
     for (const int offset : NEIGHBOUR_OFFSETS) {
-        const uint32_t volume = openVolume[here + offset];
+        const uint32_t volume = volumes[offset];
         sum += volume;
         if (volume > highest) {
             highest = volume;
-            strongest = here + offset;
+            strongest = offset;
         }
     }
-    const int32_t gasType = gasLayer[strongest];
+    const int32_t gasType = gasLayer[here + strongest];
     if (fallsBelowGas[here] || (traits[gasLayer[here]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
         count++; // the extra share falls into the chasm
     }
