@@ -114,6 +114,9 @@ void updateVolumetricMediaTwiceAsNoted();
 void updateVolumetricMediaTwiceNotingColumns(const bool staleColumns[MAP_WIDTH]);
 // How many times the gas passes have noted the map afresh.
 uint32_t gasNotesMade();
+// Whether a cell's gas layer holds a tile, as the last gas pass left the map: the answer for the
+// map while it holds the gas layers that pass left.
+bool gasLeftByLastPass();
 
 // Whether redrawing the cell would change nothing, whatever its gas: the cell was never
 // discovered, mapped or sensed and holds no creature, item or player, while the view is not

@@ -83,6 +83,11 @@ struct environmentSurvey {
     uint8_t gasLayerMarks;
     // Whether a cell's gas layer held a tile.
     bool gasSeen;
+    // The cells whose tiles are traps, in scan order, and whether a cell held a mark of the last
+    // update, as the column surveys found them.
+    int16_t trapCells[MAP_WIDTH * MAP_HEIGHT];
+    int trapCount;
+    bool lastUpdateMarks;
     // Whether the gas of the update that made it, or of the last update it stood for, moved.
     bool gasMoved;
     // Set when it was made; it stands for the next update of a spell of time away while nothing
@@ -174,25 +179,13 @@ struct columnSurvey {
 static columnSurvey columnSurveys[MAP_WIDTH];
 static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
 
-// Whether every cell of the column holds the layers kept in surveyedCells and no mark of the last
-// update. Every cell is read; the differences are gathered over the column.
-static bool columnHoldsSurveyedLayers(int x) {
-    const mapCell *column = pmap[x];
-    const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
-    cellBytes layers = {0, 0};
-    uint32_t flags = 0;
-#pragma GCC unroll 29
-    for (int y = 0; y < MAP_HEIGHT; y++) {
-        layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
-        flags |= column[y].cellFlags;
-    }
-    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS);
-}
-
 // The terrain log's count when the column surveys were last brought up to date.
 static uint64_t surveyedAtLogCount = 0;
 // Whether fire reached a cell of the column since its survey (which cleared its exposures).
 static bool columnExposedToFire[MAP_WIDTH];
+// Whether a column is marked in columnExposedToFire: set with its mark, cleared when a survey has
+// surveyed every marked column again.
+static bool anyColumnExposedToFire = false;
 
 // Whether a trap the column's survey found holds a mark of the last update.
 static bool trapDepressedIn(int x) {
@@ -216,6 +209,25 @@ static bool columnAsSurveyed(int x, bool wholeMapWritten) {
         return false;
     }
     return !trapDepressedIn(x);
+}
+
+// Whether every cell of the column holds the layers kept in surveyedCells and no mark of the last
+// update: so it does where it still holds what its kept survey read, as the terrain log and the
+// traps tell; any other column is read, every cell, the differences gathered over the column.
+static bool columnHoldsSurveyedLayers(int x) {
+    if (columnAsSurveyed(x, wholeMapWrittenSince(surveyedAtLogCount))) {
+        return true;
+    }
+    const mapCell *column = pmap[x];
+    const surveyedLayers *kept = surveyedCells + x * MAP_HEIGHT;
+    cellBytes layers = {0, 0};
+    uint32_t flags = 0;
+#pragma GCC unroll 29
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        layers |= loadCellBytes(column[y].terrainLayers) ^ loadCellBytes(&kept[y]);
+        flags |= column[y].cellFlags;
+    }
+    return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS);
 }
 
 // Whether a tile is a trap, the mark of the cells where a plate can be depressed.
@@ -278,11 +290,30 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
     }
 }
 
+// Whether every column still holds what its kept survey read, found without asking each column:
+// the terrain log noted nothing since the surveys, no fire reached a cell, no survey found a mark
+// of the last update, and no trap they found holds one (see columnAsSurveyed).
+static bool everyColumnAsSurveyed(const environmentSurvey &survey) {
+    if (!columnSurveysKept || terrainWrittenSince(surveyedAtLogCount) || anyColumnExposedToFire ||
+        survey.lastUpdateMarks) {
+        return false;
+    }
+    for (int n = 0; n < survey.trapCount; n++) {
+        if ((&pmap[0][0])[survey.trapCells[n]].cellFlags & LAST_UPDATE_MARKS) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Surveys the map, in scan order, and clears every cell's fire exposure: a column that still
 // holds what its kept survey read keeps it (its exposure is 0 already), any other is surveyed
 // again. The layers are kept in surveyedCells, for the updates to come while gas moves. True when
 // a cell's gas layer holds a tile.
 static bool surveyEnvironment(environmentSurvey *survey) {
+    if (everyColumnAsSurveyed(*survey)) {
+        return survey->gasSeen;
+    }
     const uint8_t *tileMarks = environmentMarksTable();
     bool columnsChanged = !columnSurveysKept;
     const bool wholeMapWritten = wholeMapWrittenSince(surveyedAtLogCount);
@@ -292,6 +323,7 @@ static bool surveyEnvironment(environmentSurvey *survey) {
             columnsChanged = true;
         }
     }
+    anyColumnExposedToFire = false;
     columnSurveysKept = true;
     surveyedAtLogCount = terrainLogCount();
     // The lists of the whole map are those of the columns one after another; they stand as they
@@ -302,7 +334,10 @@ static bool surveyEnvironment(environmentSurvey *survey) {
         survey->fireOrMarks = false;
         survey->gasLayerMarks = 0;
         survey->gasSeen = false;
-        for (const columnSurvey &column : columnSurveys) {
+        survey->trapCount = 0;
+        survey->lastUpdateMarks = false;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            const columnSurvey &column = columnSurveys[x];
             memcpy(survey->promotingCells + survey->promotingCount, column.promotingCells,
                    sizeof(int16_t) * (size_t)column.promotingCount);
             survey->promotingCount += column.promotingCount;
@@ -312,6 +347,11 @@ static bool surveyEnvironment(environmentSurvey *survey) {
             survey->fireOrMarks = survey->fireOrMarks || column.fireOrMarks;
             survey->gasLayerMarks |= column.gasLayerMarks;
             survey->gasSeen = survey->gasSeen || column.gas;
+            for (uint32_t rows = column.trapRows; rows != 0; rows &= rows - 1) {
+                survey->trapCells[survey->trapCount++] =
+                    (int16_t)(x * MAP_HEIGHT + __builtin_ctz(rows));
+            }
+            survey->lastUpdateMarks = survey->lastUpdateMarks || column.lastUpdateMarks;
         }
     }
     return survey->gasSeen;
@@ -513,8 +553,9 @@ void updateEnvironment() {
         surveyMayStand &&
         (timeAwayUnderway || (compared && !against.anyColumnChanged && !against.marks));
     if (surveyStands) {
-        // With no gas at the last update there is none now.
-        survey.gasMoved = survey.gasMoved && mapHoldsGas();
+        // With no gas at the last update there is none now; with some, the map holds the gas
+        // layers its last pass left.
+        survey.gasMoved = survey.gasMoved && gasLeftByLastPass();
         if (survey.gasMoved) {
             updateVolumetricMediaTwiceAsNoted();
         }
@@ -704,6 +745,7 @@ bool exposeTileToFire(int16_t x, int16_t y, bool alwaysIgnite) {
     }
     cell.fireExposureCount++;
     columnExposedToFire[x] = true;
+    anyColumnExposedToFire = true;
     noteEnvironmentDisturbed();
 
     // A flammable layer under an extinguishing one (wood under water) does not count; a gas

@@ -58,12 +58,14 @@ static bool fallsBelowGas[PADDED_CELLS];
 // The gas layer of each cell, kept in step with the map's during the pass; TILE_NOTHING on the
 // border.
 static int32_t gasLayer[PADDED_CELLS];
-// The cells that hold gas or a volume, or touch one that does: every other cell has nothing to
-// share out and no gas to take, and only makes its draw.
-static bool nearGas[PADDED_CELLS];
-// The cells that held gas or a volume after the last pass, in scan order.
-static int16_t gasCells[MAP_WIDTH * MAP_HEIGHT];
-static int gasCellCount = 0;
+// The rows of each column that held gas or a volume after the last pass, a bit a row; column x
+// at x + 1, between two columns off the map that hold none.
+static uint32_t gasRows[MAP_WIDTH + 2];
+// The rows of each column near gas: those that hold gas or a volume, or touch one that does.
+// Every other cell has nothing to share out and no gas to take, and only makes its draw.
+static uint32_t nearGasRows[MAP_WIDTH];
+static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
+static constexpr uint32_t ALL_ROWS = (1u << MAP_HEIGHT) - 1;
 // The cells that draw when no gas is near them, the open ones with an open neighbour or a chasm
 // below, in scan order: the step below which each one's draw is accepted, and how many of them
 // come before each cell. Noted again whenever the scan changes whether a cell keeps gas out.
@@ -76,40 +78,13 @@ static bool drawsNotedBlocked[PADDED_CELLS];
 static bool drawsNotedFalls[PADDED_CELLS];
 static bool drawsNoted = false;
 
-// Only the map's cells are marked, not its border.
+// The rows near gas in each column are its gas rows and those of the columns beside it, spread
+// one row up and one down.
 static void markNearGas() {
-    memset(nearGas, 0, sizeof(nearGas));
-    // The gas cells come in scan order: a run of them down a column marks the cells from the one
-    // above it to the one below it, in its column and in the two beside it.
-    for (int n = 0; n < gasCellCount; n++) {
-        const int first = gasCells[n];
-        while (n + 1 < gasCellCount && gasCells[n + 1] == gasCells[n] + 1 &&
-               gasCells[n + 1] % MAP_HEIGHT != 0) {
-            n++;
-        }
-        const int above = paddedIndex(first / MAP_HEIGHT, first % MAP_HEIGHT) - 1;
-        const size_t length = (size_t)(gasCells[n] - first + 3);
-        memset(nearGas + above - PADDED_HEIGHT, true, length);
-        memset(nearGas + above, true, length);
-        memset(nearGas + above + PADDED_HEIGHT, true, length);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        const uint32_t across = gasRows[x] | gasRows[x + 1] | gasRows[x + 2];
+        nearGasRows[x] = (across | across << 1 | across >> 1) & ALL_ROWS;
     }
-    memset(nearGas, 0, PADDED_HEIGHT);
-    memset(nearGas + PADDED_CELLS - PADDED_HEIGHT, 0, PADDED_HEIGHT);
-    for (int x = 1; x <= MAP_WIDTH; x++) {
-        nearGas[x * PADDED_HEIGHT] = nearGas[x * PADDED_HEIGHT + PADDED_HEIGHT - 1] = false;
-    }
-}
-
-// The padded index runs in scan order: the first cell near gas from here on, or END_OF_MAP.
-static constexpr int END_OF_MAP = paddedIndex(MAP_WIDTH - 1, MAP_HEIGHT - 1) + 1;
-
-static int nextNearGas(int here) {
-    // Cells near gas mostly come in runs: the next cell is looked at before the search.
-    if (here < END_OF_MAP && nearGas[here]) {
-        return here;
-    }
-    const void *found = memchr(nearGas + here, true, (size_t)(END_OF_MAP - here));
-    return found ? (int)((const bool *)found - nearGas) : END_OF_MAP;
 }
 
 // The span of a cell's draw is itself, its open neighbours and the share that falls below.
@@ -191,9 +166,9 @@ static const uint8_t *gasTileBitsTable() {
 // Counts the passes that noted the map afresh.
 static uint32_t notePasses = 0;
 
-// Notes the cells of the map's column x afresh; the cells that hold gas or a volume are added to
-// gasCells.
+// Notes the cells of the map's column x afresh, its gas rows with them.
 static void noteColumn(const uint8_t *tileBits, int x) {
+    uint32_t rows = 0;
     for (int y = 0; y < MAP_HEIGHT; y++) {
         const int i = paddedIndex(x, y);
         const int32_t *layers = pmap[x][y].terrainLayers;
@@ -206,15 +181,14 @@ static void noteColumn(const uint8_t *tileBits, int x) {
         openVolume[i] = gasBlocked[i] ? 0 : volume;
         gasLayer[i] = gas;
         fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
-        if (volume != 0 || gas != TILE_NOTHING) {
-            gasCells[gasCellCount++] = (int16_t)(x * MAP_HEIGHT + y);
-        }
+        rows |= (uint32_t)(volume != 0 || gas != TILE_NOTHING) << y;
     }
+    gasRows[x + 1] = rows;
 }
 
 // Notes the map afresh: every column, or with staleColumns only those marked there. A column not
 // marked must hold, cell by cell, the layers and the volume it held when the last pass ended (the
-// notes were then in step with the map); its notes and its cells in gasCells stand.
+// notes were then in step with the map); its notes and its gas rows stand.
 static void notePass(const bool *staleColumns = nullptr) {
     notePasses++;
     // The border; the map's cells are noted below.
@@ -227,20 +201,8 @@ static void notePass(const bool *staleColumns = nullptr) {
         noteBorderCell(x * PADDED_HEIGHT + PADDED_HEIGHT - 1);
     }
     const uint8_t *tileBits = gasTileBitsTable();
-    // The list of the last pass, in scan order, for the columns that stand.
-    static int16_t lastGasCells[MAP_WIDTH * MAP_HEIGHT];
-    const int lastGasCellCount = staleColumns != nullptr ? gasCellCount : 0;
-    memcpy(lastGasCells, gasCells, sizeof(int16_t) * (size_t)lastGasCellCount);
-    gasCellCount = 0;
-    int n = 0;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        const bool stale = staleColumns == nullptr || staleColumns[x];
-        for (; n < lastGasCellCount && lastGasCells[n] / MAP_HEIGHT == x; n++) {
-            if (!stale) {
-                gasCells[gasCellCount++] = lastGasCells[n];
-            }
-        }
-        if (stale) {
+        if (staleColumns == nullptr || staleColumns[x]) {
             noteColumn(tileBits, x);
         }
     }
@@ -324,18 +286,19 @@ static void diffuseNearCell(const tileTraits *traits, int here, heldGameplayStre
 
     uint32_t sum = ownVolume;
     uint32_t highest = ownVolume;
-    int strongest = here; // the strongest neighbour, if stronger, else the cell itself
+    int strongest = 0; // the offset of the strongest neighbour, if stronger, else 0
     int32_t count = 1 + openAround[here];
+    const uint16_t *volumes = openVolume + here;
 #pragma GCC unroll 8
     for (const int offset : NEIGHBOUR_OFFSETS) {
-        const uint32_t volume = openVolume[here + offset];
+        const uint32_t volume = volumes[offset];
         sum += volume;
         if (volume > highest) {
             highest = volume;
-            strongest = here + offset;
+            strongest = offset;
         }
     }
-    const int32_t gasType = gasLayer[strongest];
+    const int32_t gasType = gasLayer[here + strongest];
     if (fallsBelowGas[here] || (traits[gasLayer[here]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
         count++; // the extra share falls into the chasm
     }
@@ -390,35 +353,41 @@ static void diffuseNotedGas(const tileTraits *traits) {
     heldGameplayStream draws;
 
     // The cells between two near gas only draw: their draws are made together. The border
-    // between columns makes no draw.
-    for (int here = paddedIndex(0, 0);; here++) {
-        const int next = nextNearGas(here);
-        draws.skip(drawLimits + drawsBefore[here], drawsBefore[next] - drawsBefore[here]);
-        if (next == END_OF_MAP) {
-            break;
+    // between columns makes no draw. A cell near gas makes its own draws, and the run after it
+    // starts with the next cell.
+    int runStart = paddedIndex(0, 0);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (uint32_t rows = nearGasRows[x]; rows != 0; rows &= rows - 1) {
+            const int here = paddedIndex(x, __builtin_ctz(rows));
+            if (drawsBefore[here] != drawsBefore[runStart]) {
+                draws.skip(drawLimits + drawsBefore[runStart],
+                           drawsBefore[here] - drawsBefore[runStart]);
+            }
+            diffuseNearCell(traits, here, draws, newVolume);
+            runStart = here + 1;
         }
-        here = next;
-        diffuseNearCell(traits, here, draws, newVolume);
     }
+    draws.skip(drawLimits + drawsBefore[runStart],
+               drawsBefore[PADDED_CELLS] - drawsBefore[runStart]);
 
     // Only cells near gas can change their volume or hold gas now.
-    gasCellCount = 0;
-    for (int here = nextNearGas(paddedIndex(0, 0)); here < END_OF_MAP;
-         here = nextNearGas(here + 1)) {
-        const uint16_t volume =
-            (uint16_t)(newVolume[here] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[here]);
-        newVolume[here] = 0;
-        if (oldVolume[here] != volume) { // the map's volume, as noted
-            const int x = cellX(here);
-            const int y = cellY(here);
-            pmap[x][y].gasVolume = volume;
-            redrawGasCell(x, y);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        uint32_t heldRows = 0;
+        for (uint32_t rows = nearGasRows[x]; rows != 0; rows &= rows - 1) {
+            const int y = __builtin_ctz(rows);
+            const int here = paddedIndex(x, y);
+            const uint16_t volume =
+                (uint16_t)(newVolume[here] > MAX_GAS_VOLUME ? MAX_GAS_VOLUME : newVolume[here]);
+            newVolume[here] = 0;
+            if (oldVolume[here] != volume) { // the map's volume, as noted
+                pmap[x][y].gasVolume = volume;
+                redrawGasCell(x, y);
+            }
+            oldVolume[here] = volume;
+            openVolume[here] = gasBlocked[here] ? 0 : volume;
+            heldRows |= (uint32_t)(volume != 0 || gasLayer[here] != TILE_NOTHING) << y;
         }
-        oldVolume[here] = volume;
-        openVolume[here] = gasBlocked[here] ? 0 : volume;
-        if (volume != 0 || gasLayer[here] != TILE_NOTHING) {
-            gasCells[gasCellCount++] = (int16_t)(cellX(here) * MAP_HEIGHT + cellY(here));
-        }
+        gasRows[x + 1] = heldRows;
     }
     markNearGas();
 }
@@ -447,4 +416,16 @@ void updateVolumetricMediaTwiceNotingColumns(const bool staleColumns[MAP_WIDTH])
 
 uint32_t gasNotesMade() {
     return notePasses;
+}
+
+// The gas layers are noted in step with the map's, and only cells in the gas rows hold one.
+bool gasLeftByLastPass() {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (uint32_t rows = gasRows[x + 1]; rows != 0; rows &= rows - 1) {
+            if (gasLayer[paddedIndex(x, __builtin_ctz(rows))] != TILE_NOTHING) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

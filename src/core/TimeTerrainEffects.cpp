@@ -513,7 +513,9 @@ static void swimmingLosesItems(creature *monst, int16_t ticks) {
 void applyGradualTileEffectsToCreature(creature *monst, int16_t ticks) {
     const int16_t x = monst->location.x;
     const int16_t y = monst->location.y;
-    if (!coordinatesAreInMap(x, y)) {
+    // Only deep water, harmful and healing terrain act over time; most cells hold none of them.
+    if (!coordinatesAreInMap(x, y) ||
+        !cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER | TERRAIN_HARMS | TERRAIN_HEALS)) {
         return;
     }
     const bool submerged = (monst->bookkeepingFlags & MARK_SUBMERGED) != 0;

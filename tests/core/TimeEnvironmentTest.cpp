@@ -348,10 +348,13 @@ TEST_F(EnvironmentTest, AClosingOnAQuietMapIsSettledLikeAnyOther) {
     key->keyLocations[0] = keyLocation{.x = 12, .y = 6};
     key->depthOfOrigin = tavrin.currentDepth;
     ASSERT_EQ(keyOnTileAt(12, 6), key);
+    // The closing's feature marks a cell as having caught fire and lays a torch, noting both cells
+    // in the terrain log as play notes every cell a feature writes.
     logDungeonFeatures([](int16_t x, int16_t, int32_t) {
         if (x == 13) {
             pmap[15][7].cellFlags |= CELL_CAUGHT_FIRE;
-            pmap[25][8].terrainLayers[LAYER_DUNGEON] = FALLEN_TORCH;
+            noteTerrainWrite(15, 7);
+            setTile(25, 8, LAYER_DUNGEON, FALLEN_TORCH);
         }
     });
     updateEnvironment();

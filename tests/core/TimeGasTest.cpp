@@ -321,16 +321,17 @@ TEST_F(GasTest, DiffusionPassesOverNothingThatTheRuleWouldChange) {
     }
 }
 
-// A rough level with six puffs of the gases, of random places and volumes.
-void roughLevelWithPuffs(const int32_t (&gases)[3]) {
+// A rough level with puffs of the gases, of random places and of volumes from least to most.
+void roughLevelWithPuffs(const int32_t (&gases)[3], int puffs = 6, int least = 100,
+                         int most = 5000) {
     const auto putGas = [](int x, int y, int32_t gas, uint16_t volume) {
         setTile(x, y, LAYER_GAS, gas);
         pmap[x][y].gasVolume = volume;
     };
     drawRoughLevel();
-    for (int n = 0; n < 6; n++) {
+    for (int n = 0; n < puffs; n++) {
         putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1), gases[rand_range(0, 2)],
-               (uint16_t)rand_range(100, 5000));
+               (uint16_t)rand_range(least, most));
     }
 }
 
@@ -466,6 +467,46 @@ TEST_F(GasTest, NotingOnlyTheChangedColumnsFollowsThePlainRule) {
             }
         }
     }
+}
+
+// Whether a cell's gas layer holds a tile, read from the map.
+bool mapHoldsGasPlainly() {
+    for (const auto &column : pmap) {
+        for (const mapCell &cell : column) {
+            if (cell.terrainLayers[LAYER_GAS] != TILE_NOTHING) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Updates in a row on levels of small puffs that fade until they are gone, some beside a volume
+// that no gas layer holds: after every update the gas the last pass left, as its notes tell it,
+// is the gas the map holds.
+TEST_F(GasTest, TheGasLeftByTheLastPassIsTheGasOfTheMap) {
+    int updatesWithGas = 0;
+    int updatesWithout = 0;
+    for (uint64_t seed = 1; seed <= 16; seed++) {
+        const int32_t gases[] = {CONFUSION, CAUSTIC, seed % 3 == 0 ? METHANE : CAUSTIC};
+        seedRandomGenerator(seed);
+        roughLevelWithPuffs(gases, (int)(seed % 4) + 1, 1, 60);
+        if (seed % 4 == 0) {
+            pmap[rand_range(0, MAP_WIDTH - 1)][rand_range(0, MAP_HEIGHT - 1)].gasVolume = 40;
+        }
+        updateVolumetricMediaTwice();
+        for (int update = 0; update < 80; update++) {
+            const bool held = mapHoldsGasPlainly();
+            ASSERT_EQ(gasLeftByLastPass(), held) << "seed " << seed << ", update " << update;
+            (held ? updatesWithGas : updatesWithout)++;
+            if (!held) {
+                break;
+            }
+            updateVolumetricMediaTwiceAsNoted();
+        }
+    }
+    EXPECT_GT(updatesWithGas, 0);
+    EXPECT_GT(updatesWithout, 0);
 }
 
 } // namespace
