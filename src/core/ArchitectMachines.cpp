@@ -72,27 +72,29 @@ private:
     uint64_t words[WORD_COUNT] = {};
 };
 
-// What one buildAMachine call works with; allocated zeroed by each call (but the copy of the
-// level) and freed on every way out.
+// What one buildAMachine call works with; allocated by each call and freed on every way out.
+// The lists start empty; the grids and the scratch lists are left uninitialised, each filled
+// before it is read (the interior by each try, the occupied cells before the features, the view
+// before the feature that asks it).
 struct machineWorkspace {
     charGrid interior;
     charGrid occupied;
     charGrid viewMap;
     // The level as it stood when the machine began to change it: allocated without being
     // zeroed when it is copied, as nothing reads it before.
-    mapCell (*levelBackup)[MAP_HEIGHT];
-    item *spawnedItems[MACHINE_SLOT_COUNT];
-    item *childItems[MACHINE_SLOT_COUNT];
-    creature *spawnedMonsters[MACHINE_SLOT_COUNT];
-    creature *childMonsters[MACHINE_SLOT_COUNT];
+    mapCell (*levelBackup)[MAP_HEIGHT] = nullptr;
+    item *spawnedItems[MACHINE_SLOT_COUNT] = {};
+    item *childItems[MACHINE_SLOT_COUNT] = {};
+    creature *spawnedMonsters[MACHINE_SLOT_COUNT] = {};
+    creature *childMonsters[MACHINE_SLOT_COUNT] = {};
     position gateSites[MAX_GATE_SITES];
-    int16_t distanceCounts[DISTANCE_BUCKETS];
+    int16_t distanceCounts[DISTANCE_BUCKETS] = {};
     int16_t rowOrder[MAP_HEIGHT];
     int16_t columnOrder[MAP_WIDTH];
     // The creatures that carry an item of the machine, with their items, in the order made.
     item *carriedItems[MACHINE_SLOT_COUNT];
     creature *carriers[MACHINE_SLOT_COUNT];
-    int16_t carrierCount;
+    int16_t carrierCount = 0;
 };
 
 // measureMachineDistances for an interior whose cells forEachInteriorCell(visit) visits.
@@ -217,7 +219,7 @@ public:
     machineBuilder(const blueprint *givenBlueprint, int16_t bpRow, int16_t originX, int16_t originY,
                    uint32_t requiredFlags, item *adoptedItem, item **parentSpawnedItems,
                    creature **parentSpawnedMonsters)
-        : ws(new machineWorkspace{}), distanceMap(allocGrid()), givenBlueprint(givenBlueprint),
+        : ws(new machineWorkspace), distanceMap(allocGrid()), givenBlueprint(givenBlueprint),
           bpRow(bpRow), originX(originX), originY(originY), requiredFlags(requiredFlags),
           adoptedItem(adoptedItem), parentSpawnedItems(parentSpawnedItems),
           parentSpawnedMonsters(parentSpawnedMonsters) {}

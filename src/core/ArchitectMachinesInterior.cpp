@@ -67,21 +67,27 @@ bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *co
                             const int16_t *rowOrder, int16_t size, uint32_t failFlags) {
     // The cells are taken distance by distance, each distance in the shuffled order. One pass in
     // that order sorts them into buckets by distance, in the same order within each bucket, so
-    // that the map need not be swept once for every distance.
+    // that the map need not be swept once for every distance. The buckets run to the farthest
+    // distance met.
     constexpr int DISTANCE_LIMIT = 1000;
     int16_t firstOfDistance[DISTANCE_LIMIT + 1];
-    position sorted[MAP_WIDTH * MAP_HEIGHT];
-    int16_t perDistance[DISTANCE_LIMIT] = {};
+    int16_t perDistance[DISTANCE_LIMIT]; // zeroed up to the farthest distance as it is met
+    // The sorted cells as x * MAP_HEIGHT + y; left uninitialised, filled before it is read.
+    uint16_t sorted[MAP_WIDTH * MAP_HEIGHT];
+    int farthest = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int16_t d = distances[x][y];
             if (d >= 0 && d < DISTANCE_LIMIT) {
+                for (; farthest < d; farthest++) {
+                    perDistance[farthest + 1] = 0;
+                }
                 perDistance[d]++;
             }
         }
     }
     firstOfDistance[0] = 0;
-    for (int k = 0; k < DISTANCE_LIMIT; k++) {
+    for (int k = 0; k <= farthest; k++) {
         firstOfDistance[k + 1] = (int16_t)(firstOfDistance[k] + perDistance[k]);
         perDistance[k] = firstOfDistance[k];
     }
@@ -91,15 +97,16 @@ bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *co
             const int16_t y = rowOrder[j];
             const int16_t d = distances[x][y];
             if (d >= 0 && d < DISTANCE_LIMIT) {
-                sorted[perDistance[d]++] = {x, y};
+                sorted[perDistance[d]++] = (uint16_t)(x * MAP_HEIGHT + y);
             }
         }
     }
-    const int16_t total = firstOfDistance[DISTANCE_LIMIT];
+    const int16_t total = firstOfDistance[farthest + 1];
     for (int16_t n = 0; n < total && n < size; n++) {
-        const position cell = sorted[n];
-        interior[cell.x][cell.y] = true;
-        if (pmap[cell.x][cell.y].cellFlags & failFlags) {
+        const int x = sorted[n] / MAP_HEIGHT;
+        const int y = sorted[n] % MAP_HEIGHT;
+        interior[x][y] = true;
+        if (pmap[x][y].cellFlags & failFlags) {
             return false;
         }
     }
