@@ -126,12 +126,10 @@ bool interiorMeetsBlockingRules(charGrid interior, uint32_t flags) {
 
 namespace {
 
-// The same test as the map analysis makes for cells that floods pass through.
-bool openForConnectivity(int x, int y) {
-    if (!coordinatesAreInMap(x, y)) {
-        return false;
-    }
-    return cellInMapOpensForConnectivity(x, y);
+// The same test as the map analysis makes for cells that floods pass through, read from the
+// open cells as openCellColumns gives them.
+bool openForConnectivity(const cellColumns &open, int x, int y) {
+    return coordinatesAreInMap(x, y) && ((open.column[x] >> y) & 1);
 }
 
 // The cells the walks below have taken.
@@ -151,7 +149,7 @@ int cellsTakenBy(const int *tail, int walkCount) {
 // cells while another is apart from it (a split): closing off a small pocket costs the walk of
 // the pocket, not of the rest of the level. The number of cells the walks took is added to
 // *cellsTaken.
-bool closingSplitsNeighbours(int16_t x, int16_t y, int *cellsTaken) {
+bool closingSplitsNeighbours(const cellColumns &open, int16_t x, int16_t y, int *cellsTaken) {
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     constexpr uint8_t CLOSED = 0xFF;
     // Marks of the walks: a cell is seen (tested, and taken if open) when its mark equals the
@@ -174,7 +172,7 @@ bool closingSplitsNeighbours(int16_t x, int16_t y, int *cellsTaken) {
     for (int dir = 0; dir < 4; dir++) {
         const int nx = x + nbDirs[dir][0];
         const int ny = y + nbDirs[dir][1];
-        if (openForConnectivity(nx, ny)) {
+        if (openForConnectivity(open, nx, ny)) {
             seen[nx][ny] = walks;
             takenBy[nx][ny] = (uint8_t)walkCount;
             joinedTo[walkCount] = walkCount;
@@ -212,7 +210,7 @@ bool closingSplitsNeighbours(int16_t x, int16_t y, int *cellsTaken) {
                 }
                 if (seen[nx][ny] != walks) {
                     seen[nx][ny] = walks; // a closed cell too, so that it is tested once
-                    if (openForConnectivity(nx, ny)) {
+                    if (openForConnectivity(open, nx, ny)) {
                         takenBy[nx][ny] = (uint8_t)walk;
                         queue[walk][tail[walk]++] = (uint16_t)(nx * MAP_HEIGHT + ny);
                     } else {
@@ -255,9 +253,9 @@ struct keptOpenMapWalk {
 };
 keptOpenMapWalk keptWalk;
 
-bool closingSplitsNeighboursOfHeldMap(int16_t x, int16_t y) {
+bool closingSplitsNeighboursOfHeldMap(const cellColumns &open, int16_t x, int16_t y) {
     if (!keptWalk.walked && keptWalk.cellsTaken < CELLS_TAKEN_BEFORE_WALK) {
-        return closingSplitsNeighbours(x, y, &keptWalk.cellsTaken);
+        return closingSplitsNeighbours(open, x, y, &keptWalk.cellsTaken);
     }
     if (!keptWalk.walked) {
         walkOpenCells(&keptWalk.walk);
@@ -285,23 +283,25 @@ void openMapChanged() {
 }
 
 bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
-    if (!openForConnectivity(x, y)) {
+    const cellColumns &open = openCellColumns();
+    if (!openForConnectivity(open, x, y)) {
         return false; // a cell closed already splits nothing
     }
     // Walk the eight neighbours in circular order: neighbours next to each other in that order
     // touch. When every open side neighbour lies on one run of open neighbours, they stay joined
     // around the cell and closing it splits nothing.
-    bool open[DIRECTION_COUNT];
+    bool openAround[DIRECTION_COUNT];
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        open[dir] = openForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
+        openAround[dir] = openForConnectivity(open, x + cDirs[dir][0], y + cDirs[dir][1]);
     }
     int runsWithSides = 0;
     for (int start = 0; start < DIRECTION_COUNT; start++) {
-        if (!open[start] || open[(start + DIRECTION_COUNT - 1) % DIRECTION_COUNT]) {
+        if (!openAround[start] || openAround[(start + DIRECTION_COUNT - 1) % DIRECTION_COUNT]) {
             continue; // not the first cell of a run
         }
         bool hasSide = false;
-        for (int dir = start; open[dir % DIRECTION_COUNT] && dir < start + DIRECTION_COUNT; dir++) {
+        for (int dir = start; openAround[dir % DIRECTION_COUNT] && dir < start + DIRECTION_COUNT;
+             dir++) {
             hasSide = hasSide || (cDirs[dir % DIRECTION_COUNT][0] == 0 ||
                                   cDirs[dir % DIRECTION_COUNT][1] == 0);
         }
@@ -309,17 +309,17 @@ bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
     }
     bool allOpen = true;
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        allOpen = allOpen && open[dir];
+        allOpen = allOpen && openAround[dir];
     }
     if (allOpen || runsWithSides <= 1) {
         return false;
     }
     if (x >= 2 && y >= 2 && x < MAP_WIDTH - 2 && y < MAP_HEIGHT - 2) {
         if (keptWalk.holds > 0) {
-            return closingSplitsNeighboursOfHeldMap(x, y);
+            return closingSplitsNeighboursOfHeldMap(open, x, y);
         }
         int cellsTaken = 0;
-        return closingSplitsNeighbours(x, y, &cellsTaken);
+        return closingSplitsNeighbours(open, x, y, &cellsTaken);
     }
     charGrid blockingMap = {};
     blockingMap[x][y] = 1;
