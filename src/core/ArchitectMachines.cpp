@@ -263,8 +263,12 @@ private:
     int16_t farBound = 0;
     creature *groupHead = nullptr;
     bool skipped[MAX_BLUEPRINT_FEATURES] = {};
-    // The interior's cells, once it is prepared.
+    // The interior's cells, once it is prepared, and the box round them.
     candidateCells interiorCells;
+    int16_t interiorLowX = MAP_WIDTH;
+    int16_t interiorHighX = -1;
+    int16_t interiorLowY = MAP_HEIGHT;
+    int16_t interiorHighY = -1;
     // Creatures that carried the just-spawned mark before this machine began: another's.
     std::vector<creature *> markedBefore;
 };
@@ -400,6 +404,10 @@ bool machineBuilder::build() {
             }
             interiorCells.add(i, j);
             interiorSize++;
+            interiorLowX = std::min(interiorLowX, (int16_t)i);
+            interiorHighX = std::max(interiorHighX, (int16_t)i);
+            interiorLowY = std::min(interiorLowY, (int16_t)j);
+            interiorHighY = std::max(interiorHighY, (int16_t)j);
             mapCell &cell = pmap[i][j];
             cell.cellFlags |= machineFlag;
             cell.machineId = (uint16_t)machineNumber;
@@ -559,6 +567,15 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
         }
     } else if (!(flags & (FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL))) {
         interiorCells.forEach(ask);
+    } else if (!(flags & FEATURE_ANYWHERE_ON_LEVEL)) {
+        // A wall that qualifies lies beside the interior: one step round its box at most.
+        for (int16_t i = (int16_t)std::max(0, interiorLowX - 1);
+             i <= std::min(MAP_WIDTH - 1, interiorHighX + 1); i++) {
+            for (int16_t j = (int16_t)std::max(0, interiorLowY - 1);
+                 j <= std::min(MAP_HEIGHT - 1, interiorHighY + 1); j++) {
+                ask(i, j);
+            }
+        }
     } else {
         for (int16_t i = 0; i < MAP_WIDTH; i++) {
             for (int16_t j = 0; j < MAP_HEIGHT; j++) {
