@@ -74,8 +74,12 @@ bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *co
     int16_t perDistance[DISTANCE_LIMIT]; // zeroed up to the farthest distance as it is met
     // The sorted cells as x * MAP_HEIGHT + y; left uninitialised, filled before it is read.
     uint16_t sorted[MAP_WIDTH * MAP_HEIGHT];
+    // The rows of each column that hold a cell to sort: the pass in the shuffled order looks
+    // at those alone.
+    uint32_t sortedRows[MAP_WIDTH];
     int farthest = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
+        sortedRows[x] = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int16_t d = distances[x][y];
             if (d >= 0 && d < DISTANCE_LIMIT) {
@@ -83,6 +87,7 @@ bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *co
                     perDistance[farthest + 1] = 0;
                 }
                 perDistance[d]++;
+                sortedRows[x] |= 1u << y;
             }
         }
     }
@@ -92,12 +97,14 @@ bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *co
         perDistance[k] = firstOfDistance[k];
     }
     for (int i = 0; i < MAP_WIDTH; i++) {
+        const int16_t x = columnOrder[i];
+        if (!sortedRows[x]) {
+            continue;
+        }
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            const int16_t x = columnOrder[i];
             const int16_t y = rowOrder[j];
-            const int16_t d = distances[x][y];
-            if (d >= 0 && d < DISTANCE_LIMIT) {
-                sorted[perDistance[d]++] = (uint16_t)(x * MAP_HEIGHT + y);
+            if ((sortedRows[x] >> y) & 1) {
+                sorted[perDistance[distances[x][y]]++] = (uint16_t)(x * MAP_HEIGHT + y);
             }
         }
     }
