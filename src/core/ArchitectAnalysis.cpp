@@ -226,6 +226,19 @@ static unsigned cDirBitsOfSquare(unsigned square) {
     return bits;
 }
 
+// cDirBitsOfSquare for every square.
+static const uint8_t *cDirBitsTable() {
+    static const struct table {
+        uint8_t bits[512];
+        table() {
+            for (unsigned square = 0; square < 512; square++) {
+                bits[square] = (uint8_t)cDirBitsOfSquare(square);
+            }
+        }
+    } dirTable;
+    return dirTable.bits;
+}
+
 // leavesTheLoop for every square of loop cells.
 static const bool *leavesTheLoopTable() {
     static const struct table {
@@ -254,27 +267,33 @@ static void peelLoop(columnBits &onLoop, const bool *leaves, int px, int py) {
     if (!leavesTheLoopNow(px, py)) {
         return;
     }
+    // Each frame keeps the directions still to try whose neighbour was on the loop when the
+    // cell left it: peeling only takes cells off, so the others never leave it.
+    static const uint8_t *loopNeighbours = cDirBitsTable();
     struct frame {
         uint8_t px;
         uint8_t py;
-        uint8_t dir;
+        uint8_t dirsLeft;
     };
     frame stack[MAP_WIDTH * MAP_HEIGHT]; // left uninitialised, filled before it is read
     int top = 0;
-    onLoop.column[px] &= ~(1u << py);
-    stack[top++] = {(uint8_t)px, (uint8_t)py, 0};
+    const auto takeOff = [&](int x, int y) {
+        onLoop.column[x] &= ~(1u << y);
+        stack[top++] = {(uint8_t)x, (uint8_t)y, loopNeighbours[onLoop.square(x, y)]};
+    };
+    takeOff(px, py);
     while (top > 0) {
         frame &here = stack[top - 1];
-        if (here.dir == DIRECTION_COUNT) {
+        if (here.dirsLeft == 0) {
             top--;
             continue;
         }
-        const int nx = here.px + cDirs[here.dir][0];
-        const int ny = here.py + cDirs[here.dir][1];
-        here.dir++;
+        const int dir = std::countr_zero(here.dirsLeft);
+        here.dirsLeft &= (uint8_t)(here.dirsLeft - 1);
+        const int nx = here.px + cDirs[dir][0];
+        const int ny = here.py + cDirs[dir][1];
         if (leavesTheLoopNow(nx, ny)) {
-            onLoop.column[nx] &= ~(1u << ny);
-            stack[top++] = {(uint8_t)nx, (uint8_t)ny, 0};
+            takeOff(nx, ny);
         }
     }
 }
