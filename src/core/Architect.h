@@ -37,6 +37,12 @@ inline bool cellInMapOpensForConnectivity(int x, int y) {
     constexpr unsigned opening = CONNECTIVITY_BLOCKS_MOVEMENT | CONNECTIVITY_MECHANISM;
     return !(bits & CONNECTIVITY_PATH_BLOCKING) || (bits & opening) == opening;
 }
+struct cellColumns;
+// The cells open for connectivity as cellInMapOpensForConnectivity tells them, bit y of column
+// x. Kept here and brought up to date from the terrain log at each call: the cells noted since
+// the last call are read again, every cell after a note of the whole map. Valid until the map
+// is next written.
+const cellColumns &openCellColumns();
 // The number of separate open arcs among the cell's eight neighbours.
 int16_t passableArcCount(int16_t x, int16_t y);
 // The cells open for connectivity noted once, for asking passableArcCount of many cells of a map

@@ -36,6 +36,39 @@ static bool cellIsOnLoop(int x, int y) {
     return coordinatesAreInMap(x, y) && (pmap[x][y].cellFlags & CELL_ON_LOOP);
 }
 
+namespace {
+
+// The answer openCellColumns keeps, and the log count it is up to date with.
+struct keptOpenCells {
+    bool made = false;
+    uint64_t loggedTo = 0;
+    cellColumns open;
+};
+keptOpenCells keptOpen;
+
+} // namespace
+
+const cellColumns &openCellColumns() {
+    if (!keptOpen.made || wholeMapWrittenSince(keptOpen.loggedTo)) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            uint32_t column = 0;
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                column |= (uint32_t)cellInMapOpensForConnectivity(x, y) << y;
+            }
+            keptOpen.open.column[x] = column;
+        }
+        keptOpen.made = true;
+    } else {
+        forEachCellWrittenSince(keptOpen.loggedTo, [](int16_t x, int16_t y) {
+            const uint32_t bit = 1u << y;
+            uint32_t &column = keptOpen.open.column[x];
+            column = cellInMapOpensForConnectivity(x, y) ? column | bit : column & ~bit;
+        });
+    }
+    keptOpen.loggedTo = terrainLogCount();
+    return keptOpen.open;
+}
+
 void zeroOutGrid(charGrid map) {
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -193,6 +226,19 @@ static unsigned cDirBitsOfSquare(unsigned square) {
     return bits;
 }
 
+// cDirBitsOfSquare for every square.
+static const uint8_t *cDirBitsTable() {
+    static const struct table {
+        uint8_t bits[512];
+        table() {
+            for (unsigned square = 0; square < 512; square++) {
+                bits[square] = (uint8_t)cDirBitsOfSquare(square);
+            }
+        }
+    } dirTable;
+    return dirTable.bits;
+}
+
 // leavesTheLoop for every square of loop cells.
 static const bool *leavesTheLoopTable() {
     static const struct table {
@@ -221,27 +267,33 @@ static void peelLoop(columnBits &onLoop, const bool *leaves, int px, int py) {
     if (!leavesTheLoopNow(px, py)) {
         return;
     }
+    // Each frame keeps the directions still to try whose neighbour was on the loop when the
+    // cell left it: peeling only takes cells off, so the others never leave it.
+    static const uint8_t *loopNeighbours = cDirBitsTable();
     struct frame {
         uint8_t px;
         uint8_t py;
-        uint8_t dir;
+        uint8_t dirsLeft;
     };
     frame stack[MAP_WIDTH * MAP_HEIGHT]; // left uninitialised, filled before it is read
     int top = 0;
-    onLoop.column[px] &= ~(1u << py);
-    stack[top++] = {(uint8_t)px, (uint8_t)py, 0};
+    const auto takeOff = [&](int x, int y) {
+        onLoop.column[x] &= ~(1u << y);
+        stack[top++] = {(uint8_t)x, (uint8_t)y, loopNeighbours[onLoop.square(x, y)]};
+    };
+    takeOff(px, py);
     while (top > 0) {
         frame &here = stack[top - 1];
-        if (here.dir == DIRECTION_COUNT) {
+        if (here.dirsLeft == 0) {
             top--;
             continue;
         }
-        const int nx = here.px + cDirs[here.dir][0];
-        const int ny = here.py + cDirs[here.dir][1];
-        here.dir++;
+        const int dir = std::countr_zero(here.dirsLeft);
+        here.dirsLeft &= (uint8_t)(here.dirsLeft - 1);
+        const int nx = here.px + cDirs[dir][0];
+        const int ny = here.py + cDirs[dir][1];
         if (leavesTheLoopNow(nx, ny)) {
-            onLoop.column[nx] &= ~(1u << ny);
-            stack[top++] = {(uint8_t)nx, (uint8_t)ny, 0};
+            takeOff(nx, ny);
         }
     }
 }
@@ -317,13 +369,19 @@ static const int8_t *arcCountTable() {
     return arcTable.arcs;
 }
 
-connectivitySnapshot::connectivitySnapshot() {
-    memset(open, 0, sizeof(open));
+// The open cells as bytes of a padded map, from the kept column bits.
+static void copyOpenCells(uint8_t *padded) {
+    const cellColumns &open = openCellColumns();
+    memset(padded, 0, PADDED_CELLS);
     for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            open[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
+        for (uint32_t bits = open.column[x]; bits; bits &= bits - 1) {
+            padded[paddedIndex(x, std::countr_zero(bits))] = 1;
         }
     }
+}
+
+connectivitySnapshot::connectivitySnapshot() {
+    copyOpenCells(open);
 }
 
 void connectivitySnapshot::noteCell(int x, int y) {
@@ -407,11 +465,7 @@ bool cardinalWalk::shuttingSplitsNeighbours(int cell) const {
 }
 
 void walkOpenCells(cardinalWalk *walk) {
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            walk->passable[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
-        }
-    }
+    copyOpenCells(walk->passable);
     walk->walk();
 }
 
@@ -798,16 +852,12 @@ int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegio
     static levelZones zones; // scratch, too large for the stack
     zones.count = 0;
     zones.zoned = cellColumns{};
-    cellColumns open, blocked, openUnblocked, joined;
+    const cellColumns &open = openCellColumns();
+    cellColumns blocked, openUnblocked, joined;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        uint32_t openBits = 0;
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            openBits |= (uint32_t)cellInMapOpensForConnectivity(x, y) << y;
-        }
         const uint32_t blockedBits = maskColumnCells(blockingMap[x]);
-        open.column[x] = openBits;
         blocked.column[x] = blockedBits;
-        openUnblocked.column[x] = openBits & ~blockedBits;
+        openUnblocked.column[x] = open.column[x] & ~blockedBits;
     }
 
     for (int x = 1; x < MAP_WIDTH - 1; x++) {

@@ -1,6 +1,7 @@
 // Dungeon features carried out on the map, and the autogenerators that scatter them over a level.
 #include "Architect.h"
 
+#include <bit>
 #include <cstring>
 
 #include "Cells.h"
@@ -26,17 +27,40 @@ constexpr int MAX_SWEEPS_WITHOUT_DECREMENT = 100;
 
 constexpr int32_t MAX_GAS_VOLUME = UINT16_MAX;
 
+// The columns of a spawn map that hold all its marks, from the first to the last.
+struct markedColumns {
+    int first;
+    int last;
+};
+
+// spawnMapDF on a spawn map whose marks all lie in the given columns: the columns its marks then
+// lie in.
+markedColumns spreadSpawnMap(int16_t x, int16_t y, int32_t spreadOnlyOnto,
+                             bool requireSpreadTerrain, int16_t startChance,
+                             int16_t chanceDecrement, charGrid spawnMap, markedColumns columns);
+// fillSpawnMap on a spawn map whose marks all lie in the given columns.
+bool fillSpawnMapColumns(int8_t layer, int32_t tile, charGrid spawnMap, markedColumns columns,
+                         bool belowPriority, bool refreshCell, bool overridePriority);
+
 bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
                   bool abortIfBlocking, int depth, int *followUpsLeft);
 
-// Whether the covered cells, made impassable, would split the level; one cell alone is answered
-// by the quicker test.
-bool spawnMapSplitsLevel(charGrid spawnMap) {
-    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
-    const int first = nextMarkedCell(spawnMap, 0);
-    if (first < CELLS && nextMarkedCell(spawnMap, first + 1) == CELLS) {
-        return cellBlockingDisconnectsLevel((int16_t)(first / MAP_HEIGHT),
-                                            (int16_t)(first % MAP_HEIGHT));
+// Whether the covered cells, all in the columns given, made impassable, would split the level;
+// one cell alone is answered by the quicker test.
+bool spawnMapSplitsLevel(charGrid spawnMap, markedColumns columns) {
+    int marked = 0;
+    int onlyX = 0;
+    uint32_t onlyMarks = 0;
+    for (int x = columns.first; x <= columns.last && marked < 2; x++) {
+        const uint32_t marks = maskColumnCells(spawnMap[x]);
+        if (marks) {
+            marked += cellCount(marks);
+            onlyX = x;
+            onlyMarks = marks;
+        }
+    }
+    if (marked == 1) {
+        return cellBlockingDisconnectsLevel((int16_t)onlyX, (int16_t)std::countr_zero(onlyMarks));
     }
     return levelIsDisconnectedWithBlockingMap(spawnMap, false) != 0;
 }
@@ -51,10 +75,10 @@ void applyPlayerCellEffects(int32_t tile) {
     }
 }
 
-// Empties the layers that a feature on `layer` clears in every covered cell; the gas layer is
-// never touched.
-void clearLayersUnder(const charGrid spawnMap, int32_t layer) {
-    for (int i = 0; i < MAP_WIDTH; i++) {
+// Empties the layers that a feature on `layer` clears in every covered cell, all of which lie in
+// the columns given; the gas layer is never touched.
+void clearLayersUnder(const charGrid spawnMap, markedColumns columns, int32_t layer) {
+    for (int i = columns.first; i <= columns.last; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
             if (!spawnMap[i][j]) {
                 continue;
@@ -117,8 +141,10 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
         message(feat.message, 0);
     }
 
-    // Each call has its own spawn map: the follow-ups below must not clear this one.
+    // Each call has its own spawn map: the follow-ups below must not clear this one. Its marks
+    // lie in the columns noted, all others being empty.
     charGrid spawnMap = {};
+    markedColumns columns = {x, x};
     const int32_t tile = feat.tileId;
     const bool blocking = abortIfBlocking && !(feat.featureFlags & SPAWN_NEVER_BLOCKS) &&
                           ((tile && (tileCatalog[tile].terrainFlags & TERRAIN_PATH_BLOCKING)) ||
@@ -135,9 +161,9 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
                 refreshDungeonCell(x, y);
             }
         } else {
-            spawnMapDF(x, y, feat.spreadOnlyOnto, feat.spreadOnlyOnto != 0, feat.startChance,
-                       feat.chanceDecrement, spawnMap);
-            if (blocking && spawnMapSplitsLevel(spawnMap)) {
+            columns = spreadSpawnMap(x, y, feat.spreadOnlyOnto, feat.spreadOnlyOnto != 0,
+                                     feat.startChance, feat.chanceDecrement, spawnMap, columns);
+            if (blocking && spawnMapSplitsLevel(spawnMap, columns)) {
                 if (refreshCell) {
                     applyPlayerCellEffects(tile);
                 }
@@ -146,9 +172,9 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
             if (feat.featureFlags & SPAWN_EVACUATE) {
                 evacuateCreatures(spawnMap);
             }
-            fillSpawnMap((int8_t)feat.layer, tile, spawnMap,
-                         (feat.featureFlags & SPAWN_BELOW_PRIORITY) != 0, refreshCell,
-                         (feat.featureFlags & SPAWN_OVERRIDES_PRIORITY) != 0);
+            fillSpawnMapColumns((int8_t)feat.layer, tile, spawnMap, columns,
+                                (feat.featureFlags & SPAWN_BELOW_PRIORITY) != 0, refreshCell,
+                                (feat.featureFlags & SPAWN_OVERRIDES_PRIORITY) != 0);
         }
     } else {
         spawnMap[x][y] = 1;
@@ -161,7 +187,7 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
     // cells is stale before any follow-up asks of it.
     openMapChanged();
     if (feat.featureFlags & SPAWN_CLEARS_LAYERS) {
-        clearLayersUnder(spawnMap, feat.layer);
+        clearLayersUnder(spawnMap, columns, feat.layer);
     }
     if ((feat.featureFlags & SPAWN_ALARM) && feat.radius) {
         aggravateMonsters(feat.radius, x, y, &gray);
@@ -184,7 +210,7 @@ bool spawnFeature(int16_t x, int16_t y, dungeonFeature &feat, bool refreshCell,
     if (feat.followUpFeature && depth < MAX_FOLLOW_UP_DEPTH) {
         dungeonFeature &next = dungeonFeatureCatalog[feat.followUpFeature];
         if (feat.featureFlags & SPAWN_FOLLOW_UP_EVERYWHERE) {
-            for (int16_t i = 0; i < MAP_WIDTH; i++) {
+            for (int16_t i = (int16_t)columns.first; i <= columns.last; i++) {
                 for (int16_t j = 0; j < MAP_HEIGHT; j++) {
                     if (spawnMap[i][j] && *followUpsLeft > 0) {
                         --*followUpsLeft;
@@ -217,9 +243,15 @@ bool spawnDungeonFeature(int16_t x, int16_t y, dungeonFeature *feature, bool ref
     return spawnFeature(x, y, *feature, refreshCell, abortIfBlocking, 0, &followUpsLeft);
 }
 
-void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpreadTerrain,
-                int16_t startChance, int16_t chanceDecrement, charGrid spawnMap) {
+namespace {
+
+// The rings are looked for in the marked columns only.
+markedColumns spreadSpawnMap(int16_t x, int16_t y, int32_t spreadOnlyOnto,
+                             bool requireSpreadTerrain, int16_t startChance,
+                             int16_t chanceDecrement, charGrid spawnMap, markedColumns columns) {
     spawnMap[x][y] = 1;
+    columns.first = x < columns.first ? x : columns.first;
+    columns.last = x > columns.last ? x : columns.last;
     if (startChance > 0) {
         heldGameplayStream draws; // the tests of the cells draw nothing
         int16_t chance = startChance;
@@ -231,10 +263,12 @@ void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpread
             grew = false;
             // The cells of the last ring in scan order, each as the scan reaches it: a cell that
             // this ring has taken over before its turn is no longer of the last ring. The map is
-            // stored column by column, so a search of its bytes meets them in that order.
+            // stored column by column, so a search of its bytes meets them in that order; the
+            // cells this ring takes are of the ring after, so the columns of the last ring end
+            // the search.
             const char *cells = &spawnMap[0][0];
-            const char *end = cells + MAP_WIDTH * MAP_HEIGHT;
-            for (const char *at = cells;
+            const char *end = cells + (columns.last + 1) * MAP_HEIGHT;
+            for (const char *at = cells + columns.first * MAP_HEIGHT;
                  (at = (const char *)memchr(at, generation - 1, (size_t)(end - at))) != nullptr;
                  at++) {
                 const int i = (int)(at - cells) / MAP_HEIGHT;
@@ -251,12 +285,14 @@ void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpread
                         (!cellHasTerrainFlag(nx, ny, TERRAIN_BLOCKS_SURFACE) || holdsSpreadTile) &&
                         draws.percent(chance)) {
                         spawnMap[nx][ny] = generation;
+                        columns.first = nx < columns.first ? nx : columns.first;
+                        columns.last = nx > columns.last ? nx : columns.last;
                         grew = true;
                     }
                 }
             }
             if (generation > 100) {
-                for (int i = 0; i < MAP_WIDTH; i++) {
+                for (int i = columns.first; i <= columns.last; i++) {
                     for (int j = 0; j < MAP_HEIGHT; j++) {
                         if (spawnMap[i][j] == generation) {
                             spawnMap[i][j] = 2;
@@ -275,62 +311,78 @@ void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpread
     if (requireSpreadTerrain && !cellHasTerrainType(x, y, spreadOnlyOnto)) {
         spawnMap[x][y] = 0;
     }
+    return columns;
 }
 
-bool fillSpawnMap(int8_t layer, int32_t tile, charGrid spawnMap, bool belowPriority,
-                  bool refreshCell, bool overridePriority) {
+bool fillSpawnMapColumns(int8_t layer, int32_t tile, charGrid spawnMap, markedColumns columns,
+                         bool belowPriority, bool refreshCell, bool overridePriority) {
     const tileType &newTile = tileCatalog[tile];
     bool changed = false;
-    // The marked cells in scan order; only the cell at hand changes its mark.
-    for (int marked = nextMarkedCell(spawnMap, 0); marked < MAP_WIDTH * MAP_HEIGHT;
-         marked = nextMarkedCell(spawnMap, marked + 1)) {
-        const int16_t i = (int16_t)(marked / MAP_HEIGHT);
-        const int16_t j = (int16_t)(marked % MAP_HEIGHT);
-        mapCell &cell = pmap[i][j];
-        const tileType &oldTile = tileCatalog[cell.terrainLayers[layer]];
-        if (cell.terrainLayers[layer] == tile ||
-            (!overridePriority && oldTile.layerPriority < newTile.layerPriority) ||
-            (layer == LAYER_SURFACE && cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_SURFACE)) ||
-            (belowPriority &&
-             tileCatalog[cell.terrainLayers[highestPriorityLayer(i, j, true)]].layerPriority <
-                 newTile.layerPriority)) {
-            spawnMap[i][j] = 0;
-            continue;
-        }
-        if ((newTile.terrainFlags & TERRAIN_FIRE) && !(oldTile.terrainFlags & TERRAIN_FIRE)) {
-            cell.cellFlags |= CELL_CAUGHT_FIRE;
-        }
-        if ((newTile.terrainFlags ^ oldTile.terrainFlags) & TERRAIN_PATH_BLOCKING) {
-            tavrin.loopMapOutdated = true;
-        }
-        cell.terrainLayers[layer] = tile;
-        noteTerrainWrite(i, j);
-        changed = true;
-
-        if (refreshCell) {
-            refreshDungeonCell(i, j);
-            if (player.location.x == i && player.location.y == j &&
-                player.status[STATUS_LEVITATING] <= 0) {
-                flavorMessage(tileFlavor(i, j));
+    // The marked cells in scan order; only the cell at hand changes its mark, so each column's
+    // marks are read once.
+    for (int16_t i = (int16_t)columns.first; i <= columns.last; i++) {
+        for (uint32_t marks = maskColumnCells(spawnMap[i]); marks; marks &= marks - 1) {
+            const int16_t j = (int16_t)std::countr_zero(marks);
+            mapCell &cell = pmap[i][j];
+            const tileType &oldTile = tileCatalog[cell.terrainLayers[layer]];
+            if (cell.terrainLayers[layer] == tile ||
+                (!overridePriority && oldTile.layerPriority < newTile.layerPriority) ||
+                (layer == LAYER_SURFACE && cellHasTerrainFlag(i, j, TERRAIN_BLOCKS_SURFACE)) ||
+                (belowPriority &&
+                 tileCatalog[cell.terrainLayers[highestPriorityLayer(i, j, true)]].layerPriority <
+                     newTile.layerPriority)) {
+                spawnMap[i][j] = 0;
+                continue;
             }
-            if (cell.cellFlags & CELL_HAS_MONSTER) {
-                creature *monst = monsterAtLoc(i, j);
-                if (monst) {
-                    applyInstantTileEffectsToCreature(monst);
-                    if (tavrin.gameEnded) {
-                        return true;
+            if ((newTile.terrainFlags & TERRAIN_FIRE) && !(oldTile.terrainFlags & TERRAIN_FIRE)) {
+                cell.cellFlags |= CELL_CAUGHT_FIRE;
+            }
+            if ((newTile.terrainFlags ^ oldTile.terrainFlags) & TERRAIN_PATH_BLOCKING) {
+                tavrin.loopMapOutdated = true;
+            }
+            cell.terrainLayers[layer] = tile;
+            noteTerrainWrite(i, j);
+            changed = true;
+
+            if (refreshCell) {
+                refreshDungeonCell(i, j);
+                if (player.location.x == i && player.location.y == j &&
+                    player.status[STATUS_LEVITATING] <= 0) {
+                    flavorMessage(tileFlavor(i, j));
+                }
+                if (cell.cellFlags & CELL_HAS_MONSTER) {
+                    creature *monst = monsterAtLoc(i, j);
+                    if (monst) {
+                        applyInstantTileEffectsToCreature(monst);
+                        if (tavrin.gameEnded) {
+                            return true;
+                        }
                     }
                 }
-            }
-            if ((newTile.terrainFlags & TERRAIN_FIRE) && (cell.cellFlags & CELL_HAS_ITEM)) {
-                item *theItem = itemAtLoc(i, j);
-                if (theItem && (theItem->flags & ITEM_FLAMMABLE)) {
-                    burnItem(theItem);
+                if ((newTile.terrainFlags & TERRAIN_FIRE) && (cell.cellFlags & CELL_HAS_ITEM)) {
+                    item *theItem = itemAtLoc(i, j);
+                    if (theItem && (theItem->flags & ITEM_FLAMMABLE)) {
+                        burnItem(theItem);
+                    }
                 }
             }
         }
     }
     return changed;
+}
+
+} // namespace
+
+void spawnMapDF(int16_t x, int16_t y, int32_t spreadOnlyOnto, bool requireSpreadTerrain,
+                int16_t startChance, int16_t chanceDecrement, charGrid spawnMap) {
+    spreadSpawnMap(x, y, spreadOnlyOnto, requireSpreadTerrain, startChance, chanceDecrement,
+                   spawnMap, {0, MAP_WIDTH - 1});
+}
+
+bool fillSpawnMap(int8_t layer, int32_t tile, charGrid spawnMap, bool belowPriority,
+                  bool refreshCell, bool overridePriority) {
+    return fillSpawnMapColumns(layer, tile, spawnMap, {0, MAP_WIDTH - 1}, belowPriority,
+                               refreshCell, overridePriority);
 }
 
 void evacuateCreatures(charGrid spawnMap) {
@@ -380,6 +432,11 @@ int16_t autoGeneratorCount(const autoGenerator &gen, int16_t depth) {
 }
 
 void runAutogenerators(bool machinePass) {
+    if (!machinePass) {
+        // The stages before this pass write the map without noting each cell, and the tests of
+        // whether a feature splits the level read the open cells kept from the log.
+        noteWholeMapWrite();
+    }
     const int16_t depth = tavrin.currentDepth;
     for (int i = 1; i < NUMBER_AUTOGENERATORS; i++) {
         const autoGenerator &gen = autoGeneratorCatalog[i];

@@ -72,27 +72,29 @@ private:
     uint64_t words[WORD_COUNT] = {};
 };
 
-// What one buildAMachine call works with; allocated zeroed by each call (but the copy of the
-// level) and freed on every way out.
+// What one buildAMachine call works with; allocated by each call and freed on every way out.
+// The lists start empty; the grids and the scratch lists are left uninitialised, each filled
+// before it is read (the interior by each try, the occupied cells before the features, the view
+// before the feature that asks it).
 struct machineWorkspace {
     charGrid interior;
     charGrid occupied;
     charGrid viewMap;
     // The level as it stood when the machine began to change it: allocated without being
     // zeroed when it is copied, as nothing reads it before.
-    mapCell (*levelBackup)[MAP_HEIGHT];
-    item *spawnedItems[MACHINE_SLOT_COUNT];
-    item *childItems[MACHINE_SLOT_COUNT];
-    creature *spawnedMonsters[MACHINE_SLOT_COUNT];
-    creature *childMonsters[MACHINE_SLOT_COUNT];
+    mapCell (*levelBackup)[MAP_HEIGHT] = nullptr;
+    item *spawnedItems[MACHINE_SLOT_COUNT] = {};
+    item *childItems[MACHINE_SLOT_COUNT] = {};
+    creature *spawnedMonsters[MACHINE_SLOT_COUNT] = {};
+    creature *childMonsters[MACHINE_SLOT_COUNT] = {};
     position gateSites[MAX_GATE_SITES];
-    int16_t distanceCounts[DISTANCE_BUCKETS];
+    int16_t distanceCounts[DISTANCE_BUCKETS] = {};
     int16_t rowOrder[MAP_HEIGHT];
     int16_t columnOrder[MAP_WIDTH];
     // The creatures that carry an item of the machine, with their items, in the order made.
     item *carriedItems[MACHINE_SLOT_COUNT];
     creature *carriers[MACHINE_SLOT_COUNT];
-    int16_t carrierCount;
+    int16_t carrierCount = 0;
 };
 
 // measureMachineDistances for an interior whose cells forEachInteriorCell(visit) visits.
@@ -217,7 +219,7 @@ public:
     machineBuilder(const blueprint *givenBlueprint, int16_t bpRow, int16_t originX, int16_t originY,
                    uint32_t requiredFlags, item *adoptedItem, item **parentSpawnedItems,
                    creature **parentSpawnedMonsters)
-        : ws(new machineWorkspace{}), distanceMap(allocGrid()), givenBlueprint(givenBlueprint),
+        : ws(new machineWorkspace), distanceMap(allocGrid()), givenBlueprint(givenBlueprint),
           bpRow(bpRow), originX(originX), originY(originY), requiredFlags(requiredFlags),
           adoptedItem(adoptedItem), parentSpawnedItems(parentSpawnedItems),
           parentSpawnedMonsters(parentSpawnedMonsters) {}
@@ -261,8 +263,12 @@ private:
     int16_t farBound = 0;
     creature *groupHead = nullptr;
     bool skipped[MAX_BLUEPRINT_FEATURES] = {};
-    // The interior's cells, once it is prepared.
+    // The interior's cells, once it is prepared, and the box round them.
     candidateCells interiorCells;
+    int16_t interiorLowX = MAP_WIDTH;
+    int16_t interiorHighX = -1;
+    int16_t interiorLowY = MAP_HEIGHT;
+    int16_t interiorHighY = -1;
     // Creatures that carried the just-spawned mark before this machine began: another's.
     std::vector<creature *> markedBefore;
 };
@@ -398,6 +404,10 @@ bool machineBuilder::build() {
             }
             interiorCells.add(i, j);
             interiorSize++;
+            interiorLowX = std::min(interiorLowX, (int16_t)i);
+            interiorHighX = std::max(interiorHighX, (int16_t)i);
+            interiorLowY = std::min(interiorLowY, (int16_t)j);
+            interiorHighY = std::max(interiorHighY, (int16_t)j);
             mapCell &cell = pmap[i][j];
             cell.cellFlags |= machineFlag;
             cell.machineId = (uint16_t)machineNumber;
@@ -557,6 +567,15 @@ bool machineBuilder::buildInstances(const blueprintFeature &feature, const int16
         }
     } else if (!(flags & (FEATURE_IN_WALLS | FEATURE_ANYWHERE_ON_LEVEL))) {
         interiorCells.forEach(ask);
+    } else if (!(flags & FEATURE_ANYWHERE_ON_LEVEL)) {
+        // A wall that qualifies lies beside the interior: one step round its box at most.
+        for (int16_t i = (int16_t)std::max(0, interiorLowX - 1);
+             i <= std::min(MAP_WIDTH - 1, interiorHighX + 1); i++) {
+            for (int16_t j = (int16_t)std::max(0, interiorLowY - 1);
+                 j <= std::min(MAP_HEIGHT - 1, interiorHighY + 1); j++) {
+                ask(i, j);
+            }
+        }
     } else {
         for (int16_t i = 0; i < MAP_WIDTH; i++) {
             for (int16_t j = 0; j < MAP_HEIGHT; j++) {

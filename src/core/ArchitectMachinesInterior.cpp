@@ -67,39 +67,53 @@ bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *co
                             const int16_t *rowOrder, int16_t size, uint32_t failFlags) {
     // The cells are taken distance by distance, each distance in the shuffled order. One pass in
     // that order sorts them into buckets by distance, in the same order within each bucket, so
-    // that the map need not be swept once for every distance.
+    // that the map need not be swept once for every distance. The buckets run to the farthest
+    // distance met.
     constexpr int DISTANCE_LIMIT = 1000;
     int16_t firstOfDistance[DISTANCE_LIMIT + 1];
-    position sorted[MAP_WIDTH * MAP_HEIGHT];
-    int16_t perDistance[DISTANCE_LIMIT] = {};
+    int16_t perDistance[DISTANCE_LIMIT]; // zeroed up to the farthest distance as it is met
+    // The sorted cells as x * MAP_HEIGHT + y; left uninitialised, filled before it is read.
+    uint16_t sorted[MAP_WIDTH * MAP_HEIGHT];
+    // The rows of each column that hold a cell to sort: the pass in the shuffled order looks
+    // at those alone.
+    uint32_t sortedRows[MAP_WIDTH];
+    int farthest = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
+        sortedRows[x] = 0;
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const int16_t d = distances[x][y];
             if (d >= 0 && d < DISTANCE_LIMIT) {
+                for (; farthest < d; farthest++) {
+                    perDistance[farthest + 1] = 0;
+                }
                 perDistance[d]++;
+                sortedRows[x] |= 1u << y;
             }
         }
     }
     firstOfDistance[0] = 0;
-    for (int k = 0; k < DISTANCE_LIMIT; k++) {
+    for (int k = 0; k <= farthest; k++) {
         firstOfDistance[k + 1] = (int16_t)(firstOfDistance[k] + perDistance[k]);
         perDistance[k] = firstOfDistance[k];
     }
     for (int i = 0; i < MAP_WIDTH; i++) {
+        const int16_t x = columnOrder[i];
+        if (!sortedRows[x]) {
+            continue;
+        }
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            const int16_t x = columnOrder[i];
             const int16_t y = rowOrder[j];
-            const int16_t d = distances[x][y];
-            if (d >= 0 && d < DISTANCE_LIMIT) {
-                sorted[perDistance[d]++] = {x, y};
+            if ((sortedRows[x] >> y) & 1) {
+                sorted[perDistance[distances[x][y]]++] = (uint16_t)(x * MAP_HEIGHT + y);
             }
         }
     }
-    const int16_t total = firstOfDistance[DISTANCE_LIMIT];
+    const int16_t total = firstOfDistance[farthest + 1];
     for (int16_t n = 0; n < total && n < size; n++) {
-        const position cell = sorted[n];
-        interior[cell.x][cell.y] = true;
-        if (pmap[cell.x][cell.y].cellFlags & failFlags) {
+        const int x = sorted[n] / MAP_HEIGHT;
+        const int y = sorted[n] % MAP_HEIGHT;
+        interior[x][y] = true;
+        if (pmap[x][y].cellFlags & failFlags) {
             return false;
         }
     }
@@ -119,12 +133,10 @@ bool interiorMeetsBlockingRules(charGrid interior, uint32_t flags) {
 
 namespace {
 
-// The same test as the map analysis makes for cells that floods pass through.
-bool openForConnectivity(int x, int y) {
-    if (!coordinatesAreInMap(x, y)) {
-        return false;
-    }
-    return cellInMapOpensForConnectivity(x, y);
+// The same test as the map analysis makes for cells that floods pass through, read from the
+// open cells as openCellColumns gives them.
+bool openForConnectivity(const cellColumns &open, int x, int y) {
+    return coordinatesAreInMap(x, y) && ((open.column[x] >> y) & 1);
 }
 
 // The cells the walks below have taken.
@@ -144,7 +156,7 @@ int cellsTakenBy(const int *tail, int walkCount) {
 // cells while another is apart from it (a split): closing off a small pocket costs the walk of
 // the pocket, not of the rest of the level. The number of cells the walks took is added to
 // *cellsTaken.
-bool closingSplitsNeighbours(int16_t x, int16_t y, int *cellsTaken) {
+bool closingSplitsNeighbours(const cellColumns &open, int16_t x, int16_t y, int *cellsTaken) {
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     constexpr uint8_t CLOSED = 0xFF;
     // Marks of the walks: a cell is seen (tested, and taken if open) when its mark equals the
@@ -167,7 +179,7 @@ bool closingSplitsNeighbours(int16_t x, int16_t y, int *cellsTaken) {
     for (int dir = 0; dir < 4; dir++) {
         const int nx = x + nbDirs[dir][0];
         const int ny = y + nbDirs[dir][1];
-        if (openForConnectivity(nx, ny)) {
+        if (openForConnectivity(open, nx, ny)) {
             seen[nx][ny] = walks;
             takenBy[nx][ny] = (uint8_t)walkCount;
             joinedTo[walkCount] = walkCount;
@@ -205,7 +217,7 @@ bool closingSplitsNeighbours(int16_t x, int16_t y, int *cellsTaken) {
                 }
                 if (seen[nx][ny] != walks) {
                     seen[nx][ny] = walks; // a closed cell too, so that it is tested once
-                    if (openForConnectivity(nx, ny)) {
+                    if (openForConnectivity(open, nx, ny)) {
                         takenBy[nx][ny] = (uint8_t)walk;
                         queue[walk][tail[walk]++] = (uint16_t)(nx * MAP_HEIGHT + ny);
                     } else {
@@ -248,9 +260,9 @@ struct keptOpenMapWalk {
 };
 keptOpenMapWalk keptWalk;
 
-bool closingSplitsNeighboursOfHeldMap(int16_t x, int16_t y) {
+bool closingSplitsNeighboursOfHeldMap(const cellColumns &open, int16_t x, int16_t y) {
     if (!keptWalk.walked && keptWalk.cellsTaken < CELLS_TAKEN_BEFORE_WALK) {
-        return closingSplitsNeighbours(x, y, &keptWalk.cellsTaken);
+        return closingSplitsNeighbours(open, x, y, &keptWalk.cellsTaken);
     }
     if (!keptWalk.walked) {
         walkOpenCells(&keptWalk.walk);
@@ -278,23 +290,25 @@ void openMapChanged() {
 }
 
 bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
-    if (!openForConnectivity(x, y)) {
+    const cellColumns &open = openCellColumns();
+    if (!openForConnectivity(open, x, y)) {
         return false; // a cell closed already splits nothing
     }
     // Walk the eight neighbours in circular order: neighbours next to each other in that order
     // touch. When every open side neighbour lies on one run of open neighbours, they stay joined
     // around the cell and closing it splits nothing.
-    bool open[DIRECTION_COUNT];
+    bool openAround[DIRECTION_COUNT];
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        open[dir] = openForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1]);
+        openAround[dir] = openForConnectivity(open, x + cDirs[dir][0], y + cDirs[dir][1]);
     }
     int runsWithSides = 0;
     for (int start = 0; start < DIRECTION_COUNT; start++) {
-        if (!open[start] || open[(start + DIRECTION_COUNT - 1) % DIRECTION_COUNT]) {
+        if (!openAround[start] || openAround[(start + DIRECTION_COUNT - 1) % DIRECTION_COUNT]) {
             continue; // not the first cell of a run
         }
         bool hasSide = false;
-        for (int dir = start; open[dir % DIRECTION_COUNT] && dir < start + DIRECTION_COUNT; dir++) {
+        for (int dir = start; openAround[dir % DIRECTION_COUNT] && dir < start + DIRECTION_COUNT;
+             dir++) {
             hasSide = hasSide || (cDirs[dir % DIRECTION_COUNT][0] == 0 ||
                                   cDirs[dir % DIRECTION_COUNT][1] == 0);
         }
@@ -302,17 +316,17 @@ bool cellBlockingDisconnectsLevel(int16_t x, int16_t y) {
     }
     bool allOpen = true;
     for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        allOpen = allOpen && open[dir];
+        allOpen = allOpen && openAround[dir];
     }
     if (allOpen || runsWithSides <= 1) {
         return false;
     }
     if (x >= 2 && y >= 2 && x < MAP_WIDTH - 2 && y < MAP_HEIGHT - 2) {
         if (keptWalk.holds > 0) {
-            return closingSplitsNeighboursOfHeldMap(x, y);
+            return closingSplitsNeighboursOfHeldMap(open, x, y);
         }
         int cellsTaken = 0;
-        return closingSplitsNeighbours(x, y, &cellsTaken);
+        return closingSplitsNeighbours(open, x, y, &cellsTaken);
     }
     charGrid blockingMap = {};
     blockingMap[x][y] = 1;

@@ -12,6 +12,7 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "Math.h"
+#include "TerrainLog.h"
 #include "support/MapFixture.h"
 
 namespace {
@@ -708,6 +709,55 @@ TEST_F(ArchitectAnalysisTest, ASnapshotCountsTheArcsPassableArcCountCounts) {
                 const int y = rand_range(0, MAP_HEIGHT - 1);
                 placeRandomTile(x, y);
                 snapshot.noteCell(x, y);
+            }
+        }
+    }
+}
+
+// The kept open cells are the plain rule's on random maps, after random changes of every layer
+// (the edges among them) asked one at a time or many together, and after notes of the whole map.
+TEST_F(ArchitectAnalysisTest, TheKeptOpenCellsAreThePlainRule) {
+    const int32_t tiles[] = {TILE_FLOOR,       TILE_WALL, TILE_GRANITE,    TILE_SECRET_DOOR,
+                             TILE_LOCKED_DOOR, TILE_DOOR, TILE_DEEP_WATER, TILE_NOTHING};
+    std::mt19937 random(31);
+    const auto placeRandomLayers = [&](int x, int y) {
+        for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+            setTile(x, y, (dungeonLayers)layer,
+                    random() % 3 ? tiles[random() % 8] : (int32_t)(random() % NUMBER_TILETYPES));
+        }
+    };
+    const auto plainOpen = [](int x, int y) {
+        return !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
+               (cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT) &&
+                cellHasTMFlag(x, y, MECH_CONNECTIVITY_MASK));
+    };
+    for (int map = 0; map < 12; map++) {
+        if (map % 3 == 0) {
+            clearMapToGranite(); // the whole map noted
+        } else if (map % 3 == 1) {
+            noteWholeMapWrite();
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (random() % 4 == 0) {
+                    placeRandomLayers(x, y);
+                }
+            }
+        }
+        for (int round = 0; round < 8; round++) {
+            const cellColumns &open = openCellColumns();
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                ASSERT_EQ(open.column[x] & ~COLUMN_BITS, 0u) << "map " << map << " column " << x;
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    ASSERT_EQ(((open.column[x] >> y) & 1) != 0, plainOpen(x, y))
+                        << "map " << map << " round " << round << " at " << x << "," << y;
+                }
+            }
+            const int changes = round % 4 == 0 ? 1 : (int)(random() % 300);
+            for (int change = 0; change < changes; change++) {
+                const int x = random() % 5 == 0 ? (random() % 2 ? 0 : MAP_WIDTH - 1)
+                                                : (int)(random() % MAP_WIDTH);
+                placeRandomLayers(x, (int)(random() % MAP_HEIGHT));
             }
         }
     }

@@ -2,7 +2,10 @@
 // the level apart, gas, follow-ups, cleared layers, evacuation, and the autogenerator count.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
@@ -91,6 +94,69 @@ TEST_F(ArchitectFeaturesTest, AFeatureThatWouldCutTheLevelIsRefusedOnlyWhenAsked
     EXPECT_TRUE(spawnDungeonFeature(15, 7, &dungeonFeatureCatalog[TEST_ROW_A], false, false));
     EXPECT_EQ(pmap[15][7].terrainLayers[LAYER_DUNGEON], TILE_WALL);
     EXPECT_TRUE(tavrin.loopMapOutdated);
+}
+
+// A feature covers the cells that its area, grown and filled over the whole map, covers, with
+// the same draws and the same refusals: origins all over the map, the edges among them, on rough
+// maps where the area runs into granite and into cells that refuse its tile.
+TEST_F(ArchitectFeaturesTest, AFeatureCoversWhatItsAreaGrownOverTheWholeMapCovers) {
+    std::mt19937 random(11);
+    int refused = 0;
+    for (int round = 0; round < 120; round++) {
+        const uint32_t mapSeed = (uint32_t)random();
+        const auto drawRoughMap = [mapSeed] {
+            std::mt19937 cells(mapSeed);
+            clearMapToGranite();
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (cells() % 6) {
+                        setTile(x, y, LAYER_DUNGEON, TILE_FLOOR);
+                    }
+                    if (cells() % 8 == 0) {
+                        setTile(x, y, LAYER_SURFACE, TILE_GRASSY_FUNGUS);
+                    }
+                }
+            }
+        };
+        const int16_t x = (int16_t)(random() % 4 == 0 ? (random() % 2 ? 0 : MAP_WIDTH - 1)
+                                                      : random() % MAP_WIDTH);
+        const int16_t y = (int16_t)(random() % MAP_HEIGHT);
+        const int kind = (int)(random() % 3);
+        const int32_t layer = kind == 0 ? LAYER_SURFACE : LAYER_DUNGEON;
+        const int32_t tile = kind == 0 ? TILE_GRASSY_FUNGUS : (kind == 1 ? TILE_CARPET : TILE_WALL);
+        const bool blocking = kind == 2;
+        const int16_t startChance = (int16_t)(40 + random() % 61);
+        const int16_t decrement = (int16_t)(random() % 5 == 0 ? 0 : 1 + random() % 20);
+        const uint64_t drawSeed = random();
+
+        drawRoughMap();
+        seedRandomGenerator(drawSeed);
+        uint32_t before = randomNumbersGenerated;
+        charGrid area = {};
+        spawnMapDF(x, y, 0, false, startChance, decrement, area);
+        const bool cuts = blocking && levelIsDisconnectedWithBlockingMap(area, false);
+        if (!cuts) {
+            fillSpawnMap((int8_t)layer, tile, area, false, false, false);
+        }
+        const uint32_t plainDraws = randomNumbersGenerated - before;
+        const mapSnapshot plain = snapshotMap();
+        refused += cuts;
+
+        drawRoughMap();
+        seedRandomGenerator(drawSeed);
+        before = randomNumbersGenerated;
+        level.setFeature(TEST_ROW_A, {.tileId = tile,
+                                      .layer = layer,
+                                      .startChance = startChance,
+                                      .chanceDecrement = decrement});
+        EXPECT_EQ(spawnDungeonFeature(x, y, &dungeonFeatureCatalog[TEST_ROW_A], false, blocking),
+                  !cuts)
+            << "round " << round;
+        EXPECT_EQ(randomNumbersGenerated - before, plainDraws) << "round " << round;
+        const std::vector<std::string> differences = differencesFrom(plain);
+        ASSERT_TRUE(differences.empty()) << "round " << round << ": " << differences.front();
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // A feature that closes a cell of a ring corridor is let through on a held map, after enough

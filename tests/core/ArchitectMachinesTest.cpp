@@ -198,6 +198,56 @@ TEST_F(ArchitectMachinesTest, FeatureCandidatesAreThePlainRules) {
     EXPECT_GT(candidates, 10000);
 }
 
+// A feature in the walls that goes everywhere stands in every wall beside the interior but the
+// origin: rooms with pillars, interiors of every size, the room's own walls among them.
+TEST_F(ArchitectMachinesTest, AWallFeatureEverywhereStandsInEveryWallBesideTheInterior) {
+    int walls = 0;
+    for (uint64_t seed = 1; seed <= 30; seed++) {
+        clearMapToGranite();
+        SetUp();
+        seedRandomGenerator(seed);
+        for (int x = 10; x < 31; x++) {
+            for (int y = 5; y < 16; y++) {
+                if ((x != ORIGIN_X || y != ORIGIN_Y) && rand_percent(15)) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_GRANITE);
+                }
+            }
+        }
+        const blueprint bp = areaBlueprint(
+            (int16_t)rand_range(5, 200), {{.tileId = TILE_TORCH_WALL,
+                                           .layer = LAYER_DUNGEON,
+                                           .featureFlags = FEATURE_IN_WALLS | FEATURE_EVERYWHERE}});
+        bool blocked[MAP_WIDTH][MAP_HEIGHT];
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                blocked[x][y] = blocksMovement(x, y);
+            }
+        }
+        const int16_t number = (int16_t)(tavrin.lastMachineNumber + 1);
+        if (!buildAMachineFromBlueprint(&bp, ORIGIN_X, ORIGIN_Y, nullptr, nullptr, nullptr)) {
+            continue; // the interior would cut the room apart
+        }
+        const auto inInterior = [number, &blocked](int x, int y) {
+            return coordinatesAreInMap(x, y) && !blocked[x][y] && pmap[x][y].machineId == number;
+        };
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                bool beside = false;
+                for (int dir = 0; dir < 4; dir++) {
+                    const int nx = x + nbDirs[dir][0];
+                    const int ny = y + nbDirs[dir][1];
+                    beside = beside || (inInterior(nx, ny) && (nx != ORIGIN_X || ny != ORIGIN_Y));
+                }
+                const bool expected = blocked[x][y] && beside;
+                ASSERT_EQ(pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_TORCH_WALL, expected)
+                    << "seed " << seed << " at " << x << "," << y;
+                walls += expected;
+            }
+        }
+    }
+    EXPECT_GT(walls, 300);
+}
+
 // A machine's distances from its origin decide every candidate as the full walk's do. On rough
 // maps of floor, walls, water and doors, an interior of cells near a random origin (now and then
 // with a cell the origin cannot reach): the interior's distances are the full walk's, any other

@@ -4,6 +4,7 @@
 #include "Architect.h"
 #include "Grid.h"
 #include "Math.h"
+#include "TerrainLog.h"
 
 void seedLevel(uint64_t seed, int16_t depth) {
     tavrin.currentRandomStream = RNG_GAMEPLAY;
@@ -17,6 +18,7 @@ void digTerrainStages() {
     designAndFillLakes();
     removeDiagonalOpenings();
     finishLevelTerrain();
+    noteWholeMapWrite(); // as digDungeon does after the stages that write without noting
 }
 
 levelRecordsFixture::levelRecordsFixture(uint64_t seed) : previous(levels) {
