@@ -433,6 +433,51 @@ TEST_F(TimeTest, TheMonsterLoopSurvivesCreaturesLeavingAndJoiningTheList) {
     removeCreature(&elsewhere, rat);
 }
 
+// The monsters whose countdown another's turn ends: the one after it in the list acts in the
+// same pass, the one before it in the next step of the clock, and none is counted down twice.
+creature *hastenedMonsters[2] = {};
+
+TEST_F(TimeTest, AMonsterWhoseCountdownEndsDuringThePassActsWhenThePassReachesIt) {
+    game.placePlayer(8, 6);
+    creature *jackal = game.addMonster(12, 6, MONSTER_JACKAL);
+    creature *rat = game.addMonster(11, 6, MONSTER_RAT);
+    creature *kobold = game.addMonster(10, 6, MONSTER_KOBOLD); // list order: kobold, rat, jackal
+    kobold->ticksToNextTurn = 30;
+    rat->ticksToNextTurn = 10;
+    jackal->ticksToNextTurn = 60;
+    hastenedMonsters[0] = kobold;
+    hastenedMonsters[1] = jackal;
+    turnCalls.monstersTurn = [](creature *monst) {
+        turnLog.push_back("monstersTurn " + std::string(monst->typeData.name) + " " +
+                          std::to_string(monst->ticksToNextTurn));
+        monst->ticksToNextTurn = 100;
+        for (creature *&hastened : hastenedMonsters) {
+            if (hastened != nullptr && hastened != monst) {
+                hastened->ticksToNextTurn = 0;
+                hastened = nullptr;
+            }
+        }
+    };
+    player.ticksToNextTurn = 40;
+
+    playerTurnEnded();
+
+    std::vector<std::string> turns;
+    for (const std::string &entry : turnLog) {
+        if (entry.rfind("monstersTurn", 0) == 0) {
+            turns.push_back(entry);
+        }
+    }
+    // The clock steps 10 ticks to the rat, whose turn ends both countdowns; the jackal comes
+    // after it in that pass, the kobold in the next step, which takes no time.
+    const std::vector<std::string> expected = {"monstersTurn rat 0", "monstersTurn jackal 0",
+                                               "monstersTurn kobold 0"};
+    EXPECT_EQ(turns, expected);
+    EXPECT_EQ(kobold->ticksToNextTurn, 100 - 30);
+    EXPECT_EQ(rat->ticksToNextTurn, 100 - 30);
+    EXPECT_EQ(jackal->ticksToNextTurn, 100 - 30);
+}
+
 TEST_F(TimeTest, AMonsterThatLeavesDuringItsTurnGetsNoGradualEffects) {
     game.placePlayer(8, 6);
     creature *rat = game.addMonster(10, 6, MONSTER_RAT);
