@@ -451,10 +451,10 @@ static bool monstersAct(int16_t soonest, monsterPass &pass) {
 // Runs the clock until the player may act; false when the game ended.
 static bool timePasses(bool *paused) {
     while (player.ticksToNextTurn > 0) {
-        // The living creatures are taken for the pass, and the soonest turn among them found, in
-        // one walk. Nothing comes between that, the countdown and the pass, unless the
-        // environment's update does: then the countdown is the pass's, and another pass is
-        // taken after the update.
+        // One walk takes the living creatures for the pass and finds the soonest turn among them.
+        // Nothing comes between it, the countdown and the pass unless the environment's update
+        // is due: then the creatures are counted down all the same, and the pass that follows
+        // the update is taken afresh.
         int16_t soonestTurn = SOONEST_EVENT_LIMIT;
         monsterPass pass([&soonestTurn](const creature *monst) {
             if (monst->ticksToNextTurn < soonestTurn) {
