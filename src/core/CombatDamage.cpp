@@ -685,6 +685,14 @@ const color *messageColorFromVictim(const creature *monst) {
     return &white;
 }
 
+// Whether the four status slots from `first` on all hold 0, read as one word.
+static bool fourSlotsEmpty(const int16_t *first) {
+    uint64_t word;
+    static_assert(sizeof word == 4 * sizeof *first);
+    std::memcpy(&word, first, sizeof word);
+    return word == 0;
+}
+
 // Each slot acts on the tick that brings it from above 0 to 0, never on a slot that was
 // already empty. A death by fire, poison or the end of a lifespan ends the tick whether the
 // player saw it or not, so a creature that died makes no submerging roll.
@@ -694,6 +702,12 @@ void decrementMonsterStatus(creature *monst) {
 
     const uint32_t behaviors = monst->typeData.behaviorFlags;
     for (int slot = 0; slot < STATUS_COUNT; slot++) {
+        // Most slots are empty: four that are, as they stand when the walk reaches them, are
+        // passed over at once, as each of them would be.
+        if (slot % 4 == 0 && slot + 4 <= STATUS_COUNT && fourSlotsEmpty(&monst->status[slot])) {
+            slot += 3;
+            continue;
+        }
         int16_t &status = monst->status[slot];
         if (status <= 0) {
             continue;

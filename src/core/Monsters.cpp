@@ -56,6 +56,13 @@ static uint32_t packedPosition(position cell) {
 
 keptOccupantMap keptOccupants;
 
+void startOccupantEra() {
+    keptOccupants.list = monsters;
+    keptOccupants.removals = creatureListRemovals;
+    keptOccupants.insertions = creatureListInsertions;
+    keptOccupants.era++;
+}
+
 creature *monsterAtOccupiedLocByWalk(int x, int y) {
     if (player.location.x == x && player.location.y == y) {
         return &player;
@@ -64,12 +71,7 @@ creature *monsterAtOccupiedLocByWalk(int x, int y) {
         return nullptr;
     }
     // A new era when the list or its nodes have changed since the last look.
-    if (!keptOccupants.current()) {
-        keptOccupants.list = monsters;
-        keptOccupants.removals = creatureListRemovals;
-        keptOccupants.insertions = creatureListInsertions;
-        keptOccupants.era++;
-    }
+    keepOccupantsCurrent();
     // The first living creature there: the location is tested before the flags, which lie in
     // another cache line, so that a walk past others reads one line of each, and both its
     // coordinates are compared at once.

@@ -75,17 +75,38 @@ struct keptOccupantMap {
 extern keptOccupantMap keptOccupants;
 // monsterAtOccupiedLoc without a kept answer: the walk of `monsters`, whose find is kept.
 creature *monsterAtOccupiedLocByWalk(int x, int y);
+// Starts a new era of keptOccupants for `monsters` as its nodes stand now.
+void startOccupantEra();
+// Starts a new era of keptOccupants unless the running one is current; `monsters` is a list.
+inline void keepOccupantsCurrent() {
+    if (!keptOccupants.current()) {
+        startOccupantEra();
+    }
+}
+
+// The living monster kept for (x, y) in the running era, for a caller that knows the era is
+// current (it has made it so, and no node has been linked or unlinked since); none if the cell
+// has no answer of this era or the kept monster has moved off or died. The kept map never holds
+// the player.
+inline creature *keptOccupantInCurrentEra(int x, int y) {
+    const keptOccupantCell &kept = keptOccupants.cells[x][y];
+    if (kept.era != keptOccupants.era) {
+        return nullptr;
+    }
+    creature *monst = kept.monst;
+    if (monst->location.x != x || monst->location.y != y || (monst->bookkeepingFlags & MARK_DIED)) {
+        return nullptr;
+    }
+    return monst;
+}
 
 // The player or the active monster at (x, y), on a cell whose flags say someone is there.
 inline creature *monsterAtOccupiedLoc(int x, int y) {
     if (player.location.x == x && player.location.y == y) {
         return &player;
     }
-    const keptOccupantCell &kept = keptOccupants.cells[x][y];
-    if (kept.era == keptOccupants.era && keptOccupants.current()) {
-        creature *monst = kept.monst;
-        if (monst->location.x == x && monst->location.y == y &&
-            !(monst->bookkeepingFlags & MARK_DIED)) {
+    if (keptOccupants.cells[x][y].era == keptOccupants.era && keptOccupants.current()) {
+        if (creature *monst = keptOccupantInCurrentEra(x, y)) {
             return monst;
         }
     }

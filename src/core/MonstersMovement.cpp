@@ -52,6 +52,11 @@ static bool hittableInWalls(const creature *monst) {
 }
 
 bool canPass(creature *mover, creature *blocker) {
+    // Only the blocker's leader, or a stronger creature, may pass: most blockers are passed over
+    // here, before the tests below, which only read.
+    if (blocker->leader != mover && blocker->health >= mover->health) {
+        return false;
+    }
     if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
         blocker->status[STATUS_PARALYZED] || blocker->status[STATUS_ENTRANCED] ||
         mover->status[STATUS_ENTRANCED] ||

@@ -77,13 +77,23 @@ bool anyMonsterFlaggedCellAround(position at, int16_t reach, visitor visit) {
 
 // Whether the test accepts a living monster within `reach` of `at` but not on it. The monsters
 // are found through the flags of the cells around `at`: every living monster of `monsters`
-// stands on a cell that carries the flag, no two share a cell, and the one on a flagged cell
-// is monsterAtLoc's. They are handed to the test in the order of the cells, not of the list,
-// so the test must draw nothing and change nothing; it stops at the first one accepted.
+// stands on a cell that carries the flag, no two living creatures share a cell, and the one on
+// a flagged cell is monsterAtLoc's. They are handed to the test in the order of the cells, not
+// of the list, so the test must draw nothing and change nothing; it stops at the first one
+// accepted.
 template <typename test>
 bool anyMonsterAround(position at, int16_t reach, test accepts) {
+    if (!monsters) {
+        return false;
+    }
+    // As the test changes nothing, the era made current here stays so through the walk. A kept
+    // monster standing on the cell is monsterAtLoc's answer: the player cannot stand there too.
+    keepOccupantsCurrent();
     return anyMonsterFlaggedCellAround(at, reach, [&](int x, int y) {
-        const creature *monst = monsterAtOccupiedLoc(x, y);
+        const creature *monst = keptOccupantInCurrentEra(x, y);
+        if (!monst) {
+            monst = monsterAtOccupiedLocByWalk(x, y);
+        }
         return monst && monst != &player && accepts(monst);
     });
 }

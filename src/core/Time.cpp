@@ -181,6 +181,25 @@ public:
         return nullptr;
     }
 
+    // Counts every creature taken down by `ticks`, for a pass that has not begun, and moves it on
+    // to the first creature whose countdown has run out: until that one acts nothing changes, so
+    // a pass that wants only such creatures would pass over those before it.
+    void countDownToFirstDue(int16_t ticks) {
+        const size_t count = creatures.size();
+        size_t i = 0;
+        for (; i < count; i++) {
+            creature *monst = creatures[i];
+            monst->ticksToNextTurn = (int16_t)(monst->ticksToNextTurn - ticks);
+            if (monst->ticksToNextTurn <= 0) {
+                break;
+            }
+        }
+        index = i;
+        for (i++; i < count; i++) {
+            creatures[i]->ticksToNextTurn = (int16_t)(creatures[i]->ticksToNextTurn - ticks);
+        }
+    }
+
     // Whether `monsters` still holds a creature that the pass took.
     bool holds(const creature *monst) const {
         return (monsters == list && creatureListRemovals == removals) || listHolds(monsters, monst);
@@ -329,14 +348,9 @@ static bool anyFleeingMonsterInView() {
     return false;
 }
 
-// The time until the next event: a monster's turn, the environment or the player's turn.
-static int16_t soonestEvent() {
-    int16_t soonest = SOONEST_EVENT_LIMIT;
-    forEachLivingMonster([&soonest](const creature *monst) {
-        if (monst->ticksToNextTurn < soonest) {
-            soonest = monst->ticksToNextTurn;
-        }
-    });
+// The time until the next event: the soonest monster's turn, the environment or the player's
+// turn.
+static int16_t soonestEvent(int16_t soonest) {
     const int16_t nearer = tavrin.ticksUntilEnvironmentUpdate < player.ticksToNextTurn
                                ? tavrin.ticksUntilEnvironmentUpdate
                                : player.ticksToNextTurn;
@@ -437,24 +451,30 @@ static bool monstersAct(int16_t soonest, monsterPass &pass) {
 // Runs the clock until the player may act; false when the game ended.
 static bool timePasses(bool *paused) {
     while (player.ticksToNextTurn > 0) {
-        const int16_t soonest = soonestEvent();
-        const auto countDown = [soonest](creature *monst) { monst->ticksToNextTurn -= soonest; };
+        // One walk takes the living creatures for the pass and finds the soonest turn among them.
+        // Nothing comes between it, the countdown and the pass unless the environment's update
+        // is due: then the creatures are counted down all the same, and the pass that follows
+        // the update is taken afresh.
+        int16_t soonestTurn = SOONEST_EVENT_LIMIT;
+        monsterPass pass([&soonestTurn](const creature *monst) {
+            if (monst->ticksToNextTurn < soonestTurn) {
+                soonestTurn = monst->ticksToNextTurn;
+            }
+        });
+        const int16_t soonest = soonestEvent(soonestTurn);
+        pass.countDownToFirstDue(soonest);
         const int16_t environment = (int16_t)(tavrin.ticksUntilEnvironmentUpdate - soonest);
         if (environment <= 0) {
-            forEachLivingMonster(countDown);
             tavrin.ticksUntilEnvironmentUpdate = (int16_t)(environment + TICKS_PER_TURN);
             if (!environmentUpdate(paused)) {
                 return false;
             }
-            monsterPass pass;
-            if (!monstersAct(soonest, pass)) {
+            monsterPass afterUpdate;
+            if (!monstersAct(soonest, afterUpdate)) {
                 return false;
             }
         } else {
-            // Nothing comes between the countdown and the monsters' pass, so the pass counts
-            // down each creature as it takes it.
             tavrin.ticksUntilEnvironmentUpdate = environment;
-            monsterPass pass(countDown);
             if (!monstersAct(soonest, pass)) {
                 return false;
             }

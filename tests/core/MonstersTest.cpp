@@ -125,6 +125,31 @@ creature *firstLivingCreatureAt(position cell) {
     return nullptr;
 }
 
+// The living monsters of `monsters` near the cell and not on it, found by the plain walk: what
+// anyMonsterAround must hand over, in any order.
+std::vector<const creature *> livingMonstersAround(position at, int16_t reach) {
+    std::vector<const creature *> near;
+    for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+        const creature *monst = nextCreature(&it);
+        const int16_t distance = distanceBetween(at.x, at.y, monst->location.x, monst->location.y);
+        if (distance > 0 && distance <= reach) {
+            near.push_back(monst);
+        }
+    }
+    std::sort(near.begin(), near.end());
+    return near;
+}
+
+std::vector<const creature *> handedByAnyMonsterAround(position at, int16_t reach) {
+    std::vector<const creature *> handed;
+    EXPECT_FALSE(anyMonsterAround(at, reach, [&](const creature *monst) {
+        handed.push_back(monst);
+        return false;
+    }));
+    std::sort(handed.begin(), handed.end());
+    return handed;
+}
+
 // Every cell of the map asked in turn, so that what monsterAtLoc kept from earlier looks is
 // tried against the walk.
 void expectEveryCellAgreesWithTheWalk(int step) {
@@ -141,7 +166,8 @@ void expectEveryCellAgreesWithTheWalk(int step) {
 // flag off the old cell, on at the new, which no other monster holds), die, step onto the
 // dead, come back to life,
 // arrive at the head of the list and are unlinked; the player moves, and `monsters` becomes
-// another list for a while. After each change every cell is asked again.
+// another list for a while. After each change the monsters around a few cells are asked for, and
+// then every cell again.
 TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRandomChanges) {
     openTheWholeMap();
     std::mt19937 random(20261227);
@@ -235,6 +261,10 @@ TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRan
         }
         }
         if (monsters == &elsewhere) {
+            for (const creature *near : listed) {
+                ASSERT_TRUE(handedByAnyMonsterAround(near->location, 2).empty())
+                    << "the other list is empty";
+            }
             for (int16_t x = 0; x < MAP_WIDTH; x++) {
                 for (int16_t y = 0; y < MAP_HEIGHT; y++) {
                     if (pmap[x][y].cellFlags & CELL_HAS_MONSTER) {
@@ -243,6 +273,17 @@ TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRan
                 }
             }
             monsters = own;
+        }
+        // The cells around a few monsters, asked before the whole map is, through what was kept
+        // before the change.
+        for (int ask = 0; ask < 4 && !listed.empty(); ask++) {
+            const position near = listed[random() % listed.size()]->location;
+            const position around = {(int16_t)(near.x + (int)(random() % 3) - 1),
+                                     (int16_t)(near.y + (int)(random() % 3) - 1)};
+            const int16_t reach = (int16_t)(1 + random() % 3);
+            ASSERT_EQ(handedByAnyMonsterAround(around, reach), livingMonstersAround(around, reach))
+                << "around (" << around.x << ", " << around.y << ") within " << reach
+                << " after step " << step;
         }
         expectEveryCellAgreesWithTheWalk(step);
     }

@@ -342,6 +342,17 @@ TEST_F(TimeTest, BoundMonstersDissipateWhenTheirLeaderIsGone) {
     EXPECT_EQ(std::count(turnLog.begin(), turnLog.end(), "killCreature spectral blade"), 1);
 }
 
+// The entries of the turn log that begin with `prefix`, in order.
+std::vector<std::string> loggedWith(const std::string &prefix) {
+    std::vector<std::string> entries;
+    for (const std::string &entry : turnLog) {
+        if (entry.rfind(prefix, 0) == 0) {
+            entries.push_back(entry);
+        }
+    }
+    return entries;
+}
+
 TEST_F(TimeTest, TheWaypointRefreshWrapsAndIsSkippedWithoutWaypoints) {
     game.placePlayer(8, 6);
     tavrin.waypointCount = 0;
@@ -359,15 +370,9 @@ TEST_F(TimeTest, TheWaypointRefreshWrapsAndIsSkippedWithoutWaypoints) {
         player.ticksToNextTurn = 100;
         playerTurnEnded();
     }
-    std::vector<std::string> refreshed;
-    for (const std::string &entry : turnLog) {
-        if (entry.rfind("refreshWaypoint", 0) == 0) {
-            refreshed.push_back(entry);
-        }
-    }
     const std::vector<std::string> expected = {"refreshWaypoint 1", "refreshWaypoint 2",
                                                "refreshWaypoint 0", "refreshWaypoint 1"};
-    EXPECT_EQ(refreshed, expected);
+    EXPECT_EQ(loggedWith("refreshWaypoint"), expected);
 
     tavrin.waypointRefreshIndex = 7; // left over from a level with more waypoints
     turnLog.clear();
@@ -431,6 +436,49 @@ TEST_F(TimeTest, TheMonsterLoopSurvivesCreaturesLeavingAndJoiningTheList) {
     EXPECT_EQ(turns, expected);
     removeCreature(monsters, &goblin);
     removeCreature(&elsewhere, rat);
+}
+
+// The monsters whose countdown another's turn ends: the one after it in the list acts in the
+// same pass, the one before it in the next step of the clock; every monster is counted down by
+// every step, once.
+creature *hastenedMonsters[2] = {};
+
+TEST_F(TimeTest, AMonsterWhoseCountdownEndsDuringThePassActsWhenThePassReachesIt) {
+    game.placePlayer(8, 6);
+    creature *goblin = game.addMonster(13, 6, MONSTER_GOBLIN);
+    creature *jackal = game.addMonster(12, 6, MONSTER_JACKAL);
+    creature *rat = game.addMonster(11, 6, MONSTER_RAT);
+    creature *kobold = game.addMonster(10, 6, MONSTER_KOBOLD); // then rat, jackal and goblin
+    goblin->ticksToNextTurn = 80;
+    kobold->ticksToNextTurn = 30;
+    rat->ticksToNextTurn = 10;
+    jackal->ticksToNextTurn = 60;
+    hastenedMonsters[0] = kobold;
+    hastenedMonsters[1] = jackal;
+    turnCalls.monstersTurn = [](creature *monst) {
+        turnLog.push_back("monstersTurn " + std::string(monst->typeData.name) + " " +
+                          std::to_string(monst->ticksToNextTurn));
+        monst->ticksToNextTurn = 100;
+        for (creature *&hastened : hastenedMonsters) {
+            if (hastened != nullptr && hastened != monst) {
+                hastened->ticksToNextTurn = 0;
+                hastened = nullptr;
+            }
+        }
+    };
+    player.ticksToNextTurn = 40;
+
+    playerTurnEnded();
+
+    // The clock steps 10 ticks to the rat, whose turn ends both countdowns; the jackal comes
+    // after it in that pass, the kobold in the next step, which takes no time.
+    const std::vector<std::string> expected = {"monstersTurn rat 0", "monstersTurn jackal 0",
+                                               "monstersTurn kobold 0"};
+    EXPECT_EQ(loggedWith("monstersTurn"), expected);
+    EXPECT_EQ(kobold->ticksToNextTurn, 100 - 30);
+    EXPECT_EQ(rat->ticksToNextTurn, 100 - 30);
+    EXPECT_EQ(jackal->ticksToNextTurn, 100 - 30);
+    EXPECT_EQ(goblin->ticksToNextTurn, 80 - 40) << "counted down by every step, never due";
 }
 
 TEST_F(TimeTest, AMonsterThatLeavesDuringItsTurnGetsNoGradualEffects) {
