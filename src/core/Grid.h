@@ -98,18 +98,19 @@ inline uint32_t nonZeroCells(const int16_t *column) {
         column, [](uint64_t word) { return nonZeroLanes(word); },
         [](int16_t value) { return value != 0; });
 }
-// Whether every cell of a grid's column holds 0, read four cells at a time.
+// Sixteen bytes of a grid's column looked at as one.
+using columnBytes = uint64_t __attribute__((vector_size(16)));
+// Whether every cell of a grid's column holds 0, read eight cells at a time; the last read ends
+// at the column's end and overlaps the one before.
+static_assert(MAP_HEIGHT > 24 && MAP_HEIGHT <= 32, "a grid's column is read as four parts");
 inline bool columnIsClear(const int16_t *column) {
-    uint64_t words[MAP_HEIGHT / 4];
-    std::memcpy(words, column, sizeof words);
-    uint64_t any = 0;
-    for (const uint64_t word : words) {
-        any |= word;
-    }
-    for (int y = MAP_HEIGHT / 4 * 4; y < MAP_HEIGHT; y++) {
-        any |= (uint16_t)column[y];
-    }
-    return any == 0;
+    columnBytes parts[4];
+    std::memcpy(&parts[0], column, sizeof(columnBytes));
+    std::memcpy(&parts[1], column + 8, sizeof(columnBytes));
+    std::memcpy(&parts[2], column + 16, sizeof(columnBytes));
+    std::memcpy(&parts[3], column + MAP_HEIGHT - 8, sizeof(columnBytes));
+    const columnBytes any = parts[0] | parts[1] | parts[2] | parts[3];
+    return (any[0] | any[1]) == 0;
 }
 // The cells of a grid's column that hold value, as a column's word.
 inline uint32_t cellsEqualTo(const int16_t *column, int16_t value) {

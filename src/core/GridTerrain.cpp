@@ -65,10 +65,11 @@ public:
         memset(reached, 0, sizeof(reached));
     }
 
-    // Fills cells (in scan order) with the qualifying cells of the least distance that holds
-    // any, and returns their number: 0 when the walk reaches none.
+    // Fills cells with the qualifying cells of the least distance that holds any, as cell numbers
+    // x * MAP_HEIGHT + y in ascending order (the scan order), and returns how many there are: 0
+    // when the walk reaches none.
     template <typename qualifies>
-    int nearest(position *cells, const qualifies &isAnswer) {
+    int nearest(int16_t *cells, const qualifies &isAnswer) {
         int16_t queue[CELL_COUNT]; // x * MAP_HEIGHT + y; left uninitialised
         int head = 0, tail = 0;
         queue[tail++] = (int16_t)(startX * MAP_HEIGHT + startY);
@@ -79,13 +80,11 @@ public:
             for (int n = head; n < layerEnd; n++) {
                 const int x = queue[n] / MAP_HEIGHT, y = queue[n] % MAP_HEIGHT;
                 if (isAnswer(x, y)) {
-                    cells[count++] = position{(int16_t)x, (int16_t)y};
+                    cells[count++] = queue[n];
                 }
             }
             if (count > 0) {
-                std::sort(cells, cells + count, [](position a, position b) {
-                    return a.x != b.x ? a.x < b.x : a.y < b.y;
-                });
+                std::sort(cells, cells + count);
                 return count;
             }
             for (; head < layerEnd; head++) {
@@ -162,7 +161,7 @@ bool getQualifyingPathLocNear(int16_t *retX, int16_t *retY, int16_t x, int16_t y
     // The walk starts from the start cell whatever it holds, but it is an answer only if it
     // passes the same test as every other cell.
     nearestWalk walk(x, y, blockingTerrainFlags, blockingCellFlags);
-    position nearest[MAP_WIDTH * MAP_HEIGHT];
+    int16_t nearest[MAP_WIDTH * MAP_HEIGHT]; // cell numbers; left uninitialised
     const int count = walk.nearest(nearest, [&](int i, int j) {
         if ((i == x && j == y && !startPasses) || cellHasTerrainFlag(i, j, forbiddenTerrainFlags) ||
             (pmap[i][j].cellFlags & forbiddenCellFlags)) {
@@ -175,9 +174,9 @@ bool getQualifyingPathLocNear(int16_t *retX, int16_t *retY, int16_t x, int16_t y
         return true;
     });
     if (count > 0) {
-        const position &chosen = nearest[deterministic ? count / 2 : rand_range(0, count - 1)];
-        *retX = chosen.x;
-        *retY = chosen.y;
+        const int16_t chosen = nearest[deterministic ? count / 2 : rand_range(0, count - 1)];
+        *retX = (int16_t)(chosen / MAP_HEIGHT);
+        *retY = (int16_t)(chosen % MAP_HEIGHT);
         return true;
     }
 

@@ -54,6 +54,27 @@ TEST_F(GridTest, NonZeroCellsOfAColumnAsAWord) {
         ASSERT_EQ(nonZeroCells(column), expected) << "round " << round;
         ASSERT_EQ(cellsEqualTo(column, sought), equal) << "round " << round;
         ASSERT_EQ(positiveCells(column), positive) << "round " << round;
+        ASSERT_EQ(columnIsClear(column), expected == 0) << "round " << round;
+    }
+}
+
+// A column is clear only when every one of its cells holds 0: one cell of each row in turn holds
+// values with only a low bit, only a high bit or every bit set, while the cells of the columns
+// beside it, which are not its own, are never 0.
+TEST_F(GridTest, ColumnIsClearOnlyWhenEveryCellIsZero) {
+    int16_t cells[3 * MAP_HEIGHT];
+    std::fill(std::begin(cells), std::end(cells), (int16_t)-1);
+    int16_t *column = cells + MAP_HEIGHT;
+    std::fill(column, column + MAP_HEIGHT, (int16_t)0);
+    ASSERT_TRUE(columnIsClear(column));
+    static const int16_t values[] = {1, 0x80, 0x100, 0x4000, INT16_MIN, INT16_MAX, -1};
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        for (const int16_t value : values) {
+            column[y] = value;
+            ASSERT_FALSE(columnIsClear(column)) << "row " << y << ", value " << value;
+        }
+        column[y] = 0;
+        ASSERT_TRUE(columnIsClear(column)) << "row " << y;
     }
 }
 
