@@ -186,22 +186,10 @@ static bool lightOnlyBrightens(const lightSource &light) {
 }
 
 // The draws of painting a light of one radius at the cell, made now, and the light as they drew
-// it, to paint later or never: a light's radius of one value takes no draw, and its colour draws
-// the shared jitter, then the red, green and blue jitters, as paintLight draws them. Recordings
-// depend on the order. The drawn colour, kept within 16 bits as the painting keeps it, has no
-// jitter left to draw.
+// it, to paint later or never: a light's radius of one value takes no draw, and its colour is
+// drawn by drawnTint, as paintLight draws it; the drawn colour has no random part left to draw.
 static waitingLight drawLightAhead(const lightSource &light, position cell) {
-    const color *tint = light.tint;
-    const int32_t shared = rand_range(0, tint->sharedJitter);
-    const int32_t red = tint->red + rand_range(0, tint->redJitter) + shared;
-    const int32_t green = tint->green + rand_range(0, tint->greenJitter) + shared;
-    const int32_t blue = tint->blue + rand_range(0, tint->blueJitter) + shared;
-    const auto channel = [](int32_t value) {
-        return (int16_t)std::clamp<int32_t>(value, INT16_MIN, INT16_MAX);
-    };
-    return {.cell = cell,
-            .light = light,
-            .tint = {.red = channel(red), .green = channel(green), .blue = channel(blue)}};
+    return {.cell = cell, .light = light, .tint = drawnTint(light.tint)};
 }
 
 // Paints the lights of the last frame that wait, as the frame would have: they only brighten, so

@@ -67,19 +67,24 @@ void getNeighbourFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint m
     });
 }
 
+color drawnTint(const color *tint) {
+    const int32_t shared = rand_range(0, tint->sharedJitter);
+    const int32_t red = tint->red + rand_range(0, tint->redJitter) + shared;
+    const int32_t green = tint->green + rand_range(0, tint->greenJitter) + shared;
+    const int32_t blue = tint->blue + rand_range(0, tint->blueJitter) + shared;
+    return {
+        .red = saturatedLight(red), .green = saturatedLight(green), .blue = saturatedLight(blue)};
+}
+
 drawnLight drawLight(const lightSource *theLight, int16_t x, int16_t y, bool maintainShadows) {
     drawnLight light;
     const int16_t radius = randClump(theLight->radiusRange);
     light.radiusFixed = (fixedPoint)radius * FIXED_ONE / 100;
 
-    const color *tint = theLight->tint ? theLight->tint : &black;
-    const int32_t shared = rand_range(0, tint->sharedJitter);
-    const int32_t red = tint->red + rand_range(0, tint->redJitter) + shared;
-    const int32_t green = tint->green + rand_range(0, tint->greenJitter) + shared;
-    const int32_t blue = tint->blue + rand_range(0, tint->blueJitter) + shared;
-    light.components[0] = saturatedLight(red);
-    light.components[1] = saturatedLight(green);
-    light.components[2] = saturatedLight(blue);
+    const color tint = drawnTint(theLight->tint ? theLight->tint : &black);
+    light.components[0] = tint.red;
+    light.components[1] = tint.green;
+    light.components[2] = tint.blue;
     light.dispelShadows =
         !maintainShadows &&
         (int32_t)light.components[0] + light.components[1] + light.components[2] > 0;

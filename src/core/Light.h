@@ -37,6 +37,10 @@ constexpr cellSquare WHOLE_MAP = {0, MAP_WIDTH, 0, MAP_HEIGHT};
 // Lighting (Light.cpp). Painting draws from the current random stream: after a turn that is the
 // gameplay stream, so the lights of a turn are part of what a recording replays.
 
+// A light's colour with its random parts drawn, in the order every light draws them: the shared
+// part, then red, green and blue; each channel saturated to 16 bits, with no random parts left.
+color drawnTint(const color *tint);
+
 // Rebuilds the light of every cell from scratch and sets the player's glyph colour.
 void updateLighting();
 // Adds a light's colour over its field of view from (x, y); true when it reached a cell in the
