@@ -556,6 +556,32 @@ static bool handleSeizing(bool confusedStep, int16_t direction, bool *acted) {
     return true;
 }
 
+// Terrain keeps the player from stepping from here to (x, y): either cell blocks movement and is
+// no door the pack holds the key to, or the step cuts a blocked corner.
+static bool terrainStopsStep(position here, int16_t x, int16_t y, bool cornerBlocked) {
+    const auto open = [](int16_t cx, int16_t cy) {
+        return !cellHasTerrainFlag(cx, cy, TERRAIN_BLOCKS_MOVEMENT) ||
+               (cellHasTMFlag(cx, cy, MECH_OPENS_WITH_KEY) && keyInPackFor(cx, cy));
+    };
+    return !(open(x, y) && !cornerBlocked && open(here.x, here.y));
+}
+
+// A blow against a creature past terrain that stops the step goes on only when its kind is hit
+// inside walls; an ally there is not attacked, and trading places would put the player inside
+// the wall.
+static bool strikesInWalls(const creature *defender) {
+    return hittableInWalls(defender) && defender->state != STATE_ALLY;
+}
+
+bool playerCanStrike(int16_t direction, const creature *defender) {
+    const position here = player.location;
+    const int16_t x = (int16_t)(here.x + nbDirs[direction][0]);
+    const int16_t y = (int16_t)(here.y + nbDirs[direction][1]);
+    const bool cornerBlocked =
+        isDiagonal(direction) && diagonalBlocked(here.x, here.y, x, y, false);
+    return !terrainStopsStep(here, x, y, cornerBlocked) || strikesInWalls(defender);
+}
+
 // The bump of step 6: the wall's flavour text, the cell discovered if it was not.
 static void bumpInto(int16_t x, int16_t y, bool diagonal, bool cornerBlocked) {
     if (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT)) {
@@ -621,20 +647,11 @@ bool playerMoves(int16_t direction) {
         }
     }
 
-    const bool targetOpen =
-        !cellHasTerrainFlag(newX, newY, TERRAIN_BLOCKS_MOVEMENT) ||
-        (cellHasTMFlag(newX, newY, MECH_OPENS_WITH_KEY) && keyInPackFor(newX, newY));
     const bool cornerBlocked = diagonal && diagonalBlocked(here.x, here.y, newX, newY, false);
-    const bool ownCellOpen =
-        !cellHasTerrainFlag(here.x, here.y, TERRAIN_BLOCKS_MOVEMENT) ||
-        (cellHasTMFlag(here.x, here.y, MECH_OPENS_WITH_KEY) && keyInPackFor(here.x, here.y));
-    if (!(targetOpen && !cornerBlocked && ownCellOpen)) {
-        // Only an attack on a creature that is hit inside walls goes on; an ally there is not
-        // attacked, and trading places would put the player inside the wall.
-        if (!(defender && hittableInWalls(defender) && defender->state != STATE_ALLY)) {
-            bumpInto(newX, newY, diagonal, cornerBlocked);
-            return false;
-        }
+    if (terrainStopsStep(here, newX, newY, cornerBlocked) &&
+        !(defender && strikesInWalls(defender))) {
+        bumpInto(newX, newY, diagonal, cornerBlocked);
+        return false;
     }
 
     bool aborted = false;

@@ -19,6 +19,9 @@ constexpr int HIT_LIST_SIZE = 16;
 // One player action toward the direction: a step, an attack, freeing a captive, pulling a
 // lever, the stairs, or a refusal. True when the player acted.
 bool playerMoves(int16_t direction);
+// A step toward the creature in that direction would strike it: no terrain stops the step, or
+// the creature is hit inside walls and is not an ally.
+bool playerCanStrike(int16_t direction, const creature *defender);
 // Repeats playerMoves until something changes around the player.
 void playerRuns(int16_t direction);
 // The direction of a movement key, or NO_DIRECTION ("5" included).

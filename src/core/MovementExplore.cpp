@@ -119,9 +119,9 @@ int16_t adjacentFightingDir() {
             continue;
         }
         const creature *monst = monsterAtLoc(x, y);
-        if (monst && monst != &player && canSeeMonster(monst) &&
-            (dir < 4 || !diagonalBlocked(here.x, here.y, x, y, false) ||
-             (monst->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS)) &&
+        // A creature the step cannot reach (inside a pod, past a blocked corner) is no fight:
+        // each try would only bump the terrain, and the fight would never end.
+        if (monst && monst != &player && canSeeMonster(monst) && playerCanStrike(dir, monst) &&
             monstersAreEnemies(&player, monst) &&
             !(monst->typeData.behaviorFlags &
               (BEHAVIOR_IMMUNE_TO_WEAPONS | BEHAVIOR_INVULNERABLE))) {

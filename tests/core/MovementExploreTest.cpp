@@ -55,6 +55,12 @@ creature *sturdyGoblinAt(playFixture &level, int16_t x, int16_t y) {
     return goblin;
 }
 
+// A ripe pod blocks the step into its cell; a bump bursts it only when no enemy stands inside.
+void bloodwortPodAt(int16_t x, int16_t y) {
+    constexpr int32_t bloodwortPod = 178;
+    setTile(x, y, LAYER_SURFACE, bloodwortPod);
+}
+
 TEST_F(ExploreTest, GoalsAreWorthMostInTheMiddleColumn) {
     clearMapToGranite();
     level.placePlayer(40, 14);
@@ -122,6 +128,17 @@ TEST_F(ExploreTest, TheAutopilotOnAnExploredLevelWalksDownTheStairs) {
     EXPECT_FALSE(tavrin.autopilotActive);
 }
 
+// No blow can reach an enemy inside a pod, so the autopilot walks past it: fighting it would only
+// bump the pod, turn after turn, and the game would never end.
+TEST_F(ExploreTest, TheAutopilotWalksPastAnEnemyInsideAPod) {
+    downStairsAt(20, 12);
+    sturdyGoblinAt(level, 12, 12);
+    bloodwortPodAt(12, 12);
+    autoPlayLevel(true);
+    ASSERT_EQ(levelChanges.size(), 1u);
+    EXPECT_TRUE(tavrin.playerTurnCount >= 8u);
+}
+
 TEST_F(ExploreTest, WithoutTheAutopilotAnExploredLevelDoesNotLeadToTheStairs) {
     downStairsAt(20, 12);
     EXPECT_FALSE(explore(1));
@@ -173,6 +190,14 @@ TEST(ExploreFights, TheEnemyToFightIsTheFirstVisibleOneWeaponsCanHurt) {
              m->typeData.behaviorFlags |= BEHAVIOR_HITTABLE_IN_WALLS;
          },
          DOWNRIGHT},
+        {"one inside a pod", {12, 12}, [](creature *) { bloodwortPodAt(12, 12); }, NO_DIRECTION},
+        {"one that is hit inside walls, inside a pod",
+         {12, 12},
+         [](creature *m) {
+             bloodwortPodAt(12, 12);
+             m->typeData.behaviorFlags |= BEHAVIOR_HITTABLE_IN_WALLS;
+         },
+         RIGHT},
     };
     for (const fightCase &c : cases) {
         playFixture fresh;
