@@ -46,6 +46,7 @@ void updateMapToShore() {
         fillGrid(tavrin.mapToShore, 0);
     }
     grid costs = allocGrid();
+    bool anyUnsafe = false;
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
             const uint32_t terrain = terrainFlagsAtLoc(i, j);
@@ -55,13 +56,17 @@ void updateMapToShore() {
                 tavrin.mapToShore[i][j] = UNREACHED;
             } else {
                 costs[i][j] = 1;
-                tavrin.mapToShore[i][j] =
-                    ((terrain & UNSAFE_FOOTING) && !cellHasTMFlag(i, j, MECH_SECRET)) ? UNREACHED
-                                                                                      : 0;
+                const bool unsafe = (terrain & UNSAFE_FOOTING) && !cellHasTMFlag(i, j, MECH_SECRET);
+                tavrin.mapToShore[i][j] = unsafe ? UNREACHED : 0;
+                anyUnsafe = anyUnsafe || unsafe;
             }
         }
     }
-    dijkstraScan(tavrin.mapToShore, costs, true);
+    // With safe footing wherever a step may go, every such cell is 0 already and the scan lowers
+    // nothing.
+    if (anyUnsafe) {
+        dijkstraScan(tavrin.mapToShore, costs, true);
+    }
     freeGrid(costs);
 }
 
@@ -298,12 +303,14 @@ bool waypointMapsPending = false;
 } // namespace
 
 void setUpWaypoints() {
-    charGrid unusable = {};
+    // The cells whose terrain stops a waypoint's sight, by index: nothing changes them here, so
+    // each waypoint's field of view reads them rather than the terrain.
+    uint8_t blocking[CELL_COUNT];
+    charGrid unusable;
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (cellHasTerrainFlag(i, j, WAYPOINT_BLOCKING)) {
-                unusable[i][j] = 1;
-            }
+            unusable[i][j] = cellHasTerrainFlag(i, j, WAYPOINT_BLOCKING) ? 1 : 0;
+            blocking[i * MAP_HEIGHT + j] = (uint8_t)unusable[i][j];
         }
     }
     tavrin.waypointCount = 0;
@@ -319,7 +326,7 @@ void setUpWaypoints() {
         const int16_t x = (int16_t)(cells[n] / MAP_HEIGHT);
         const int16_t y = (int16_t)(cells[n] % MAP_HEIGHT);
         tavrin.waypointLocations[tavrin.waypointCount++] = {x, y};
-        getFOVMask(unusable, x, y, (fixedPoint)10 * FIXED_ONE, WAYPOINT_BLOCKING, 0, false);
+        getFOVMaskOfStops(unusable, x, y, (fixedPoint)10 * FIXED_ONE, blocking, 1, false);
         unusable[x][y] = 1;
     }
     // The maps are built the first time one is asked for, over the step costs as they stand now:

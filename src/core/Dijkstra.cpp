@@ -160,6 +160,19 @@ void propagateThroughList(distanceMap &map, int dirCount, const distanceLink *st
 constexpr int BUCKET_COUNT = 256;
 
 constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+// A loop over a map's cells as one run takes the first WIDE_CELL_COUNT of them, a multiple of
+// eight, apart from the few left over, so that the compiler reads and writes them in wide steps.
+constexpr int WIDE_CELL_COUNT = CELL_COUNT - CELL_COUNT % 8;
+
+// Sets every cell of a run of CELL_COUNT to the value.
+void fillRun(int16_t *run, int16_t value) {
+    for (int i = 0; i < WIDE_CELL_COUNT; i++) {
+        run[i] = value;
+    }
+    for (int i = WIDE_CELL_COUNT; i < CELL_COUNT; i++) {
+        run[i] = value;
+    }
+}
 
 // Many maps over one grid of step costs where every step that may be taken costs 1 (the
 // waypoints' maps) are walked breadth first over compact arrays, cells column by column as grids
@@ -169,22 +182,32 @@ class listedSteps {
 public:
     listedSteps(const int16_t *cost, bool allowDiagonals) {
         const stepOffsets steps = makeStepOffsets();
-        const int dirCount = allowDiagonals ? DIRECTION_COUNT : 4;
         for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
             offset[dir] = steps.offset[dir];
         }
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int cell = linkIndex(x, y);
-                uint32_t found = 0;
-                for (int dir = 0; dir < dirCount && !onMapEdge(x, y); dir++) {
-                    const bool mayStep =
-                        cost[cell + steps.offset[dir]] >= 0 &&
-                        (dir < 4 || (cost[cell + steps.besideX[dir]] != COST_OBSTRUCTION &&
-                                     cost[cell + steps.besideY[dir]] != COST_OBSTRUCTION));
-                    found |= (uint32_t)mayStep << dir;
+        std::fill(directions, directions + CELL_COUNT, 0);
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                // The neighbours in nbDirs order; a diagonal step passes the orthogonal
+                // neighbours on its sides.
+                const int16_t *around = cost + linkIndex(x, y);
+                const int16_t up = around[-1];
+                const int16_t down = around[1];
+                const int16_t left = around[-MAP_HEIGHT];
+                const int16_t right = around[MAP_HEIGHT];
+                uint32_t found = (uint32_t)(up >= 0) | (uint32_t)(down >= 0) << 1 |
+                                 (uint32_t)(left >= 0) << 2 | (uint32_t)(right >= 0) << 3;
+                if (allowDiagonals) {
+                    const bool pastUp = up != COST_OBSTRUCTION;
+                    const bool pastDown = down != COST_OBSTRUCTION;
+                    const bool pastLeft = left != COST_OBSTRUCTION;
+                    const bool pastRight = right != COST_OBSTRUCTION;
+                    found |= (uint32_t)(pastLeft && pastUp && around[-MAP_HEIGHT - 1] >= 0) << 4 |
+                             (uint32_t)(pastLeft && pastDown && around[-MAP_HEIGHT + 1] >= 0) << 5 |
+                             (uint32_t)(pastRight && pastUp && around[MAP_HEIGHT - 1] >= 0) << 6 |
+                             (uint32_t)(pastRight && pastDown && around[MAP_HEIGHT + 1] >= 0) << 7;
                 }
-                directions[cell] = (uint8_t)found;
+                directions[linkIndex(x, y)] = (uint8_t)found;
             }
         }
     }
@@ -200,22 +223,42 @@ public:
         while (head < tail) {
             const int current = queue[head++];
             const int32_t reached = (int32_t)distance[current] + 1;
-            for (uint32_t left = directions[current]; left != 0; left &= left - 1) {
-                const int neighbour = current + offset[std::countr_zero(left)];
+            const auto lower = [&](int neighbour) __attribute__((always_inline)) {
                 if (reached < distance[neighbour]) {
                     distance[neighbour] = (int16_t)reached;
                     queue[tail++] = (int16_t)neighbour;
                 }
+            };
+            const uint32_t open = directions[current];
+            if (open == EVERY_DIRECTION) {
+                // Most cells of open ground: every neighbour, in nbDirs order, without the bits.
+                lower(current - 1);
+                lower(current + 1);
+                lower(current - MAP_HEIGHT);
+                lower(current + MAP_HEIGHT);
+                lower(current - MAP_HEIGHT - 1);
+                lower(current - MAP_HEIGHT + 1);
+                lower(current + MAP_HEIGHT - 1);
+                lower(current + MAP_HEIGHT + 1);
+                continue;
+            }
+            for (uint32_t left = open; left != 0; left &= left - 1) {
+                lower(current + offset[std::countr_zero(left)]);
             }
         }
     }
 
 private:
+    static constexpr uint32_t EVERY_DIRECTION = (1u << DIRECTION_COUNT) - 1;
     uint8_t directions[CELL_COUNT];
     int offset[DIRECTION_COUNT];
 };
 
 void writeDistances(grid distances, const int16_t *distance) {
+    if (gridIsOneRun(distances)) {
+        std::copy(distance, distance + CELL_COUNT, distances[0]);
+        return;
+    }
     for (int x = 0; x < MAP_WIDTH; x++) {
         std::copy(distance + linkIndex(x, 0), distance + linkIndex(x, MAP_HEIGHT), distances[x]);
     }
@@ -369,7 +412,7 @@ void walkBuckets(int16_t *distance, const int16_t *cost, const int16_t *starts, 
     std::fill(first, first + BUCKET_COUNT, NONE);
     int16_t next[CELL_COUNT]; // left uninitialised, written when a cell is bucketed
     int16_t prev[CELL_COUNT];
-    std::fill(prev, prev + CELL_COUNT, UNBUCKETED);
+    fillRun(prev, UNBUCKETED);
     const auto unlink = [&](int cell) {
         const int16_t before = prev[cell];
         const int16_t after = next[cell];
@@ -481,36 +524,45 @@ void scanUntil(grid distances, grid costs, bool allowDiagonals, int stopAt) {
     int unreachedCount = 0; // of the cells that may be entered
     int16_t highestCost = 0;
     int16_t lowestCost = INT16_MAX;
+    int16_t lowestStart = INT16_MAX;
+    int16_t highestStart = INT16_MIN;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        const bool edgeColumn = x == 0 || x == MAP_WIDTH - 1;
+        int16_t *columnCost = cost + linkIndex(x, 0);
+        const int16_t *columnDistance = distance + linkIndex(x, 0);
+        std::copy(distances[x], distances[x] + MAP_HEIGHT, distance + linkIndex(x, 0));
+        if (x == 0 || x == MAP_WIDTH - 1) {
+            // An obstruction is neither a start nor a cell to reach, and lowers no bound.
+            std::fill(columnCost, columnCost + MAP_HEIGHT, COST_OBSTRUCTION);
+            continue;
+        }
+        columnCost[0] = columnCost[MAP_HEIGHT - 1] = COST_OBSTRUCTION;
         const int16_t *columnCosts = costs[x];
-        const int16_t *columnDistances = distances[x];
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int cell = linkIndex(x, y);
-            const int16_t c =
-                (edgeColumn || y == 0 || y == MAP_HEIGHT - 1) ? COST_OBSTRUCTION : columnCosts[y];
-            distance[cell] = columnDistances[y];
-            cost[cell] = c;
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const int16_t c = columnCosts[y];
+            const int16_t d = columnDistance[y];
+            columnCost[y] = c;
             highestCost = std::max(highestCost, c);
             if (c >= 0) {
                 lowestCost = std::min(lowestCost, c);
             }
-            if (c > 0 && distance[cell] < UNREACHED) {
-                starts[startCount++] = (int16_t)cell;
-            } else if (c >= 0 && distance[cell] >= UNREACHED) {
+            if (c > 0 && d < UNREACHED) {
+                starts[startCount++] = (int16_t)linkIndex(x, y);
+                lowestStart = std::min(lowestStart, d);
+                highestStart = std::max(highestStart, d);
+            } else if (c >= 0 && d >= UNREACHED) {
                 unreachedCount++;
             }
         }
     }
-    sortStartCells(starts, startCount, distance);
-    if (lowestCost == 1 && highestCost == 1) {
-        if (startCount > unreachedCount &&
-            distance[starts[0]] == distance[starts[startCount - 1]]) {
-            // Many starts at one distance and few cells beyond them: the first step is found
-            // from the cells it reaches.
-            startCount = firstStepsFromEqualStarts(distance, cost, distance[starts[0]], starts,
-                                                   allowDiagonals);
-        }
+    const bool unitSteps = lowestCost == 1 && highestCost == 1;
+    if (unitSteps && startCount > unreachedCount && lowestStart == highestStart) {
+        // Many starts at one distance and few cells beyond them: the first step is found from
+        // the cells it reaches, which take the place of the starts unsorted.
+        startCount = firstStepsFromEqualStarts(distance, cost, lowestStart, starts, allowDiagonals);
+    } else {
+        sortStartCells(starts, startCount, distance);
+    }
+    if (unitSteps) {
         walkUnitSteps(distance, cost, starts, startCount, allowDiagonals, stopAt);
         writeDistances(distances, distance);
         return;
@@ -586,7 +638,7 @@ void dijkstraScanFromEach(grid *maps, const position *cells, int count, grid cos
     const listedSteps steps(cost, allowDiagonals);
     int16_t distance[CELL_COUNT];
     for (int i = 0; i < count; i++) {
-        std::fill(distance, distance + CELL_COUNT, UNREACHED);
+        fillRun(distance, UNREACHED);
         const int start = linkIndex(cells[i].x, cells[i].y);
         distance[start] = 0;
         // As in dijkstraScan, a cell that cannot be entered starts nothing.
@@ -686,6 +738,19 @@ int raiseBeyondClosedCells(int16_t *distance, const int16_t *cost, int16_t *clos
     return startCount;
 }
 
+// Whether a step that may be taken costs other than 1 anywhere in the run of costs. Gathered
+// without a branch, so that the run is read in wide steps.
+bool anyDearStep(const int16_t *cost) {
+    int dearSteps = 0;
+    for (int i = 0; i < WIDE_CELL_COUNT; i++) {
+        dearSteps |= (cost[i] >= 0) & (cost[i] != 1);
+    }
+    for (int i = WIDE_CELL_COUNT; i < CELL_COUNT; i++) {
+        dearSteps |= (cost[i] >= 0) & (cost[i] != 1);
+    }
+    return dearSteps != 0;
+}
+
 } // namespace
 
 bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
@@ -703,11 +768,7 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
             into[0] = into[MAP_HEIGHT - 1] = COST_OBSTRUCTION;
         }
     }
-    int dearSteps = 0; // gathered without a branch, so that the map is read in wide steps
-    for (const int16_t c : cost) {
-        dearSteps |= (c >= 0) & (c != 1);
-    }
-    if (dearSteps) {
+    if (anyDearStep(cost)) {
         return false;
     }
     const int startCell = linkIndex(start.x, start.y);
@@ -917,8 +978,22 @@ bool walkLevel(int16_t *cell, int16_t x, int16_t y, uint32_t blockingTerrainFlag
     return true;
 }
 
+// writeWalkedDistances into a grid laid out as one run.
+void writeWalkedRun(int16_t *__restrict distance, const int16_t *__restrict cell) {
+    for (int i = 0; i < WIDE_CELL_COUNT; i++) {
+        distance[i] = cell[i] < 0 ? UNREACHED : cell[i];
+    }
+    for (int i = WIDE_CELL_COUNT; i < CELL_COUNT; i++) {
+        distance[i] = cell[i] < 0 ? UNREACHED : cell[i];
+    }
+}
+
 // The walk's distances into the grid, its marks (and a cell it never looked at) as UNREACHED.
 void writeWalkedDistances(grid distances, const int16_t *cell) {
+    if (gridIsOneRun(distances)) {
+        writeWalkedRun(distances[0], cell);
+        return;
+    }
     for (int i = 0; i < MAP_WIDTH; i++) {
         const int16_t *column = cell + linkIndex(i, 0);
         for (int j = 0; j < MAP_HEIGHT; j++) {
@@ -955,7 +1030,7 @@ void calculateNearestDistances(grid distances, int16_t x, int16_t y, uint32_t bl
     // when every cell at that distance has been lowered and none beyond it.
     constexpr int16_t MARK_UNSEEN = INT16_MIN + 2;
     int16_t cell[CELL_COUNT];
-    std::fill(cell, cell + CELL_COUNT, MARK_UNSEEN);
+    fillRun(cell, MARK_UNSEEN);
     for (int i = 0; i < MAP_WIDTH; i++) {
         cell[linkIndex(i, 0)] = cell[linkIndex(i, MAP_HEIGHT - 1)] = MARK_OBSTRUCTION;
     }
@@ -969,13 +1044,16 @@ void calculateNearestDistances(grid distances, int16_t x, int16_t y, uint32_t bl
     cell[current] = 0;
     int lowered = 1;
     int16_t lastDistance = wanted <= 1 ? 0 : INT16_MAX;
+    // Looked up once a cell, so kept out of the steps, which are written out in place.
+    const auto markOf = [&](int at) {
+        return levelMark((int16_t)(at / MAP_HEIGHT), (int16_t)(at % MAP_HEIGHT),
+                         blockingTerrainFlags, mover, allowSecretDoors);
+    };
     while (cell[current] < lastDistance) {
         const int16_t reached = (int16_t)(cell[current] + 1);
-        const auto lower = [&](int neighbour) {
+        const auto lower = [&](int neighbour) __attribute__((always_inline)) {
             if (cell[neighbour] == MARK_UNSEEN) {
-                cell[neighbour] =
-                    levelMark((int16_t)(neighbour / MAP_HEIGHT), (int16_t)(neighbour % MAP_HEIGHT),
-                              blockingTerrainFlags, mover, allowSecretDoors);
+                cell[neighbour] = markOf(neighbour);
             }
             if (reached < cell[neighbour]) {
                 cell[neighbour] = reached;

@@ -209,6 +209,7 @@ void displayRoute(grid distanceMap, bool removeRoute) {
 int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals) {
     int16_t bestDirection = NO_DIRECTION;
     int bestGain = 0;
+    const int here = distanceMap[x][y]; // nothing below writes the map
     for (int16_t i = 0; i < DIRECTION_COUNT; i++) {
         const int16_t dir = preferDiagonals ? (int16_t)(DIRECTION_COUNT - 1 - i) : i;
         const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
@@ -218,7 +219,7 @@ int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool p
         }
         // Every test below only reads the level, so the dearer ones are asked only of a
         // direction that would be the best so far.
-        const int gain = distanceMap[x][y] - distanceMap[nx][ny];
+        const int gain = here - distanceMap[nx][ny];
         if (gain <= bestGain || (dir >= 4 && diagonalBlocked(x, y, nx, ny, monst == &player)) ||
             !knownToPlayerAsPassableOrSecretDoor(nx, ny)) {
             continue;
@@ -327,7 +328,8 @@ void populateCreatureCostMap(grid costMap, creature *monst) {
     }
 }
 
-int16_t genericCostAt(int16_t x, int16_t y) {
+// genericCostAt, written out where the whole map is worked out.
+[[gnu::always_inline]] static inline int16_t genericCostOf(int16_t x, int16_t y) {
     const uint32_t terrain = terrainFlagsAtLoc(x, y);
     if (!(terrain & TERRAIN_BLOCKS_MOVEMENT) ||
         (cellHasTMFlag(x, y, MECH_SECRET) &&
@@ -335,6 +337,10 @@ int16_t genericCostAt(int16_t x, int16_t y) {
         return (terrain & TERRAIN_HAZARDS) ? COST_FORBIDDEN : 1;
     }
     return (terrain & TERRAIN_BLOCKS_DIAGONALS) ? COST_OBSTRUCTION : COST_FORBIDDEN;
+}
+
+int16_t genericCostAt(int16_t x, int16_t y) {
+    return genericCostOf(x, y);
 }
 
 namespace {
@@ -351,7 +357,7 @@ keptGenericCosts genericCosts;
 
 const int16_t *genericCostsByCell() {
     const auto refresh = [](int16_t x, int16_t y) {
-        genericCosts.costs[x][y] = genericCostAt(x, y);
+        genericCosts.costs[x][y] = genericCostOf(x, y);
     };
     if (!genericCosts.held) {
         genericCosts.held = true;

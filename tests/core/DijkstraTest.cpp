@@ -268,13 +268,15 @@ TEST(DijkstraTest, ScansEndedAtAStopCellAreTheFullScanBelowIt) {
 
 TEST(DijkstraTest, MapsFromEachCellAreTheScansFromThatCell) {
     std::mt19937 random(20261222);
-    for (int trial = 0; trial < 12; trial++) {
+    for (int trial = 0; trial < 18; trial++) {
         const bool allowDiagonals = trial % 2 == 0;
         const bool dearSteps = trial % 4 >= 2;
+        // The later trials are open ground, where most cells may be left in every direction.
+        const unsigned rolls = trial < 12 ? 6 : 40;
         ownedGrid costs;
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
-                const unsigned roll = random() % 6;
+                const unsigned roll = random() % rolls;
                 costs[x][y] = roll == 0   ? COST_FORBIDDEN
                               : roll == 1 ? COST_OBSTRUCTION
                                           : (int16_t)(dearSteps ? 1 + random() % 3 : 1);
