@@ -528,10 +528,10 @@ void scanUntil(grid distances, grid costs, bool allowDiagonals, int stopAt) {
     int16_t highestStart = INT16_MIN;
     for (int x = 0; x < MAP_WIDTH; x++) {
         int16_t *columnCost = cost + linkIndex(x, 0);
-        const int16_t *columnDistance = distance + linkIndex(x, 0);
-        std::copy(distances[x], distances[x] + MAP_HEIGHT, distance + linkIndex(x, 0));
+        int16_t *columnDistance = distance + linkIndex(x, 0);
+        std::copy(distances[x], distances[x] + MAP_HEIGHT, columnDistance);
         if (x == 0 || x == MAP_WIDTH - 1) {
-            // An obstruction is neither a start nor a cell to reach, and lowers no bound.
+            // All obstructions: no start, no cell to reach and no cost that may be paid.
             std::fill(columnCost, columnCost + MAP_HEIGHT, COST_OBSTRUCTION);
             continue;
         }

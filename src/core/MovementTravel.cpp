@@ -210,11 +210,13 @@ int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool p
     int16_t bestDirection = NO_DIRECTION;
     int bestGain = 0;
     const int here = distanceMap[x][y]; // nothing below writes the map
+    // Every neighbour of a cell inside the map's edge lies on the map.
+    const bool inside = x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1;
     for (int16_t i = 0; i < DIRECTION_COUNT; i++) {
         const int16_t dir = preferDiagonals ? (int16_t)(DIRECTION_COUNT - 1 - i) : i;
         const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
         const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
-        if (!coordinatesAreInMap(nx, ny)) {
+        if (!inside && !coordinatesAreInMap(nx, ny)) {
             continue;
         }
         // Every test below only reads the level, so the dearer ones are asked only of a
