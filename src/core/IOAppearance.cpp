@@ -532,19 +532,21 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
     const bool undiscoveredMapped = !discovered && magicMapped;
     // Whether the cell is seen in its light (seenInLight below): visible and not only mapped, or in
     // the all-seeing view undiscovered granite that no other sense reaches.
-    const bool seenInItsLight =
-        !sensedUnseen && !undiscoveredMapped &&
-        ((flags & CELL_VISIBLE) || (!(flags & (CELL_CLAIRVOYANT | CELL_TELEPATHIC)) &&
-                                    tavrin.omniscientView && undiscoveredGranite));
-    const int16_t hallucinatedPercent =
-        (int16_t)(player.status[STATUS_HALLUCINATING] * 40 / 300 + 20);
+    const auto seenInItsLight = [&]() {
+        return !sensedUnseen && !undiscoveredMapped &&
+               ((flags & CELL_VISIBLE) || (!(flags & (CELL_CLAIRVOYANT | CELL_TELEPATHIC)) &&
+                                           tavrin.omniscientView && undiscoveredGranite));
+    };
+    const auto hallucinatedPercent = []() {
+        return (int16_t)(player.status[STATUS_HALLUCINATING] * 40 / 300 + 20);
+    };
 
     if (!colouredPicture) {
         // Of the light only the display draws of a hallucinated sight are made, as seenInLight
         // makes them: the colours themselves are not wanted.
-        if (hallucinating && !effectsOff && seenInItsLight) {
-            skipLitRandomization(&fore, &lightMultiplier, hallucinatedPercent);
-            skipLitRandomization(&back, &lightMultiplier, hallucinatedPercent);
+        if (hallucinating && !effectsOff && seenInItsLight()) {
+            skipLitRandomization(&fore, &lightMultiplier, hallucinatedPercent());
+            skipLitRandomization(&back, &lightMultiplier, hallucinatedPercent());
         }
         // Light and perception only scale the colours, which changes no dancing; what averages
         // in a colour of its own is the shade of memory and the travel path's highlight
@@ -606,15 +608,15 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
     auto seenInLight = [&]() {
         multiplyBoth(&fore, &back, foreLit, &lightMultiplier);
         if (hallucinating && !effectsOff) {
-            randomizeColor(&fore, hallucinatedPercent);
-            randomizeColor(&back, hallucinatedPercent);
+            randomizeColor(&fore, hallucinatedPercent());
+            randomizeColor(&back, hallucinatedPercent());
         }
         if (tavrin.playerSubmerged) {
             applyColorMultiplier(&fore, &deepWaterLightColor);
             applyColorMultiplier(&back, &deepWaterLightColor);
         }
     };
-    if (seenInItsLight) {
+    if (seenInItsLight()) {
         seenInLight();
     } else if (sensedUnseen) {
         // No light falls on what is only sensed.

@@ -77,6 +77,15 @@ protected:
         }
     }
 
+    // The player, two goblins, one of them invisible, and two floor items, for the random maps.
+    void placeRandomMapOccupants() {
+        creatures.placePlayer(10, 10);
+        creatures.addMonster(12, 10, MONSTER_GOBLIN);
+        creatures.addMonster(30, 20, MONSTER_GOBLIN)->status[STATUS_INVISIBLE] = 50;
+        items.floor(POTION, POTION_TELEPATHY, 14, 10);
+        items.floor(WEAPON, 0, 50, 12);
+    }
+
     creatureFixture creatures;
     itemFixture items;
     color savedFloorBack;
@@ -632,11 +641,7 @@ void randomizeAppearanceMap(uint32_t seed) {
 // The same on random maps (randomizeAppearanceMap), with colour effects off, under water and in
 // the all-seeing view.
 TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsTheSameOnRandomMaps) {
-    creatures.placePlayer(10, 10);
-    creatures.addMonster(12, 10, MONSTER_GOBLIN);
-    creatures.addMonster(30, 20, MONSTER_GOBLIN)->status[STATUS_INVISIBLE] = 50;
-    items.floor(POTION, POTION_TELEPATHY, 14, 10);
-    items.floor(WEAPON, 0, 50, 12);
+    placeRandomMapOccupants();
     for (uint32_t seed = 1; seed <= 24; seed++) {
         randomizeAppearanceMap(seed);
         tavrin.colorEffectsDisabled = seed % 4 == 1;
@@ -651,11 +656,7 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsTheSameOnRandomMaps) {
 // Hallucinating, the same on random maps with colour effects off, under water and in the
 // all-seeing view, each alone and together, and hallucination of any strength.
 TEST_F(AppearanceTest, HallucinatingWhileFastForwardingKeepsTheSameOnRandomMaps) {
-    creatures.placePlayer(10, 10);
-    creatures.addMonster(12, 10, MONSTER_GOBLIN);
-    creatures.addMonster(30, 20, MONSTER_GOBLIN)->status[STATUS_INVISIBLE] = 50;
-    items.floor(POTION, POTION_TELEPATHY, 14, 10);
-    items.floor(WEAPON, 0, 50, 12);
+    placeRandomMapOccupants();
     for (uint32_t seed = 1; seed <= 16; seed++) {
         randomizeAppearanceMap(seed + 100);
         tavrin.colorEffectsDisabled = (seed & 1) != 0;
