@@ -529,8 +529,25 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
     if (remembered) {
         needsContrast = false;
     }
+    const bool undiscoveredMapped = !discovered && magicMapped;
+    // Whether the cell is seen in its light (seenInLight below): visible and not only mapped, or in
+    // the all-seeing view undiscovered granite that no other sense reaches.
+    const auto seenInItsLight = [&]() {
+        return !sensedUnseen && !undiscoveredMapped &&
+               ((flags & CELL_VISIBLE) || (!(flags & (CELL_CLAIRVOYANT | CELL_TELEPATHIC)) &&
+                                           tavrin.omniscientView && undiscoveredGranite));
+    };
+    const auto hallucinatedPercent = []() {
+        return (int16_t)(player.status[STATUS_HALLUCINATING] * 40 / 300 + 20);
+    };
 
-    if (!lightsPicture) {
+    if (!colouredPicture) {
+        // Of the light only the display draws of a hallucinated sight are made, as seenInLight
+        // makes them: the colours themselves are not wanted.
+        if (hallucinating && !effectsOff && seenInItsLight()) {
+            skipLitRandomization(&fore, &lightMultiplier, hallucinatedPercent());
+            skipLitRandomization(&back, &lightMultiplier, hallucinatedPercent());
+        }
         // Light and perception only scale the colours, which changes no dancing; what averages
         // in a colour of its own is the shade of memory and the travel path's highlight
         // (swapped colours dance as they did).
@@ -565,7 +582,6 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
 
     // Light and perception.
     const bool foreLit = !(effectsOff && needsContrast);
-    const bool undiscoveredMapped = !discovered && magicMapped;
     // The mechanisms the player knows of in the cell, asked for only where they change the
     // picture; nothing before the asking changes the cell.
     const auto knownMechanismFlags = [x, y]() {
@@ -592,23 +608,21 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
     auto seenInLight = [&]() {
         multiplyBoth(&fore, &back, foreLit, &lightMultiplier);
         if (hallucinating && !effectsOff) {
-            const int16_t percent = (int16_t)(player.status[STATUS_HALLUCINATING] * 40 / 300 + 20);
-            randomizeColor(&fore, percent);
-            randomizeColor(&back, percent);
+            randomizeColor(&fore, hallucinatedPercent());
+            randomizeColor(&back, hallucinatedPercent());
         }
         if (tavrin.playerSubmerged) {
             applyColorMultiplier(&fore, &deepWaterLightColor);
             applyColorMultiplier(&back, &deepWaterLightColor);
         }
     };
-    if (sensedUnseen) {
+    if (seenInItsLight()) {
+        seenInLight();
+    } else if (sensedUnseen) {
         // No light falls on what is only sensed.
     } else if (flags & CELL_VISIBLE) {
-        if (undiscoveredMapped) {
-            magicMapTint();
-        } else {
-            seenInLight();
-        }
+        // Seen, yet known only as mapped.
+        magicMapTint();
     } else if (flags & CELL_CLAIRVOYANT) {
         sensedThrough(&clairvoyanceColor, false);
     } else if (flags & CELL_TELEPATHIC) {
@@ -616,11 +630,7 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
     } else if (undiscoveredMapped) {
         magicMapTint();
     } else if (tavrin.omniscientView) {
-        if (!undiscoveredGranite) {
-            sensedThrough(&omniscienceColor, true);
-        } else {
-            seenInLight();
-        }
+        sensedThrough(&omniscienceColor, true);
     } else {
         if (tavrin.playerSubmerged) {
             applyColorAverage(&fore, &black, 80);

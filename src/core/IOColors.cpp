@@ -86,6 +86,24 @@ int16_t randomizeByPercent(int16_t value, int16_t percent) {
     return (int16_t)rand_range(value * (100 - percent) / 100, value * (100 + percent) / 100);
 }
 
+void skipLitRandomization(const color *base, const color *multiplier, int16_t percent) {
+    uint32_t limits[3];
+    int count = 0;
+    const auto addChannel = [&](int16_t component, int16_t factor) {
+        const int lit = (int16_t)(component * factor / 100);
+        const int low = lit * (100 - percent) / 100;
+        const int high = lit * (100 + percent) / 100;
+        // rand_range(low, high) draws nothing from a span of one value.
+        if (high > low) {
+            limits[count++] = acceptedStepLimit((uint32_t)(high - low + 1));
+        }
+    };
+    addChannel(base->red, multiplier->red);
+    addChannel(base->green, multiplier->green);
+    addChannel(base->blue, multiplier->blue);
+    skipDraws(limits, count);
+}
+
 void swapColors(color *a, color *b) {
     const color swap = *a;
     *a = *b;

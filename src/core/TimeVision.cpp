@@ -213,14 +213,16 @@ void updateVision(bool refreshDisplay) {
     static_assert(CELL_WAS_VISIBLE == CELL_VISIBLE << 6 && CELL_WAS_TELEPATHIC == CELL_TELEPATHIC
                                                                                       << 1,
                   "a flag of the turn before lies at a fixed distance from the flag of this turn");
+    // A cell of the mask holds 1 or 0, shifted onto CELL_IN_VIEW with the last turn's sight.
+    static_assert(CELL_IN_VIEW == 1 << 6, "the mask's one lies 6 below CELL_IN_VIEW");
     constexpr uint32_t DEMOTED =
         CELL_VISIBLE | CELL_WAS_VISIBLE | CELL_IN_VIEW | CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
     mapCell *cells = &pmap[0][0];
     const char *inView = &mask[0][0];
     const auto demote = [&](int cell) {
         uint32_t &flags = cells[cell].cellFlags;
-        flags = (flags & ~DEMOTED) | (flags & CELL_VISIBLE) << 6 | (flags & CELL_TELEPATHIC) << 1 |
-                (inView[cell] ? (uint32_t)CELL_IN_VIEW : 0);
+        flags = (flags & ~DEMOTED) | ((flags & CELL_VISIBLE) | (uint32_t)inView[cell]) << 6 |
+                (flags & CELL_TELEPATHIC) << 1;
     };
     // The pass also notes the cells that a sense reaches now or did the turn before, for the
     // display. A cell out of view that holds none of the demoted flags keeps its flags as they
@@ -240,6 +242,7 @@ void updateVision(bool refreshDisplay) {
         memcpy(&eight, inView + cell, sizeof(eight));
         uint64_t noted = 0;
         if (eight != 0) {
+#pragma GCC unroll 8
             for (int k = cell; k < cell + 8; k++) {
                 demote(k);
                 noted |= noteIfSensed(k, cell);

@@ -77,6 +77,15 @@ protected:
         }
     }
 
+    // The player, two goblins, one of them invisible, and two floor items, for the random maps.
+    void placeRandomMapOccupants() {
+        creatures.placePlayer(10, 10);
+        creatures.addMonster(12, 10, MONSTER_GOBLIN);
+        creatures.addMonster(30, 20, MONSTER_GOBLIN)->status[STATUS_INVISIBLE] = 50;
+        items.floor(POTION, POTION_TELEPATHY, 14, 10);
+        items.floor(WEAPON, 0, 50, 12);
+    }
+
     creatureFixture creatures;
     itemFixture items;
     color savedFloorBack;
@@ -600,44 +609,60 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsWhatAPlottedRedrawKeeps)
     }
 }
 
-// The same on random maps: any terrain with dancing colours, gas, light of any sign, every mix
-// of perception, memory and travel-path flags, with colour effects off, under water and in the
-// all-seeing view.
-TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsTheSameOnRandomMaps) {
+// Fills the map but its rim at random from the seed: any terrain with dancing colours, gas, light
+// of any sign, every mix of perception, memory and travel-path flags; the cells keep their
+// occupant flags.
+void randomizeAppearanceMap(uint32_t seed) {
     static constexpr uint32_t mixedFlags[] = {
         CELL_DISCOVERED, CELL_VISIBLE,      CELL_MAGIC_MAPPED, CELL_ITEM_DETECTED, CELL_CLAIRVOYANT,
         CELL_TELEPATHIC, CELL_MEMORY_FIXED, CELL_ON_PATH,      CELL_COLORS_DANCE,  CELL_IN_VIEW};
-    creatures.placePlayer(10, 10);
-    creatures.addMonster(12, 10, MONSTER_GOBLIN);
-    creatures.addMonster(30, 20, MONSTER_GOBLIN)->status[STATUS_INVISIBLE] = 50;
-    items.floor(POTION, POTION_TELEPATHY, 14, 10);
-    items.floor(WEAPON, 0, 50, 12);
-    for (uint32_t seed = 1; seed <= 24; seed++) {
-        std::mt19937 random(seed);
-        const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
-        for (int x = 1; x < MAP_WIDTH - 1; x++) {
-            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-                mapCell &cell = pmap[x][y];
-                cell.terrainLayers[LAYER_DUNGEON] = below(3) ? TILE_FLOOR : below(NUMBER_TILETYPES);
-                for (const int layer : {LAYER_LIQUID, LAYER_SURFACE, LAYER_GAS}) {
-                    cell.terrainLayers[layer] = below(3) ? 0 : below(NUMBER_TILETYPES);
-                }
-                cell.gasVolume = below(100);
-                uint32_t flags =
-                    cell.cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM);
-                for (const uint32_t flag : mixedFlags) {
-                    flags |= below(3) ? 0 : flag;
-                }
-                cell.cellFlags = flags;
-                for (int16_t &component : tmap[x][y].currentLight) {
-                    component = (int16_t)(below(400) - 100);
-                }
+    std::mt19937 random(seed);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            mapCell &cell = pmap[x][y];
+            cell.terrainLayers[LAYER_DUNGEON] = below(3) ? TILE_FLOOR : below(NUMBER_TILETYPES);
+            for (const int layer : {LAYER_LIQUID, LAYER_SURFACE, LAYER_GAS}) {
+                cell.terrainLayers[layer] = below(3) ? 0 : below(NUMBER_TILETYPES);
+            }
+            cell.gasVolume = below(100);
+            uint32_t flags = cell.cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER | CELL_HAS_ITEM);
+            for (const uint32_t flag : mixedFlags) {
+                flags |= below(3) ? 0 : flag;
+            }
+            cell.cellFlags = flags;
+            for (int16_t &component : tmap[x][y].currentLight) {
+                component = (int16_t)(below(400) - 100);
             }
         }
+    }
+}
+
+// The same on random maps (randomizeAppearanceMap), with colour effects off, under water and in
+// the all-seeing view.
+TEST_F(AppearanceTest, RedrawingWhileFastForwardingKeepsTheSameOnRandomMaps) {
+    placeRandomMapOccupants();
+    for (uint32_t seed = 1; seed <= 24; seed++) {
+        randomizeAppearanceMap(seed);
         tavrin.colorEffectsDisabled = seed % 4 == 1;
         tavrin.playerSubmerged = seed % 3 == 2;
         tavrin.omniscientView = seed % 5 == 3;
         player.status[STATUS_HALLUCINATING] = seed % 6 == 4 ? 80 : 0;
+        expectRedrawsKeepTheSame(seed);
+    }
+    tavrin.colorEffectsDisabled = tavrin.playerSubmerged = tavrin.omniscientView = false;
+}
+
+// Hallucinating, the same on random maps with colour effects off, under water and in the
+// all-seeing view, each alone and together, and hallucination of any strength.
+TEST_F(AppearanceTest, HallucinatingWhileFastForwardingKeepsTheSameOnRandomMaps) {
+    placeRandomMapOccupants();
+    for (uint32_t seed = 1; seed <= 16; seed++) {
+        randomizeAppearanceMap(seed + 100);
+        tavrin.colorEffectsDisabled = (seed & 1) != 0;
+        tavrin.playerSubmerged = (seed & 2) != 0;
+        tavrin.omniscientView = (seed & 4) != 0;
+        player.status[STATUS_HALLUCINATING] = (int16_t)(seed * 37 % 300 + 1);
         expectRedrawsKeepTheSame(seed);
     }
     tavrin.colorEffectsDisabled = tavrin.playerSubmerged = tavrin.omniscientView = false;

@@ -307,14 +307,8 @@ TEST_F(VisionTest, TheFlavourLineDescribesThePlayersCellWhileDisturbed) {
     tavrin.equippedArmor = nullptr;
 }
 
-// The vision pass notes for its display the cells a sense reaches now or did the turn before. On
-// random maps, moving the player and flipping every sense flag at random between passes, with
-// telepathic minds about, every cell that holds a flag of a sense after the pass was noted.
-TEST_F(VisionTest, TheCellsNotedForTheDisplayHoldEveryCellASenseReaches) {
-    static constexpr uint32_t flipped[] = {
-        CELL_VISIBLE,        CELL_WAS_VISIBLE, CELL_IN_VIEW,         CELL_TELEPATHIC,
-        CELL_WAS_TELEPATHIC, CELL_CLAIRVOYANT, CELL_WAS_CLAIRVOYANT, CELL_DISCOVERED};
-    seedRandomGenerator(41);
+// A random map of walls and floor with three telepathic minds about, one dormant.
+void randomWallsWithMinds(turnFixture &game) {
     for (int x = 1; x < MAP_WIDTH - 1; x++) {
         for (int y = 1; y < MAP_HEIGHT - 1; y++) {
             setTile(x, y, LAYER_DUNGEON, rand_range(0, 99) < 15 ? TILE_WALL : TILE_FLOOR);
@@ -325,18 +319,35 @@ TEST_F(VisionTest, TheCellsNotedForTheDisplayHoldEveryCellASenseReaches) {
     for (creature *mind : minds) {
         mind->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
     }
+}
+
+// Flips sense flags of random cells, moves the player now and then and turns its telepathy on or
+// off at random.
+void shakeSensesAtRandom(turnFixture &game) {
+    static constexpr uint32_t flipped[] = {
+        CELL_VISIBLE,        CELL_WAS_VISIBLE, CELL_IN_VIEW,         CELL_TELEPATHIC,
+        CELL_WAS_TELEPATHIC, CELL_CLAIRVOYANT, CELL_WAS_CLAIRVOYANT, CELL_DISCOVERED};
+    const int flips = rand_range(0, 300);
+    for (int n = 0; n < flips; n++) {
+        pmap[rand_range(0, MAP_WIDTH - 1)][rand_range(0, MAP_HEIGHT - 1)].cellFlags ^=
+            flipped[rand_range(0, 7)];
+    }
+    if (rand_range(0, 5) == 0) {
+        pmap[player.location.x][player.location.y].cellFlags &= ~CELL_HAS_PLAYER;
+        game.placePlayer((int16_t)rand_range(1, MAP_WIDTH - 2),
+                         (int16_t)rand_range(1, MAP_HEIGHT - 2));
+    }
+    player.status[STATUS_TELEPATHIC] = rand_range(0, 3) == 0 ? 10 : 0;
+}
+
+// The vision pass notes for its display the cells a sense reaches now or did the turn before. On
+// random maps, moving the player and flipping every sense flag at random between passes, with
+// telepathic minds about, every cell that holds a flag of a sense after the pass was noted.
+TEST_F(VisionTest, TheCellsNotedForTheDisplayHoldEveryCellASenseReaches) {
+    seedRandomGenerator(41);
+    randomWallsWithMinds(game);
     for (int round = 0; round < 200; round++) {
-        const int flips = rand_range(0, 300);
-        for (int n = 0; n < flips; n++) {
-            pmap[rand_range(0, MAP_WIDTH - 1)][rand_range(0, MAP_HEIGHT - 1)].cellFlags ^=
-                flipped[rand_range(0, 7)];
-        }
-        if (rand_range(0, 5) == 0) {
-            pmap[player.location.x][player.location.y].cellFlags &= ~CELL_HAS_PLAYER;
-            game.placePlayer((int16_t)rand_range(1, MAP_WIDTH - 2),
-                             (int16_t)rand_range(1, MAP_HEIGHT - 2));
-        }
-        player.status[STATUS_TELEPATHIC] = rand_range(0, 3) == 0 ? 10 : 0;
+        shakeSensesAtRandom(game);
         updateVision(round % 2 == 0);
         const sensedCellSet &noted = cellsSensedAtLastVision();
         for (int x = 0; x < MAP_WIDTH; x++) {
@@ -344,6 +355,40 @@ TEST_F(VisionTest, TheCellsNotedForTheDisplayHoldEveryCellASenseReaches) {
                 if (pmap[x][y].cellFlags & CELL_SENSED_NOW_OR_BEFORE) {
                     ASSERT_TRUE(noted.holds(x, y)) << "round " << round << " " << x << "," << y;
                 }
+            }
+        }
+    }
+}
+
+// On the same random maps, each pass makes every cell's sight and telepathy of this turn those of
+// the turn before, and marks in view the cells of the player's field of view and the player's
+// own.
+TEST_F(VisionTest, EachPassMakesThisTurnsSensesTheTurnBeforesAndMarksTheView) {
+    seedRandomGenerator(43);
+    randomWallsWithMinds(game);
+    std::vector<uint32_t> before(MAP_WIDTH * MAP_HEIGHT);
+    for (int round = 0; round < 200; round++) {
+        shakeSensesAtRandom(game);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                before[x * MAP_HEIGHT + y] = pmap[x][y].cellFlags;
+            }
+        }
+        charGrid view = {};
+        getFOVMask(view, player.location.x, player.location.y, 108 * FIXED_ONE,
+                   TERRAIN_BLOCKS_VISION, 0, false);
+        view[player.location.x][player.location.y] = 1;
+        updateVision(round % 2 == 0);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const uint32_t was = before[x * MAP_HEIGHT + y];
+                const uint32_t now = pmap[x][y].cellFlags;
+                ASSERT_EQ((now & CELL_WAS_VISIBLE) != 0, (was & CELL_VISIBLE) != 0)
+                    << "round " << round << " " << x << "," << y;
+                ASSERT_EQ((now & CELL_WAS_TELEPATHIC) != 0, (was & CELL_TELEPATHIC) != 0)
+                    << "round " << round << " " << x << "," << y;
+                ASSERT_EQ((now & CELL_IN_VIEW) != 0, view[x][y] != 0)
+                    << "round " << round << " " << x << "," << y;
             }
         }
     }
