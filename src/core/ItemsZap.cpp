@@ -162,14 +162,13 @@ static void saveTrailLight(boltTrail &trail) {
 // and redraws cells that were redrawn since the last change of anything in them.
 // Fast-forwarding such a redraw only keeps the cell's memory and dancing flag again, the same; a
 // plotted one plots what the screen shows unless something drew over the cell since, which the
-// frames check. A hallucinated redraw (display draws) and the all-seeing view are left to the
-// whole-map pass, and so are plotted frames that show the stealth range or have colour effects
-// off (their colours may keep random parts, which draw), and a cell whose clairvoyance or
-// telepathy changed this turn, whose every redraw stores its memory again or counts toward
-// experience.
+// frames check. A hallucinated redraw makes display draws, so hallucinated frames redraw every
+// cell that the whole-map pass would. The all-seeing view is left to the whole-map pass, and so
+// are plotted frames that show the stealth range or have colour effects off (their colours may
+// keep random parts, which draw), and a cell whose clairvoyance or telepathy changed this turn,
+// whose every redraw stores its memory again or counts toward experience.
 static bool framesMayFollow() {
-    if (!lightFramesUpdateWhereLit || player.status[STATUS_HALLUCINATING] ||
-        tavrin.omniscientView) {
+    if (!lightFramesUpdateWhereLit || tavrin.omniscientView) {
         return false;
     }
     return tavrin.fastForwarding || (!tavrin.gameEnded && mapDrawingEnabled &&
@@ -239,15 +238,17 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
     lastFrame.waiting.clear();
     const bool mayFollow = framesMayFollow();
     const bool plotted = !tavrin.fastForwarding;
+    const bool redrawsDraw = player.status[STATUS_HALLUCINATING] != 0;
     const bool follows = mayFollow && lastFrame.follows && !lastFrame.changes.sensesChanging &&
-                         lastFrame.display.plotted == plotted;
+                         lastFrame.display.plotted == plotted &&
+                         lastFrame.display.redrawsDraw == redrawsDraw;
     if (follows) {
         restoreLighting(*trail.savedLight, lastFrame.lit);
     } else {
         demoteVisibility();
         restoreLighting(*trail.savedLight);
     }
-    const bool mayGoUnpainted = follows && !plotted && lightsMayWait;
+    const bool mayGoUnpainted = follows && !plotted && !redrawsDraw && lightsMayWait;
     cellSquare lit;
     for (int16_t k = kMax; k >= 0; k--) {
         const int16_t at = (int16_t)(head - k);
@@ -269,7 +270,7 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         lastFrame.changes = {};
         updateFieldOfViewDisplay(WHOLE_MAP, false, true, mayFollow ? &lastFrame.changes : nullptr);
         if (mayFollow) {
-            startMovingLightFrames(lastFrame.display, *trail.savedLight, lit, plotted);
+            startMovingLightFrames(lastFrame.display, *trail.savedLight, lit, plotted, redrawsDraw);
         }
     }
     lastFrame.follows = mayFollow;
