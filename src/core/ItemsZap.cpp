@@ -122,9 +122,12 @@ struct waitingLight {
 // display changed. `follows` holds when the frame noted those changes and nothing but the
 // trail's light has changed on the map since: it is cleared whenever the saved light is taken
 // again, a frame is not painted, or a step of the flight could change a cell, a creature or the
-// lighting.
+// lighting. `litOnlyWithin` holds while the light differs from the saved light only within `lit`:
+// from the taking of the saved light (lit then empty) and each painted frame, until a step of the
+// flight could change a cell, a creature or the lighting.
 struct trailFrame {
     bool follows = false;
+    bool litOnlyWithin = false;
     cellSquare lit;
     fieldOfViewChanges changes;
     movingLightFrames display;
@@ -154,6 +157,8 @@ struct boltTrail {
 static void saveTrailLight(boltTrail &trail) {
     backUpLighting(*trail.savedLight);
     trail.lastFrame.follows = false;
+    trail.lastFrame.litOnlyWithin = true;
+    trail.lastFrame.lit = {};
 }
 
 // Whether a frame may bring up to date only the cells whose light differs from the last frame's,
@@ -246,7 +251,12 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         restoreLighting(*trail.savedLight, lastFrame.lit);
     } else {
         demoteVisibility();
-        restoreLighting(*trail.savedLight);
+        // Frames updated over the whole map take the whole saved light again.
+        if (lightFramesUpdateWhereLit && lastFrame.litOnlyWithin) {
+            restoreLighting(*trail.savedLight, lastFrame.lit);
+        } else {
+            restoreLighting(*trail.savedLight);
+        }
     }
     const bool mayGoUnpainted = follows && !plotted && !redrawsDraw && lightsMayWait;
     cellSquare lit;
@@ -274,6 +284,7 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         }
     }
     lastFrame.follows = mayFollow;
+    lastFrame.litOnlyWithin = true;
     lastFrame.lit = lit;
 }
 
@@ -539,6 +550,7 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
         }
         if (monst || stepMayChangeTheCell(theBolt)) {
             trail.lastFrame.follows = false;
+            trail.lastFrame.litOnlyWithin = false;
         }
         if (monst && !(theBolt->flags & BOLT_UNREFLECTABLE) && projectileReflects(caster, monst) &&
             i <= LAST_REFLECTING_INDEX) {
