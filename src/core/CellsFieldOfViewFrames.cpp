@@ -230,14 +230,13 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             const int bottom = 31 - std::countl_zero(runs | again);
             if (again >> bottom & 1) {
                 again &= ~(1u << bottom);
-                if (!(pmap[x][bottom].cellFlags & CELL_SEEN_MASK)) {
-                    continue;
-                }
-                if (frames.redrawsDraw) {
+                // Frames whose redraws draw keep no plot, so none is still shown.
+                if ((pmap[x][bottom].cellFlags & CELL_SEEN_MASK) &&
+                    !plotStillShown(frames.run, x, bottom)) {
                     refreshDungeonCell((int16_t)x, (int16_t)bottom);
-                } else if (!plotStillShown(frames.run, x, bottom)) {
-                    refreshDungeonCell((int16_t)x, (int16_t)bottom);
-                    keepPlot(frames.run, x, bottom);
+                    if (!frames.redrawsDraw) {
+                        keepPlot(frames.run, x, bottom);
+                    }
                 }
                 continue;
             }
