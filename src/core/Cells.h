@@ -204,21 +204,22 @@ void updateFieldOfViewDisplayOfFrame(const cellSquare &reached, fieldOfViewChang
 // What the frames of a light that moves over a saved light keep from one frame to the next
 // (CellsFieldOfViewFrames.cpp), one bit per row of each map column.
 struct movingLightFrames {
-    uint32_t run = 0;     // the run of frames whose plots are kept
-    bool plotted = false; // the frames plot what they redraw
+    uint32_t run = 0;         // the run of frames whose plots are kept
+    bool plotted = false;     // the frames plot what they redraw
+    bool redrawsDraw = false; // every redraw draws (hallucinated): none is left out, as plotted
     // The cells whose light the last frame made other than the saved light, within the square
     // that frame lit.
     uint32_t litLast[MAP_WIDTH] = {};
     cellSquare lastLit;
-    // With plotted: the cells whose saved light is not their previous light, which lie in the
-    // columns from savedLightMovedFromX to savedLightMovedToX - 1.
+    // With plotted or redrawsDraw: the cells whose saved light is not their previous light,
+    // which lie in the columns from savedLightMovedFromX to savedLightMovedToX - 1.
     uint32_t savedLightMoved[MAP_WIDTH] = {};
     int savedLightMovedFromX = 0;
     int savedLightMovedToX = 0;
-    // Without plotted: the cells redrawn since the run began. Nothing but their light and
+    // Without either: the cells redrawn since the run began. Nothing but their light and
     // visibility changes during the run, and a cell whose visibility changes is redrawn.
     uint32_t redrawnInRun[MAP_WIDTH] = {};
-    // Without plotted: what movingLightMayGoUnpainted looks at in a column, worked out when it
+    // Without either: what movingLightMayGoUnpainted looks at in a column, worked out when it
     // first looks at the column in the run, as the terrain, the saved light and what is in view
     // stay the same during the run. The cells whose terrain lets light through, and the cells that
     // bar a light from going unpainted: those in shadow (the moving light may bring some of them
@@ -229,16 +230,19 @@ struct movingLightFrames {
     uint32_t barringRows[MAP_WIDTH] = {};
 };
 // Starts a run of frames after a frame of the moving light, the light lit within the square lit
-// over the saved light, that demoteVisibility and the whole-map display brought up to date.
+// over the saved light, that demoteVisibility and the whole-map display brought up to date. With
+// redrawsDraw each redraw makes display draws (the player hallucinates), so that the frames redraw
+// every cell the whole-map display redraws, whether they plot or not.
 void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
-                            const cellSquare &lit, bool plotted);
+                            const cellSquare &lit, bool plotted, bool redrawsDraw);
 // The visibility demotion and the field-of-view display of the next frame of the run, the moving
 // light lit within the square lit over the saved light and the light of the frame before taken
 // away, when nothing but the moving light changed since the frame before, whose display noted
 // *changes and found no cell's clairvoyance or telepathy changing: the state and, when plotted,
 // the screen that demoteVisibility and the whole-map display give, with the same display draws
-// provided the player does not hallucinate, the all-seeing view is off and, when plotted, neither
-// the stealth range is shown nor are colour effects off. *changes becomes what this frame changed.
+// provided the player hallucinates only in frames started with redrawsDraw, the all-seeing view is
+// off and, when plotted, neither the stealth range is shown nor are colour effects off. *changes
+// becomes what this frame changed.
 void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const lightBuffer saved,
                                            const cellSquare &lit, fieldOfViewChanges *changes);
 // Every cell that a light standing at origin, a cell of the map, with a radius of at most radius
@@ -248,14 +252,14 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
 // a cell only along a line of such cells from its origin. Only the columns within the radius of
 // the origin are written; nothing for an origin off the map.
 void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_WIDTH]);
-// Whether a light of the next frame of a run of frames that are not plotted (fast-forwarding),
-// standing at origin with a radius of at most radius hundredths of a cell and adding no negative
-// light, may be left unpainted with the same display state as painting it gives, provided that a
-// frame of the run takes this frame's light away before anything else reads the light. It may when
-// every cell it may reach is out of shadow (painting would bring it out), is seen in the saved
-// light if it is in view (more light keeps it seen, and only the display reads a cell's light
-// when nothing is plotted), and has been redrawn in the run if it is perceived (a redrawn cell is
-// redrawn again only when its visibility changes).
+// Whether a light of the next frame of a run of frames that are not plotted (fast-forwarding)
+// and whose redraws do not draw, standing at origin with a radius of at most radius hundredths of
+// a cell and adding no negative light, may be left unpainted with the same display state as
+// painting it gives, provided that a frame of the run takes this frame's light away before
+// anything else reads the light. It may when every cell it may reach is out of shadow (painting
+// would bring it out), is seen in the saved light if it is in view (more light keeps it seen, and
+// only the display reads a cell's light when nothing is plotted), and has been redrawn in the run
+// if it is perceived (a redrawn cell is redrawn again only when its visibility changes).
 bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
                                int16_t radius);
 

@@ -86,6 +86,13 @@ bool plotStillShown(uint32_t run, int x, int y) {
     return memcmp(&kept.inputs, &now, sizeof(plotInputs)) == 0;
 }
 
+// Whether the frames redraw again each perceived cell that the whole-map display would redraw only
+// because its light moved since the lighting pass: when they plot it (unless it is still shown as
+// that plot left it), and whenever a redraw draws.
+bool redrawsWhereLightMoved(const movingLightFrames &frames) {
+    return frames.plotted || frames.redrawsDraw;
+}
+
 // Whether the display redraws a cell that is perceived and whose light is not its previous light.
 bool perceivedAndLightMoved(int x, int y) {
     const lightCell &light = tmap[x][y];
@@ -128,10 +135,12 @@ void redrawUnplottedRun(uint32_t &redrawn, int x, int top, int bottom, fieldOfVi
 } // namespace
 
 void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
-                            const cellSquare &lit, bool plotted) {
+                            const cellSquare &lit, bool plotted, bool redrawsDraw) {
     lastRun = lastRun + 1 == 0 ? 1 : lastRun + 1;
     frames.run = lastRun;
     frames.plotted = plotted;
+    frames.redrawsDraw = redrawsDraw;
+    const bool keepsPlots = plotted && !redrawsDraw;
     frames.lastLit = lit;
     frames.savedLightMovedFromX = MAP_WIDTH;
     frames.savedLightMovedToX = 0;
@@ -141,7 +150,7 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
         frames.savedLightMoved[x] = 0;
         frames.redrawnInRun[x] = 0;
         frames.columnNoted[x] = false;
-        if (!plotted) {
+        if (!redrawsWhereLightMoved(frames)) {
             // The whole-map display has just redrawn every perceived cell whose light moved
             // since the lighting pass.
             for (int y = 0; y < MAP_HEIGHT; y++) {
@@ -151,12 +160,13 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
             }
             continue;
         }
-        // The whole-map display has just plotted every perceived cell whose light moved since
-        // the lighting pass; those that the moving light does not reach are kept.
+        // The whole-map display has just redrawn every perceived cell whose light moved since
+        // the lighting pass; the plots of those that the moving light does not reach are kept.
         for (int y = 0; y < MAP_HEIGHT; y++) {
             if (!sameLight(saved[x][y], tmap[x][y].previousLight)) {
                 frames.savedLightMoved[x] |= 1u << y;
-                if (!(frames.litLast[x] >> y & 1) && (pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
+                if (keepsPlots && !(frames.litLast[x] >> y & 1) &&
+                    (pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
                     keepPlot(frames.run, x, y);
                 }
             }
@@ -175,7 +185,7 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
     const cellSquare reached = lit.joined(frames.lastLit);
     int fromX = reached.empty() ? MAP_WIDTH : reached.minX;
     int toX = reached.empty() ? 0 : reached.maxX;
-    if (frames.plotted) {
+    if (redrawsWhereLightMoved(frames)) {
         fromX = std::min(fromX, frames.savedLightMovedFromX);
         toX = std::max(toX, frames.savedLightMovedToX);
     }
@@ -215,25 +225,31 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
         // the frame before, which the whole-map display would plot again only because its light
         // moved since the lighting pass: all from the bottom up.
         uint32_t runs = moved[x];
-        uint32_t again = frames.plotted ? frames.savedLightMoved[x] & ~runs : 0;
+        uint32_t again = redrawsWhereLightMoved(frames) ? frames.savedLightMoved[x] & ~runs : 0;
         while ((runs | again) != 0) {
             const int bottom = 31 - std::countl_zero(runs | again);
             if (again >> bottom & 1) {
                 again &= ~(1u << bottom);
+                // Frames whose redraws draw keep no plot, so none is still shown.
                 if ((pmap[x][bottom].cellFlags & CELL_SEEN_MASK) &&
                     !plotStillShown(frames.run, x, bottom)) {
                     refreshDungeonCell((int16_t)x, (int16_t)bottom);
-                    keepPlot(frames.run, x, bottom);
+                    if (!frames.redrawsDraw) {
+                        keepPlot(frames.run, x, bottom);
+                    }
                 }
                 continue;
             }
             const int top = bottom + 1 - std::countl_one(runs << (31 - bottom));
             runs &= ~columnRows(top, bottom);
-            if (!frames.plotted) {
+            if (!redrawsWhereLightMoved(frames)) {
                 redrawUnplottedRun(frames.redrawnInRun[x], x, top, bottom, &found);
                 continue;
             }
             updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
+            if (frames.redrawsDraw) {
+                continue; // no plot is kept
+            }
             for (int row = top; row <= bottom; row++) {
                 // A cell back in the saved light was plotted just now if it is perceived and its
                 // light moved since the lighting pass.
@@ -364,7 +380,7 @@ void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_W
 bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
                                int16_t radius) {
     // A light standing off the map may reach into it from afar.
-    if (frames.plotted || !coordinatesAreInMap(origin.x, origin.y)) {
+    if (redrawsWhereLightMoved(frames) || !coordinatesAreInMap(origin.x, origin.y)) {
         return false;
     }
     const lightDisc disc = discOf(origin, radius);

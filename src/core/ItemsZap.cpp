@@ -122,9 +122,12 @@ struct waitingLight {
 // display changed. `follows` holds when the frame noted those changes and nothing but the
 // trail's light has changed on the map since: it is cleared whenever the saved light is taken
 // again, a frame is not painted, or a step of the flight could change a cell, a creature or the
-// lighting.
+// lighting. `litOnlyWithin` holds while the light differs from the saved light only within `lit`:
+// from the taking of the saved light (lit then empty) and each painted frame, until a step of the
+// flight could change a cell, a creature or the lighting.
 struct trailFrame {
     bool follows = false;
+    bool litOnlyWithin = false;
     cellSquare lit;
     fieldOfViewChanges changes;
     movingLightFrames display;
@@ -154,6 +157,8 @@ struct boltTrail {
 static void saveTrailLight(boltTrail &trail) {
     backUpLighting(*trail.savedLight);
     trail.lastFrame.follows = false;
+    trail.lastFrame.litOnlyWithin = true;
+    trail.lastFrame.lit = {};
 }
 
 // Whether a frame may bring up to date only the cells whose light differs from the last frame's,
@@ -162,14 +167,13 @@ static void saveTrailLight(boltTrail &trail) {
 // and redraws cells that were redrawn since the last change of anything in them.
 // Fast-forwarding such a redraw only keeps the cell's memory and dancing flag again, the same; a
 // plotted one plots what the screen shows unless something drew over the cell since, which the
-// frames check. A hallucinated redraw (display draws) and the all-seeing view are left to the
-// whole-map pass, and so are plotted frames that show the stealth range or have colour effects
-// off (their colours may keep random parts, which draw), and a cell whose clairvoyance or
-// telepathy changed this turn, whose every redraw stores its memory again or counts toward
-// experience.
+// frames check. A hallucinated redraw makes display draws, so hallucinated frames redraw every
+// cell that the whole-map pass would. The all-seeing view is left to the whole-map pass, and so
+// are plotted frames that show the stealth range or have colour effects off (their colours may
+// keep random parts, which draw), and a cell whose clairvoyance or telepathy changed this turn,
+// whose every redraw stores its memory again or counts toward experience.
 static bool framesMayFollow() {
-    if (!lightFramesUpdateWhereLit || player.status[STATUS_HALLUCINATING] ||
-        tavrin.omniscientView) {
+    if (!lightFramesUpdateWhereLit || tavrin.omniscientView) {
         return false;
     }
     return tavrin.fastForwarding || (!tavrin.gameEnded && mapDrawingEnabled &&
@@ -239,15 +243,22 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
     lastFrame.waiting.clear();
     const bool mayFollow = framesMayFollow();
     const bool plotted = !tavrin.fastForwarding;
+    const bool redrawsDraw = player.status[STATUS_HALLUCINATING] != 0;
     const bool follows = mayFollow && lastFrame.follows && !lastFrame.changes.sensesChanging &&
-                         lastFrame.display.plotted == plotted;
+                         lastFrame.display.plotted == plotted &&
+                         lastFrame.display.redrawsDraw == redrawsDraw;
     if (follows) {
         restoreLighting(*trail.savedLight, lastFrame.lit);
     } else {
         demoteVisibility();
-        restoreLighting(*trail.savedLight);
+        // Frames updated over the whole map take the whole saved light again.
+        if (lightFramesUpdateWhereLit && lastFrame.litOnlyWithin) {
+            restoreLighting(*trail.savedLight, lastFrame.lit);
+        } else {
+            restoreLighting(*trail.savedLight);
+        }
     }
-    const bool mayGoUnpainted = follows && !plotted && lightsMayWait;
+    const bool mayGoUnpainted = follows && !plotted && !redrawsDraw && lightsMayWait;
     cellSquare lit;
     for (int16_t k = kMax; k >= 0; k--) {
         const int16_t at = (int16_t)(head - k);
@@ -269,10 +280,11 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         lastFrame.changes = {};
         updateFieldOfViewDisplay(WHOLE_MAP, false, true, mayFollow ? &lastFrame.changes : nullptr);
         if (mayFollow) {
-            startMovingLightFrames(lastFrame.display, *trail.savedLight, lit, plotted);
+            startMovingLightFrames(lastFrame.display, *trail.savedLight, lit, plotted, redrawsDraw);
         }
     }
     lastFrame.follows = mayFollow;
+    lastFrame.litOnlyWithin = true;
     lastFrame.lit = lit;
 }
 
@@ -538,6 +550,7 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
         }
         if (monst || stepMayChangeTheCell(theBolt)) {
             trail.lastFrame.follows = false;
+            trail.lastFrame.litOnlyWithin = false;
         }
         if (monst && !(theBolt->flags & BOLT_UNREFLECTABLE) && projectileReflects(caster, monst) &&
             i <= LAST_REFLECTING_INDEX) {

@@ -96,13 +96,14 @@ void buildDeepLevel(lightFrameLevel &random) {
 }
 
 // The random level of the fixture as it stands, or with grass sown over it, or the deepest level,
-// seen as a turn leaves it.
-void buildLevelOfKind(lightFrameLevel &random, frameLevel kind) {
+// seen as a turn leaves it, by a player who may be hallucinating: then every redraw draws.
+void buildLevelOfKind(lightFrameLevel &random, frameLevel kind, bool hallucinating) {
     if (kind == frameLevel::grassy) {
         random.sowGrass();
     } else if (kind == frameLevel::deep) {
         buildDeepLevel(random);
     }
+    player.status[STATUS_HALLUCINATING] = hallucinating ? 40 : 0;
     settleVision();
 }
 
@@ -148,12 +149,13 @@ bool markingPause(int16_t milliseconds) {
 // Live flights of random bolts of the rows from the player and from monsters across a level of
 // the kind, every frame paused for and shown.
 liveFlights randomLiveFlights(uint32_t seed, bool updateWhereLit, const std::vector<int16_t> &rows,
-                              frameLevel kind, bool (*pause)(int16_t) = shimmeringPause) {
+                              frameLevel kind, bool (*pause)(int16_t) = shimmeringPause,
+                              bool hallucinating = false) {
     lightFramesUpdateWhereLit = updateWhereLit;
     liveFlights shown;
     {
         lightFrameLevel random(seed);
-        buildLevelOfKind(random, kind);
+        buildLevelOfKind(random, kind, hallucinating);
         currentConsole.pauseForMilliseconds = pause;
         marksMade = 0;
         displayLevel();
@@ -177,6 +179,7 @@ liveFlights randomLiveFlights(uint32_t seed, bool updateWhereLit, const std::vec
             }
         }
     }
+    player.status[STATUS_HALLUCINATING] = 0;
     lightFramesUpdateWhereLit = true;
     return shown;
 }
@@ -257,15 +260,17 @@ void scribbleOverMemories(lightFrameLevel &random) {
 // after each flight.
 std::vector<uint64_t> randomFastForwardedFlights(uint32_t seed, bool updateWhereLit,
                                                  const std::vector<int16_t> &rows, frameLevel kind,
-                                                 bool scribbling = false) {
+                                                 bool scribbling = false,
+                                                 bool hallucinating = false) {
     lightFramesUpdateWhereLit = updateWhereLit;
     std::vector<uint64_t> states;
     {
         lightFrameLevel random(seed);
-        buildLevelOfKind(random, kind);
+        buildLevelOfKind(random, kind, hallucinating);
         states =
             fastForwardedFlights(random, rows, 24, scribbling ? scribbleOverMemories : nullptr);
     }
+    player.status[STATUS_HALLUCINATING] = 0;
     lightFramesUpdateWhereLit = true;
     return states;
 }
@@ -325,6 +330,22 @@ TEST(TrailFramesTest, FastForwardedFlightsKeepWhatWholeMapFramesKeepWhatEverEnds
             EXPECT_EQ(randomFastForwardedFlights(seed, true, flights.rows, flights.kind),
                       randomFastForwardedFlights(seed, false, flights.rows, flights.kind))
                 << "seed " << seed << ", level kind " << (int)flights.kind;
+        }
+    }
+}
+
+// A hallucinating player's every redraw draws from the display stream: hallucinated frames,
+// live and fast-forwarded, redraw every cell that whole-map frames redraw, in the same order.
+TEST(TrailFramesTest, HallucinatedFramesRedrawWhatWholeMapFramesRedraw) {
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        for (const frameLevel kind : {frameLevel::deep, frameLevel::random}) {
+            expectSameShown(
+                randomLiveFlights(seed, true, everyKindOfFlight, kind, shimmeringPause, true),
+                randomLiveFlights(seed, false, everyKindOfFlight, kind, shimmeringPause, true),
+                seed);
+            EXPECT_EQ(randomFastForwardedFlights(seed, true, everyKindOfFlight, kind, true, true),
+                      randomFastForwardedFlights(seed, false, everyKindOfFlight, kind, true, true))
+                << "seed " << seed << ", level kind " << (int)kind;
         }
     }
 }
