@@ -7,6 +7,7 @@
 
 #include "Cells.h"
 #include "Math.h"
+#include "TerrainLog.h"
 
 void betweenOctant1andN(int16_t *x, int16_t *y, int16_t xLoc, int16_t yLoc, int16_t octant) {
     const int i = *x - xLoc;
@@ -240,19 +241,24 @@ void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint max
 }
 
 bool keptFieldOfView::unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
-                                uint32_t forbiddenTerrain) const {
+                                uint32_t forbiddenTerrain) {
     if (!kept || xLoc != x || yLoc != y || maxRadius != radius || forbiddenTerrain != terrain) {
         return false;
     }
-    // The differences of every marked cell joined: almost always none.
+    // The differences of the marked cells noted since joined: almost always none.
     const mapCell *map = &pmap[0][0];
-    const int32_t *was = layers.data();
     cellBytes differ = {0, 0};
-    for (const uint16_t cell : cells) {
-        differ |= layersDiffer(map[cell], was);
-        was += NUMBER_TERRAIN_LAYERS;
+    forEachCellWrittenSince(checkedTo, [&](int16_t i, int16_t j) {
+        if (grid[i][j]) {
+            const int cell = i * MAP_HEIGHT + j;
+            differ |= layersDiffer(map[cell], layers[cell]);
+        }
+    });
+    if (anyBitSet(differ)) {
+        return false;
     }
-    return !anyBitSet(differ);
+    checkedTo = terrainLogCount();
+    return true;
 }
 
 const charGrid &keptFieldOfView::cast(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
@@ -268,15 +274,14 @@ const charGrid &keptFieldOfView::cast(int16_t xLoc, int16_t yLoc, fixedPoint max
     y = yLoc;
     radius = maxRadius;
     terrain = forbiddenTerrain;
+    checkedTo = terrainLogCount();
     cells.clear();
-    layers.clear();
     const char *marked = &grid[0][0];
     const mapCell *map = &pmap[0][0];
     for (int cell = 0; cell < MAP_WIDTH * MAP_HEIGHT; cell++) {
         if (marked[cell]) {
             cells.push_back((uint16_t)cell);
-            layers.insert(layers.end(), map[cell].terrainLayers,
-                          map[cell].terrainLayers + NUMBER_TERRAIN_LAYERS);
+            memcpy(layers[cell], map[cell].terrainLayers, sizeof(layers[cell]));
         }
     }
     return grid;

@@ -374,9 +374,12 @@ void recordOldLights(const cellSquare &square) {
     }
 }
 
+// The copies of the whole map's light are unrolled: a bolt's frames back up and restore the light
+// of the whole map many times a turn.
 void backUpLighting(lightBuffer lights) {
     const lightCell *cells = &tmap[0][0];
     int16_t(*saved)[3] = &lights[0][0];
+#pragma GCC unroll 8
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         memcpy(saved[i], cells[i].currentLight, sizeof(saved[i]));
     }
@@ -386,6 +389,7 @@ void restoreLighting(lightBuffer lights) {
     noteLitSquare(0, MAP_WIDTH, 0, MAP_HEIGHT);
     lightCell *cells = &tmap[0][0];
     const int16_t(*saved)[3] = &lights[0][0];
+#pragma GCC unroll 8
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         memcpy(cells[i].currentLight, saved[i], sizeof(saved[i]));
     }

@@ -23,7 +23,6 @@ constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 constexpr uint16_t NO_CONDITION = 0xFFFF;
 constexpr int16_t NO_MASK = -1;
 constexpr uint32_t CREATURE_MARKS = CELL_HAS_PLAYER | CELL_HAS_MONSTER;
-constexpr uint32_t VIEW_FLAGS = CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC;
 
 // The map in squares of 8 by 8 cells, one bit each, to pass over the masks far from a change.
 constexpr int REGION_SIZE = 8;
@@ -520,11 +519,10 @@ public:
         }
     }
 
-    bool paint(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+    void paint(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                bool maintainShadows) {
         settleSteadyGlow();
-        return paintDrawn(theLight, x, y, drawLight(theLight, x, y, maintainShadows),
-                          isMinersLight);
+        paintDrawn(theLight, x, y, drawLight(theLight, x, y, maintainShadows), isMinersLight);
     }
 
     void endPass() {
@@ -914,38 +912,40 @@ private:
     // first time is painted afresh: its mask is kept only when a later pass paints it again, so
     // that a light seen once (a creature passing by, a new level looked at once) costs no more
     // than before.
-    bool paintDrawn(const lightSource *theLight, int16_t x, int16_t y, const drawnLight &light,
+    void paintDrawn(const lightSource *theLight, int16_t x, int16_t y, const drawnLight &light,
                     bool isMinersLight) {
         if (!keepsMasks(theLight->fadePercent)) {
-            return paintDrawnLight(light, theLight, x, y, isMinersLight);
+            paintDrawnLight(light, theLight, x, y, isMinersLight);
+            return;
         }
         keptMask &mask =
             maskFor(light, x, y, theLight->fadePercent, theLight->passesCreatures, !isMinersLight);
         mask.painted = true;
         if (!ready(mask, light)) {
-            return paintDrawnLight(light, theLight, x, y, isMinersLight);
+            paintDrawnLight(light, theLight, x, y, isMinersLight);
+            return;
         }
         contributionsFor(mask, light);
         litSpans.add(mask.columns);
         if (coordinatesAreInMap(x, y)) {
             litSpans.add(x, x + 1, y, y + 1);
         }
-        const bool reachedView = lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))
-                                     ? addKeptCells<false>(mask, light)
-                                     : addKeptCells<true>(mask, light);
+        if (lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))) {
+            addKeptCells<false>(mask, light);
+        } else {
+            addKeptCells<true>(mask, light);
+        }
         lightOwnCell(light, x, y);
-        return reachedView;
     }
 
     // Adds the mask's contributions to its cells: the cells lit unconditionally, then the walls
     // whose cells in front are in view, in the order they are kept. Without saturation when no
     // cell can leave the 16 bits.
     template <bool saturate>
-    static bool addKeptCells(const keptMask &mask, const drawnLight &light) {
+    static void addKeptCells(const keptMask &mask, const drawnLight &light) {
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
         const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
-        uint32_t seen = 0;
         const auto addTo = [&](const keptCell &kept) {
             const int cell = kept.cell;
             int16_t *cellLight = lights[cell].currentLight;
@@ -962,9 +962,7 @@ private:
                 sum += contribution;
                 memcpy(cellLight, &sum, sizeof(sum));
             }
-            uint32_t &flags = cells[cell].cellFlags;
-            flags &= keptFlags;
-            seen |= flags;
+            cells[cell].cellFlags &= keptFlags;
         };
         const keptCell *kept = mask.cells.data();
         const keptCell *walls = kept + mask.firstWall;
@@ -977,7 +975,6 @@ private:
                 addTo(*kept);
             }
         }
-        return (seen & VIEW_FLAGS) != 0;
     }
 
     // Works out the mask's contributions for the light's colour, channel by channel where the
@@ -1576,12 +1573,13 @@ void paintGlowingTerrain() {
     keeper().paintGlowingTerrain();
 }
 
-bool paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+void paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                             bool maintainShadows) {
     if (!passOpen || !coordinatesAreInMap(x, y)) {
-        return paintLight(theLight, x, y, isMinersLight, maintainShadows);
+        paintLight(theLight, x, y, isMinersLight, maintainShadows);
+        return;
     }
-    return keeper().paint(theLight, x, y, isMinersLight, maintainShadows);
+    keeper().paint(theLight, x, y, isMinersLight, maintainShadows);
 }
 
 void endLightingPass() {

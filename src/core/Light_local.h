@@ -121,10 +121,11 @@ void startLightingPass();
 // Paints every glowing layer of the map, cell by cell in scan order and layer by layer, with the
 // draws and the light of paintLight(light, x, y, false, false).
 void paintGlowingTerrain();
-// paintLight from the kept mask of the light, made first if there is none: the same draws, the
-// same light added and the same result. Between startLightingPass and endLightingPass, and
-// plain paintLight elsewhere.
-bool paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+// paintLight from the kept mask of the light, made first if there is none: the same draws and
+// the same light added. Whether the light reached the player's view is not worked out: the
+// painting of a pass does not ask. Between startLightingPass and endLightingPass, and plain
+// paintLight elsewhere.
+void paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                             bool maintainShadows);
 // Drops the masks that this pass did not paint.
 void endLightingPass();

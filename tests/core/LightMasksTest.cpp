@@ -413,7 +413,8 @@ TEST_F(LightMasksTest, CellsLitOnlyBySteadyGlowsKeepTheirLightAsAFreshPassPaints
 
 // Lights bright enough to take cells past the 16 bits of a channel, in both directions, painted
 // from kept masks in a pass, add up to what painting them afresh adds up to: the additions
-// saturate where a channel could leave the 16 bits, in the same order.
+// saturate where a channel could leave the 16 bits, in the same order. A light that grows
+// brighter away from its origin adds more than its colour to a cell, past the 16 bits on its own.
 TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
     static const color bright = {.red = 14000, .green = -11000, .blue = 9000, .redJitter = 3000};
     static const color dim = {.red = 40, .green = 30, .blue = 20};
@@ -421,7 +422,9 @@ TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
         {.tint = &bright, .radiusRange = {700, 700, 1}, .fadePercent = 80},
         {.tint = &dim, .radiusRange = {300, 500, 1}, .fadePercent = 20},
         {.tint = &bright, .radiusRange = {150, 150, 1}, .fadePercent = 150},
+        {.tint = &bright, .radiusRange = {400, 400, 1}, .fadePercent = 300},
     };
+    constexpr int LIGHTS = (int)(sizeof(lights) / sizeof(lights[0]));
     for (uint64_t map = 1; map <= 3; map++) {
         seedRandomGenerator(map + 200);
         randomizeMap();
@@ -446,7 +449,7 @@ TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
                 }
             }
             for (int n = 0; n < count; n++) {
-                paintLight(&lights[n % 3], at[n].x, at[n].y, false, false);
+                paintLight(&lights[n % LIGHTS], at[n].x, at[n].y, false, false);
             }
             const passResult afresh = resultOf(0);
 
@@ -455,7 +458,7 @@ TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
             seedRandomGenerator(map * 100 + pass);
             startLightingPass();
             for (int n = 0; n < count; n++) {
-                paintLightFromKeptMask(&lights[n % 3], at[n].x, at[n].y, false, false);
+                paintLightFromKeptMask(&lights[n % LIGHTS], at[n].x, at[n].y, false, false);
             }
             endLightingPass();
             const passResult kept = resultOf(0);
