@@ -21,6 +21,12 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
 // forbidden terrain and flags stop sight in exactly the cells whose byte has one of stopBits.
 void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                        const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls);
+// getFOVMaskOfStops with the cells whose flags have any of forbiddenFlags stopping sight too: the
+// same cells as getFOVMask whose forbidden terrain stops sight in exactly the cells whose byte has
+// one of stopBits.
+void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                              const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
+                              bool cautiousOnWalls);
 // One column of one octant, and recursively the columns behind it.
 void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixedPoint maxRadius,
                    int16_t column, int32_t startSlope, int32_t endSlope, uint32_t forbiddenTerrain,

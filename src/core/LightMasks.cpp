@@ -1484,6 +1484,12 @@ public:
     uint8_t stopsLight[CELL_COUNT];
     bool stopsNoted = false;
 
+    // Whether the terrain's part of what stops light is as the map holds it: the terrain log noted
+    // no write since the last start took its notes.
+    bool terrainStopsCurrent() const {
+        return layersLogged && terrainLogCount() == layersLoggedTo;
+    }
+
 private:
     bool glowsHere[CELL_COUNT] = {};
     // Every glowing layer of the map, cell by cell in scan order and layer by layer: made again
@@ -1593,6 +1599,10 @@ int keptLightMaskCount() {
 
 const uint8_t *keptLightStops() {
     return keeper().stopsNoted ? keeper().stopsLight : nullptr;
+}
+
+const uint8_t *terrainLightStops() {
+    return keeper().terrainStopsCurrent() ? keeper().stopsLight : nullptr;
 }
 
 void noteLitSquare(int minX, int maxX, int minY, int maxY) {

@@ -102,6 +102,9 @@ constexpr uint8_t STOPPED_BY_CREATURE = 2; // the player or a monster stands the
 // (x * MAP_HEIGHT + y), as the map holds it: nothing changes the map during a pass. Null outside a
 // pass.
 const uint8_t *keptLightStops();
+// Outside a pass, the same bytes while the terrain log has noted no write since the last pass
+// started, of which only STOPPED_BY_TERRAIN holds then: creatures may have moved. Null otherwise.
+const uint8_t *terrainLightStops();
 
 // The kept masks (LightMasks.cpp). A light's field of view depends only on which of the cells it
 // visits stop light: their terrain, and for a light that creatures stop, where creatures stand.
