@@ -7,6 +7,7 @@
 
 #include "Cells.h"
 #include "Math.h"
+#include "TerrainLog.h"
 
 void betweenOctant1andN(int16_t *x, int16_t *y, int16_t xLoc, int16_t yLoc, int16_t octant) {
     const int i = *x - xLoc;
@@ -82,16 +83,27 @@ inline bool cellOffMap(int x, int y) {
     return (unsigned)x >= (unsigned)MAP_WIDTH || (unsigned)y >= (unsigned)MAP_HEIGHT;
 }
 
-template <bool kept>
+// Where a cast reads what stops sight.
+enum class stopsRead {
+    map,          // the terrain and the flags of each cell
+    bytes,        // the cast's bytes alone
+    bytesAndFlags // the cast's bytes for the terrain, and the flags of each cell
+};
+
+template <stopsRead read>
 inline bool cellStopsSight(const castFrame &cast, int x, int y) {
-    if (kept) {
-        return (cast.stops[x * MAP_HEIGHT + y] & cast.stopBits) != 0;
+    if (read == stopsRead::map) {
+        return (terrainFlagsAtLoc(x, y) & cast.forbiddenTerrain) ||
+               (pmap[x][y].cellFlags & cast.forbiddenFlags);
     }
-    return (terrainFlagsAtLoc(x, y) & cast.forbiddenTerrain) ||
-           (pmap[x][y].cellFlags & cast.forbiddenFlags);
+    const bool byByte = (cast.stops[x * MAP_HEIGHT + y] & cast.stopBits) != 0;
+    if (read == stopsRead::bytes) {
+        return byByte;
+    }
+    return byByte || (pmap[x][y].cellFlags & cast.forbiddenFlags);
 }
 
-template <int octant, bool kept>
+template <int octant, stopsRead read>
 void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope) {
     constexpr octantFrame f = OCTANT_FRAMES[octant];
     if ((int64_t)i * FIXED_ONE >= cast.maxRadius) {
@@ -117,7 +129,7 @@ void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope
     const int columnY = cast.yLoc + f.yi * i;
     int x = columnX + f.xj * farRow;
     int y = columnY + f.yj * farRow;
-    bool lit = !cellOffMap(x, y) && !cellStopsSight<kept>(cast, x, y);
+    bool lit = !cellOffMap(x, y) && !cellStopsSight<read>(cast, x, y);
 
     for (int32_t j = farRow; j <= nearRow; j++) {
         x = columnX + f.xj * j;
@@ -125,7 +137,7 @@ void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope
         if (cellOffMap(x, y)) {
             continue;
         }
-        if (!cellStopsSight<kept>(cast, x, y)) {
+        if (!cellStopsSight<read>(cast, x, y)) {
             cast.grid[x][y] = 1;
             if (!lit) {
                 lit = true;
@@ -148,12 +160,12 @@ void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope
             lit = false;
             const int32_t newEndSlope = ((j * LOS_SLOPE_GRANULARITY - 16384) / (2 * i - 1)) * 2;
             if (startSlope <= newEndSlope) {
-                castColumn<octant, kept>(cast, i + 1, startSlope, newEndSlope);
+                castColumn<octant, read>(cast, i + 1, startSlope, newEndSlope);
             }
         }
     }
     if (lit && startSlope <= endSlope) {
-        castColumn<octant, kept>(cast, i + 1, startSlope, endSlope);
+        castColumn<octant, read>(cast, i + 1, startSlope, endSlope);
     }
 }
 
@@ -180,32 +192,32 @@ castFrame castFor(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadiu
 }
 
 // An octant number outside 2 to 8 casts in the frame of octant 1, as betweenOctant1andN maps it.
-template <bool kept>
+template <stopsRead read>
 void castOctant(castFrame &cast, int octant, int32_t column, int32_t startSlope, int32_t endSlope) {
     switch (octant) {
     case 2:
-        castColumn<2, kept>(cast, column, startSlope, endSlope);
+        castColumn<2, read>(cast, column, startSlope, endSlope);
         break;
     case 3:
-        castColumn<3, kept>(cast, column, startSlope, endSlope);
+        castColumn<3, read>(cast, column, startSlope, endSlope);
         break;
     case 4:
-        castColumn<4, kept>(cast, column, startSlope, endSlope);
+        castColumn<4, read>(cast, column, startSlope, endSlope);
         break;
     case 5:
-        castColumn<5, kept>(cast, column, startSlope, endSlope);
+        castColumn<5, read>(cast, column, startSlope, endSlope);
         break;
     case 6:
-        castColumn<6, kept>(cast, column, startSlope, endSlope);
+        castColumn<6, read>(cast, column, startSlope, endSlope);
         break;
     case 7:
-        castColumn<7, kept>(cast, column, startSlope, endSlope);
+        castColumn<7, read>(cast, column, startSlope, endSlope);
         break;
     case 8:
-        castColumn<8, kept>(cast, column, startSlope, endSlope);
+        castColumn<8, read>(cast, column, startSlope, endSlope);
         break;
     default:
-        castColumn<1, kept>(cast, column, startSlope, endSlope);
+        castColumn<1, read>(cast, column, startSlope, endSlope);
         break;
     }
 }
@@ -217,7 +229,7 @@ void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fi
                    uint32_t forbiddenFlags, bool cautiousOnWalls) {
     castFrame cast =
         castFor(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
-    castOctant<false>(cast, octant, column, startSlope, endSlope);
+    castOctant<stopsRead::map>(cast, octant, column, startSlope, endSlope);
 }
 
 void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
@@ -225,7 +237,7 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
     castFrame cast =
         castFor(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
     for (int octant = 1; octant <= 8; octant++) {
-        castOctant<false>(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
+        castOctant<stopsRead::map>(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
     }
 }
 
@@ -235,24 +247,40 @@ void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint max
     cast.stops = stops;
     cast.stopBits = stopBits;
     for (int octant = 1; octant <= 8; octant++) {
-        castOctant<true>(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
+        castOctant<stopsRead::bytes>(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
+    }
+}
+
+void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                              const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
+                              bool cautiousOnWalls) {
+    castFrame cast = castFor(grid, xLoc, yLoc, maxRadius, 0, forbiddenFlags, cautiousOnWalls);
+    cast.stops = stops;
+    cast.stopBits = stopBits;
+    for (int octant = 1; octant <= 8; octant++) {
+        castOctant<stopsRead::bytesAndFlags>(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
     }
 }
 
 bool keptFieldOfView::unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
-                                uint32_t forbiddenTerrain) const {
+                                uint32_t forbiddenTerrain) {
     if (!kept || xLoc != x || yLoc != y || maxRadius != radius || forbiddenTerrain != terrain) {
         return false;
     }
-    // The differences of every marked cell joined: almost always none.
+    // The differences of the marked cells noted since joined: almost always none.
     const mapCell *map = &pmap[0][0];
-    const int32_t *was = layers.data();
     cellBytes differ = {0, 0};
-    for (const uint16_t cell : cells) {
-        differ |= layersDiffer(map[cell], was);
-        was += NUMBER_TERRAIN_LAYERS;
+    forEachCellWrittenSince(checkedTo, [&](int16_t i, int16_t j) {
+        if (grid[i][j]) {
+            const int cell = i * MAP_HEIGHT + j;
+            differ |= layersDiffer(map[cell], layers[cell]);
+        }
+    });
+    if (anyBitSet(differ)) {
+        return false;
     }
-    return !anyBitSet(differ);
+    checkedTo = terrainLogCount();
+    return true;
 }
 
 const charGrid &keptFieldOfView::cast(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
@@ -268,15 +296,14 @@ const charGrid &keptFieldOfView::cast(int16_t xLoc, int16_t yLoc, fixedPoint max
     y = yLoc;
     radius = maxRadius;
     terrain = forbiddenTerrain;
+    checkedTo = terrainLogCount();
     cells.clear();
-    layers.clear();
     const char *marked = &grid[0][0];
     const mapCell *map = &pmap[0][0];
     for (int cell = 0; cell < MAP_WIDTH * MAP_HEIGHT; cell++) {
         if (marked[cell]) {
             cells.push_back((uint16_t)cell);
-            layers.insert(layers.end(), map[cell].terrainLayers,
-                          map[cell].terrainLayers + NUMBER_TERRAIN_LAYERS);
+            memcpy(layers[cell], map[cell].terrainLayers, sizeof(layers[cell]));
         }
     }
     return grid;

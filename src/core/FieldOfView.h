@@ -21,6 +21,12 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
 // forbidden terrain and flags stop sight in exactly the cells whose byte has one of stopBits.
 void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                        const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls);
+// getFOVMaskOfStops with the cells whose flags have any of forbiddenFlags stopping sight too: the
+// same cells as getFOVMask whose forbidden terrain stops sight in exactly the cells whose byte has
+// one of stopBits.
+void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                              const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
+                              bool cautiousOnWalls);
 // One column of one octant, and recursively the columns behind it.
 void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixedPoint maxRadius,
                    int16_t column, int32_t startSlope, int32_t endSlope, uint32_t forbiddenTerrain,
@@ -33,7 +39,9 @@ void betweenOctant1andN(int16_t *x, int16_t *y, int16_t xLoc, int16_t yLoc, int1
 // scent), kept from one cast to the next. Such a cast reads nothing but whether each cell it
 // visits stops sight, and it marks every cell it visits: while the origin, the radius and the
 // forbidden terrain stay and no marked cell's layers change, it marks the same cells. Each keeper
-// has its own mask; any other change of these is cast again.
+// has its own mask; any other change of these is cast again. Only the cells the terrain log noted
+// since the mask was last found up to date are compared with their layers when cast: every write
+// of a cell's layers in play is noted.
 class keptFieldOfView {
 public:
     // The mask getFOVMask(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, 0, false) makes on a
@@ -49,8 +57,9 @@ public:
     uint32_t castCount() const { return casts; }
 
 private:
-    bool unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
-                   uint32_t forbiddenTerrain) const;
+    // Whether the kept mask is the cast's, bringing the log's count it was checked to up to date
+    // when it is.
+    bool unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius, uint32_t forbiddenTerrain);
 
     charGrid grid = {};
     bool kept = false; // grid holds the cast below; false for a cleared grid
@@ -59,7 +68,10 @@ private:
     int16_t y = 0;
     fixedPoint radius = 0;
     uint32_t terrain = 0;
-    // The marked cells (x * MAP_HEIGHT + y), in scan order, and their layers when cast.
+    // The terrain log's count when the mask was last found to be the cast's.
+    uint64_t checkedTo = 0;
+    // The marked cells (x * MAP_HEIGHT + y), in scan order, and the layers of every marked cell
+    // when cast.
     std::vector<uint16_t> cells;
-    std::vector<int32_t> layers;
+    int32_t layers[MAP_WIDTH * MAP_HEIGHT][NUMBER_TERRAIN_LAYERS] = {};
 };

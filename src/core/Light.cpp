@@ -137,9 +137,14 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
         return;
     }
     const uint32_t stopFlags = passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
+    const uint8_t *terrainStops = terrainLightStops();
     if (radiusFixed <= 2 * FIXED_ONE) {
         getNeighbourFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags,
                             cautiousOnWalls);
+    } else if (terrainStops != nullptr) {
+        // A bolt's lights between passes: the terrain read from the bytes, creatures from the map.
+        getFOVMaskOfTerrainStops(mask, x, y, radiusFixed, terrainStops, STOPPED_BY_TERRAIN,
+                                 stopFlags, cautiousOnWalls);
     } else {
         getFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags, cautiousOnWalls);
     }
@@ -374,9 +379,12 @@ void recordOldLights(const cellSquare &square) {
     }
 }
 
+// The copies of the whole map's light are unrolled: a bolt's frames back up and restore the light
+// of the whole map many times a turn.
 void backUpLighting(lightBuffer lights) {
     const lightCell *cells = &tmap[0][0];
     int16_t(*saved)[3] = &lights[0][0];
+#pragma GCC unroll 8
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         memcpy(saved[i], cells[i].currentLight, sizeof(saved[i]));
     }
@@ -386,6 +394,7 @@ void restoreLighting(lightBuffer lights) {
     noteLitSquare(0, MAP_WIDTH, 0, MAP_HEIGHT);
     lightCell *cells = &tmap[0][0];
     const int16_t(*saved)[3] = &lights[0][0];
+#pragma GCC unroll 8
     for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
         memcpy(cells[i].currentLight, saved[i], sizeof(saved[i]));
     }

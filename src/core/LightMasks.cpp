@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Cells.h"
 #include "Light.h"
@@ -20,7 +23,6 @@ constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
 constexpr uint16_t NO_CONDITION = 0xFFFF;
 constexpr int16_t NO_MASK = -1;
 constexpr uint32_t CREATURE_MARKS = CELL_HAS_PLAYER | CELL_HAS_MONSTER;
-constexpr uint32_t VIEW_FLAGS = CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC;
 
 // The map in squares of 8 by 8 cells, one bit each, to pass over the masks far from a change.
 constexpr int REGION_SIZE = 8;
@@ -43,14 +45,26 @@ int32_t magnitude(int32_t value) {
 }
 
 // One cell that a light reaches, with its strength there. A wall seen by a cautious light is lit
-// only while the cell in front of it, one step nearer the light on both axes, is in view.
+// only while the cell in front of it, one step nearer the light on both axes, is in view. The
+// cells of a mask lie within its radius, so a multiplier lies between the light's fade and 100:
+// for a fade within -100..100 (see keepsMasks) a contribution is no larger than its component
+// and fits 16 bits. The fourth channel stays 0, so that the contribution adds to a cell's current
+// light, with the first previous channel, as one word.
 struct keptCell {
     uint16_t cell;           // x * MAP_HEIGHT + y
     uint16_t condition;      // the cell in front of a wall, or NO_CONDITION
     int16_t multiplier;      // percent of the light's colour
     bool inSum;              // of a summed mask: its contribution is in the summed steady glow
-    int32_t contribution[3]; // the colour last painted here: components x multiplier / 100
+    int16_t contribution[4]; // the colour last painted here: components x multiplier / 100, 0
 };
+
+// Whether the masks of a light of this fade are kept: its contributions fit 16 bits.
+bool keepsMasks(int16_t fadePercent) {
+    return fadePercent >= -100 && fadePercent <= 100;
+}
+
+// Four channels of 16 bits added as one word, each wrapping on its own.
+using lightLanes = int16_t __attribute__((vector_size(8)));
 
 // The rows [low, high) of one column that hold cells of a mask.
 struct maskColumn {
@@ -72,6 +86,7 @@ struct keptMask {
     int16_t reachMaxY = 0;
     uint64_t regions = 0;          // the regions of its reach
     uint64_t reachColumns[2] = {}; // the columns of its reach, as bits of a changed row
+    uint32_t reachRows = 0;        // the rows of its reach, as bits
     int16_t components[3] = {};    // the colour of the contributions
     bool coloured = false;         // the contributions are of that colour
     bool live = false;             // in use
@@ -109,10 +124,17 @@ struct rowSpan {
     int high;
 };
 
-// Per column of the map, a span of rows [low, high), empty when low >= high.
+// Eight columns' rows, side by side.
+using eightRows = int16_t __attribute__((vector_size(16)));
+
+// Per column of the map, a span of rows [low, high), empty when low >= high. An empty column
+// holds low MAP_HEIGHT and high 0, as clear leaves it, and the columns are kept in a multiple of
+// eight, those past the map empty: two sets of spans are joined eight columns at a time, with no
+// test of which columns are empty.
 struct columnSpans {
-    int16_t low[MAP_WIDTH];
-    int16_t high[MAP_WIDTH];
+    static constexpr int COLUMNS = (MAP_WIDTH + 7) / 8 * 8;
+    int16_t low[COLUMNS];
+    int16_t high[COLUMNS];
 
     // Every cell of the map, until its state is known.
     columnSpans() { whole(); }
@@ -121,13 +143,14 @@ struct columnSpans {
         return low[x] < high[x] ? rowSpan{low[x], high[x]} : rowSpan{0, 0};
     }
     void whole() {
+        clear();
         for (int x = 0; x < MAP_WIDTH; x++) {
             low[x] = 0;
             high[x] = MAP_HEIGHT;
         }
     }
     void clear() {
-        for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int x = 0; x < COLUMNS; x++) {
             low[x] = MAP_HEIGHT;
             high[x] = 0;
         }
@@ -146,12 +169,18 @@ struct columnSpans {
         low[column.x] = column.low < low[column.x] ? column.low : low[column.x];
         high[column.x] = column.high > high[column.x] ? column.high : high[column.x];
     }
+    // An empty column of either adds nothing: its low is the highest and its high the lowest.
     void add(const columnSpans &other) {
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            if (other.low[x] < other.high[x]) {
-                low[x] = other.low[x] < low[x] ? other.low[x] : low[x];
-                high[x] = other.high[x] > high[x] ? other.high[x] : high[x];
-            }
+        for (int x = 0; x < COLUMNS; x += 8) {
+            eightRows lows, highs, otherLows, otherHighs;
+            memcpy(&lows, &low[x], sizeof(lows));
+            memcpy(&highs, &high[x], sizeof(highs));
+            memcpy(&otherLows, &other.low[x], sizeof(otherLows));
+            memcpy(&otherHighs, &other.high[x], sizeof(otherHighs));
+            lows = otherLows < lows ? otherLows : lows;
+            highs = otherHighs > highs ? otherHighs : highs;
+            memcpy(&low[x], &lows, sizeof(lows));
+            memcpy(&high[x], &highs, sizeof(highs));
         }
     }
 };
@@ -331,7 +360,7 @@ void raiseLightBound(int32_t largest) {
 class lightMaskKeeper {
 public:
     lightMaskKeeper() {
-        // No layer holds row -1 and no cell is marked 0xFFFFFFFF: the first pass notes every cell.
+        // No layer holds row -1 and no cell is marked 0xFFFF: the first pass notes every cell.
         memset(seenLayers, 0xFF, sizeof(seenLayers));
         memset(seenFlagBits, 0xFF, sizeof(seenFlagBits));
         for (int16_t &head : firstAtOrigin) {
@@ -349,8 +378,8 @@ public:
 
     void startPass() {
         passNumber++;
-        memset(terrainChangedRows, 0, sizeof(terrainChangedRows));
-        memset(creaturesChangedRows, 0, sizeof(creaturesChangedRows));
+        memset(&terrainChangedRows, 0, sizeof(terrainChangedRows));
+        memset(&creaturesChangedRows, 0, sizeof(creaturesChangedRows));
         if (anyChangeNoted) {
             memset(changedCells, 0, sizeof(changedCells));
             anyChangeNoted = false;
@@ -375,7 +404,7 @@ public:
             if (!summedAnywhere) {
                 continue;
             }
-            uint32_t *seen = &seenFlagBits[x * MAP_HEIGHT];
+            uint16_t *seen = &seenFlagBits[x * MAP_HEIGHT];
             const int low = std::max<int>(span.low, summedSpans.low[x]);
             const int high = std::min<int>(span.high, summedSpans.high[x]);
             for (int y = low; y < high; y++) {
@@ -490,11 +519,10 @@ public:
         }
     }
 
-    bool paint(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+    void paint(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                bool maintainShadows) {
         settleSteadyGlow();
-        return paintDrawn(theLight, x, y, drawLight(theLight, x, y, maintainShadows),
-                          isMinersLight);
+        paintDrawn(theLight, x, y, drawLight(theLight, x, y, maintainShadows), isMinersLight);
     }
 
     void endPass() {
@@ -536,15 +564,49 @@ private:
         }
     }
 
+    // The flags compared at the start of a pass, all in the lower half of a cell's flags.
+    static constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK | CELL_IN_VIEW;
+    static_assert(COMPARED_FLAGS <= 0xFFFF, "the compared flags are kept in 16 bits");
+
+    // The lower halves of the flags of eight cells, one lane each.
+    using flagLanes = uint16_t __attribute__((vector_size(16)));
+
+    // The lower halves of the flags of the eight cells from i, each against its kept flags: the
+    // bits that differ.
+    flagLanes flagsDiffering(const mapCell *cells, int i) const {
+        flagLanes now;
+#if defined(__SSE2__)
+        // Each lane read straight into its place: a compiler left to build the vector itself
+        // joins the lanes in pairs.
+        __m128i lanes = _mm_cvtsi32_si128((uint16_t)cells[i].cellFlags);
+        lanes = _mm_insert_epi16(lanes, (uint16_t)cells[i + 1].cellFlags, 1);
+        lanes = _mm_insert_epi16(lanes, (uint16_t)cells[i + 2].cellFlags, 2);
+        lanes = _mm_insert_epi16(lanes, (uint16_t)cells[i + 3].cellFlags, 3);
+        lanes = _mm_insert_epi16(lanes, (uint16_t)cells[i + 4].cellFlags, 4);
+        lanes = _mm_insert_epi16(lanes, (uint16_t)cells[i + 5].cellFlags, 5);
+        lanes = _mm_insert_epi16(lanes, (uint16_t)cells[i + 6].cellFlags, 6);
+        lanes = _mm_insert_epi16(lanes, (uint16_t)cells[i + 7].cellFlags, 7);
+        memcpy(&now, &lanes, sizeof(now));
+#else
+        now = flagLanes{(uint16_t)cells[i].cellFlags,     (uint16_t)cells[i + 1].cellFlags,
+                        (uint16_t)cells[i + 2].cellFlags, (uint16_t)cells[i + 3].cellFlags,
+                        (uint16_t)cells[i + 4].cellFlags, (uint16_t)cells[i + 5].cellFlags,
+                        (uint16_t)cells[i + 6].cellFlags, (uint16_t)cells[i + 7].cellFlags};
+#endif
+        flagLanes seen;
+        memcpy(&seen, &seenFlagBits[i], sizeof(seen));
+        return now ^ seen;
+    }
+
     // Calls note(i) for every cell i, in cell order, whose layers, creature marks, shadow or view
     // differ from those of the last pass. The layers are compared only in the cells the terrain
     // log noted since the last pass (every cell at the first pass), which are listed first. The
-    // flags of eight cells are tested together, as most blocks of eight are as they were: they
-    // are masked once, after their differences are joined. note changes neither another cell's
-    // layers or marks nor its shadow, so the cells found are those a cell-by-cell walk finds.
+    // flags of sixteen cells are tested together, as most blocks are as they were: their
+    // differences are joined and masked once, and each half of a block that differs is walked
+    // cell by cell. note changes neither another cell's layers or marks nor its shadow, so the
+    // cells found are those a cell-by-cell walk finds.
     template <typename F>
     void forEachChangedCell(F note) {
-        constexpr uint32_t COMPARED_FLAGS = CREATURE_MARKS | CELL_DARK | CELL_IN_VIEW;
         const mapCell *cells = &pmap[0][0];
         static std::vector<uint16_t> layersChanged;
         layersChanged.clear();
@@ -575,22 +637,26 @@ private:
                 note(k);
             }
         };
+        const auto visitEight = [&](int from) {
+            for (int k = from; k < from + 8; k++) {
+                visit(k);
+            }
+        };
+        const auto compared = [](flagLanes differ) {
+            return anyBitSet((cellBytes)(differ & (uint16_t)COMPARED_FLAGS));
+        };
         int i = 0;
-        for (; i + 8 <= CELL_COUNT; i += 8) {
-            uint32_t flags = 0;
-            const auto join = [&](int k) { flags |= cells[k].cellFlags ^ seenFlagBits[k]; };
-            join(i);
-            join(i + 1);
-            join(i + 2);
-            join(i + 3);
-            join(i + 4);
-            join(i + 5);
-            join(i + 6);
-            join(i + 7);
-            if ((flags & COMPARED_FLAGS) != 0 || *nextChanged < i + 8) {
-                for (int k = i; k < i + 8; k++) {
-                    visit(k);
-                }
+        for (; i + 16 <= CELL_COUNT; i += 16) {
+            const flagLanes first = flagsDiffering(cells, i);
+            const flagLanes second = flagsDiffering(cells, i + 8);
+            if (!compared(first | second) && *nextChanged >= i + 16) {
+                continue;
+            }
+            if (compared(first) || *nextChanged < i + 8) {
+                visitEight(i);
+            }
+            if (compared(second) || *nextChanged < i + 16) {
+                visitEight(i + 8);
             }
         }
         for (; i < CELL_COUNT; i++) {
@@ -623,7 +689,7 @@ private:
         if ((flags ^ seenFlagBits[i]) & CELL_IN_VIEW) {
             viewChanged = true;
         }
-        seenFlagBits[i] = flagBits | dark;
+        seenFlagBits[i] = (uint16_t)(flagBits | dark);
         if (marks != seenMarks) {
             stopsLight[i] = (uint8_t)((stopsLight[i] & ~STOPPED_BY_CREATURE) |
                                       (marks ? STOPPED_BY_CREATURE : 0));
@@ -659,22 +725,30 @@ private:
         glowsHere[i] = glows;
     }
 
-    // The cells of a pass whose power to stop light changed, a bit per column in each row.
-    using changedRows = uint64_t[MAP_HEIGHT][2];
+    // The cells of a pass whose power to stop light changed, a bit per column in each row, and a
+    // bit per row that holds one.
+    struct changedRows {
+        uint64_t columns[MAP_HEIGHT][2];
+        uint32_t rows;
+    };
+    static_assert(MAP_HEIGHT <= 32, "a row is a bit of a word");
 
     // What changed in a cell during a pass, as bits of changedCells.
     static constexpr uint8_t TERRAIN_CHANGED = 1;   // its power to stop light
     static constexpr uint8_t CREATURES_CHANGED = 2; // whether a creature stands there
 
-    void noteChange(changedRows rows, int cell, uint8_t kind) {
+    void noteChange(changedRows &rows, int cell, uint8_t kind) {
         const int x = cell / MAP_HEIGHT;
-        rows[cell % MAP_HEIGHT][x / 64] |= (uint64_t)1 << (x % 64);
+        const int y = cell % MAP_HEIGHT;
+        rows.columns[y][x / 64] |= (uint64_t)1 << (x % 64);
+        rows.rows |= (uint32_t)1 << y;
         changedCells[cell] |= kind;
         anyChangeNoted = true;
     }
 
-    // The columns of a mask's reach, in the two words of a row.
+    // The columns of a mask's reach, in the two words of a row, and its rows.
     static void setReachColumns(keptMask &mask) {
+        mask.reachRows = ((uint32_t)2 << mask.reachMaxY) - ((uint32_t)1 << mask.reachMinY);
         for (int word = 0; word < 2; word++) {
             const int from = mask.reachMinX - word * 64 < 0 ? 0 : mask.reachMinX - word * 64;
             const int to = mask.reachMaxX - word * 64 > 63 ? 63 : mask.reachMaxX - word * 64;
@@ -687,10 +761,13 @@ private:
         }
     }
 
-    static bool reaches(const keptMask &mask, const changedRows rows) {
+    // Whether a cell of the mask's reach changed: only the rows of its reach that hold a change
+    // are looked at.
+    static bool reaches(const keptMask &mask, const changedRows &rows) {
         const uint64_t *columns = mask.reachColumns;
-        for (int y = mask.reachMinY; y <= mask.reachMaxY; y++) {
-            if ((rows[y][0] & columns[0]) | (rows[y][1] & columns[1])) {
+        for (uint32_t left = rows.rows & mask.reachRows; left != 0; left &= left - 1) {
+            const int y = std::countr_zero(left);
+            if ((rows.columns[y][0] & columns[0]) | (rows.columns[y][1] & columns[1])) {
                 return true;
             }
         }
@@ -698,7 +775,9 @@ private:
     }
 
     // Whether the cell changed in one of the kinds of change asked about.
-    bool changedIn(uint8_t kinds, uint16_t cell) const { return (changedCells[cell] & kinds) != 0; }
+    bool changedIn(uint8_t kinds, uint16_t cell) const {
+        return (changedCells[cell] & kinds) != 0;
+    }
 
     // What the changes of a pass do to a mask.
     enum class maskChange {
@@ -833,44 +912,57 @@ private:
     // first time is painted afresh: its mask is kept only when a later pass paints it again, so
     // that a light seen once (a creature passing by, a new level looked at once) costs no more
     // than before.
-    bool paintDrawn(const lightSource *theLight, int16_t x, int16_t y, const drawnLight &light,
+    void paintDrawn(const lightSource *theLight, int16_t x, int16_t y, const drawnLight &light,
                     bool isMinersLight) {
+        if (!keepsMasks(theLight->fadePercent)) {
+            paintDrawnLight(light, theLight, x, y, isMinersLight);
+            return;
+        }
         keptMask &mask =
             maskFor(light, x, y, theLight->fadePercent, theLight->passesCreatures, !isMinersLight);
         mask.painted = true;
         if (!ready(mask, light)) {
-            return paintDrawnLight(light, theLight, x, y, isMinersLight);
+            paintDrawnLight(light, theLight, x, y, isMinersLight);
+            return;
         }
         contributionsFor(mask, light);
         litSpans.add(mask.columns);
         if (coordinatesAreInMap(x, y)) {
             litSpans.add(x, x + 1, y, y + 1);
         }
-        const bool reachedView = lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))
-                                     ? addKeptCells<false>(mask, light)
-                                     : addKeptCells<true>(mask, light);
+        if (lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))) {
+            addKeptCells<false>(mask, light);
+        } else {
+            addKeptCells<true>(mask, light);
+        }
         lightOwnCell(light, x, y);
-        return reachedView;
     }
 
     // Adds the mask's contributions to its cells: the cells lit unconditionally, then the walls
     // whose cells in front are in view, in the order they are kept. Without saturation when no
     // cell can leave the 16 bits.
     template <bool saturate>
-    static bool addKeptCells(const keptMask &mask, const drawnLight &light) {
+    static void addKeptCells(const keptMask &mask, const drawnLight &light) {
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
         const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
-        uint32_t seen = 0;
         const auto addTo = [&](const keptCell &kept) {
-            int16_t *cellLight = lights[kept.cell].currentLight;
-            for (int k = 0; k < 3; k++) {
-                cellLight[k] = saturate ? saturatedLight(cellLight[k] + kept.contribution[k])
-                                        : (int16_t)(cellLight[k] + kept.contribution[k]);
+            const int cell = kept.cell;
+            int16_t *cellLight = lights[cell].currentLight;
+            if (saturate) {
+                for (int k = 0; k < 3; k++) {
+                    cellLight[k] = saturatedLight(cellLight[k] + kept.contribution[k]);
+                }
+            } else {
+                // The fourth lane adds 0 to the first previous channel.
+                lightLanes sum;
+                lightLanes contribution;
+                memcpy(&sum, cellLight, sizeof(sum));
+                memcpy(&contribution, kept.contribution, sizeof(contribution));
+                sum += contribution;
+                memcpy(cellLight, &sum, sizeof(sum));
             }
-            uint32_t &flags = cells[kept.cell].cellFlags;
-            flags &= keptFlags;
-            seen |= flags;
+            cells[cell].cellFlags &= keptFlags;
         };
         const keptCell *kept = mask.cells.data();
         const keptCell *walls = kept + mask.firstWall;
@@ -883,7 +975,6 @@ private:
                 addTo(*kept);
             }
         }
-        return (seen & VIEW_FLAGS) != 0;
     }
 
     // Works out the mask's contributions for the light's colour, channel by channel where the
@@ -896,7 +987,7 @@ private:
             }
             const int32_t component = light.components[k];
             for (keptCell &kept : mask.cells) {
-                kept.contribution[k] = component * kept.multiplier / 100;
+                kept.contribution[k] = (int16_t)(component * kept.multiplier / 100);
             }
             mask.components[k] = light.components[k];
         }
@@ -906,7 +997,8 @@ private:
     // The largest addition a kept cell of a mask makes to one channel.
     static int32_t largestContribution(const keptCell &kept) {
         int32_t most = 0;
-        for (const int32_t contribution : kept.contribution) {
+        for (int k = 0; k < 3; k++) {
+            const int32_t contribution = kept.contribution[k];
             most = magnitude(contribution) > most ? magnitude(contribution) : most;
         }
         return most;
@@ -1052,7 +1144,8 @@ private:
                             .inSum = false,
                             .contribution = {}};
                     for (int k = 0; k < 3; k++) {
-                        kept.contribution[k] = (int32_t)mask.components[k] * kept.multiplier / 100;
+                        kept.contribution[k] =
+                            (int16_t)((int32_t)mask.components[k] * kept.multiplier / 100);
                     }
                     addToBound(cell, largestContribution(kept));
                 }
@@ -1118,6 +1211,11 @@ private:
                     return;
                 }
                 const drawnLight light = drawLight(source, x, y, false);
+                // A light whose masks are not kept is painted one by one, as a layer waiting.
+                if (!keepsMasks(source->fadePercent)) {
+                    waits = true;
+                    return;
+                }
                 keptMask &mask =
                     maskFor(light, x, y, source->fadePercent, source->passesCreatures, true, true);
                 mask.painted = true;
@@ -1192,7 +1290,7 @@ private:
         }
         uint32_t &flags = (&pmap[0][0])[i].cellFlags;
         flags = steadyDispels[i] ? flags & ~CELL_DARK : flags | CELL_DARK;
-        seenFlagBits[i] = (seenFlagBits[i] & ~CELL_DARK) | (flags & CELL_DARK);
+        seenFlagBits[i] = (uint16_t)((seenFlagBits[i] & ~CELL_DARK) | (flags & CELL_DARK));
     }
 
     // The light a cell holds, current and previous, when the start leaves it alone.
@@ -1367,11 +1465,11 @@ private:
     // and CELL_IN_VIEW, and CELL_DARK as the start of a pass leaves the cell: in shadow, unless
     // the start leaves it alone and its steady glow takes it out of the shadow (only cells within
     // the summed spans). A change between the player's mark and a monster's changes nothing that
-    // lights see.
+    // lights see. The flags are kept in their lower half, which holds all of these.
     static_assert(sizeof(mapCell::terrainLayers) == sizeof(cellBytes),
                   "the layers are compared as one");
     cellBytes seenLayers[CELL_COUNT];
-    uint32_t seenFlagBits[CELL_COUNT];
+    uint16_t seenFlagBits[CELL_COUNT];
     // The terrain log's count when the layers were last brought up to the map, once they were.
     uint64_t layersLoggedTo = 0;
     bool layersLogged = false;
@@ -1385,6 +1483,12 @@ public:
     // end of the start's notes to the end of the pass.
     uint8_t stopsLight[CELL_COUNT];
     bool stopsNoted = false;
+
+    // Whether the terrain's part of what stops light is as the map holds it: the terrain log noted
+    // no write since the last start took its notes.
+    bool terrainStopsCurrent() const {
+        return layersLogged && terrainLogCount() == layersLoggedTo;
+    }
 
 private:
     bool glowsHere[CELL_COUNT] = {};
@@ -1475,12 +1579,13 @@ void paintGlowingTerrain() {
     keeper().paintGlowingTerrain();
 }
 
-bool paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+void paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                             bool maintainShadows) {
     if (!passOpen || !coordinatesAreInMap(x, y)) {
-        return paintLight(theLight, x, y, isMinersLight, maintainShadows);
+        paintLight(theLight, x, y, isMinersLight, maintainShadows);
+        return;
     }
-    return keeper().paint(theLight, x, y, isMinersLight, maintainShadows);
+    keeper().paint(theLight, x, y, isMinersLight, maintainShadows);
 }
 
 void endLightingPass() {
@@ -1494,6 +1599,10 @@ int keptLightMaskCount() {
 
 const uint8_t *keptLightStops() {
     return keeper().stopsNoted ? keeper().stopsLight : nullptr;
+}
+
+const uint8_t *terrainLightStops() {
+    return keeper().terrainStopsCurrent() ? keeper().stopsLight : nullptr;
 }
 
 void noteLitSquare(int minX, int maxX, int minY, int maxY) {

@@ -102,6 +102,9 @@ constexpr uint8_t STOPPED_BY_CREATURE = 2; // the player or a monster stands the
 // (x * MAP_HEIGHT + y), as the map holds it: nothing changes the map during a pass. Null outside a
 // pass.
 const uint8_t *keptLightStops();
+// Outside a pass, the same bytes while the terrain log has noted no write since the last pass
+// started, of which only STOPPED_BY_TERRAIN holds then: creatures may have moved. Null otherwise.
+const uint8_t *terrainLightStops();
 
 // The kept masks (LightMasks.cpp). A light's field of view depends only on which of the cells it
 // visits stop light: their terrain, and for a light that creatures stop, where creatures stand.
@@ -121,10 +124,11 @@ void startLightingPass();
 // Paints every glowing layer of the map, cell by cell in scan order and layer by layer, with the
 // draws and the light of paintLight(light, x, y, false, false).
 void paintGlowingTerrain();
-// paintLight from the kept mask of the light, made first if there is none: the same draws, the
-// same light added and the same result. Between startLightingPass and endLightingPass, and
-// plain paintLight elsewhere.
-bool paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
+// paintLight from the kept mask of the light, made first if there is none: the same draws and
+// the same light added. Whether the light reached the player's view is not worked out: the
+// painting of a pass does not ask. Between startLightingPass and endLightingPass, and plain
+// paintLight elsewhere.
+void paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, bool isMinersLight,
                             bool maintainShadows);
 // Drops the masks that this pass did not paint.
 void endLightingPass();

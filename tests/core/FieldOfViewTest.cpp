@@ -242,8 +242,8 @@ TEST_F(FieldOfViewTest, TheMaskIsTheOneTheRuleCasts) {
     }
 }
 
-// What stops sight read from a byte per cell, against the cast that reads the terrain and the
-// flags, on the random maps of the rule above: the same mask.
+// What stops sight read from a byte per cell, alone or with the flags, against the cast that
+// reads the terrain and the flags, on the random maps of the rule above: the same mask.
 TEST_F(FieldOfViewTest, AMaskCastFromStopsIsTheMaskCastFromTheMap) {
     charGrid fromMap;
     static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
@@ -266,6 +266,12 @@ TEST_F(FieldOfViewTest, AMaskCastFromStopsIsTheMaskCastFromTheMap) {
                    creaturesStop ? (uint32_t)CELL_HAS_MONSTER : 0, cautious);
         clear();
         getFOVMaskOfStops(mask, x, y, radius, stops, (uint8_t)(creaturesStop ? 3 : 1), cautious);
+        ASSERT_EQ(memcmp(mask, fromMap, sizeof(mask)), 0)
+            << "seed " << seed << " from " << x << "," << y << " radius " << radius;
+        // The terrain from the bytes and the creatures from the map.
+        clear();
+        getFOVMaskOfTerrainStops(mask, x, y, radius, stops, 1,
+                                 creaturesStop ? (uint32_t)CELL_HAS_MONSTER : 0, cautious);
         ASSERT_EQ(memcmp(mask, fromMap, sizeof(mask)), 0)
             << "seed " << seed << " from " << x << "," << y << " radius " << radius;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FieldOfView.h"
 #include "IO.h"
 #include "Light.h"
 #include "Light_local.h"
@@ -413,7 +414,8 @@ TEST_F(LightMasksTest, CellsLitOnlyBySteadyGlowsKeepTheirLightAsAFreshPassPaints
 
 // Lights bright enough to take cells past the 16 bits of a channel, in both directions, painted
 // from kept masks in a pass, add up to what painting them afresh adds up to: the additions
-// saturate where a channel could leave the 16 bits, in the same order.
+// saturate where a channel could leave the 16 bits, in the same order. A light that grows
+// brighter away from its origin adds more than its colour to a cell, past the 16 bits on its own.
 TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
     static const color bright = {.red = 14000, .green = -11000, .blue = 9000, .redJitter = 3000};
     static const color dim = {.red = 40, .green = 30, .blue = 20};
@@ -421,7 +423,9 @@ TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
         {.tint = &bright, .radiusRange = {700, 700, 1}, .fadePercent = 80},
         {.tint = &dim, .radiusRange = {300, 500, 1}, .fadePercent = 20},
         {.tint = &bright, .radiusRange = {150, 150, 1}, .fadePercent = 150},
+        {.tint = &bright, .radiusRange = {400, 400, 1}, .fadePercent = 300},
     };
+    constexpr int LIGHTS = (int)(sizeof(lights) / sizeof(lights[0]));
     for (uint64_t map = 1; map <= 3; map++) {
         seedRandomGenerator(map + 200);
         randomizeMap();
@@ -446,7 +450,7 @@ TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
                 }
             }
             for (int n = 0; n < count; n++) {
-                paintLight(&lights[n % 3], at[n].x, at[n].y, false, false);
+                paintLight(&lights[n % LIGHTS], at[n].x, at[n].y, false, false);
             }
             const passResult afresh = resultOf(0);
 
@@ -455,7 +459,7 @@ TEST_F(LightMasksTest, BrightLightsInAPassSaturateAsLightsPaintedAfresh) {
             seedRandomGenerator(map * 100 + pass);
             startLightingPass();
             for (int n = 0; n < count; n++) {
-                paintLightFromKeptMask(&lights[n % 3], at[n].x, at[n].y, false, false);
+                paintLightFromKeptMask(&lights[n % LIGHTS], at[n].x, at[n].y, false, false);
             }
             endLightingPass();
             const passResult kept = resultOf(0);
@@ -483,6 +487,53 @@ TEST_F(LightMasksTest, AWholeNewMapIsPaintedAfresh) {
     clearMapToGranite();
     pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
     expectPassesAlike(3);
+}
+
+// Between passes a light reaches the cells a fresh cast from the map finds, through tiles changed
+// since the last pass or none, creatures moved and the view changed, for lights that creatures
+// stop and lights that pass them, cautious or not.
+TEST_F(LightMasksTest, ALightBetweenPassesReachesWhatACastFromTheMapReaches) {
+    static charGrid reached;
+    static charGrid fresh;
+    for (uint64_t map = 1; map <= 4; map++) {
+        seedRandomGenerator(map + 300);
+        randomizeMap();
+        player.location = {40, 14};
+        pmap[40][14].cellFlags |= CELL_HAS_PLAYER;
+        for (int n = 0; n < 6; n++) {
+            creature *monst = game.addMonster((int16_t)pick(1, MAP_WIDTH - 2),
+                                              (int16_t)pick(1, MAP_HEIGHT - 2), MONSTER_SENTINEL);
+            pmap[monst->location.x][monst->location.y].cellFlags |= CELL_HAS_MONSTER;
+        }
+        for (int pass = 0; pass < 12; pass++) {
+            if (pick(0, 2) != 0) {
+                updateLighting();
+            }
+            // Half the time no tile changes: only creatures move.
+            if (pick(0, 1) == 0) {
+                changeSome();
+            } else {
+                for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                    moveCreature(nextCreature(&it));
+                }
+            }
+            for (int n = 0; n < 8; n++) {
+                const int16_t x = (int16_t)pick(1, MAP_WIDTH - 2);
+                const int16_t y = (int16_t)pick(1, MAP_HEIGHT - 2);
+                const fixedPoint radius = pick(250, 900) * FIXED_ONE / 100;
+                const bool passesCreatures = pick(0, 1);
+                const bool cautious = pick(0, 1);
+                memset(reached, 0, sizeof(reached));
+                lightFieldOfView(reached, x, y, radius, passesCreatures, cautious);
+                memset(fresh, 0, sizeof(fresh));
+                getFOVMask(fresh, x, y, radius, TERRAIN_BLOCKS_VISION,
+                           passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER),
+                           cautious);
+                ASSERT_EQ(memcmp(reached, fresh, sizeof(fresh)), 0)
+                    << "map " << map << " pass " << pass << " light " << n;
+            }
+        }
+    }
 }
 
 // Bolts of many kinds from the player and from monsters, shown and fast-forwarded, and flares, each
