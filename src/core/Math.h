@@ -104,31 +104,14 @@ public:
         return range(0, 99) < clamped;
     }
     // The results of count percent(percent) draws, in order, as bits 0 to count - 1 (count at
-    // most 32). A result is the step's quotient below the percent, which is the step below the
-    // percent's multiple of the divisor: no division is needed.
+    // most 32).
     uint32_t percentBits(int16_t percent, int count) {
-        if (!held) {
-            uint32_t bits = 0;
-            for (int k = 0; k < count; k++) {
-                bits |= (rand_percent(percent) ? 1u : 0u) << k;
-            }
-            return bits;
-        }
-        const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
-        const uint32_t below = clamped * (0xFFFFFFFFu / 100);
-        randomState local = state;
-        uint32_t bits = 0;
-        for (int k = 0; k < count; k++) {
-            uint32_t step;
-            do {
-                step = ranval(&local);
-            } while (step >= acceptedStepLimit(100));
-            bits |= (step < below ? 1u : 0u) << k;
-        }
-        state = local;
-        draws += (uint32_t)count;
+        uint32_t bits;
+        percentBitColumns(percent, count, &bits, 1);
         return bits;
     }
+    // percentBits(percent, count) for each of columnCount words in turn.
+    void percentBitColumns(int16_t percent, int count, uint32_t *columns, int columnCount);
     // skipDraws on the held stream.
     void skip(const uint32_t *limits, int count) {
         if (!held) {

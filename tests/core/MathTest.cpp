@@ -349,6 +349,52 @@ TEST_F(RandomTest, PercentBitsAreThePercentDraws) {
     tavrin.currentRandomStream = RNG_GAMEPLAY;
 }
 
+// Words of percent draws filled column by column hold the plain percent draws in order, held or
+// not, with the stream and the count left where the plain draws leave them.
+TEST_F(RandomTest, PercentBitColumnsHoldThePercentDraws) {
+    struct wordRun {
+        int16_t percent;
+        int count;
+        int columns;
+    };
+    const wordRun runs[] = {{55, 27, 77}, {0, 32, 3},  {100, 1, 5}, {37, 0, 4},
+                            {-5, 15, 2},  {99, 31, 9}, {130, 8, 1}, {1, 29, 0}};
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        seedRandomGenerator(33);
+        randomNumbersGenerated = 0;
+        std::vector<uint32_t> single;
+        for (const wordRun &run : runs) {
+            for (int x = 0; x < run.columns; x++) {
+                uint32_t bits = 0;
+                for (int bit = 0; bit < run.count; bit++) {
+                    bits |= (rand_percent(run.percent) ? 1u : 0u) << bit;
+                }
+                single.push_back(bits);
+            }
+        }
+        const uint32_t singleCount = randomNumbersGenerated;
+        const int32_t singleNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(33);
+        randomNumbersGenerated = 0;
+        std::vector<uint32_t> columns;
+        {
+            heldGameplayStream held;
+            for (const wordRun &run : runs) {
+                std::vector<uint32_t> words((size_t)run.columns + 1, 0xDEADBEEFu);
+                held.percentBitColumns(run.percent, run.count, words.data(), run.columns);
+                EXPECT_EQ(words.back(), 0xDEADBEEFu) << "a word past the columns was written";
+                columns.insert(columns.end(), words.begin(), words.end() - 1);
+            }
+        }
+        EXPECT_EQ(columns, single) << "stream " << stream;
+        EXPECT_EQ(randomNumbersGenerated, singleCount) << "stream " << stream;
+        EXPECT_EQ(rand_range(0, 1 << 30), singleNext) << "stream " << stream;
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
 // Draws whose values are not wanted take the steps and the count of range's draws of the same
 // spans, held or not and on either stream, with spans that reject nearly every other step.
 TEST_F(RandomTest, SkippedDrawsTakeTheStepsOfTheirRanges) {
