@@ -123,13 +123,14 @@ void shuffleList(int16_t *list, int16_t listLength) {
         randomNumbersGenerated += (uint32_t)(listLength - 1);
     }
     randomState state = randomStreamStates[stream];
-    for (int i = 0; i < listLength - 1; i++) {
-        const int j = i + (int)drawBelow(&state, (uint32_t)(listLength - i));
-        if (j != i) {
-            const int16_t swap = list[i];
-            list[i] = list[j];
-            list[j] = swap;
-        }
+    // The entry and the span of the draws left: the entry swaps with the one the draw names
+    // counting from it (with itself when the draw is 0).
+    int16_t *entry = list;
+    for (uint32_t span = (uint32_t)listLength; span > 1; span--, entry++) {
+        const uint32_t j = drawBelow(&state, span);
+        const int16_t swap = entry[0];
+        entry[0] = entry[j];
+        entry[j] = swap;
     }
     randomStreamStates[stream] = state;
 }

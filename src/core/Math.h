@@ -112,6 +112,48 @@ public:
     }
     // percentBits(percent, count) for each of columnCount words in turn.
     void percentBitColumns(int16_t percent, int count, uint32_t *columns, int columnCount);
+    // Draws cells of a width by height box, x then y, as range(0, width - 1) and
+    // range(0, height - 1) draw them, until accepts(x, y) holds for one; the last of at most
+    // count cells is drawn but not tested. Returns whether a cell was accepted, with the last
+    // cell drawn in *x and *y.
+    template <typename cellTest>
+    bool drawCellsUntil(int32_t width, int32_t height, int count, int16_t *x, int16_t *y,
+                        const cellTest &accepts) {
+        if (!held) {
+            for (int cell = 1;; cell++) {
+                *x = (int16_t)rand_range(0, width - 1);
+                *y = (int16_t)rand_range(0, height - 1);
+                if (cell >= count) {
+                    return false;
+                }
+                if (accepts(*x, *y)) {
+                    return true;
+                }
+            }
+        }
+        // On a copy of the state, which the test cannot reach.
+        randomState local = state;
+        const uint32_t drawsPerCell = (width > 1 ? 1u : 0u) + (height > 1 ? 1u : 0u);
+        int16_t cellX, cellY;
+        bool accepted = false;
+        int cell = 1;
+        for (;; cell++) {
+            cellX = width > 1 ? (int16_t)drawBelow(&local, (uint32_t)width) : 0;
+            cellY = height > 1 ? (int16_t)drawBelow(&local, (uint32_t)height) : 0;
+            if (cell >= count) {
+                break;
+            }
+            if (accepts(cellX, cellY)) {
+                accepted = true;
+                break;
+            }
+        }
+        state = local;
+        draws += drawsPerCell * (uint32_t)cell;
+        *x = cellX;
+        *y = cellY;
+        return accepted;
+    }
     // skipDraws on the held stream.
     void skip(const uint32_t *limits, int count) {
         if (!held) {

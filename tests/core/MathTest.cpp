@@ -1,5 +1,6 @@
 // The random streams and fixed-point arithmetic against their check values.
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -314,6 +315,68 @@ TEST_F(RandomTest, AHeldStreamDrawsWhatTheStreamDraws) {
         tavrin.currentRandomStream = RNG_GAMEPLAY;
         randomNumbersGenerated = 0;
     }
+}
+
+// A held search for a cell draws and tests what the plain loop of range draws does, one cell
+// after another, the last one untested, with the same count and the stream left where the plain
+// loop leaves it, for boxes with a side of one cell (no draw) too.
+TEST_F(RandomTest, AHeldCellSearchDrawsThePlainSearchsCells) {
+    struct search {
+        int32_t width, height;
+        int count;
+        int acceptedSum; // a cell is accepted when x + y reaches it
+    };
+    const search searches[] = {{79, 29, 500, 104}, {79, 29, 500, 1000}, {1, 29, 20, 27},
+                               {79, 1, 20, 77},    {1, 1, 5, 1},        {7, 3, 1, 0},
+                               {2, 2, 40, 2}};
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        for (const search &c : searches) {
+            seedRandomGenerator(9);
+            randomNumbersGenerated = 0;
+            std::vector<int> plainTested;
+            int16_t plainX = -1, plainY = -1;
+            bool plainFound = false;
+            for (int cell = 1;; cell++) {
+                plainX = (int16_t)rand_range(0, c.width - 1);
+                plainY = (int16_t)rand_range(0, c.height - 1);
+                if (cell == c.count) {
+                    break;
+                }
+                plainTested.push_back(plainX * 100 + plainY);
+                if (plainX + plainY >= c.acceptedSum) {
+                    plainFound = true;
+                    break;
+                }
+            }
+            const uint32_t plainCount = randomNumbersGenerated;
+            const int32_t plainNext = rand_range(0, 1 << 30);
+
+            seedRandomGenerator(9);
+            randomNumbersGenerated = 0;
+            std::vector<int> tested;
+            int16_t x = -1, y = -1;
+            bool found;
+            {
+                heldGameplayStream held;
+                found = held.drawCellsUntil(c.width, c.height, c.count, &x, &y,
+                                            [&](int16_t cellX, int16_t cellY) {
+                                                tested.push_back(cellX * 100 + cellY);
+                                                return cellX + cellY >= c.acceptedSum;
+                                            });
+            }
+            const std::string what = "box " + std::to_string(c.width) + "x" +
+                                     std::to_string(c.height) + " on stream " +
+                                     std::to_string(stream);
+            EXPECT_EQ(found, plainFound) << what;
+            EXPECT_EQ(tested, plainTested) << what;
+            EXPECT_EQ(x, plainX) << what;
+            EXPECT_EQ(y, plainY) << what;
+            EXPECT_EQ(randomNumbersGenerated, plainCount) << what;
+            EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << what;
+        }
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
 }
 
 // Percent draws gathered as bits give what rand_percent gives draw by draw, clamped the same,
