@@ -378,10 +378,24 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
     cellColumns marks[4];
     for (int x = first; x <= last; x++) {
         const doorSiteColumn facing = doorSitesOfColumn(x, floors, blocking.column[x]);
+        // A site needs ten cells of rock in front of it (or the map's edge sooner). Ahead of a
+        // site facing sideways lie other columns only, the ones before this column final and the
+        // ones after it holding the room's cells alone so far: such sites are judged at once.
+        uint32_t clearSideways = 0;
+        for (const int dir : {LEFT, RIGHT}) {
+            if (facing.facing[dir] == 0) {
+                continue;
+            }
+            uint32_t ahead = 0;
+            for (int k = 1, ax = x + nbDirs[dir][0]; k <= 10 && ax >= 0 && ax < MAP_WIDTH;
+                 k++, ax += nbDirs[dir][0]) {
+                ahead |= blocking.column[ax];
+            }
+            clearSideways |= facing.facing[dir] & ~ahead;
+        }
         for (uint32_t bits = facing.any(); bits; bits &= bits - 1) {
             const int y = std::countr_zero(bits);
             const int dir = facing.directionAt(y);
-            // A site needs ten cells of rock in front of it (or the map's edge sooner).
             bool clear;
             if (dir == UP || dir == DOWN) {
                 const int first = dir == UP ? std::max(0, y - 10) : y + 1;
@@ -389,14 +403,7 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
                 const uint32_t ahead = columnRows(first, last);
                 clear = (blocking.column[x] & ahead) == 0;
             } else {
-                clear = true;
-                for (int k = 1, ax = x + nbDirs[dir][0]; k <= 10 && ax >= 0 && ax < MAP_WIDTH;
-                     k++, ax += nbDirs[dir][0]) {
-                    if (blocking.column[ax] >> y & 1) {
-                        clear = false;
-                        break;
-                    }
-                }
+                clear = clearSideways >> y & 1;
             }
             if (clear) {
                 blocking.column[x] |= 1u << y;
