@@ -164,16 +164,10 @@ bool randomMatchingLocation(int16_t *x, int16_t *y, int16_t dungeonTile, int16_t
     // The 500th pair is drawn and never tested: a failed search makes exactly 1000 draws, and
     // recordings depend on it. Testing a cell draws nothing, so the stream is held throughout.
     heldGameplayStream draws;
-    for (int pair = 1;; pair++) {
-        *x = (int16_t)draws.range(0, MAP_WIDTH - 1);
-        *y = (int16_t)draws.range(0, MAP_HEIGHT - 1);
-        if (pair == 500) {
-            return false;
-        }
-        if (cellMatches(*x, *y, dungeonTile, liquidTile, anyLayerTile)) {
-            return true;
-        }
-    }
+    return draws.drawCellsUntil(
+        MAP_WIDTH, MAP_HEIGHT, 500, x, y, [&](int16_t cellX, int16_t cellY) {
+            return cellMatches(cellX, cellY, dungeonTile, liquidTile, anyLayerTile);
+        });
 }
 
 namespace {

@@ -68,6 +68,41 @@ void adjustDungeonFirstRoomProfileForDepth(dungeonProfile *profile) {
     }
 }
 
+namespace {
+
+// insertRoomAt with the room's cells given as columns of bits, none outside columns first to last.
+void insertRoomColumnsAt(grid dungeonGrid, const cellColumns &room, int first, int last,
+                         int offsetX, int offsetY, int startX, int startY) {
+    // The cells that the copy may enter, on the dungeon grid: room cells on the grid, shifted
+    // onto a cell of the map that holds 0. Once entered a cell holds 1 and is not entered again,
+    // so the cells copied are those joined to the first through such cells, in any order.
+    cellColumns within, copied;
+    const int from = std::max(first + offsetX, 0);
+    const int to = std::min(last + offsetX, MAP_WIDTH - 1);
+    if (offsetY > -MAP_HEIGHT && offsetY < MAP_HEIGHT) {
+        for (int column = from; column <= to; column++) {
+            const uint32_t bits = room.column[column - offsetX];
+            if (bits == 0) {
+                continue;
+            }
+            const uint32_t shifted =
+                (offsetY >= 0 ? bits << offsetY : bits >> -offsetY) & COLUMN_BITS;
+            within.column[column] = shifted & ~nonZeroCells(dungeonGrid[column]);
+        }
+    }
+    within.column[startX] |= 1u << startY;
+    copied.column[startX] = 1u << startY;
+    floodCellColumns(within, &copied);
+    // Only the room's columns and the first cell's hold copied cells.
+    for (int column = std::min(from, startX); column <= std::max(to, startX); column++) {
+        for (uint32_t bits = copied.column[column]; bits; bits &= bits - 1) {
+            dungeonGrid[column][std::countr_zero(bits)] = 1;
+        }
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // The designers. Each clears the grid and draws one room of 1s around the middle of it.
 
@@ -162,19 +197,25 @@ void designCavern(grid map, int16_t minWidth, int16_t maxWidth, int16_t minHeigh
                      maxWidth, maxHeight, 55, "ffffffttt", "ffffttttt");
 
     // The copy is flooded from one column and one row beyond the first blob cell, not from the
-    // cell itself: cave shapes depend on it.
-    for (int16_t x = 0; x < MAP_WIDTH; x++) {
-        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            if (blobGrid[x][y]) {
-                insertRoomAt(map, blobGrid, (int16_t)((MAP_WIDTH - blobWide) / 2 - blobX),
-                             (int16_t)((MAP_HEIGHT - blobHigh) / 2 - blobY), (int16_t)(x + 1),
-                             (int16_t)(y + 1));
-                freeGrid(blobGrid);
-                return;
-            }
-        }
+    // cell itself: cave shapes depend on it. The blob's cells lie in its box's columns.
+    cellColumns blob;
+    int first = -1;
+    for (int x = blobX; x < blobX + blobWide; x++) {
+        blob.column[x] = nonZeroCells(blobGrid[x]);
+        first = first < 0 && blob.column[x] ? x : first;
     }
     freeGrid(blobGrid);
+    if (first < 0) {
+        return;
+    }
+    const int offsetX = (MAP_WIDTH - blobWide) / 2 - blobX;
+    const int offsetY = (MAP_HEIGHT - blobHigh) / 2 - blobY;
+    const int startX = first + 1 + offsetX;
+    const int startY = std::countr_zero(blob.column[first]) + 1 + offsetY;
+    if (coordinatesAreInMap(startX, startY)) {
+        insertRoomColumnsAt(map, blob, blobX, blobX + blobWide - 1, offsetX, offsetY, startX,
+                            startY);
+    }
 }
 
 void designEntranceRoom(grid map) {
@@ -337,10 +378,24 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
     cellColumns marks[4];
     for (int x = first; x <= last; x++) {
         const doorSiteColumn facing = doorSitesOfColumn(x, floors, blocking.column[x]);
+        // A site needs ten cells of rock in front of it (or the map's edge sooner). Ahead of a
+        // site facing sideways lie other columns only, the ones before this column final and the
+        // ones after it holding the room's cells alone so far: such sites are judged at once.
+        uint32_t clearSideways = 0;
+        for (const int dir : {LEFT, RIGHT}) {
+            if (facing.facing[dir] == 0) {
+                continue;
+            }
+            uint32_t ahead = 0;
+            for (int k = 1, ax = x + nbDirs[dir][0]; k <= 10 && ax >= 0 && ax < MAP_WIDTH;
+                 k++, ax += nbDirs[dir][0]) {
+                ahead |= blocking.column[ax];
+            }
+            clearSideways |= facing.facing[dir] & ~ahead;
+        }
         for (uint32_t bits = facing.any(); bits; bits &= bits - 1) {
             const int y = std::countr_zero(bits);
             const int dir = facing.directionAt(y);
-            // A site needs ten cells of rock in front of it (or the map's edge sooner).
             bool clear;
             if (dir == UP || dir == DOWN) {
                 const int first = dir == UP ? std::max(0, y - 10) : y + 1;
@@ -348,14 +403,7 @@ void chooseRandomDoorSites(grid roomGrid, position doorSites[4]) {
                 const uint32_t ahead = columnRows(first, last);
                 clear = (blocking.column[x] & ahead) == 0;
             } else {
-                clear = true;
-                for (int k = 1, ax = x + nbDirs[dir][0]; k <= 10 && ax >= 0 && ax < MAP_WIDTH;
-                     k++, ax += nbDirs[dir][0]) {
-                    if (blocking.column[ax] >> y & 1) {
-                        clear = false;
-                        break;
-                    }
-                }
+                clear = clearSideways >> y & 1;
             }
             if (clear) {
                 blocking.column[x] |= 1u << y;
@@ -473,47 +521,51 @@ void insertRoomAt(grid dungeonGrid, grid roomGrid, int16_t offsetX, int16_t offs
     if (!coordinatesAreInMap(startX, startY)) {
         return;
     }
-    // The cells that the copy may enter, on the dungeon grid: room cells on the grid, shifted
-    // onto a cell of the map that holds 0. Once entered a cell holds 1 and is not entered again,
-    // so the cells copied are those joined to the first through such cells, in any order.
-    cellColumns within, copied;
+    cellColumns room;
     for (int column = 0; column < MAP_WIDTH; column++) {
-        const int roomColumn = column - offsetX;
-        if (roomColumn < 0 || roomColumn >= MAP_WIDTH) {
-            continue;
-        }
-        const uint32_t room = nonZeroCells(roomGrid[roomColumn]);
-        if (room == 0 || offsetY <= -MAP_HEIGHT || offsetY >= MAP_HEIGHT) {
-            continue;
-        }
-        const uint32_t shifted = (offsetY >= 0 ? room << offsetY : room >> -offsetY) & COLUMN_BITS;
-        within.column[column] = shifted & ~nonZeroCells(dungeonGrid[column]);
+        room.column[column] = nonZeroCells(roomGrid[column]);
     }
-    within.column[startX] |= 1u << startY;
-    copied.column[startX] = 1u << startY;
-    floodCellColumns(within, &copied);
-    for (int column = 0; column < MAP_WIDTH; column++) {
-        for (uint32_t bits = copied.column[column]; bits; bits &= bits - 1) {
-            dungeonGrid[column][std::countr_zero(bits)] = 1;
-        }
-    }
+    insertRoomColumnsAt(dungeonGrid, room, 0, MAP_WIDTH - 1, offsetX, offsetY, startX, startY);
 }
 
 namespace {
+
+// A box of doorway cells: columns left .. left + width, rows top .. top + height.
+struct doorwayBox {
+    int left = 0, top = 0;
+    unsigned width = 0, height = 0;
+    bool holds(int x, int y) const {
+        return (unsigned)(x - left) <= width && (unsigned)(y - top) <= height;
+    }
+};
 
 // The state of attachRooms that changes only when a room goes in, kept so that each attempt is
 // quick: the doorways of the dungeon grid facing each way, as bits in the order of the shuffled
 // cell list, and the cells that a room cell may cover (inside the map's border, with no positive
 // cell among their nine) as columns of bits. A designed room is kept as columns of bits too.
-// fitsAt answers exactly as roomFitsAt does.
 class roomAttacher {
 public:
-    roomAttacher(grid dungeonGrid, const int16_t *shuffledCells)
-        : dungeon(dungeonGrid), candidates(shuffledCells) {
+    roomAttacher(grid dungeonGrid, const int16_t *shuffledCells) : dungeon(dungeonGrid) {
         for (int i = 0; i < CELL_COUNT; i++) {
-            rankOf[candidates[i]] = (int16_t)i;
+            rankOf[shuffledCells[i]] = (int16_t)i;
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                rankedCells[rankOf[x * MAP_HEIGHT + y]] = {(int16_t)x, (int16_t)y};
+            }
         }
         surveyBox(0, MAP_WIDTH - 1, 0, MAP_HEIGHT - 1);
+    }
+
+    // Copies the listed room into the dungeon grid as insertRoomAt(dungeonGrid, roomGrid,
+    // offsetX, offsetY, site.x, site.y) does.
+    void insertRoom(int offsetX, int offsetY, position site) const {
+        const int startX = site.x + offsetX;
+        const int startY = site.y + offsetY;
+        if (coordinatesAreInMap(startX, startY)) {
+            insertRoomColumnsAt(dungeon, room, empty ? 0 : minX, empty ? -1 : maxX, offsetX,
+                                offsetY, startX, startY);
+        }
     }
 
     // After the listed room has gone in with the offset: only cells within two of the room's
@@ -544,18 +596,34 @@ public:
         }
     }
 
-    bool fitsAt(int offsetX, int offsetY) const {
+    // The doorways at which the room lies inside the map's border when the door site is put
+    // there. False when there is none.
+    bool doorwayBoxFor(position site, doorwayBox *box) const {
         if (empty) {
+            *box = {0, 0, MAP_WIDTH - 1, MAP_HEIGHT - 1};
             return true;
         }
-        if (minX + offsetX < 1 || maxX + offsetX > MAP_WIDTH - 2 || minY + offsetY < 1 ||
-            maxY + offsetY > MAP_HEIGHT - 2) {
+        box->left = site.x + 1 - minX;
+        box->top = site.y + 1 - minY;
+        const int right = site.x + MAP_WIDTH - 2 - maxX;
+        const int bottom = site.y + MAP_HEIGHT - 2 - maxY;
+        if (right < box->left || bottom < box->top) {
             return false;
         }
-        // Within these bounds no cell of the room is shifted off its column's word.
+        box->width = (unsigned)(right - box->left);
+        box->height = (unsigned)(bottom - box->top);
+        return true;
+    }
+
+    // Whether the room, shifted by the offset, covers only free cells; the shifted room lies
+    // inside the map's border (its door site is on a doorway of doorwayBoxFor's box). With that,
+    // it answers as roomFitsAt does.
+    bool coversOnlyFreeCellsAt(int offsetX, int offsetY) const {
+        // Within the border no cell of the room is shifted off its column's word. A column is
+        // shifted by offsetY either way as the top half of a double word shifted down.
+        const int down = 32 - offsetY;
         for (int x = minX; x <= maxX; x++) {
-            const uint32_t bits = room.column[x];
-            const uint32_t shifted = offsetY >= 0 ? bits << offsetY : bits >> -offsetY;
+            const uint32_t shifted = (uint32_t)(((uint64_t)room.column[x] << 32) >> down);
             if (shifted & ~freeCells.column[x + offsetX]) {
                 return false;
             }
@@ -573,10 +641,9 @@ public:
                 bits |= (directions >> dir & 1) ? doorways[dir][word] : 0;
             }
             for (; bits; bits &= bits - 1) {
-                const int cell = candidates[word * 64 + __builtin_ctzll(bits)];
-                const int x = cell / MAP_HEIGHT;
-                const int y = cell % MAP_HEIGHT;
-                if (take(x, y, (int)doorDirection[x][y])) {
+                const int rank = word * 64 + __builtin_ctzll(bits);
+                const position cell = rankedCells[rank];
+                if (take(cell.x, cell.y, (int)doorDirection[rank])) {
                     return;
                 }
             }
@@ -626,27 +693,28 @@ private:
                 const uint32_t before = facing[dir].column[x];
                 for (uint32_t came = sites.facing[dir] & ~before & rows; came; came &= came - 1) {
                     const int y = std::countr_zero(came);
-                    setRank(dir, x, y, true);
-                    doorDirection[x][y] = (int8_t)dir;
+                    doorDirection[setRank(dir, x, y, true)] = (int8_t)dir;
                 }
                 facing[dir].column[x] = (before & ~rows) | (sites.facing[dir] & rows);
             }
         }
     }
 
-    void setRank(int dir, int x, int y, bool isDoorway) {
+    // Lists or unlists the cell's doorway facing dir; returns the cell's rank.
+    int setRank(int dir, int x, int y, bool isDoorway) {
         const int rank = rankOf[x * MAP_HEIGHT + y];
         uint64_t &word = doorways[dir][rank / 64];
         const uint64_t bit = (uint64_t)1 << (rank % 64);
         word = isDoorway ? word | bit : word & ~bit;
+        return rank;
     }
 
     grid dungeon;
-    const int16_t *candidates;
-    int16_t rankOf[CELL_COUNT] = {};                  // each cell's place in the shuffled list
-    uint64_t doorways[4][RANK_WORDS] = {};            // by facing, bit k for the k-th shuffled cell
-    int8_t doorDirection[MAP_WIDTH][MAP_HEIGHT] = {}; // read only for a listed doorway
-    cellColumns facing[4];                            // the doorways facing each way
+    int16_t rankOf[CELL_COUNT] = {};       // each cell's place in the shuffled list
+    position rankedCells[CELL_COUNT];      // the cells in the order of the shuffled list
+    uint64_t doorways[4][RANK_WORDS] = {}; // by facing, bit k for the k-th shuffled cell
+    int8_t doorDirection[CELL_COUNT] = {}; // by rank; read only for a listed doorway
+    cellColumns facing[4];                 // the doorways facing each way
     cellColumns freeCells;
     cellColumns room;
     bool empty = true;
@@ -677,19 +745,27 @@ void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int1
         attacher->listRoom(roomGrid);
 
         // The doorways in the order of the shuffled list, among those the room has a door site
-        // for: the first at which the room fits takes it.
+        // for: the first at which the room fits takes it. A facing with no doorway that keeps
+        // the room inside the border is not offered.
+        doorwayBox boxes[4];
         unsigned facings = 0;
         for (int dir = 0; dir < 4; dir++) {
-            facings |= (doorSites[oppositeDirection[dir]].x != -1 ? 1u : 0u) << dir;
+            const position site = doorSites[oppositeDirection[dir]];
+            if (site.x != -1 && attacher->doorwayBoxFor(site, &boxes[dir])) {
+                facings |= 1u << dir;
+            }
         }
         attacher->offerDoorways(facings, [&](int x, int y, int direction) {
+            if (!boxes[direction].holds(x, y)) {
+                return false;
+            }
             const position site = doorSites[oppositeDirection[direction]];
             const int16_t offsetX = (int16_t)(x - site.x);
             const int16_t offsetY = (int16_t)(y - site.y);
-            if (!attacher->fitsAt(offsetX, offsetY)) {
+            if (!attacher->coversOnlyFreeCellsAt(offsetX, offsetY)) {
                 return false;
             }
-            insertRoomAt(map, roomGrid, offsetX, offsetY, site.x, site.y);
+            attacher->insertRoom(offsetX, offsetY, site);
             map[x][y] = 2;
             roomsBuilt++;
             attacher->roomInserted(offsetX, offsetY);

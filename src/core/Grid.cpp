@@ -576,9 +576,7 @@ bool createBlobOnGrid(grid map, int16_t *retMinX, int16_t *retMinY, int16_t *ret
         liveColumns *live = &rounds[0], *next = &rounds[1];
         {
             heldGameplayStream draws; // a draw for every seeded cell, and nothing else
-            for (int x = 0; x < maxBlobWidth; x++) {
-                live->column[x + 1] = draws.percentBits(percentSeeded, maxBlobHeight);
-            }
+            draws.percentBitColumns(percentSeeded, maxBlobHeight, &live->column[1], maxBlobWidth);
         }
         // Only the seeded columns live at first, and each round brings to life at most reach
         // columns past the live ones: the columns past liveWidth stay dead.

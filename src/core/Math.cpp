@@ -123,13 +123,14 @@ void shuffleList(int16_t *list, int16_t listLength) {
         randomNumbersGenerated += (uint32_t)(listLength - 1);
     }
     randomState state = randomStreamStates[stream];
-    for (int i = 0; i < listLength - 1; i++) {
-        const int j = i + (int)drawBelow(&state, (uint32_t)(listLength - i));
-        if (j != i) {
-            const int16_t swap = list[i];
-            list[i] = list[j];
-            list[j] = swap;
-        }
+    // The entry and the span of the draws left: the entry swaps with the one the draw names
+    // counting from it (with itself when the draw is 0).
+    int16_t *entry = list;
+    for (uint32_t span = (uint32_t)listLength; span > 1; span--, entry++) {
+        const uint32_t j = drawBelow(&state, span);
+        const int16_t swap = entry[0];
+        entry[0] = entry[j];
+        entry[j] = swap;
     }
     randomStreamStates[stream] = state;
 }
@@ -151,6 +152,41 @@ heldGameplayStream::~heldGameplayStream() {
         randomStreamStates[RNG_GAMEPLAY] = state;
         randomNumbersGenerated += draws;
     }
+}
+
+// A result is the step's quotient below the percent, which is the step below the percent's
+// multiple of the divisor: no division is needed. Out of line, so that the stream's state and the
+// loop's words stay in registers.
+void heldGameplayStream::percentBitColumns(int16_t percent, int count, uint32_t *columns,
+                                           int columnCount) {
+    if (!held) {
+        for (int x = 0; x < columnCount; x++) {
+            uint32_t bits = 0;
+            for (int k = 0; k < count; k++) {
+                bits |= (rand_percent(percent) ? 1u : 0u) << k;
+            }
+            columns[x] = bits;
+        }
+        return;
+    }
+    const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+    const uint32_t below = clamped * (0xFFFFFFFFu / 100);
+    // A draw's bit walks up the word; the loop ends when it passes bit count - 1.
+    const uint32_t end = (uint32_t)((uint64_t)1 << count);
+    randomState local = state;
+    for (int x = 0; x < columnCount; x++) {
+        uint32_t bits = 0;
+        for (uint32_t bit = 1; bit != end; bit += bit) {
+            uint32_t step;
+            do {
+                step = ranval(&local);
+            } while (step >= acceptedStepLimit(100));
+            bits |= bit & (0u - (uint32_t)(step < below));
+        }
+        columns[x] = bits;
+    }
+    state = local;
+    draws += (uint32_t)count * (uint32_t)columnCount;
 }
 
 displayStreamScope::displayStreamScope() : savedStream(tavrin.currentRandomStream) {

@@ -104,30 +104,55 @@ public:
         return range(0, 99) < clamped;
     }
     // The results of count percent(percent) draws, in order, as bits 0 to count - 1 (count at
-    // most 32). A result is the step's quotient below the percent, which is the step below the
-    // percent's multiple of the divisor: no division is needed.
+    // most 32).
     uint32_t percentBits(int16_t percent, int count) {
+        uint32_t bits;
+        percentBitColumns(percent, count, &bits, 1);
+        return bits;
+    }
+    // percentBits(percent, count) for each of columnCount words in turn.
+    void percentBitColumns(int16_t percent, int count, uint32_t *columns, int columnCount);
+    // Draws cells of a width by height box, x then y, as range(0, width - 1) and
+    // range(0, height - 1) draw them, until accepts(x, y) holds for one; the last of at most
+    // count cells is drawn but not tested. Returns whether a cell was accepted, with the last
+    // cell drawn in *x and *y.
+    template <typename cellTest>
+    bool drawCellsUntil(int32_t width, int32_t height, int count, int16_t *x, int16_t *y,
+                        const cellTest &accepts) {
         if (!held) {
-            uint32_t bits = 0;
-            for (int k = 0; k < count; k++) {
-                bits |= (rand_percent(percent) ? 1u : 0u) << k;
+            for (int cell = 1;; cell++) {
+                *x = (int16_t)rand_range(0, width - 1);
+                *y = (int16_t)rand_range(0, height - 1);
+                if (cell >= count) {
+                    return false;
+                }
+                if (accepts(*x, *y)) {
+                    return true;
+                }
             }
-            return bits;
         }
-        const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
-        const uint32_t below = clamped * (0xFFFFFFFFu / 100);
+        // On a copy of the state, which the test cannot reach.
         randomState local = state;
-        uint32_t bits = 0;
-        for (int k = 0; k < count; k++) {
-            uint32_t step;
-            do {
-                step = ranval(&local);
-            } while (step >= acceptedStepLimit(100));
-            bits |= (step < below ? 1u : 0u) << k;
+        const uint32_t drawsPerCell = (width > 1 ? 1u : 0u) + (height > 1 ? 1u : 0u);
+        int16_t cellX, cellY;
+        bool accepted = false;
+        int cell = 1;
+        for (;; cell++) {
+            cellX = width > 1 ? (int16_t)drawBelow(&local, (uint32_t)width) : 0;
+            cellY = height > 1 ? (int16_t)drawBelow(&local, (uint32_t)height) : 0;
+            if (cell >= count) {
+                break;
+            }
+            if (accepts(cellX, cellY)) {
+                accepted = true;
+                break;
+            }
         }
         state = local;
-        draws += (uint32_t)count;
-        return bits;
+        draws += drawsPerCell * (uint32_t)cell;
+        *x = cellX;
+        *y = cellY;
+        return accepted;
     }
     // skipDraws on the held stream.
     void skip(const uint32_t *limits, int count) {

@@ -179,6 +179,51 @@ TEST_F(ArchitectRoomsTest, CircularRoomIsARingOnlyWhenLargeAndLucky) {
     EXPECT_GT(wideDiscs, 0);
 }
 
+// The plain form of designCavern: the blob copied from one column and one row beyond its first
+// cell in scan order, with every column of the blob's grid looked at.
+void designCavernByTheBook(grid map, int16_t minWidth, int16_t maxWidth, int16_t minHeight,
+                           int16_t maxHeight) {
+    fillGrid(map, 0);
+    ownedGrid blob;
+    int16_t blobX, blobY, blobWide, blobHigh;
+    createBlobOnGrid(blob, &blobX, &blobY, &blobWide, &blobHigh, 5, minWidth, minHeight, maxWidth,
+                     maxHeight, 55, "ffffffttt", "ffffttttt");
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            if (blob[x][y]) {
+                insertRoomAt(map, blob, (int16_t)((MAP_WIDTH - blobWide) / 2 - blobX),
+                             (int16_t)((MAP_HEIGHT - blobHigh) / 2 - blobY), (int16_t)(x + 1),
+                             (int16_t)(y + 1));
+                return;
+            }
+        }
+    }
+}
+
+// Caves of every shape the designers ask for, and one no blob fits: the cells and the draws of
+// the plain copy.
+TEST_F(ArchitectRoomsTest, CavernMatchesThePlainCopy) {
+    struct bounds {
+        int16_t minWidth, maxWidth, minHeight, maxHeight;
+    };
+    const bounds shapes[] = {
+        {3, 12, 4, 8}, {3, 12, 15, 27}, {20, 27, 4, 8}, {50, 77, 20, 27}, {60, 50, 4, 8}};
+    ownedGrid fast(7), plain(7);
+    for (const bounds &b : shapes) {
+        for (uint64_t seed = 1; seed <= 8; seed++) {
+            seedLevel(seed, 9);
+            designCavern(fast, b.minWidth, b.maxWidth, b.minHeight, b.maxHeight);
+            const uint32_t fastDraws = randomNumbersGenerated;
+            seedLevel(seed, 9);
+            designCavernByTheBook(plain, b.minWidth, b.maxWidth, b.minHeight, b.maxHeight);
+            EXPECT_EQ(randomNumbersGenerated, fastDraws)
+                << "width " << b.maxWidth << " seed " << seed;
+            EXPECT_EQ(gridDigest(fast), gridDigest(plain))
+                << "width " << b.maxWidth << " seed " << seed;
+        }
+    }
+}
+
 TEST_F(ArchitectRoomsTest, CavernIsCentredAndWithinItsBounds) {
     ownedGrid room;
     for (uint64_t seed = 1; seed <= 20; seed++) {

@@ -1,5 +1,6 @@
 // The random streams and fixed-point arithmetic against their check values.
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -316,6 +317,68 @@ TEST_F(RandomTest, AHeldStreamDrawsWhatTheStreamDraws) {
     }
 }
 
+// A held search for a cell draws and tests what the plain loop of range draws does, one cell
+// after another, the last one untested, with the same count and the stream left where the plain
+// loop leaves it, for boxes with a side of one cell (no draw) too.
+TEST_F(RandomTest, AHeldCellSearchDrawsThePlainSearchsCells) {
+    struct search {
+        int32_t width, height;
+        int count;
+        int acceptedSum; // a cell is accepted when x + y reaches it
+    };
+    const search searches[] = {{79, 29, 500, 104}, {79, 29, 500, 1000}, {1, 29, 20, 27},
+                               {79, 1, 20, 77},    {1, 1, 5, 1},        {7, 3, 1, 0},
+                               {2, 2, 40, 2}};
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        for (const search &c : searches) {
+            seedRandomGenerator(9);
+            randomNumbersGenerated = 0;
+            std::vector<int> plainTested;
+            int16_t plainX = -1, plainY = -1;
+            bool plainFound = false;
+            for (int cell = 1;; cell++) {
+                plainX = (int16_t)rand_range(0, c.width - 1);
+                plainY = (int16_t)rand_range(0, c.height - 1);
+                if (cell == c.count) {
+                    break;
+                }
+                plainTested.push_back(plainX * 100 + plainY);
+                if (plainX + plainY >= c.acceptedSum) {
+                    plainFound = true;
+                    break;
+                }
+            }
+            const uint32_t plainCount = randomNumbersGenerated;
+            const int32_t plainNext = rand_range(0, 1 << 30);
+
+            seedRandomGenerator(9);
+            randomNumbersGenerated = 0;
+            std::vector<int> tested;
+            int16_t x = -1, y = -1;
+            bool found;
+            {
+                heldGameplayStream held;
+                found = held.drawCellsUntil(c.width, c.height, c.count, &x, &y,
+                                            [&](int16_t cellX, int16_t cellY) {
+                                                tested.push_back(cellX * 100 + cellY);
+                                                return cellX + cellY >= c.acceptedSum;
+                                            });
+            }
+            const std::string what = "box " + std::to_string(c.width) + "x" +
+                                     std::to_string(c.height) + " on stream " +
+                                     std::to_string(stream);
+            EXPECT_EQ(found, plainFound) << what;
+            EXPECT_EQ(tested, plainTested) << what;
+            EXPECT_EQ(x, plainX) << what;
+            EXPECT_EQ(y, plainY) << what;
+            EXPECT_EQ(randomNumbersGenerated, plainCount) << what;
+            EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << what;
+        }
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
 // Percent draws gathered as bits give what rand_percent gives draw by draw, clamped the same,
 // with the same count and the stream left where it would be, held or not.
 TEST_F(RandomTest, PercentBitsAreThePercentDraws) {
@@ -345,6 +408,52 @@ TEST_F(RandomTest, PercentBitsAreThePercentDraws) {
         }
         EXPECT_EQ(randomNumbersGenerated, plainCount) << "stream " << stream;
         EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "stream " << stream;
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
+// Words of percent draws filled column by column hold the plain percent draws in order, held or
+// not, with the stream and the count left where the plain draws leave them.
+TEST_F(RandomTest, PercentBitColumnsHoldThePercentDraws) {
+    struct wordRun {
+        int16_t percent;
+        int count;
+        int columns;
+    };
+    const wordRun runs[] = {{55, 27, 77}, {0, 32, 3},  {100, 1, 5}, {37, 0, 4},
+                            {-5, 15, 2},  {99, 31, 9}, {130, 8, 1}, {1, 29, 0}};
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        seedRandomGenerator(33);
+        randomNumbersGenerated = 0;
+        std::vector<uint32_t> single;
+        for (const wordRun &run : runs) {
+            for (int x = 0; x < run.columns; x++) {
+                uint32_t bits = 0;
+                for (int bit = 0; bit < run.count; bit++) {
+                    bits |= (rand_percent(run.percent) ? 1u : 0u) << bit;
+                }
+                single.push_back(bits);
+            }
+        }
+        const uint32_t singleCount = randomNumbersGenerated;
+        const int32_t singleNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(33);
+        randomNumbersGenerated = 0;
+        std::vector<uint32_t> columns;
+        {
+            heldGameplayStream held;
+            for (const wordRun &run : runs) {
+                std::vector<uint32_t> words((size_t)run.columns + 1, 0xDEADBEEFu);
+                held.percentBitColumns(run.percent, run.count, words.data(), run.columns);
+                EXPECT_EQ(words.back(), 0xDEADBEEFu) << "a word past the columns was written";
+                columns.insert(columns.end(), words.begin(), words.end() - 1);
+            }
+        }
+        EXPECT_EQ(columns, single) << "stream " << stream;
+        EXPECT_EQ(randomNumbersGenerated, singleCount) << "stream " << stream;
+        EXPECT_EQ(rand_range(0, 1 << 30), singleNext) << "stream " << stream;
     }
     tavrin.currentRandomStream = RNG_GAMEPLAY;
 }
