@@ -181,39 +181,21 @@ static constexpr int paddedIndex(int x, int y) {
 // Offsets of the four cardinal steps, in nbDirs order.
 static constexpr int CARDINAL_STEPS[4] = {-1, 1, -PADDED_HEIGHT, PADDED_HEIGHT};
 
-// Offsets of the eight neighbours in a given order of directions.
-struct paddedSteps {
-    int offset[DIRECTION_COUNT];
-    explicit paddedSteps(const int (*dirs)[2]) {
-        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-            offset[dir] = dirs[dir][0] * PADDED_HEIGHT + dirs[dir][1];
-        }
-    }
-};
-
-// The eight neighbours of a cell as the bits of a byte, in the order of the steps.
-static unsigned neighbourBits(const uint8_t *map, const paddedSteps &steps, int cell) {
-    unsigned bits = 0;
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        bits |= (unsigned)(map[cell + steps.offset[dir]] != 0) << dir;
-    }
-    return bits;
-}
-
 // A map with its border (never set) as one word a column: bit y + 1 of word x + 1 is the cell
 // (x, y), so that the eight neighbours of a cell are three bits of three words.
 static_assert(MAP_HEIGHT + 2 <= 32, "a padded column fits a word");
 static constexpr uint32_t IN_MAP_ROWS = ((1u << MAP_HEIGHT) - 1) << 1;
+// The 3-by-3 square round (px, py) of such a map: bits 0-2 the column before from the row above
+// down, 3-5 the cell's own column (its own bit is 4), 6-8 the column after.
+static unsigned squareOfColumns(const uint32_t *column, int px, int py) {
+    return ((column[px - 1] >> (py - 1)) & 7) | (((column[px] >> (py - 1)) & 7) << 3) |
+           (((column[px + 1] >> (py - 1)) & 7) << 6);
+}
 struct columnBits {
     uint32_t column[MAP_WIDTH + 2] = {};
 
     bool at(int px, int py) const { return (column[px] >> py) & 1; }
-    // The 3-by-3 square round (px, py): bits 0-2 the column before from the row above down,
-    // 3-5 the cell's own column (its own bit is 4), 6-8 the column after.
-    unsigned square(int px, int py) const {
-        return ((column[px - 1] >> (py - 1)) & 7) | (((column[px] >> (py - 1)) & 7) << 3) |
-               (((column[px + 1] >> (py - 1)) & 7) << 6);
-    }
+    unsigned square(int px, int py) const { return squareOfColumns(column, px, py); }
 };
 
 // The eight neighbours in a square, as bits in cDirs order.
@@ -380,17 +362,35 @@ static void copyOpenCells(uint8_t *padded) {
     }
 }
 
+// The number of separate open arcs round the middle of every square of open cells.
+static const int8_t *arcCountOfSquareTable() {
+    static const struct table {
+        int8_t arcs[512];
+        table() {
+            for (unsigned square = 0; square < 512; square++) {
+                arcs[square] = arcCountTable()[cDirBitsOfSquare(square)];
+            }
+        }
+    } squareTable;
+    return squareTable.arcs;
+}
+
 connectivitySnapshot::connectivitySnapshot() {
-    copyOpenCells(open);
+    const cellColumns &cells = openCellColumns();
+    open[0] = open[MAP_WIDTH + 1] = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        open[x + 1] = cells.column[x] << 1;
+    }
 }
 
 void connectivitySnapshot::noteCell(int x, int y) {
-    open[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
+    const uint32_t bit = 1u << (y + 1);
+    open[x + 1] = cellIsOpenForConnectivity(x, y) ? open[x + 1] | bit : open[x + 1] & ~bit;
 }
 
 int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
-    static const paddedSteps round(cDirs);
-    return arcCountTable()[neighbourBits(open, round, paddedIndex(x, y))];
+    static const int8_t *arcsOfSquare = arcCountOfSquareTable();
+    return arcsOfSquare[squareOfColumns(open, x + 1, y + 1)];
 }
 
 void cardinalWalk::walk() {
