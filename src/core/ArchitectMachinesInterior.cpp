@@ -379,23 +379,29 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
     do {
         madeChange = false;
         for (int i = std::max(1, lowX - 1); i < MAP_WIDTH - 1 && i <= highX + 1; i++) {
-            for (int j = 1; j < MAP_HEIGHT - 1; j++) {
-                if (j < lowY - 1 || j > highY + 1 || !cellBlocksPaths(i, j) ||
-                    pmap[i][j].machineId != 0) {
+            for (int j = std::max(1, lowY - 1); j < MAP_HEIGHT - 1 && j <= highY + 1; j++) {
+                if (!cellBlocksPaths(i, j) || pmap[i][j].machineId != 0) {
                     continue;
                 }
+                // The open interior neighbours are counted first: most cells have too few, and
+                // the neighbours outside need not be asked.
                 int16_t openInterior = 0;
-                bool openOutside = false;
                 for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
                     const int nx = i + nbDirs[dir][0];
                     const int ny = j + nbDirs[dir][1];
-                    if (interior[nx][ny]) {
-                        openInterior += !cellBlocksPaths(nx, ny);
-                    } else if (!cellBlocksMovement(nx, ny) || pmap[nx][ny].machineId != 0) {
-                        openOutside = true;
-                    }
+                    openInterior += interior[nx][ny] && !cellBlocksPaths(nx, ny);
                 }
-                if (openInterior < minimumInteriorNeighbors || openOutside) {
+                if (openInterior < minimumInteriorNeighbors) {
+                    continue;
+                }
+                bool openOutside = false;
+                for (int dir = 0; dir < DIRECTION_COUNT && !openOutside; dir++) {
+                    const int nx = i + nbDirs[dir][0];
+                    const int ny = j + nbDirs[dir][1];
+                    openOutside = !interior[nx][ny] &&
+                                  (!cellBlocksMovement(nx, ny) || pmap[nx][ny].machineId != 0);
+                }
+                if (openOutside) {
                     continue;
                 }
                 madeChange = true;
