@@ -811,7 +811,7 @@ namespace {
 // The zones of levelIsDisconnectedWithBlockingMap as sets of cells, numbered from 1.
 struct levelZones {
     cellColumns cells[MAX_ZONE_COUNT];
-    int16_t sizes[MAX_ZONE_COUNT]; // the cells each took in its first flood
+    int16_t sizes[MAX_ZONE_COUNT]; // the cells each took in its first flood, when asked for
     int16_t count = 0;
     cellColumns zoned; // the cells of every zone
 
@@ -880,11 +880,13 @@ int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegio
             }
             zones.cells[zones.count++] = cellColumns{};
             zones.flood(zones.count, openUnblocked, x, __builtin_ctz(left), &joined);
-            int size = 0;
-            for (int i = 0; i < MAP_WIDTH; i++) {
-                size += cellCount(joined.column[i]);
+            if (countRegionSize) {
+                int size = 0;
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    size += cellCount(joined.column[i]);
+                }
+                zones.sizes[zones.count - 1] = (int16_t)size;
             }
-            zones.sizes[zones.count - 1] = (int16_t)size;
         }
     }
 

@@ -299,6 +299,16 @@ bool getItemSpawnLoc(itemHeatMap heatMap, int16_t *x, int16_t *y, int32_t *total
     }
     int32_t r = rand_range(1, *totalHeat);
     for (int16_t i = 0; i < MAP_WIDTH; i++) {
+        // No cell of a column whose heat sums to less than what is left of the draw is drawn:
+        // the column is passed over whole.
+        int32_t columnHeat = 0;
+        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+            columnHeat += heatMap[i][j];
+        }
+        if (columnHeat < r) {
+            r -= columnHeat;
+            continue;
+        }
         for (int16_t j = 0; j < MAP_HEIGHT; j++) {
             if (heatMap[i][j] >= r) {
                 *x = i;
