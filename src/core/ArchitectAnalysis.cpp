@@ -187,7 +187,8 @@ static_assert(MAP_HEIGHT + 2 <= 32, "a padded column fits a word");
 static constexpr uint32_t IN_MAP_ROWS = ((1u << MAP_HEIGHT) - 1) << 1;
 // The 3-by-3 square round (px, py) of such a map: bits 0-2 the column before from the row above
 // down, 3-5 the cell's own column (its own bit is 4), 6-8 the column after.
-static unsigned squareOfColumns(const uint32_t *column, int px, int py) {
+[[gnu::always_inline]] static inline unsigned squareOfColumns(const uint32_t *column, int px,
+                                                              int py) {
     return ((column[px - 1] >> (py - 1)) & 7) | (((column[px] >> (py - 1)) & 7) << 3) |
            (((column[px + 1] >> (py - 1)) & 7) << 6);
 }

@@ -2,6 +2,7 @@
 // and redesigning the interior before the features are built, and whether closing one cell
 // splits the level.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -476,11 +477,10 @@ void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t
     } else if (flags & BLUEPRINT_EXPAND_INTERIOR) {
         expandMachineInterior(interior, 4);
     }
+    // The interior's cells are visited in scan order, each column's read as a word.
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (!interior[i][j]) {
-                continue;
-            }
+        for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+            const int j = std::countr_zero(cells);
             int32_t *layers = pmap[i][j].terrainLayers;
             noteTerrainWrite(i, j);
             if (flags & BLUEPRINT_CLEAR_INTERIOR) {
@@ -503,8 +503,9 @@ void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t
     }
     if (flags & BLUEPRINT_WALL_OFF_HAZARDS) {
         for (int i = 0; i < MAP_WIDTH; i++) {
-            for (int j = 0; j < MAP_HEIGHT; j++) {
-                if (!interior[i][j] || (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE)) {
+            for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+                const int j = std::countr_zero(cells);
+                if (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE) {
                     continue;
                 }
                 for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
@@ -530,8 +531,9 @@ void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t
     }
     if (flags & BLUEPRINT_INDESTRUCTIBLE) {
         for (int i = 0; i < MAP_WIDTH; i++) {
-            for (int j = 0; j < MAP_HEIGHT; j++) {
-                if (!interior[i][j] || (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE)) {
+            for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+                const int j = std::countr_zero(cells);
+                if (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE) {
                     continue;
                 }
                 pmap[i][j].cellFlags |= CELL_INDESTRUCTIBLE;
