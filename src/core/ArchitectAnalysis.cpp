@@ -185,18 +185,16 @@ static constexpr int CARDINAL_STEPS[4] = {-1, 1, -PADDED_HEIGHT, PADDED_HEIGHT};
 // (x, y), so that the eight neighbours of a cell are three bits of three words.
 static_assert(MAP_HEIGHT + 2 <= 32, "a padded column fits a word");
 static constexpr uint32_t IN_MAP_ROWS = ((1u << MAP_HEIGHT) - 1) << 1;
-// The 3-by-3 square round (px, py) of such a map: bits 0-2 the column before from the row above
-// down, 3-5 the cell's own column (its own bit is 4), 6-8 the column after.
-[[gnu::always_inline]] static inline unsigned squareOfColumns(const uint32_t *column, int px,
-                                                              int py) {
-    return ((column[px - 1] >> (py - 1)) & 7) | (((column[px] >> (py - 1)) & 7) << 3) |
-           (((column[px + 1] >> (py - 1)) & 7) << 6);
-}
 struct columnBits {
     uint32_t column[MAP_WIDTH + 2] = {};
 
     bool at(int px, int py) const { return (column[px] >> py) & 1; }
-    unsigned square(int px, int py) const { return squareOfColumns(column, px, py); }
+    // The 3-by-3 square round (px, py): bits 0-2 the column before from the row above down,
+    // 3-5 the cell's own column (its own bit is 4), 6-8 the column after.
+    unsigned square(int px, int py) const {
+        return ((column[px - 1] >> (py - 1)) & 7) | (((column[px] >> (py - 1)) & 7) << 3) |
+               (((column[px + 1] >> (py - 1)) & 7) << 6);
+    }
 };
 
 // The eight neighbours in a square, as bits in cDirs order.
@@ -391,7 +389,10 @@ void connectivitySnapshot::noteCell(int x, int y) {
 
 int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
     static const int8_t *arcsOfSquare = arcCountOfSquareTable();
-    return arcsOfSquare[squareOfColumns(open, x + 1, y + 1)];
+    // The square round the cell, as columnBits::square reads it.
+    const unsigned square =
+        ((open[x] >> y) & 7) | (((open[x + 1] >> y) & 7) << 3) | (((open[x + 2] >> y) & 7) << 6);
+    return arcsOfSquare[square];
 }
 
 void cardinalWalk::walk() {

@@ -369,11 +369,13 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
         lowY = std::min(lowY, y);
         highY = std::max(highY, y);
     };
+    if (minimumInteriorNeighbors < 1) { // any cell may grow in: the box is the whole map
+        enclose(0, 0);
+        enclose(MAP_WIDTH - 1, MAP_HEIGHT - 1);
+    }
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (interior[i][j] || minimumInteriorNeighbors < 1) {
-                enclose(i, j);
-            }
+        for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+            enclose(i, std::countr_zero(cells));
         }
     }
     bool madeChange;
@@ -429,9 +431,10 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
     } while (madeChange);
 
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
+        for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+            const int j = std::countr_zero(cells);
             int32_t &dungeon = pmap[i][j].terrainLayers[LAYER_DUNGEON];
-            if (interior[i][j] && (dungeon == TILE_DOOR || dungeon == TILE_SECRET_DOOR)) {
+            if (dungeon == TILE_DOOR || dungeon == TILE_SECRET_DOOR) {
                 dungeon = TILE_FLOOR;
                 noteTerrainWrite(i, j);
             }
