@@ -78,18 +78,22 @@ bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *co
     // The rows of each column that hold a cell to sort: the pass in the shuffled order looks
     // at those alone.
     uint32_t sortedRows[MAP_WIDTH];
+    // A cell's distance lies in 0..DISTANCE_LIMIT - 1 when its top bit is clear and adding
+    // 0x8000 - DISTANCE_LIMIT to the rest leaves the top bit clear too: four cells at a time.
+    constexpr uint64_t BELOW_LIMIT = (0x8000 - DISTANCE_LIMIT) * 0x0001000100010001ull;
+    const auto lanesBelowLimit = [](uint64_t word) {
+        return ~(word | ((word & 0x7fff7fff7fff7fffull) + BELOW_LIMIT));
+    };
+    const auto cellBelowLimit = [](int16_t d) { return d >= 0 && d < DISTANCE_LIMIT; };
     int farthest = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        sortedRows[x] = 0;
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int16_t d = distances[x][y];
-            if (d >= 0 && d < DISTANCE_LIMIT) {
-                for (; farthest < d; farthest++) {
-                    perDistance[farthest + 1] = 0;
-                }
-                perDistance[d]++;
-                sortedRows[x] |= 1u << y;
+        sortedRows[x] = columnCells<false>(distances[x], lanesBelowLimit, cellBelowLimit);
+        for (uint32_t rows = sortedRows[x]; rows; rows &= rows - 1) {
+            const int16_t d = distances[x][std::countr_zero(rows)];
+            for (; farthest < d; farthest++) {
+                perDistance[farthest + 1] = 0;
             }
+            perDistance[d]++;
         }
     }
     firstOfDistance[0] = 0;
