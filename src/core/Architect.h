@@ -55,8 +55,9 @@ public:
     void noteCell(int x, int y);
 
 private:
-    // A byte per cell with a shut border round the level, column by column.
-    uint8_t open[(MAP_WIDTH + 2) * (MAP_HEIGHT + 2)];
+    // A word per column with a shut border round the level: bit y + 1 of word x + 1 is the cell
+    // (x, y), so that a cell's neighbours are three bits of three words.
+    uint32_t open[MAP_WIDTH + 2];
 };
 // One depth-first walk of the passable cells of a compact map with a shut border round the level
 // (column by column), through the four cardinal steps in nbDirs order, taking its roots in scan

@@ -181,25 +181,6 @@ static constexpr int paddedIndex(int x, int y) {
 // Offsets of the four cardinal steps, in nbDirs order.
 static constexpr int CARDINAL_STEPS[4] = {-1, 1, -PADDED_HEIGHT, PADDED_HEIGHT};
 
-// Offsets of the eight neighbours in a given order of directions.
-struct paddedSteps {
-    int offset[DIRECTION_COUNT];
-    explicit paddedSteps(const int (*dirs)[2]) {
-        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-            offset[dir] = dirs[dir][0] * PADDED_HEIGHT + dirs[dir][1];
-        }
-    }
-};
-
-// The eight neighbours of a cell as the bits of a byte, in the order of the steps.
-static unsigned neighbourBits(const uint8_t *map, const paddedSteps &steps, int cell) {
-    unsigned bits = 0;
-    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-        bits |= (unsigned)(map[cell + steps.offset[dir]] != 0) << dir;
-    }
-    return bits;
-}
-
 // A map with its border (never set) as one word a column: bit y + 1 of word x + 1 is the cell
 // (x, y), so that the eight neighbours of a cell are three bits of three words.
 static_assert(MAP_HEIGHT + 2 <= 32, "a padded column fits a word");
@@ -380,17 +361,38 @@ static void copyOpenCells(uint8_t *padded) {
     }
 }
 
+// The number of separate open arcs round the middle of every square of open cells.
+static const int8_t *arcCountOfSquareTable() {
+    static const struct table {
+        int8_t arcs[512];
+        table() {
+            for (unsigned square = 0; square < 512; square++) {
+                arcs[square] = arcCountTable()[cDirBitsOfSquare(square)];
+            }
+        }
+    } squareTable;
+    return squareTable.arcs;
+}
+
 connectivitySnapshot::connectivitySnapshot() {
-    copyOpenCells(open);
+    const cellColumns &cells = openCellColumns();
+    open[0] = open[MAP_WIDTH + 1] = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        open[x + 1] = cells.column[x] << 1;
+    }
 }
 
 void connectivitySnapshot::noteCell(int x, int y) {
-    open[paddedIndex(x, y)] = cellIsOpenForConnectivity(x, y);
+    const uint32_t bit = 1u << (y + 1);
+    open[x + 1] = cellIsOpenForConnectivity(x, y) ? open[x + 1] | bit : open[x + 1] & ~bit;
 }
 
 int16_t connectivitySnapshot::passableArcCount(int x, int y) const {
-    static const paddedSteps round(cDirs);
-    return arcCountTable()[neighbourBits(open, round, paddedIndex(x, y))];
+    static const int8_t *arcsOfSquare = arcCountOfSquareTable();
+    // The square round the cell, as columnBits::square reads it.
+    const unsigned square =
+        ((open[x] >> y) & 7) | (((open[x + 1] >> y) & 7) << 3) | (((open[x + 2] >> y) & 7) << 6);
+    return arcsOfSquare[square];
 }
 
 void cardinalWalk::walk() {
@@ -811,7 +813,7 @@ namespace {
 // The zones of levelIsDisconnectedWithBlockingMap as sets of cells, numbered from 1.
 struct levelZones {
     cellColumns cells[MAX_ZONE_COUNT];
-    int16_t sizes[MAX_ZONE_COUNT]; // the cells each took in its first flood
+    int16_t sizes[MAX_ZONE_COUNT]; // the cells each took in its first flood, when asked for
     int16_t count = 0;
     cellColumns zoned; // the cells of every zone
 
@@ -880,11 +882,13 @@ int16_t levelIsDisconnectedWithBlockingMap(charGrid blockingMap, bool countRegio
             }
             zones.cells[zones.count++] = cellColumns{};
             zones.flood(zones.count, openUnblocked, x, __builtin_ctz(left), &joined);
-            int size = 0;
-            for (int i = 0; i < MAP_WIDTH; i++) {
-                size += cellCount(joined.column[i]);
+            if (countRegionSize) {
+                int size = 0;
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    size += cellCount(joined.column[i]);
+                }
+                zones.sizes[zones.count - 1] = (int16_t)size;
             }
-            zones.sizes[zones.count - 1] = (int16_t)size;
         }
     }
 

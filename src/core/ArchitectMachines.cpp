@@ -398,10 +398,9 @@ bool machineBuilder::build() {
         (bp->blueprintFlags & BLUEPRINT_ROOM) ? CELL_IN_ROOM_MACHINE : CELL_IN_AREA_MACHINE;
     int interiorSize = 0;
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (!ws->interior[i][j]) {
-                continue;
-            }
+        // The interior's cells of the column, down the column.
+        for (uint32_t cells = maskColumnCells(ws->interior[i]); cells; cells &= cells - 1) {
+            const int j = std::countr_zero(cells);
             interiorCells.add(i, j);
             interiorSize++;
             interiorLowX = std::min(interiorLowX, (int16_t)i);
@@ -428,15 +427,13 @@ bool machineBuilder::build() {
     // the farthest quarter of the interior lie.
     measureDistancesFromOrigin(interiorSize);
     int16_t cellCount = 0;
-    for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            const int16_t d = distanceMap[i][j];
-            if (ws->interior[i][j] && d >= 0 && d < DISTANCE_BUCKETS) {
-                ws->distanceCounts[d]++;
-                cellCount++;
-            }
+    interiorCells.forEach([&](int16_t i, int16_t j) {
+        const int16_t d = distanceMap[i][j];
+        if (d >= 0 && d < DISTANCE_BUCKETS) {
+            ws->distanceCounts[d]++;
+            cellCount++;
         }
-    }
+    });
     const int16_t quarters[2] = {(int16_t)(cellCount / 4), (int16_t)(3 * cellCount / 4)};
     int16_t bounds[2] = {0, 0};
     for (int q = 0; q < 2; q++) {

@@ -2,6 +2,7 @@
 // and redesigning the interior before the features are built, and whether closing one cell
 // splits the level.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -77,18 +78,22 @@ bool growInteriorByDistance(charGrid interior, grid distances, const int16_t *co
     // The rows of each column that hold a cell to sort: the pass in the shuffled order looks
     // at those alone.
     uint32_t sortedRows[MAP_WIDTH];
+    // A cell's distance lies in 0..DISTANCE_LIMIT - 1 when its top bit is clear and adding
+    // 0x8000 - DISTANCE_LIMIT to the rest leaves the top bit clear too: four cells at a time.
+    constexpr uint64_t BELOW_LIMIT = (0x8000 - DISTANCE_LIMIT) * 0x0001000100010001ull;
+    const auto lanesBelowLimit = [](uint64_t word) {
+        return ~(word | ((word & 0x7fff7fff7fff7fffull) + BELOW_LIMIT));
+    };
+    const auto cellBelowLimit = [](int16_t d) { return d >= 0 && d < DISTANCE_LIMIT; };
     int farthest = -1;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        sortedRows[x] = 0;
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int16_t d = distances[x][y];
-            if (d >= 0 && d < DISTANCE_LIMIT) {
-                for (; farthest < d; farthest++) {
-                    perDistance[farthest + 1] = 0;
-                }
-                perDistance[d]++;
-                sortedRows[x] |= 1u << y;
+        sortedRows[x] = columnCells<false>(distances[x], lanesBelowLimit, cellBelowLimit);
+        for (uint32_t rows = sortedRows[x]; rows; rows &= rows - 1) {
+            const int16_t d = distances[x][std::countr_zero(rows)];
+            for (; farthest < d; farthest++) {
+                perDistance[farthest + 1] = 0;
             }
+            perDistance[d]++;
         }
     }
     firstOfDistance[0] = 0;
@@ -368,34 +373,42 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
         lowY = std::min(lowY, y);
         highY = std::max(highY, y);
     };
+    if (minimumInteriorNeighbors < 1) { // any cell may grow in: the box is the whole map
+        enclose(0, 0);
+        enclose(MAP_WIDTH - 1, MAP_HEIGHT - 1);
+    }
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (interior[i][j] || minimumInteriorNeighbors < 1) {
-                enclose(i, j);
-            }
+        for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+            enclose(i, std::countr_zero(cells));
         }
     }
     bool madeChange;
     do {
         madeChange = false;
         for (int i = std::max(1, lowX - 1); i < MAP_WIDTH - 1 && i <= highX + 1; i++) {
-            for (int j = 1; j < MAP_HEIGHT - 1; j++) {
-                if (j < lowY - 1 || j > highY + 1 || !cellBlocksPaths(i, j) ||
-                    pmap[i][j].machineId != 0) {
+            for (int j = std::max(1, lowY - 1); j < MAP_HEIGHT - 1 && j <= highY + 1; j++) {
+                if (!cellBlocksPaths(i, j) || pmap[i][j].machineId != 0) {
                     continue;
                 }
+                // The open interior neighbours are counted first: most cells have too few, and
+                // the neighbours outside need not be asked.
                 int16_t openInterior = 0;
-                bool openOutside = false;
                 for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
                     const int nx = i + nbDirs[dir][0];
                     const int ny = j + nbDirs[dir][1];
-                    if (interior[nx][ny]) {
-                        openInterior += !cellBlocksPaths(nx, ny);
-                    } else if (!cellBlocksMovement(nx, ny) || pmap[nx][ny].machineId != 0) {
-                        openOutside = true;
-                    }
+                    openInterior += interior[nx][ny] && !cellBlocksPaths(nx, ny);
                 }
-                if (openInterior < minimumInteriorNeighbors || openOutside) {
+                if (openInterior < minimumInteriorNeighbors) {
+                    continue;
+                }
+                bool openOutside = false;
+                for (int dir = 0; dir < DIRECTION_COUNT && !openOutside; dir++) {
+                    const int nx = i + nbDirs[dir][0];
+                    const int ny = j + nbDirs[dir][1];
+                    openOutside = !interior[nx][ny] &&
+                                  (!cellBlocksMovement(nx, ny) || pmap[nx][ny].machineId != 0);
+                }
+                if (openOutside) {
                     continue;
                 }
                 madeChange = true;
@@ -422,9 +435,10 @@ void expandMachineInterior(charGrid interior, int16_t minimumInteriorNeighbors) 
     } while (madeChange);
 
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
+        for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+            const int j = std::countr_zero(cells);
             int32_t &dungeon = pmap[i][j].terrainLayers[LAYER_DUNGEON];
-            if (interior[i][j] && (dungeon == TILE_DOOR || dungeon == TILE_SECRET_DOOR)) {
+            if (dungeon == TILE_DOOR || dungeon == TILE_SECRET_DOOR) {
                 dungeon = TILE_FLOOR;
                 noteTerrainWrite(i, j);
             }
@@ -470,11 +484,10 @@ void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t
     } else if (flags & BLUEPRINT_EXPAND_INTERIOR) {
         expandMachineInterior(interior, 4);
     }
+    // The interior's cells are visited in scan order, each column's read as a word.
     for (int i = 0; i < MAP_WIDTH; i++) {
-        for (int j = 0; j < MAP_HEIGHT; j++) {
-            if (!interior[i][j]) {
-                continue;
-            }
+        for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+            const int j = std::countr_zero(cells);
             int32_t *layers = pmap[i][j].terrainLayers;
             noteTerrainWrite(i, j);
             if (flags & BLUEPRINT_CLEAR_INTERIOR) {
@@ -497,8 +510,9 @@ void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t
     }
     if (flags & BLUEPRINT_WALL_OFF_HAZARDS) {
         for (int i = 0; i < MAP_WIDTH; i++) {
-            for (int j = 0; j < MAP_HEIGHT; j++) {
-                if (!interior[i][j] || (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE)) {
+            for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+                const int j = std::countr_zero(cells);
+                if (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE) {
                     continue;
                 }
                 for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
@@ -524,8 +538,9 @@ void prepareInteriorWithMachineFlags(charGrid interior, int16_t originX, int16_t
     }
     if (flags & BLUEPRINT_INDESTRUCTIBLE) {
         for (int i = 0; i < MAP_WIDTH; i++) {
-            for (int j = 0; j < MAP_HEIGHT; j++) {
-                if (!interior[i][j] || (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE)) {
+            for (uint32_t cells = maskColumnCells(interior[i]); cells; cells &= cells - 1) {
+                const int j = std::countr_zero(cells);
+                if (pmap[i][j].cellFlags & CELL_ENTRANCE_SITE) {
                     continue;
                 }
                 pmap[i][j].cellFlags |= CELL_INDESTRUCTIBLE;

@@ -202,43 +202,75 @@ void spreadItemSpawnHeat(itemHeatMap heatMap, int16_t x, int16_t y) {
     // it on at once; a door or a secret door waits in the queue at its higher heat. The flood
     // enters a cell only when its way there is hotter than the cell, and those ways stay below
     // UNREACHED_HEAT, so each cell ends with the least heat of its ways that stay below it.
+    //
+    // The flood runs on a copy of the map with a border at heat 0 round it, column by column, so
+    // that a step is a fixed offset and never leaves the map: no way is as cold as the border.
+    // What a cell adds to the ways into it, or that none enters it, is worked out the first time
+    // a way comes to it.
+    constexpr int PADDED_HEIGHT = MAP_HEIGHT + 2;
+    constexpr int PADDED_CELLS = (MAP_WIDTH + 2) * PADDED_HEIGHT;
+    constexpr int STEPS[4] = {-1, 1, -PADDED_HEIGHT, PADDED_HEIGHT}; // in nbDirs order
+    constexpr uint16_t ENTRY_UNKNOWN = UINT16_MAX;
+    constexpr uint16_t NO_ENTRY = UINT16_MAX - 1;
+    uint16_t heat[PADDED_CELLS];
+    uint16_t entry[PADDED_CELLS];
+    std::fill(std::begin(entry), std::end(entry), ENTRY_UNKNOWN);
+    std::fill(heat, heat + PADDED_HEIGHT, 0);
+    std::fill(heat + PADDED_CELLS - PADDED_HEIGHT, heat + PADDED_CELLS, 0);
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        uint16_t *column = heat + (i + 1) * PADDED_HEIGHT;
+        column[0] = column[PADDED_HEIGHT - 1] = 0;
+        std::copy(heatMap[i], heatMap[i] + MAP_HEIGHT, column + 1);
+    }
+    const auto entryOf = [&entry](int cell) {
+        if (entry[cell] == ENTRY_UNKNOWN) {
+            const int16_t cellX = (int16_t)(cell / PADDED_HEIGHT - 1);
+            const int16_t cellY = (int16_t)(cell % PADDED_HEIGHT - 1);
+            entry[cell] = heatEnters(cellX, cellY) ? heatAddedBy(cellX, cellY) : NO_ENTRY;
+        }
+        return entry[cell];
+    };
+
     using waiting = std::pair<uint16_t, uint16_t>; // the heat and the cell
     std::priority_queue<waiting, std::vector<waiting>, std::greater<waiting>> dearer;
     uint16_t stack[MAP_WIDTH * MAP_HEIGHT]; // left uninitialised, filled before it is read
+    const int startCell = (x + 1) * PADDED_HEIGHT + (y + 1);
     const uint16_t startHeat = (uint16_t)(5 + heatAddedBy(x, y));
-    heatMap[x][y] = startHeat;
-    dearer.push({startHeat, (uint16_t)(x * MAP_HEIGHT + y)});
+    heat[startCell] = startHeat;
+    dearer.push({startHeat, (uint16_t)startCell});
     while (!dearer.empty()) {
-        const auto [heat, first] = dearer.top();
+        const auto [level, first] = dearer.top();
         dearer.pop();
-        if (heatMap[first / MAP_HEIGHT][first % MAP_HEIGHT] != heat) {
+        if (heat[first] != level) {
             continue; // reached more cheaply since
         }
         int top = 0;
         stack[top++] = first;
         while (top > 0) {
             const int cell = stack[--top];
-            for (int dir = 0; dir < 4; dir++) {
-                const int16_t newX = (int16_t)(cell / MAP_HEIGHT + nbDirs[dir][0]);
-                const int16_t newY = (int16_t)(cell % MAP_HEIGHT + nbDirs[dir][1]);
+            for (const int step : STEPS) {
+                const int next = cell + step;
                 // A cell no hotter than the heat spread cannot take it, whatever its terrain.
-                if (!coordinatesAreInMap(newX, newY) || heatMap[newX][newY] <= heat ||
-                    !heatEnters(newX, newY)) {
+                if (heat[next] <= level) {
                     continue;
                 }
-                const int reached = heat + heatAddedBy(newX, newY);
-                if (reached >= heatMap[newX][newY]) {
+                const uint16_t added = entryOf(next);
+                const int reached = level + added;
+                if (added == NO_ENTRY || reached >= heat[next]) {
                     continue;
                 }
-                heatMap[newX][newY] = (uint16_t)reached;
-                const uint16_t next = (uint16_t)(newX * MAP_HEIGHT + newY);
-                if (reached == heat) {
-                    stack[top++] = next;
+                heat[next] = (uint16_t)reached;
+                if (reached == level) {
+                    stack[top++] = (uint16_t)next;
                 } else {
-                    dearer.push({(uint16_t)reached, next});
+                    dearer.push({(uint16_t)reached, (uint16_t)next});
                 }
             }
         }
+    }
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        const uint16_t *column = heat + (i + 1) * PADDED_HEIGHT + 1;
+        std::copy(column, column + MAP_HEIGHT, heatMap[i]);
     }
 }
 
@@ -267,6 +299,16 @@ bool getItemSpawnLoc(itemHeatMap heatMap, int16_t *x, int16_t *y, int32_t *total
     }
     int32_t r = rand_range(1, *totalHeat);
     for (int16_t i = 0; i < MAP_WIDTH; i++) {
+        // No cell of a column whose heat sums to less than what is left of the draw is drawn:
+        // the column is passed over whole.
+        int32_t columnHeat = 0;
+        for (int16_t j = 0; j < MAP_HEIGHT; j++) {
+            columnHeat += heatMap[i][j];
+        }
+        if (columnHeat < r) {
+            r -= columnHeat;
+            continue;
+        }
         for (int16_t j = 0; j < MAP_HEIGHT; j++) {
             if (heatMap[i][j] >= r) {
                 *x = i;

@@ -121,18 +121,22 @@ int16_t pickHordeType(int16_t depth, int32_t summonerKind, uint32_t forbiddenFla
         }
         return horde.minDepth <= depth && depth <= horde.maxDepth;
     };
+    // The qualifying rows are listed once, in catalog order, for the sum and for the draw.
+    int16_t qualifying[NUMBER_HORDES];
+    int count = 0;
     int32_t total = 0;
-    for (const hordeKind &horde : hordeCatalog) {
-        total += qualifies(horde) ? horde.frequency : 0;
+    for (int16_t i = 0; i < NUMBER_HORDES; i++) {
+        if (qualifies(hordeCatalog[i])) {
+            qualifying[count++] = i;
+            total += hordeCatalog[i].frequency;
+        }
     }
     if (total == 0) {
         return -1;
     }
     int32_t r = rand_range(1, total);
-    for (int16_t i = 0; i < NUMBER_HORDES; i++) {
-        if (!qualifies(hordeCatalog[i])) {
-            continue;
-        }
+    for (int n = 0; n < count; n++) {
+        const int16_t i = qualifying[n];
         if (hordeCatalog[i].frequency >= r) {
             return i;
         }

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "Architect.h"
+#include "ArchitectMachines_local.h"
 #include "Cells.h"
 #include "Dijkstra.h"
+#include "Grid.h"
 #include "Items.h"
 #include "Math.h"
 #include "support/ArchitectFixture.h"
@@ -846,6 +848,61 @@ TEST_F(ArchitectMachinesTest, InteriorFlagsClearDrainOpenAndWallOffTheInterior) 
         EXPECT_EQ(pmap[21][10].terrainLayers[LAYER_SURFACE], c.grassSurface) << c.flags;
         EXPECT_EQ(pmap[23][10].terrainLayers[LAYER_DUNGEON], c.hazardOutside) << c.flags;
     }
+}
+
+// An interior grown by distance takes the cells the plain rule takes: distance by distance from
+// 0 to 999, each distance in the shuffled order, until the size is reached, and fails at the
+// first cell taken with a failing flag. The distances include negative ones, ones at and past
+// the limit and the unreached.
+TEST_F(ArchitectMachinesTest, AnInteriorGrownByDistanceTakesThePlainRulesCells) {
+    const int16_t odd[] = {-32768, -1000, -1, 0, 998, 999, 1000, 1001, 31767, (int16_t)UNREACHED,
+                           32767};
+    grid distances = allocGrid();
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+        seedRandomGenerator(seed);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const int roll = rand_range(0, 99);
+                distances[x][y] = roll < 40   ? (int16_t)rand_range(0, seed % 2 ? 12 : 1100)
+                                  : roll < 60 ? odd[rand_range(0, 10)]
+                                              : (int16_t)UNREACHED;
+                pmap[x][y].cellFlags = rand_percent(2) ? (uint32_t)CELL_HAS_ITEM : 0u;
+            }
+        }
+        const auto shuffledOrder = [](int16_t *order, int16_t count) {
+            fillSequentialList(order, count);
+            shuffleList(order, count);
+        };
+        int16_t columnOrder[MAP_WIDTH];
+        int16_t rowOrder[MAP_HEIGHT];
+        shuffledOrder(columnOrder, MAP_WIDTH);
+        shuffledOrder(rowOrder, MAP_HEIGHT);
+        const int16_t size = (int16_t)rand_range(1, 400);
+
+        charGrid expected = {};
+        bool expectedGrown = true;
+        int taken = 0;
+        for (int d = 0; d < 1000 && taken < size && expectedGrown; d++) {
+            for (int i = 0; i < MAP_WIDTH && taken < size && expectedGrown; i++) {
+                for (int j = 0; j < MAP_HEIGHT && taken < size && expectedGrown; j++) {
+                    const int x = columnOrder[i];
+                    const int y = rowOrder[j];
+                    if (distances[x][y] == d) {
+                        expected[x][y] = true;
+                        taken++;
+                        expectedGrown = !(pmap[x][y].cellFlags & CELL_HAS_ITEM);
+                    }
+                }
+            }
+        }
+        charGrid interior = {};
+        ASSERT_EQ(
+            growInteriorByDistance(interior, distances, columnOrder, rowOrder, size, CELL_HAS_ITEM),
+            expectedGrown)
+            << "seed " << seed;
+        ASSERT_EQ(memcmp(interior, expected, sizeof(charGrid)), 0) << "seed " << seed;
+    }
+    freeGrid(distances);
 }
 
 TEST_F(ArchitectMachinesTest, AnInteriorGrowsIntoAWallItNearlySurrounds) {

@@ -229,6 +229,46 @@ TEST_F(ItemsPopulationTest, SpawnLocationsAreDrawnByHeatInColumnOrder) {
     }
 }
 
+// On random heat maps, sparse and dense, the drawn cell is the one a walk of the cells in column
+// order reaches by subtracting their heat from the draw, whatever columns it passes over.
+TEST_F(ItemsPopulationTest, SpawnLocationsAreTheCellsAWalkInColumnOrderReaches) {
+    itemHeatMap heat;
+    for (uint64_t seed = 1; seed <= 60; seed++) {
+        seedRandomGenerator(seed);
+        const int heated = (int)(seed % 3 == 0 ? 2 : seed % 3 == 1 ? 30 : 90); // percent of cells
+        int32_t total = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                heat[x][y] = rand_percent((int16_t)heated) ? (uint16_t)rand_range(1, 3000) : 0;
+                total += heat[x][y];
+            }
+        }
+        if (total == 0) {
+            continue;
+        }
+        for (int draw = 0; draw < 40; draw++) {
+            const uint64_t drawSeed = seed * 1000 + (uint64_t)draw;
+            seedRandomGenerator(drawSeed);
+            int32_t r = rand_range(1, total);
+            int expectedX = -1, expectedY = -1;
+            for (int x = 0; x < MAP_WIDTH && expectedX < 0; x++) {
+                for (int y = 0; y < MAP_HEIGHT && expectedX < 0; y++) {
+                    if (heat[x][y] >= r) {
+                        expectedX = x;
+                        expectedY = y;
+                    }
+                    r -= heat[x][y];
+                }
+            }
+            seedRandomGenerator(drawSeed);
+            int16_t x = -1, y = -1;
+            ASSERT_TRUE(getItemSpawnLoc(heat, &x, &y, &total));
+            ASSERT_EQ((std::pair<int, int>(x, y)), (std::pair<int, int>(expectedX, expectedY)))
+                << "seed " << seed << " draw " << draw;
+        }
+    }
+}
+
 // The bonus draws can add up to four gold piles on any depth: 60%, then 45%, 30% and 15%.
 TEST_F(ItemsPopulationTest, FirstDepthGetsFiveOrMoreItemsAndOnlyBonusGold) {
     drawTwoRooms();
