@@ -48,6 +48,14 @@ inline creature *nextCreature(creatureIterator *iterator) {
 // Counts every node ever linked into a creature list (prependCreature), as creatureListRemovals
 // counts those unlinked.
 extern uint64_t creatureListInsertions;
+// Counts every change that may add to the behaviour or ability flags of a creature already in a
+// list: a polymorph, a learned trait, the flags a split restores, those a spectral image is given.
+// Whatever is kept of the creatures' kinds is stale once it moves: every such write calls
+// noteCreatureKindChanged.
+extern uint64_t creatureKindChanges;
+inline void noteCreatureKindChanged() {
+    creatureKindChanges++;
+}
 
 // The monster that the walk of `monsters` last found at each cell, kept by Monsters.cpp for one
 // era: while `monsters` is the same list and no node has been linked into or unlinked from any
