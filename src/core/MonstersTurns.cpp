@@ -534,11 +534,21 @@ static int16_t waypointStep(creature *monst, int16_t index) {
     return nextStep(waypointDistanceMap(index), monst->location.x, monst->location.y, monst, false);
 }
 
+// The first step toward a waypoint the monster may wander to: one that exists, that it has not
+// visited and whose map reaches its cell; NO_DIRECTION when there is none or no step leads there.
+// The step only reads the level, so a turn that asks whether the waypoint will do takes the step
+// it found.
+static int16_t wanderStepToward(creature *monst, int16_t waypointIndex) {
+    if (waypointIndex < 0 || waypointIndex >= tavrin.waypointCount ||
+        monst->waypointsVisited[waypointIndex] ||
+        waypointDistanceMap(waypointIndex)[monst->location.x][monst->location.y] < 0) {
+        return NO_DIRECTION;
+    }
+    return waypointStep(monst, waypointIndex);
+}
+
 bool isValidWanderDestination(creature *monst, int16_t waypointIndex) {
-    return waypointIndex >= 0 && waypointIndex < tavrin.waypointCount &&
-           !monst->waypointsVisited[waypointIndex] &&
-           waypointDistanceMap(waypointIndex)[monst->location.x][monst->location.y] >= 0 &&
-           waypointStep(monst, waypointIndex) != NO_DIRECTION;
+    return wanderStepToward(monst, waypointIndex) != NO_DIRECTION;
 }
 
 int16_t closestWaypointIndex(creature *monst) {
@@ -793,15 +803,10 @@ static void wanderingTurn(creature *monst) {
         }
         return;
     }
-    int16_t dir = NO_DIRECTION;
-    if (isValidWanderDestination(monst, monst->waypointTarget)) {
-        dir = waypointStep(monst, monst->waypointTarget);
-    }
+    int16_t dir = wanderStepToward(monst, monst->waypointTarget);
     if (dir == NO_DIRECTION) {
         chooseNewWanderDestination(monst);
-        if (isValidWanderDestination(monst, monst->waypointTarget)) {
-            dir = waypointStep(monst, monst->waypointTarget);
-        }
+        dir = wanderStepToward(monst, monst->waypointTarget);
     }
     if (dir == NO_DIRECTION) {
         dir = randValidDirectionFrom(monst, at.x, at.y, true);
