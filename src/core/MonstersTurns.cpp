@@ -216,17 +216,12 @@ grid fleeMapFor(creature *monst) {
 // asked again where it is met; none can become fearsome unnoted.
 struct keptFearsomeCreatures {
     std::vector<creature *> creatures;
-    const creatureList *list = nullptr;
-    const creatureListNode *head = nullptr;
-    uint64_t insertions = 0;
-    uint64_t removals = 0;
+    monsterListStamp stamp;
     uint64_t kindChanges = 0;
     bool taken = false;
 
     bool current() const {
-        return taken && list == monsters && head == monsters->head &&
-               insertions == creatureListInsertions && removals == creatureListRemovals &&
-               kindChanges == creatureKindChanges;
+        return taken && stamp == monsterListStampNow() && kindChanges == creatureKindChanges;
     }
 };
 static keptFearsomeCreatures keptFearsome;
@@ -241,10 +236,7 @@ static const std::vector<creature *> &creaturesFearsomeByKind() {
                 keptFearsome.creatures.push_back(monst);
             }
         }
-        keptFearsome.list = monsters;
-        keptFearsome.head = monsters->head;
-        keptFearsome.insertions = creatureListInsertions;
-        keptFearsome.removals = creatureListRemovals;
+        keptFearsome.stamp = monsterListStampNow();
         keptFearsome.kindChanges = creatureKindChanges;
         keptFearsome.taken = true;
     }
