@@ -620,6 +620,7 @@ void splitMonster(creature *monst, int16_t attackerX, int16_t attackerY) {
     }
     clone->typeData.behaviorFlags = behaviors;
     clone->typeData.abilityFlags = abilities;
+    noteCreatureKindChanged();
     memcpy(clone->typeData.bolts, row.bolts, sizeof(row.bolts));
     if (clone->status[STATUS_LEVITATING] == 1000 && !(behaviors & BEHAVIOR_FLIES)) {
         clone->status[STATUS_LEVITATING] = 0;

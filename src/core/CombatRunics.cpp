@@ -134,6 +134,7 @@ bool summonWeaponImage(const creature *defender, const item *weapon, const char 
     if (weapon->flags & ITEM_REACH) {
         image->typeData.abilityFlags |= ABILITY_WHIP;
     }
+    noteCreatureKindChanged();
     image->ticksToNextTurn = 100;
     image->typeData.accuracy = (int16_t)(player.typeData.accuracy + 5 * enchant / FIXED_ONE);
     image->typeData.damage = player.typeData.damage;
@@ -169,6 +170,7 @@ void armorMultiplicity(creature *attacker, fixedPoint enchant) {
     for (int i = 0; i < count; i++) {
         creature *image = cloneMonster(attacker, false, true);
         image->typeData.behaviorFlags |= BEHAVIOR_ANIMATED_BY_MAGIC;
+        noteCreatureKindChanged();
         image->bookkeepingFlags &= ~(MARK_SEIZED | MARK_SEIZING | MARK_JUST_SPAWNED);
         image->bookkeepingFlags |=
             MARK_DOES_NOT_FOLLOW | MARK_BOUND_TO_LEADER | MARK_FOLLOWER | MARK_TELEPATHIC_BOND;

@@ -303,6 +303,7 @@ bool polymorph(creature *monst) {
     const int32_t fraction = monst->health * 1000 / oldMax;
     const int32_t lost = oldMax - monst->health;
     monst->typeData = monsterCatalog[polymorphKind(monst->typeData.id)];
+    noteCreatureKindChanged();
     monst->typeData.regenTurns *= 1000;
     const int32_t newMax = monst->typeData.maxHealth;
     monst->health =

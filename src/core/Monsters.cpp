@@ -13,6 +13,7 @@ creatureList createCreatureList() {
 }
 
 uint64_t creatureListInsertions = 0;
+uint64_t creatureKindChanges = 0;
 
 void prependCreature(creatureList *list, creature *monst) {
     list->head = new creatureListNode{monst, list->head};

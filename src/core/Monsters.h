@@ -48,6 +48,29 @@ inline creature *nextCreature(creatureIterator *iterator) {
 // Counts every node ever linked into a creature list (prependCreature), as creatureListRemovals
 // counts those unlinked.
 extern uint64_t creatureListInsertions;
+// How the nodes of `monsters` stand: the list, its first node and the counts of nodes ever linked
+// and unlinked. A list's nodes change only through those, so what is taken from them stays current
+// while the stamp taken with it equals the stamp of now.
+struct monsterListStamp {
+    const creatureList *list = nullptr;
+    const creatureListNode *head = nullptr;
+    uint64_t insertions = 0;
+    uint64_t removals = 0;
+
+    bool operator==(const monsterListStamp &) const = default;
+};
+// The stamp of `monsters` as its nodes stand now; `monsters` is a list.
+inline monsterListStamp monsterListStampNow() {
+    return {monsters, monsters->head, creatureListInsertions, creatureListRemovals};
+}
+// Counts every change that may add to the behaviour or ability flags of a creature already in a
+// list: a polymorph, a learned trait, the flags a split restores, those a spectral image is given.
+// Whatever is kept of the creatures' kinds is stale once it moves: every such write calls
+// noteCreatureKindChanged.
+extern uint64_t creatureKindChanges;
+inline void noteCreatureKindChanged() {
+    creatureKindChanges++;
+}
 
 // The monster that the walk of `monsters` last found at each cell, kept by Monsters.cpp for one
 // era: while `monsters` is the same list and no node has been linked into or unlinked from any

@@ -369,6 +369,7 @@ void completeAbsorption(creature *monst) {
     } else {
         monst->typeData.abilityFlags |= monst->learningTrait;
     }
+    noteCreatureKindChanged();
     if (learned) {
         monst->unspentPowers--;
     }

@@ -3,6 +3,7 @@
 // waypoints or keeping near its leader. Every draw here is a gameplay draw in the order written:
 // recordings replay them.
 #include <algorithm>
+#include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
@@ -208,20 +209,78 @@ grid fleeMapFor(creature *monst) {
     return monst->privateFleeMap;
 }
 
+// The creatures of `monsters`, dead ones included, whose kind made them fearsome when they were
+// taken, kept while the list's nodes stand as they were then and no creature's flags have gained
+// anything since (creatureKindChanges). Flags that are only cleared (negation clears some, and no
+// write clears BEHAVIOR_CANNOT_MOVE) can make a kept creature no longer fearsome, so each one is
+// asked again where it is met; none can become fearsome unnoted.
+struct keptFearsomeCreatures {
+    std::vector<creature *> creatures;
+    monsterListStamp stamp;
+    uint64_t kindChanges = 0;
+    bool taken = false;
+
+    bool current() const {
+        return taken && stamp == monsterListStampNow() && kindChanges == creatureKindChanges;
+    }
+};
+static keptFearsomeCreatures keptFearsome;
+
+// The kept creatures fearsome by kind, taken again from the roster when they are stale;
+// `monsters` is a list.
+static const std::vector<creature *> &creaturesFearsomeByKind() {
+    if (!keptFearsome.current()) {
+        keptFearsome.creatures.clear();
+        for (creature *monst : monsterRoster()) {
+            if (fearsomeByKind(monst)) {
+                keptFearsome.creatures.push_back(monst);
+            }
+        }
+        keptFearsome.stamp = monsterListStampNow();
+        keptFearsome.kindChanges = creatureKindChanges;
+        keptFearsome.taken = true;
+    }
+    return keptFearsome.creatures;
+}
+
 // Whether a creature the monster fears stands within FEAR_DISTANCE of it, in sight along a clear
 // line, and could come along that line. Nothing here draws or changes anything, so the creatures
-// near it are met in the order of their cells, the search stops at the first such creature, the
-// cheap distance test goes before the lines, and the clear line, which a creature standing between
-// them already cuts, goes before the other.
+// near it are met in any order, the search stops at the first such creature, the cheap distance
+// test goes before the lines, and the clear line, which a creature standing between them already
+// cuts, goes before the other.
 static bool fearedCreatureClose(creature *monst) {
-    // Most monsters fear others by their kind alone, which is looked at before anything else.
-    const bool onlyByKind = fearsOnlyByKind(monst);
-    return anyCreatureAround(monst->location, FEAR_DISTANCE, [=](const creature *other) {
-        return (!onlyByKind || fearsomeByKind(other)) && monsterFleesFrom(monst, other) &&
-               openPathBetween(monst->location.x, monst->location.y, other->location.x,
-                               other->location.y) &&
-               traversiblePathBetween(other, monst->location.x, monst->location.y);
-    });
+    const position at = monst->location;
+    const auto feared = [=](const creature *other) {
+        return monsterFleesFrom(monst, other) &&
+               openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
+               traversiblePathBetween(other, at.x, at.y);
+    };
+    if (!fearsOnlyByKind(monst)) {
+        return anyCreatureAround(at, FEAR_DISTANCE, feared);
+    }
+    // Most monsters fear others by their kind alone: only the player and the few creatures
+    // fearsome by kind are looked at. A living monster of the list stands on a cell flagged for
+    // it, and no other living creature stands there, so these are the ones the cells around it
+    // would show.
+    const auto close = [at](position cell) {
+        return withinReach(at, cell, FEAR_DISTANCE) && !(cell == at);
+    };
+    if (close(player.location) && fearsomeByKind(&player) && feared(&player)) {
+        return true;
+    }
+    if (!monsters) {
+        return false;
+    }
+    for (const creature *other : creaturesFearsomeByKind()) {
+        const position cell = other->location;
+        if (!(other->bookkeepingFlags & MARK_DIED) && close(cell) &&
+            coordinatesAreInMap(cell.x, cell.y) &&
+            (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) && fearsomeByKind(other) &&
+            feared(other)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 static bool healthAtMost(const creature *monst, int numerator) {
@@ -467,11 +526,21 @@ static int16_t waypointStep(creature *monst, int16_t index) {
     return nextStep(waypointDistanceMap(index), monst->location.x, monst->location.y, monst, false);
 }
 
+// The first step toward a waypoint the monster may wander to: one that exists, that it has not
+// visited and whose map reaches its cell; NO_DIRECTION when there is none or no step leads there.
+// The step only reads the level, so a turn that asks whether the waypoint will do takes the step
+// it found.
+static int16_t wanderStepToward(creature *monst, int16_t waypointIndex) {
+    if (waypointIndex < 0 || waypointIndex >= tavrin.waypointCount ||
+        monst->waypointsVisited[waypointIndex] ||
+        waypointDistanceMap(waypointIndex)[monst->location.x][monst->location.y] < 0) {
+        return NO_DIRECTION;
+    }
+    return waypointStep(monst, waypointIndex);
+}
+
 bool isValidWanderDestination(creature *monst, int16_t waypointIndex) {
-    return waypointIndex >= 0 && waypointIndex < tavrin.waypointCount &&
-           !monst->waypointsVisited[waypointIndex] &&
-           waypointDistanceMap(waypointIndex)[monst->location.x][monst->location.y] >= 0 &&
-           waypointStep(monst, waypointIndex) != NO_DIRECTION;
+    return wanderStepToward(monst, waypointIndex) != NO_DIRECTION;
 }
 
 int16_t closestWaypointIndex(creature *monst) {
@@ -726,15 +795,10 @@ static void wanderingTurn(creature *monst) {
         }
         return;
     }
-    int16_t dir = NO_DIRECTION;
-    if (isValidWanderDestination(monst, monst->waypointTarget)) {
-        dir = waypointStep(monst, monst->waypointTarget);
-    }
+    int16_t dir = wanderStepToward(monst, monst->waypointTarget);
     if (dir == NO_DIRECTION) {
         chooseNewWanderDestination(monst);
-        if (isValidWanderDestination(monst, monst->waypointTarget)) {
-            dir = waypointStep(monst, monst->waypointTarget);
-        }
+        dir = wanderStepToward(monst, monst->waypointTarget);
     }
     if (dir == NO_DIRECTION) {
         dir = randValidDirectionFrom(monst, at.x, at.y, true);

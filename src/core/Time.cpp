@@ -73,16 +73,10 @@ static constexpr int16_t TICKS_PER_TURN = 100;
 // walk of the kept vector reads the creatures the node walk would, without chasing the nodes.
 struct keptMonsterRoster {
     std::vector<creature *> creatures;
-    const creatureList *list = nullptr;
-    const creatureListNode *head = nullptr;
-    uint64_t insertions = 0;
-    uint64_t removals = 0;
+    monsterListStamp stamp;
     bool taken = false;
 
-    bool current() const {
-        return taken && list == monsters && head == monsters->head &&
-               insertions == creatureListInsertions && removals == creatureListRemovals;
-    }
+    bool current() const { return taken && stamp == monsterListStampNow(); }
 };
 static keptMonsterRoster keptRoster;
 
@@ -96,10 +90,7 @@ const std::vector<creature *> &monsterRoster() {
         for (creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
             keptRoster.creatures.push_back(node->monst);
         }
-        keptRoster.list = monsters;
-        keptRoster.head = monsters->head;
-        keptRoster.insertions = creatureListInsertions;
-        keptRoster.removals = creatureListRemovals;
+        keptRoster.stamp = monsterListStampNow();
         keptRoster.taken = true;
     }
     return keptRoster.creatures;

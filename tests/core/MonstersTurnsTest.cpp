@@ -275,6 +275,7 @@ TEST_F(MonsterTurnTest, AHunterFleesAFoeFearedForItsKindOrForTheHuntersOwnWays) 
     for (const auto &fear : fears) {
         const creature hunter = *monst, foe = *other;
         fear.apply(monst, other);
+        noteCreatureKindChanged();
         updateMonsterState(monst);
         EXPECT_EQ(monst->state, STATE_FLEEING) << fear.name;
         *monst = hunter;
@@ -282,10 +283,12 @@ TEST_F(MonsterTurnTest, AHunterFleesAFoeFearedForItsKindOrForTheHuntersOwnWays) 
     }
 }
 
-// The fear test meets the creatures near a hunter through the flags of their cells, not in the
-// order of the list. On random crowds, with walls, water and dead monsters among them, a hunter
-// flees exactly when a walk of the player and the whole list finds a creature it fears within two
-// cells, in sight along a clear line, that could come along that line.
+// The fear test meets the creatures near a hunter through the flags of their cells, or through
+// the creatures it keeps as fearsome by kind, not in the order of the list. On random crowds, with
+// walls, water and dead monsters among them, a hunter flees exactly when a walk of the player and
+// the whole list finds a creature it fears within two cells, in sight along a clear line, that
+// could come along that line; and so it does again after the crowd's kinds gain fearsome flags
+// (noted, as every such write is) or lose them (unnoted, as negation clears them).
 TEST(FearWalkTest, AHunterFleesExactlyWhenTheWholeListHoldsACreatureItFears) {
     std::mt19937 random(20261227);
     const auto pick = [&random](int low, int high) {
@@ -353,15 +356,40 @@ TEST(FearWalkTest, AHunterFleesExactlyWhenTheWholeListHoldsACreatureItFears) {
                                    other->location.y) &&
                    traversiblePathBetween(other, hunter->location.x, hunter->location.y);
         };
-        bool expected = feared(&player);
+        const auto expectFleesExactlyWhenFeared = [&](const char *when) {
+            bool expected = feared(&player);
+            for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+                creature *other = nextCreature(&it);
+                expected = expected || (other != hunter && feared(other));
+            }
+            hunter->state = STATE_HUNTING;
+            updateMonsterState(hunter);
+            EXPECT_EQ(hunter->state == STATE_FLEEING, expected) << when << ", round " << round;
+            (expected ? fled : stayed)++;
+        };
+        expectFleesExactlyWhenFeared("as placed");
+        bool gained = false;
         for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
             creature *other = nextCreature(&it);
-            expected = expected || (other != hunter && feared(other));
+            if (other == hunter) {
+                continue;
+            }
+            const int change = pick(0, 5);
+            if (change == 0) {
+                other->typeData.behaviorFlags |= fearsomeWays[pick(2, 3)];
+                gained = true;
+            } else if (change == 1) {
+                other->typeData.abilityFlags |= ABILITY_DIES_ON_ATTACK;
+                gained = true;
+            } else if (change == 2) {
+                other->typeData.behaviorFlags &= ~fearsomeWays[pick(2, 3)];
+                other->typeData.abilityFlags &= ~ABILITY_DIES_ON_ATTACK;
+            }
         }
-        hunter->state = STATE_HUNTING;
-        updateMonsterState(hunter);
-        EXPECT_EQ(hunter->state == STATE_FLEEING, expected) << "round " << round;
-        (expected ? fled : stayed)++;
+        if (gained) {
+            noteCreatureKindChanged();
+        }
+        expectFleesExactlyWhenFeared("after the kinds changed");
     }
     EXPECT_GT(fled, 40) << "the crowds should often hold a feared creature";
     EXPECT_GT(stayed, 40) << "and often not";
