@@ -61,11 +61,14 @@ static int32_t gasLayer[PADDED_CELLS];
 // The rows of each column that held gas or a volume after the last pass, a bit a row; column x
 // at x + 1, between two columns off the map that hold none.
 static uint32_t gasRows[MAP_WIDTH + 2];
-// The rows of each column near gas: those that hold gas or a volume, or touch one that does.
-// Every other cell has nothing to share out and no gas to take, and only makes its draw.
+// The rows of each column that let gas in, a bit a row; kept in step with gasBlocked.
+static uint32_t openRows[MAP_WIDTH];
+// The rows of each column near gas: those that hold gas or a volume, or let gas in and touch one
+// that does. Every other cell has nothing to share out and no gas to take, and only makes its
+// draw; a cell that keeps gas out and holds none makes none, and stays so through the pass (no
+// share reaches it and no gas is set in it).
 static uint32_t nearGasRows[MAP_WIDTH];
 static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
-static constexpr uint32_t ALL_ROWS = (1u << MAP_HEIGHT) - 1;
 // The cells that draw when no gas is near them, the open ones with an open neighbour or a chasm
 // below, in scan order: the step below which each one's draw is accepted, and how many of them
 // come before each cell. Noted again whenever the scan changes whether a cell keeps gas out.
@@ -83,7 +86,7 @@ static bool drawsNoted = false;
 static void markNearGas() {
     for (int x = 0; x < MAP_WIDTH; x++) {
         const uint32_t across = gasRows[x] | gasRows[x + 1] | gasRows[x + 2];
-        nearGasRows[x] = (across | across << 1 | across >> 1) & ALL_ROWS;
+        nearGasRows[x] = (across | across << 1 | across >> 1) & (openRows[x] | gasRows[x + 1]);
     }
 }
 
@@ -169,6 +172,7 @@ static uint32_t notePasses = 0;
 // Notes the cells of the map's column x afresh, its gas rows with them.
 static void noteColumn(const uint8_t *tileBits, int x) {
     uint32_t rows = 0;
+    uint32_t open = 0;
     for (int y = 0; y < MAP_HEIGHT; y++) {
         const int i = paddedIndex(x, y);
         const int32_t *layers = pmap[x][y].terrainLayers;
@@ -182,8 +186,10 @@ static void noteColumn(const uint8_t *tileBits, int x) {
         gasLayer[i] = gas;
         fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
         rows |= (uint32_t)(volume != 0 || gas != TILE_NOTHING) << y;
+        open |= (uint32_t)!gasBlocked[i] << y;
     }
     gasRows[x + 1] = rows;
+    openRows[x] = open;
 }
 
 // Notes the map afresh: every column, or with staleColumns only those marked there. A column not
@@ -219,6 +225,7 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     if (blocks != blocked) {
         blocked = blocks; // only a gas that keeps gas out itself does this
         openVolume[paddedIndex(x, y)] = blocks ? 0 : oldVolume[paddedIndex(x, y)];
+        openRows[x] ^= 1u << y;
         noteDraws();
     }
 }
@@ -352,7 +359,8 @@ static void diffuseNotedGas(const tileTraits *traits) {
     // Nearly every cell draws; the scan redraws cells, which draws from the display stream only.
     heldGameplayStream draws;
 
-    // The cells between two near gas only draw: their draws are made together. The border
+    // The cells between two near gas only draw, or make no draw where they keep gas out: their
+    // draws are made together. The border
     // between columns makes no draw. A cell near gas makes its own draws, and the run after it
     // starts with the next cell.
     int runStart = paddedIndex(0, 0);
