@@ -216,15 +216,18 @@ static void noteColumn(const uint8_t *tileBits, int x) {
 // notes were then in step with the map); its notes and its gas rows stand.
 static void notePass(const bool *staleColumns = nullptr) {
     notePasses++;
-    // The border; the map's cells are noted below.
-    for (int i = 0; i < PADDED_HEIGHT; i++) {
+    // The border, once: nothing writes its notes afterwards (the passes write only map cells).
+    // The map's cells are noted below.
+    static bool borderNoted = false;
+    for (int i = 0; i < PADDED_HEIGHT && !borderNoted; i++) {
         noteBorderCell(i);
         noteBorderCell(PADDED_CELLS - PADDED_HEIGHT + i);
     }
-    for (int x = 1; x <= MAP_WIDTH; x++) {
+    for (int x = 1; x <= MAP_WIDTH && !borderNoted; x++) {
         noteBorderCell(x * PADDED_HEIGHT);
         noteBorderCell(x * PADDED_HEIGHT + PADDED_HEIGHT - 1);
     }
+    borderNoted = true;
     const uint8_t *tileBits = gasTileBitsTable();
     for (int x = 0; x < MAP_WIDTH; x++) {
         if (staleColumns == nullptr || staleColumns[x]) {
@@ -410,20 +413,18 @@ static void diffuseNotedGas(const tileTraits *traits) {
     // The cells between two near gas only draw, or make no draw where they keep gas out: their
     // draws are made together. The border between columns makes no draw. A cell near gas makes
     // its own draws, and the run after it starts with the next cell.
-    int runStart = paddedIndex(0, 0);
+    int runDraws = 0; // the draws before the run, as drawsBefore counts them (none before the map)
     for (int x = nearColumnsFirst; x < nearColumnsEnd; x++) {
         for (uint32_t rows = nearGasRows[x]; rows != 0; rows &= rows - 1) {
             const int here = paddedIndex(x, __builtin_ctz(rows));
-            if (drawsBefore[here] != drawsBefore[runStart]) {
-                draws.skip(drawLimits + drawsBefore[runStart],
-                           drawsBefore[here] - drawsBefore[runStart]);
+            if (drawsBefore[here] != runDraws) {
+                draws.skip(drawLimits + runDraws, drawsBefore[here] - runDraws);
             }
             diffuseNearCell(traits, tileBits, modes, here, draws, newVolume);
-            runStart = here + 1;
+            runDraws = drawsBefore[here + 1];
         }
     }
-    draws.skip(drawLimits + drawsBefore[runStart],
-               drawsBefore[PADDED_CELLS] - drawsBefore[runStart]);
+    draws.skip(drawLimits + runDraws, drawsBefore[PADDED_CELLS] - runDraws);
 
     // Only cells near gas can change their volume or hold gas now.
     int gasFirst = MAP_WIDTH;
