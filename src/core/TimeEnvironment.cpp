@@ -48,12 +48,15 @@ struct promotionMark {
     uint8_t layers;
 };
 
-// What a tile may give an environment update to do, one bit each.
+// What a tile may give an environment update to do, one bit each, and whether it is a trap.
 enum environmentMarks : uint8_t {
     MARK_PROMOTES = 1 << 0, // it has a promotion chance of its own
     MARK_BURNS = 1 << 1,    // it is fire
     MARK_CLOSES = 1 << 2,   // it closes when its key is taken away
+    MARK_TRAP = 1 << 3,     // it is a trap, the mark of the cells where a plate can be depressed
 };
+// The marks that give an update something to do.
+static constexpr uint8_t UPDATE_MARKS = MARK_PROMOTES | MARK_BURNS | MARK_CLOSES;
 
 static const uint8_t *environmentMarksTable() {
     static const struct markTable {
@@ -64,7 +67,8 @@ static const uint8_t *environmentMarksTable() {
                 rows[tile] =
                     (uint8_t)((type.promotionChance != 0 ? MARK_PROMOTES : 0) |
                               ((type.terrainFlags & TERRAIN_FIRE) ? MARK_BURNS : 0) |
-                              ((type.mechanismFlags & MECH_CLOSES_WITHOUT_KEY) ? MARK_CLOSES : 0));
+                              ((type.mechanismFlags & MECH_CLOSES_WITHOUT_KEY) ? MARK_CLOSES : 0) |
+                              ((type.terrainFlags & TERRAIN_TRAP) ? MARK_TRAP : 0));
             }
         }
     } table;
@@ -230,19 +234,6 @@ static bool columnHoldsSurveyedLayers(int x) {
     return !anyBitSet(layers) && !(flags & LAST_UPDATE_MARKS);
 }
 
-// Whether a tile is a trap, the mark of the cells where a plate can be depressed.
-static const bool *trapTilesTable() {
-    static const struct trapTable {
-        bool rows[NUMBER_TILETYPES];
-        trapTable() {
-            for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
-                rows[tile] = (tileCatalog[tile].terrainFlags & TERRAIN_TRAP) != 0;
-            }
-        }
-    } table;
-    return table.rows;
-}
-
 // Surveys the column: keeps its layers in surveyedCells and clears its fire exposure.
 static void surveyColumn(const uint8_t *tileMarks, int x) {
     columnSurvey &survey = columnSurveys[x];
@@ -250,28 +241,24 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
     survey.closingCount = 0;
     survey.fireOrMarks = false;
     survey.lastUpdateMarks = false;
-    survey.gas = false;
     survey.gasLayerMarks = 0;
     survey.markedRows = 0;
     survey.trapRows = 0;
     columnExposedToFire[x] = false;
-    const bool *trapTiles = trapTilesTable();
     mapCell *column = pmap[x];
     static_assert(sizeof(surveyedLayers) == sizeof(column[0].terrainLayers));
     static_assert(TILE_NOTHING == 0);
+    int32_t gasLayers = TILE_NOTHING; // every gas layer of the column, or-ed together
     for (int y = 0; y < MAP_HEIGHT; y++) {
         mapCell &cell = column[y];
         cell.fireExposureCount = 0;
         memcpy(&surveyedCells[x * MAP_HEIGHT + y], cell.terrainLayers, sizeof(surveyedLayers));
-        survey.gas = survey.gas || cell.terrainLayers[LAYER_GAS] != TILE_NOTHING;
-        const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
+        gasLayers |= cell.terrainLayers[LAYER_GAS];
+        const uint8_t allMarks = cellMarksOf(tileMarks, cell);
+        const uint8_t cellMarks = allMarks & UPDATE_MARKS;
         const bool lastUpdateMarks = (cell.cellFlags & LAST_UPDATE_MARKS) != 0;
         survey.markedRows |= (uint32_t)(cellMarks != 0) << y;
-        const int32_t *layers = cell.terrainLayers;
-        survey.trapRows |=
-            (uint32_t)(trapTiles[layers[LAYER_DUNGEON]] | trapTiles[layers[LAYER_LIQUID]] |
-                       trapTiles[layers[LAYER_GAS]] | trapTiles[layers[LAYER_SURFACE]])
-            << y;
+        survey.trapRows |= (uint32_t)((allMarks & MARK_TRAP) != 0) << y;
         if (!cellMarks && !lastUpdateMarks) {
             continue;
         }
@@ -279,7 +266,7 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
         if ((cellMarks & MARK_BURNS) || lastUpdateMarks) {
             survey.fireOrMarks = true;
         }
-        survey.gasLayerMarks |= tileMarks[cell.terrainLayers[LAYER_GAS]];
+        survey.gasLayerMarks |= tileMarks[cell.terrainLayers[LAYER_GAS]] & UPDATE_MARKS;
         const int16_t i = (int16_t)(x * MAP_HEIGHT + y);
         if (cellMarks & MARK_CLOSES) {
             survey.closingCells[survey.closingCount++] = i;
@@ -288,6 +275,7 @@ static void surveyColumn(const uint8_t *tileMarks, int x) {
             survey.promotingCells[survey.promotingCount++] = i;
         }
     }
+    survey.gas = gasLayers != TILE_NOTHING;
 }
 
 // Whether every column still holds what its kept survey read, found without asking each column:
@@ -338,12 +326,13 @@ static bool surveyEnvironment(environmentSurvey *survey) {
         survey->lastUpdateMarks = false;
         for (int x = 0; x < MAP_WIDTH; x++) {
             const columnSurvey &column = columnSurveys[x];
-            memcpy(survey->promotingCells + survey->promotingCount, column.promotingCells,
-                   sizeof(int16_t) * (size_t)column.promotingCount);
-            survey->promotingCount += column.promotingCount;
-            memcpy(survey->closingCells + survey->closingCount, column.closingCells,
-                   sizeof(int16_t) * (size_t)column.closingCount);
-            survey->closingCount += column.closingCount;
+            // Most columns list no cell.
+            for (int n = 0; n < column.promotingCount; n++) {
+                survey->promotingCells[survey->promotingCount++] = column.promotingCells[n];
+            }
+            for (int n = 0; n < column.closingCount; n++) {
+                survey->closingCells[survey->closingCount++] = column.closingCells[n];
+            }
             survey->fireOrMarks = survey->fireOrMarks || column.fireOrMarks;
             survey->gasLayerMarks |= column.gasLayerMarks;
             survey->gasSeen = survey->gasSeen || column.gas;
@@ -413,6 +402,8 @@ static void compareWithSurveyAndNotes(mapAgainstNotes *result) {
 static int rollPromotions(const environmentSurvey &survey,
                           promotionMark marks[MAP_WIDTH * MAP_HEIGHT]) {
     const tileTraits *traits = tileTraitsTable();
+    // The rolls are the only draws until every cell is rolled.
+    heldGameplayStream draws;
     int markCount = 0;
     for (int n = 0; n < survey.promotingCount; n++) {
         const int x = survey.promotingCells[n] / MAP_HEIGHT;
@@ -421,7 +412,7 @@ static int rollPromotions(const environmentSurvey &survey,
         uint8_t marked = 0;
         for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
             const int32_t chance = promotionChanceAt(traits, x, y, layer);
-            if (chance != 0 && !(flags & CELL_CAUGHT_FIRE) && rand_range(0, 10000) < chance) {
+            if (chance != 0 && !(flags & CELL_CAUGHT_FIRE) && draws.range(0, 10000) < chance) {
                 marked |= (uint8_t)(1 << layer);
             }
         }
@@ -448,7 +439,7 @@ static bool settleCell(const uint8_t *tileMarks, int i, bool *fireSeen) {
     uint32_t &flags = cell.cellFlags;
     // Fire and closing without the key, read from the cell's tiles as they stand now. A cell with
     // neither and no mark to clear is left as it is.
-    const uint8_t cellMarks = cellMarksOf(tileMarks, cell);
+    const uint8_t cellMarks = cellMarksOf(tileMarks, cell) & UPDATE_MARKS;
     if (!cellMarks && !(flags & LAST_UPDATE_MARKS)) {
         return false;
     }

@@ -49,9 +49,10 @@ static uint16_t oldVolume[PADDED_CELLS];
 // The same where the cell lets gas in, 0 where it keeps gas out: what a neighbour shares with
 // it. Kept in step with both.
 static uint16_t openVolume[PADDED_CELLS];
-// How many of each cell's eight neighbours let gas in; noted with the draws, which are noted
-// again whenever a cell starts or stops keeping gas out.
-static uint8_t openAround[PADDED_CELLS];
+// How many shares each cell's gas is split into unless its gas layer itself lets things fall: one
+// for itself, one for each of its eight neighbours that lets gas in and one for a chasm below.
+// Noted with the draws, which are noted again whenever a cell starts or stops keeping gas out.
+static uint8_t shareCount[PADDED_CELLS];
 // Whether a layer other than the gas lets things fall through: only the gas layer changes during
 // the pass.
 static bool fallsBelowGas[PADDED_CELLS];
@@ -61,11 +62,18 @@ static int32_t gasLayer[PADDED_CELLS];
 // The rows of each column that held gas or a volume after the last pass, a bit a row; column x
 // at x + 1, between two columns off the map that hold none.
 static uint32_t gasRows[MAP_WIDTH + 2];
-// The rows of each column near gas: those that hold gas or a volume, or touch one that does.
-// Every other cell has nothing to share out and no gas to take, and only makes its draw.
+// The rows of each column that let gas in, a bit a row; kept in step with gasBlocked.
+static uint32_t openRows[MAP_WIDTH];
+// The rows of each column near gas: those that hold gas or a volume, or let gas in and touch one
+// that does. Every other cell has nothing to share out and no gas to take, and only makes its
+// draw; a cell that keeps gas out and holds none makes none, and stays so through the pass (no
+// share reaches it and no gas is set in it).
 static uint32_t nearGasRows[MAP_WIDTH];
+// The columns from nearColumnsFirst up to nearColumnsEnd hold every cell near gas: outside them
+// nearGasRows is 0, and so are the gas rows.
+static int nearColumnsFirst = 0;
+static int nearColumnsEnd = 0;
 static_assert(MAP_HEIGHT <= 32, "a column's rows take one bit each of a word");
-static constexpr uint32_t ALL_ROWS = (1u << MAP_HEIGHT) - 1;
 // The cells that draw when no gas is near them, the open ones with an open neighbour or a chasm
 // below, in scan order: the step below which each one's draw is accepted, and how many of them
 // come before each cell. Noted again whenever the scan changes whether a cell keeps gas out.
@@ -79,11 +87,19 @@ static bool drawsNotedFalls[PADDED_CELLS];
 static bool drawsNoted = false;
 
 // The rows near gas in each column are its gas rows and those of the columns beside it, spread
-// one row up and one down.
-static void markNearGas() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
+// one row up and one down. Only the columns from gasFirst up to gasEnd hold gas rows.
+static void markNearGas(int gasFirst, int gasEnd) {
+    for (int x = nearColumnsFirst; x < nearColumnsEnd; x++) {
+        nearGasRows[x] = 0;
+    }
+    nearColumnsFirst = gasFirst > 0 ? gasFirst - 1 : 0;
+    nearColumnsEnd = gasEnd < MAP_WIDTH ? gasEnd + 1 : MAP_WIDTH;
+    if (gasFirst >= gasEnd) {
+        nearColumnsFirst = nearColumnsEnd = 0;
+    }
+    for (int x = nearColumnsFirst; x < nearColumnsEnd; x++) {
         const uint32_t across = gasRows[x] | gasRows[x + 1] | gasRows[x + 2];
-        nearGasRows[x] = (across | across << 1 | across >> 1) & ALL_ROWS;
+        nearGasRows[x] = (across | across << 1 | across >> 1) & (openRows[x] | gasRows[x + 1]);
     }
 }
 
@@ -113,7 +129,7 @@ static void noteDraws() {
     for (int i = PADDED_HEIGHT; i < PADDED_CELLS - PADDED_HEIGHT; i++) {
         const uint8_t around = (uint8_t)(openInColumn[i - PADDED_HEIGHT] + openInColumn[i] +
                                          openInColumn[i + PADDED_HEIGHT] - open[i]);
-        openAround[i] = around;
+        shareCount[i] = (uint8_t)(1 + around + (uint8_t)fallsBelowGas[i]);
         span[i] = (uint8_t)(1 + open[i] * ((uint8_t)fallsBelowGas[i] + around));
     }
     int count = 0;
@@ -145,8 +161,10 @@ static void noteBorderCell(int i) {
 
 // What the pass needs of a tile, as bits.
 enum gasTileBits : uint8_t {
-    GAS_TILE_BLOCKS = 1 << 0, // it keeps gas out
-    GAS_TILE_FALLS = 1 << 1,  // things fall through it
+    GAS_TILE_BLOCKS = 1 << 0,     // it keeps gas out
+    GAS_TILE_FALLS = 1 << 1,      // things fall through it
+    GAS_TILE_FADES_FAST = 1 << 2, // as a gas, it thins at half the steps
+    GAS_TILE_FADES_SLOW = 1 << 3, // as a gas, it thins at a fifth of the steps
 };
 
 static const uint8_t *gasTileBitsTable() {
@@ -155,8 +173,12 @@ static const uint8_t *gasTileBitsTable() {
         bitsTable() {
             for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
                 const uint32_t flags = tileCatalog[tile].terrainFlags;
-                rows[tile] = (uint8_t)(((flags & TERRAIN_BLOCKS_GAS) ? GAS_TILE_BLOCKS : 0) |
-                                       ((flags & TERRAIN_FALLS_THROUGH) ? GAS_TILE_FALLS : 0));
+                const uint32_t mechanism = tileCatalog[tile].mechanismFlags;
+                rows[tile] =
+                    (uint8_t)(((flags & TERRAIN_BLOCKS_GAS) ? GAS_TILE_BLOCKS : 0) |
+                              ((flags & TERRAIN_FALLS_THROUGH) ? GAS_TILE_FALLS : 0) |
+                              ((mechanism & MECH_GAS_FADES_FAST) ? GAS_TILE_FADES_FAST : 0) |
+                              ((mechanism & MECH_GAS_FADES_SLOW) ? GAS_TILE_FADES_SLOW : 0));
             }
         }
     } table;
@@ -169,6 +191,7 @@ static uint32_t notePasses = 0;
 // Notes the cells of the map's column x afresh, its gas rows with them.
 static void noteColumn(const uint8_t *tileBits, int x) {
     uint32_t rows = 0;
+    uint32_t open = 0;
     for (int y = 0; y < MAP_HEIGHT; y++) {
         const int i = paddedIndex(x, y);
         const int32_t *layers = pmap[x][y].terrainLayers;
@@ -182,8 +205,10 @@ static void noteColumn(const uint8_t *tileBits, int x) {
         gasLayer[i] = gas;
         fallsBelowGas[i] = (belowGas & GAS_TILE_FALLS) != 0;
         rows |= (uint32_t)(volume != 0 || gas != TILE_NOTHING) << y;
+        open |= (uint32_t)!gasBlocked[i] << y;
     }
     gasRows[x + 1] = rows;
+    openRows[x] = open;
 }
 
 // Notes the map afresh: every column, or with staleColumns only those marked there. A column not
@@ -191,15 +216,18 @@ static void noteColumn(const uint8_t *tileBits, int x) {
 // notes were then in step with the map); its notes and its gas rows stand.
 static void notePass(const bool *staleColumns = nullptr) {
     notePasses++;
-    // The border; the map's cells are noted below.
-    for (int i = 0; i < PADDED_HEIGHT; i++) {
+    // The border, once: nothing writes its notes afterwards (the passes write only map cells).
+    // The map's cells are noted below.
+    static bool borderNoted = false;
+    for (int i = 0; i < PADDED_HEIGHT && !borderNoted; i++) {
         noteBorderCell(i);
         noteBorderCell(PADDED_CELLS - PADDED_HEIGHT + i);
     }
-    for (int x = 1; x <= MAP_WIDTH; x++) {
+    for (int x = 1; x <= MAP_WIDTH && !borderNoted; x++) {
         noteBorderCell(x * PADDED_HEIGHT);
         noteBorderCell(x * PADDED_HEIGHT + PADDED_HEIGHT - 1);
     }
+    borderNoted = true;
     const uint8_t *tileBits = gasTileBitsTable();
     for (int x = 0; x < MAP_WIDTH; x++) {
         if (staleColumns == nullptr || staleColumns[x]) {
@@ -207,7 +235,15 @@ static void notePass(const bool *staleColumns = nullptr) {
         }
     }
     noteDrawsUnlessUnchanged();
-    markNearGas();
+    int gasFirst = MAP_WIDTH;
+    int gasEnd = 0;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        if (gasRows[x + 1] != 0) {
+            gasFirst = gasFirst < x ? gasFirst : x;
+            gasEnd = x + 1;
+        }
+    }
+    markNearGas(gasFirst, gasEnd);
 }
 
 static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
@@ -219,6 +255,7 @@ static void setGasTile(const tileTraits *traits, int x, int y, int32_t tile) {
     if (blocks != blocked) {
         blocked = blocks; // only a gas that keeps gas out itself does this
         openVolume[paddedIndex(x, y)] = blocks ? 0 : oldVolume[paddedIndex(x, y)];
+        openRows[x] ^= 1u << y;
         noteDraws();
     }
 }
@@ -229,11 +266,25 @@ static constexpr uint32_t SHOWN_CELL_FLAGS = CELL_SEEN_MASK | CELL_DISCOVERED | 
                                              CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM |
                                              CELL_HAS_PLAYER | CELL_ITEM_DETECTED;
 
-bool gasRedrawChangesNothing(int16_t x, int16_t y) {
-    if ((pmap[x][y].cellFlags & SHOWN_CELL_FLAGS) || tavrin.omniscientView) {
+// The modes of drawing that decide which redraws of a cell whose gas changed change nothing. A
+// redraw changes none of them, so they stand through a pass.
+struct gasRedrawModes {
+    bool omniscient;  // every cell shows, and every redraw counts
+    bool screenShown; // the map is drawn, the player not fast-forwarding, the game not ended
+};
+
+static gasRedrawModes gasRedrawModesNow() {
+    return gasRedrawModes{
+        .omniscient = tavrin.omniscientView,
+        .screenShown = mapDrawingEnabled && !tavrin.fastForwarding && !tavrin.gameEnded,
+    };
+}
+
+static bool redrawChangesNothingUnder(const gasRedrawModes &modes, int x, int y) {
+    if ((pmap[x][y].cellFlags & SHOWN_CELL_FLAGS) || modes.omniscient) {
         return false;
     }
-    if (!mapDrawingEnabled || tavrin.fastForwarding || tavrin.gameEnded) {
+    if (!modes.screenShown) {
         return true;
     }
     const screenCell &shown = displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y];
@@ -241,9 +292,13 @@ bool gasRedrawChangesNothing(int16_t x, int16_t y) {
                                    shown.backRgb[0] | shown.backRgb[1] | shown.backRgb[2]);
 }
 
+bool gasRedrawChangesNothing(int16_t x, int16_t y) {
+    return redrawChangesNothingUnder(gasRedrawModesNow(), x, y);
+}
+
 // Redraws a cell whose gas changed, unless the redraw would change nothing.
-static void redrawGasCell(int x, int y) {
-    if (!gasRedrawChangesNothing((int16_t)x, (int16_t)y)) {
+static void redrawGasCell(const gasRedrawModes &modes, int x, int y) {
+    if (!redrawChangesNothingUnder(modes, x, y)) {
         refreshDungeonCell((int16_t)x, (int16_t)y);
     }
 }
@@ -255,7 +310,8 @@ static void redrawGasCell(int x, int y) {
 // then one rand_percent where a fading gas held volume. Afterwards the noted volumes and the cells
 // near gas are those of the map the step leaves: only the gas layer has changed.
 // The cell at the padded index here, near gas, in one step; newVolume is indexed likewise.
-static void diffuseNearCell(const tileTraits *traits, int here, heldGameplayStream &draws,
+static void diffuseNearCell(const tileTraits *traits, const uint8_t *tileBits,
+                            const gasRedrawModes &modes, int here, heldGameplayStream &draws,
                             uint32_t *newVolume) {
     const uint32_t ownVolume = oldVolume[here];
 
@@ -287,7 +343,7 @@ static void diffuseNearCell(const tileTraits *traits, int here, heldGameplayStre
     uint32_t sum = ownVolume;
     uint32_t highest = ownVolume;
     int strongest = 0; // the offset of the strongest neighbour, if stronger, else 0
-    int32_t count = 1 + openAround[here];
+    int32_t count = shareCount[here];
     const uint16_t *volumes = openVolume + here;
 #pragma GCC unroll 8
     for (const int offset : NEIGHBOUR_OFFSETS) {
@@ -299,8 +355,8 @@ static void diffuseNearCell(const tileTraits *traits, int here, heldGameplayStre
         }
     }
     const int32_t gasType = gasLayer[here + strongest];
-    if (fallsBelowGas[here] || (traits[gasLayer[here]].terrainFlags & TERRAIN_FALLS_THROUGH)) {
-        count++; // the extra share falls into the chasm
+    if ((tileBits[gasLayer[here]] & GAS_TILE_FALLS) && !fallsBelowGas[here]) {
+        count++; // the extra share falls through the gas layer's own tile
     }
     uint32_t share = 0;
     uint32_t remainder = 0;
@@ -320,15 +376,15 @@ static void diffuseNearCell(const tileTraits *traits, int here, heldGameplayStre
         setGasTile(traits, cellX(here), cellY(here), gasType);
     } else if (gasLayer[here] != TILE_NOTHING && volume == 0) {
         setGasTile(traits, cellX(here), cellY(here), TILE_NOTHING);
-        redrawGasCell(cellX(here), cellY(here));
+        redrawGasCell(modes, cellX(here), cellY(here));
     }
 
     if (ownVolume != 0) {
-        const uint32_t mechanism = tileCatalog[gasLayer[here]].mechanismFlags;
+        const uint8_t bits = tileBits[gasLayer[here]];
         bool thins = false;
-        if (mechanism & MECH_GAS_FADES_FAST) {
+        if (bits & GAS_TILE_FADES_FAST) {
             thins = draws.percent(50);
-        } else if (mechanism & MECH_GAS_FADES_SLOW) {
+        } else if (bits & GAS_TILE_FADES_SLOW) {
             thins = draws.percent(20);
         }
         if (thins && volume > 0) {
@@ -351,27 +407,29 @@ static void diffuseNotedGas(const tileTraits *traits) {
     static uint32_t newVolume[PADDED_CELLS];
     // Nearly every cell draws; the scan redraws cells, which draws from the display stream only.
     heldGameplayStream draws;
+    const gasRedrawModes modes = gasRedrawModesNow();
+    const uint8_t *tileBits = gasTileBitsTable();
 
-    // The cells between two near gas only draw: their draws are made together. The border
-    // between columns makes no draw. A cell near gas makes its own draws, and the run after it
-    // starts with the next cell.
-    int runStart = paddedIndex(0, 0);
-    for (int x = 0; x < MAP_WIDTH; x++) {
+    // The cells between two near gas only draw, or make no draw where they keep gas out: their
+    // draws are made together. The border between columns makes no draw. A cell near gas makes
+    // its own draws, and the run after it starts with the next cell.
+    int runDraws = 0; // the draws before the run, as drawsBefore counts them (none before the map)
+    for (int x = nearColumnsFirst; x < nearColumnsEnd; x++) {
         for (uint32_t rows = nearGasRows[x]; rows != 0; rows &= rows - 1) {
             const int here = paddedIndex(x, __builtin_ctz(rows));
-            if (drawsBefore[here] != drawsBefore[runStart]) {
-                draws.skip(drawLimits + drawsBefore[runStart],
-                           drawsBefore[here] - drawsBefore[runStart]);
+            if (drawsBefore[here] != runDraws) {
+                draws.skip(drawLimits + runDraws, drawsBefore[here] - runDraws);
             }
-            diffuseNearCell(traits, here, draws, newVolume);
-            runStart = here + 1;
+            diffuseNearCell(traits, tileBits, modes, here, draws, newVolume);
+            runDraws = drawsBefore[here + 1];
         }
     }
-    draws.skip(drawLimits + drawsBefore[runStart],
-               drawsBefore[PADDED_CELLS] - drawsBefore[runStart]);
+    draws.skip(drawLimits + runDraws, drawsBefore[PADDED_CELLS] - runDraws);
 
     // Only cells near gas can change their volume or hold gas now.
-    for (int x = 0; x < MAP_WIDTH; x++) {
+    int gasFirst = MAP_WIDTH;
+    int gasEnd = 0;
+    for (int x = nearColumnsFirst; x < nearColumnsEnd; x++) {
         uint32_t heldRows = 0;
         for (uint32_t rows = nearGasRows[x]; rows != 0; rows &= rows - 1) {
             const int y = __builtin_ctz(rows);
@@ -381,15 +439,20 @@ static void diffuseNotedGas(const tileTraits *traits) {
             newVolume[here] = 0;
             if (oldVolume[here] != volume) { // the map's volume, as noted
                 pmap[x][y].gasVolume = volume;
-                redrawGasCell(x, y);
+                redrawGasCell(modes, x, y);
             }
             oldVolume[here] = volume;
             openVolume[here] = gasBlocked[here] ? 0 : volume;
-            heldRows |= (uint32_t)(volume != 0 || gasLayer[here] != TILE_NOTHING) << y;
+            static_assert(TILE_NOTHING == 0);
+            heldRows |= (uint32_t)((volume | gasLayer[here]) != 0) << y;
         }
         gasRows[x + 1] = heldRows;
+        if (heldRows != 0) {
+            gasFirst = gasFirst < x ? gasFirst : x;
+            gasEnd = x + 1;
+        }
     }
-    markNearGas();
+    markNearGas(gasFirst, gasEnd);
 }
 
 void updateVolumetricMedia() {
@@ -420,7 +483,7 @@ uint32_t gasNotesMade() {
 
 // The gas layers are noted in step with the map's, and only cells in the gas rows hold one.
 bool gasLeftByLastPass() {
-    for (int x = 0; x < MAP_WIDTH; x++) {
+    for (int x = nearColumnsFirst; x < nearColumnsEnd; x++) {
         for (uint32_t rows = gasRows[x + 1]; rows != 0; rows &= rows - 1) {
             if (gasLayer[paddedIndex(x, __builtin_ctz(rows))] != TILE_NOTHING) {
                 return true;

@@ -586,6 +586,18 @@ void monstersFall() {
     if (monsters == nullptr) {
         return;
     }
+    // Most often no creature falls: the kept roster, which holds every creature the walk below
+    // meets, tells so without walking the list.
+    bool anyFalls = false;
+    for (const creature *monst : monsterRoster()) {
+        if ((monst->bookkeepingFlags & MARK_FALLING) || monsterShouldFall(monst)) {
+            anyFalls = true;
+            break;
+        }
+    }
+    if (!anyFalls) {
+        return;
+    }
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         creature *monst = nextCreature(&it);
         if (!(monst->bookkeepingFlags & MARK_FALLING) && !monsterShouldFall(monst)) {

@@ -276,9 +276,11 @@ void drawRoughLevel() {
 // Puffs of the three gases on a level of rooms, walls, chasms and gas shut inside walls: the
 // diffusion, alone and twice in a row, leaves the map and the stream as the plain rule does. Some
 // levels hold a puff of a wall in the gas layer, which keeps gas out wherever it spreads: the
-// cells that draw change during the scan.
+// cells that draw change during the scan. Others hold a puff of a chasm in the gas layer, which
+// swallows a share wherever it spreads.
 TEST_F(GasTest, DiffusionPassesOverNothingThatTheRuleWouldChange) {
-    const int32_t gases[] = {METHANE, CAUSTIC, CONFUSION, TILE_WALL};
+    const int32_t withWall[] = {METHANE, CAUSTIC, CONFUSION, TILE_WALL};
+    const int32_t withChasm[] = {METHANE, CAUSTIC, CONFUSION, TILE_CHASM};
     static mapCell start[MAP_WIDTH][MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 40; seed++) {
         seedRandomGenerator(seed);
@@ -286,7 +288,8 @@ TEST_F(GasTest, DiffusionPassesOverNothingThatTheRuleWouldChange) {
         const int puffs = rand_range(1, 8);
         for (int n = 0; n < puffs; n++) {
             putGas(rand_range(0, MAP_WIDTH - 1), rand_range(0, MAP_HEIGHT - 1),
-                   gases[rand_range(0, seed % 4 == 0 ? 3 : 2)], (uint16_t)rand_range(1, 3000));
+                   (seed % 4 == 2 ? withChasm : withWall)[rand_range(0, seed % 2 == 0 ? 3 : 2)],
+                   (uint16_t)rand_range(1, 3000));
         }
         memcpy(start, pmap, sizeof(pmap));
         const uint64_t streamSeed = seed * 31;
