@@ -3,6 +3,7 @@
 // reach, and so every recording, depends on these exact cells.
 #include "FieldOfView.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Cells.h"
@@ -272,8 +273,10 @@ bool keptFieldOfView::unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius
     cellBytes differ = {0, 0};
     forEachCellWrittenSince(checkedTo, [&](int16_t i, int16_t j) {
         if (grid[i][j]) {
-            const int cell = i * MAP_HEIGHT + j;
-            differ |= layersDiffer(map[cell], layers[cell]);
+            const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
+            const size_t at =
+                (size_t)(std::lower_bound(cells.begin(), cells.end(), cell) - cells.begin());
+            differ |= layersDiffer(map[cell], layers[at].layer);
         }
     });
     if (anyBitSet(differ)) {
@@ -298,12 +301,14 @@ const charGrid &keptFieldOfView::cast(int16_t xLoc, int16_t yLoc, fixedPoint max
     terrain = forbiddenTerrain;
     checkedTo = terrainLogCount();
     cells.clear();
+    layers.clear();
     const char *marked = &grid[0][0];
     const mapCell *map = &pmap[0][0];
     for (int cell = 0; cell < MAP_WIDTH * MAP_HEIGHT; cell++) {
         if (marked[cell]) {
             cells.push_back((uint16_t)cell);
-            memcpy(layers[cell], map[cell].terrainLayers, sizeof(layers[cell]));
+            castLayers &kept = layers.emplace_back();
+            memcpy(kept.layer, map[cell].terrainLayers, sizeof(kept.layer));
         }
     }
     return grid;

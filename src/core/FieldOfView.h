@@ -70,8 +70,12 @@ private:
     uint32_t terrain = 0;
     // The terrain log's count when the mask was last found to be the cast's.
     uint64_t checkedTo = 0;
-    // The marked cells (x * MAP_HEIGHT + y), in scan order, and the layers of every marked cell
-    // when cast.
+    // The marked cells (x * MAP_HEIGHT + y), in scan order, which is ascending, and beside each
+    // its layers when cast. Only the marked cells are kept, so a keeper holds a few kilobytes
+    // rather than a map of layers.
+    struct castLayers {
+        int32_t layer[NUMBER_TERRAIN_LAYERS];
+    };
     std::vector<uint16_t> cells;
-    int32_t layers[MAP_WIDTH * MAP_HEIGHT][NUMBER_TERRAIN_LAYERS] = {};
+    std::vector<castLayers> layers;
 };
