@@ -487,11 +487,16 @@ void walkOpenCells(cardinalWalk *walk) {
 // floods in the rule's order that gives it that value: painting the floods' runs in order of
 // size, then of their place in that order, gives every cell its first such flood at once.
 struct chokeAreas : cardinalWalk {
-    enum entranceChange : uint8_t { ENTRANCE_KEPT, ENTRANCE_SET, ENTRANCE_CLEARED };
     uint8_t chokepoint[PADDED_CELLS] = {};
     int16_t weight[PADDED_CELLS] = {};
-    int16_t choke[PADDED_CELLS];
-    uint8_t entrance[PADDED_CELLS] = {};
+    int chokepointCells[MAP_WIDTH * MAP_HEIGHT]; // the passable chokepoints, in scan order
+    int chokepointCount = 0;
+    // Once measured: the first smallest flood that reaches each cell, and each chokepoint's own
+    // first smallest (kept at the chokepoint cells alone).
+    int16_t areaSize[PADDED_CELLS];
+    int areaOrder[PADDED_CELLS];
+    int16_t ownSize[PADDED_CELLS];
+    int ownOrder[PADDED_CELLS];
 
     void measure() {
         walk();
@@ -500,49 +505,29 @@ struct chokeAreas : cardinalWalk {
             weightBefore[n + 1] = weightBefore[n] + weight[cellNumbered[n]];
         }
         std::vector<flood> floods;
-        for (int cell = 0; cell < PADDED_CELLS; cell++) {
-            ownSize[cell] = UNREACHED;
-        }
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                const int here = paddedIndex(x, y);
-                if (!chokepoint[here] || !passable[here]) {
-                    continue;
+        for (int k = 0; k < chokepointCount; k++) {
+            const int here = chokepointCells[k];
+            const int x = here / PADDED_HEIGHT - 1, y = here % PADDED_HEIGHT - 1;
+            ownSize[here] = UNREACHED;
+            for (int side = 0; side < 4; side++) {
+                const int start = here + CARDINAL_STEPS[side];
+                if (!passable[start] || chokepoint[start]) {
+                    continue; // a cell off the map is never passable
                 }
-                for (int side = 0; side < 4; side++) {
-                    const int start = here + CARDINAL_STEPS[side];
-                    if (!passable[start] || chokepoint[start]) {
-                        continue; // a cell off the map is never passable
-                    }
-                    flood area = pieceReached(here, start);
-                    if (area.size <= 3) {
-                        continue; // too small to be a room behind a door
-                    }
-                    area.order = (x * MAP_HEIGHT + y) * 4 + side;
-                    floods.push_back(area);
-                    // The chokepoint's own value: its first smallest flood.
-                    if (area.size < ownSize[here]) {
-                        ownSize[here] = area.size;
-                        ownOrder[here] = area.order;
-                    }
+                flood area = pieceReached(here, start);
+                if (area.size <= 3) {
+                    continue; // too small to be a room behind a door
+                }
+                area.order = (x * MAP_HEIGHT + y) * 4 + side;
+                floods.push_back(area);
+                // The chokepoint's own value: its first smallest flood.
+                if (area.size < ownSize[here]) {
+                    ownSize[here] = area.size;
+                    ownOrder[here] = area.order;
                 }
             }
         }
         paint(floods);
-        // A cell's value is the smaller of its smallest flood and its own value as a
-        // chokepoint; its mark comes from whichever gave that value first. The floods that a
-        // chokepoint's own side makes come before its own value, and never reach it.
-        for (int cell = 0; cell < PADDED_CELLS; cell++) {
-            choke[cell] = areaSize[cell] < ownSize[cell] ? areaSize[cell] : ownSize[cell];
-            if (choke[cell] == UNREACHED) {
-                entrance[cell] = ENTRANCE_KEPT;
-            } else if (areaSize[cell] < ownSize[cell] ||
-                       (areaSize[cell] == ownSize[cell] && areaOrder[cell] < ownOrder[cell])) {
-                entrance[cell] = ENTRANCE_CLEARED;
-            } else {
-                entrance[cell] = ENTRANCE_SET;
-            }
-        }
     }
 
 private:
@@ -563,11 +548,6 @@ private:
     };
 
     int32_t weightBefore[MAP_WIDTH * MAP_HEIGHT + 1]; // running sums of the weights by number
-    // The first smallest flood that reaches each cell, and a chokepoint's own first smallest.
-    int16_t areaSize[PADDED_CELLS];
-    int areaOrder[PADDED_CELLS];
-    int16_t ownSize[PADDED_CELLS];
-    int ownOrder[PADDED_CELLS];
 
     int32_t weightOf(int from, int to) const {
         return from <= to ? weightBefore[to + 1] - weightBefore[from] : 0;
@@ -655,9 +635,10 @@ private:
     }
 };
 
-void analyzeMap(bool calculateChokeMap) {
-    charGrid passMap;
+// Rows 1 to MAP_HEIGHT - 2 of a padded column: the rows whose chokepoint marks analyzeMap writes.
+static constexpr uint32_t INNER_PADDED_ROWS = ((1u << (MAP_HEIGHT - 2)) - 1) << 2;
 
+void analyzeMap(bool calculateChokeMap) {
     tavrin.loopMapOutdated = false;
 
     // The passable cells and the loop cells as column bits; the loop is written back to the
@@ -668,7 +649,6 @@ void analyzeMap(bool calculateChokeMap) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
             const bool passable = !cellHasTerrainFlag(x, y, TERRAIN_PATH_BLOCKING) ||
                                   cellHasTMFlag(x, y, MECH_SECRET);
-            passMap[x][y] = passable;
             column |= (uint32_t)passable << (y + 1);
         }
         passBits.column[x + 1] = column;
@@ -718,25 +698,44 @@ void analyzeMap(bool calculateChokeMap) {
     for (int px = 1; px <= MAP_WIDTH; px++) {
         onLoop.column[px] &= spreadRows(unmarked[px - 1] | unmarked[px] | unmarked[px + 1]);
     }
+
+    // One pass writes the loop and chokepoint marks (only a loop mark that changes is noted) and,
+    // for the choke map, fills its compact maps from the marks just written.
+    chokeAreas areas;
+    const bool *chokepointShape = chokepointShapeTable();
     for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const uint32_t flags = pmap[x][y].cellFlags;
-            const uint32_t marked =
-                onLoop.at(x + 1, y + 1) ? flags | CELL_ON_LOOP : flags & ~CELL_ON_LOOP;
-            if (marked != flags) {
-                pmap[x][y].cellFlags = marked;
-                noteTerrainWrite(x, y);
+        const uint32_t passColumn = passBits.column[x + 1];
+        const uint32_t loopColumn = onLoop.column[x + 1];
+        // The interior rows of an interior column have their chokepoint marks written.
+        const uint32_t chokeRows = x > 0 && x < MAP_WIDTH - 1 ? INNER_PADDED_ROWS : 0;
+        uint32_t chokeColumn = 0;
+        for (uint32_t cells = passColumn & ~loopColumn & chokeRows; cells; cells &= cells - 1) {
+            const int py = std::countr_zero(cells);
+            if (chokepointShape[passBits.square(x + 1, py)]) {
+                chokeColumn |= 1u << py;
             }
         }
-    }
-
-    const bool *chokepointShape = chokepointShapeTable();
-    for (int x = 1; x < MAP_WIDTH - 1; x++) {
-        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            pmap[x][y].cellFlags &= ~CELL_CHOKEPOINT;
-            if (passMap[x][y] && !onLoop.at(x + 1, y + 1) &&
-                chokepointShape[passBits.square(x + 1, y + 1)]) {
-                pmap[x][y].cellFlags |= CELL_CHOKEPOINT;
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            const uint32_t bit = 1u << (y + 1);
+            const uint32_t flags = pmap[x][y].cellFlags;
+            uint32_t marked = (loopColumn & bit) ? flags | CELL_ON_LOOP : flags & ~CELL_ON_LOOP;
+            if (chokeRows & bit) {
+                marked = (chokeColumn & bit) ? marked | CELL_CHOKEPOINT : marked & ~CELL_CHOKEPOINT;
+            }
+            if (marked != flags) {
+                pmap[x][y].cellFlags = marked;
+                if ((marked ^ flags) & CELL_ON_LOOP) {
+                    noteTerrainWrite(x, y);
+                }
+            }
+            if (calculateChokeMap) {
+                const int cell = paddedIndex(x, y);
+                areas.passable[cell] = (passColumn & bit) && !(marked & CELL_IN_ROOM_MACHINE);
+                areas.chokepoint[cell] = (marked & CELL_CHOKEPOINT) != 0;
+                areas.weight[cell] = (marked & CELL_IN_AREA_MACHINE) ? 10000 : 1;
+                if (areas.chokepoint[cell] && areas.passable[cell]) {
+                    areas.chokepointCells[areas.chokepointCount++] = cell;
+                }
             }
         }
     }
@@ -745,32 +744,31 @@ void analyzeMap(bool calculateChokeMap) {
         return;
     }
 
-    // The choke map and the entrance marks are worked out on compact maps and written back at
-    // the end.
-    chokeAreas areas;
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int cell = paddedIndex(x, y);
-            const uint32_t flags = pmap[x][y].cellFlags;
-            if (flags & CELL_IN_ROOM_MACHINE) {
-                passMap[x][y] = 0;
-            }
-            areas.passable[cell] = passMap[x][y] != 0;
-            areas.chokepoint[cell] = (flags & CELL_CHOKEPOINT) != 0;
-            areas.weight[cell] = (flags & CELL_IN_AREA_MACHINE) ? 10000 : 1;
-        }
-    }
+    // The choke map and the entrance marks are worked out on the compact maps and written back.
+    // A cell's value is the smaller of its smallest flood and, at a chokepoint, its own value;
+    // its mark comes from whichever gave that value first: a flood takes it away, a chokepoint's
+    // own value sets it. The floods that a chokepoint's own side makes come before its own
+    // value, and never reach it.
     areas.measure();
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            const int cell = paddedIndex(x, y);
-            chokeMap[x][y] = areas.choke[cell];
-            if (areas.entrance[cell] == chokeAreas::ENTRANCE_SET) {
-                pmap[x][y].cellFlags |= CELL_ENTRANCE_SITE;
-            } else if (areas.entrance[cell] == chokeAreas::ENTRANCE_CLEARED) {
+            const int16_t size = areas.areaSize[paddedIndex(x, y)];
+            chokeMap[x][y] = size;
+            if (size != UNREACHED) {
                 pmap[x][y].cellFlags &= ~CELL_ENTRANCE_SITE;
             }
         }
+    }
+    for (int k = 0; k < areas.chokepointCount; k++) {
+        const int cell = areas.chokepointCells[k];
+        const int16_t own = areas.ownSize[cell], size = areas.areaSize[cell];
+        if (own == UNREACHED || size < own ||
+            (size == own && areas.areaOrder[cell] < areas.ownOrder[cell])) {
+            continue; // a flood came first, or the chokepoint has no value of its own
+        }
+        const int x = cell / PADDED_HEIGHT - 1, y = cell % PADDED_HEIGHT - 1;
+        chokeMap[x][y] = own;
+        pmap[x][y].cellFlags |= CELL_ENTRANCE_SITE;
     }
 }
 
