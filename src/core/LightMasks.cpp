@@ -204,6 +204,45 @@ void passLightOn(lightCell &light) {
     memcpy(reinterpret_cast<char *>(&light) + sizeof(uint64_t), &newUpper, sizeof(newUpper));
 }
 
+} // namespace
+
+void passLightOnColumn(lightCell *lights, mapCell *cells, int count) {
+#if defined(__SSE2__)
+    // Four cells are three vectors. Each channel of a cell's current light moves three lanes up
+    // into its previous light and the lanes of the current light become 0: the run's bytes move
+    // up six, the lanes that cross from the vector below come in from it, and the current lanes
+    // are masked off. A group starts with a cell's current light, which takes nothing from below,
+    // so each group of four cells stands alone.
+    const __m128i keepFirst = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
+    const __m128i keepSecond = _mm_setr_epi16(0, -1, -1, -1, 0, 0, 0, -1);
+    const __m128i keepThird = _mm_setr_epi16(-1, -1, 0, 0, 0, -1, -1, -1);
+    static_assert(4 * sizeof(lightCell) == 3 * sizeof(__m128i), "four cells are three vectors");
+    for (; count >= 4; count -= 4, lights += 4, cells += 4) {
+        __m128i *at = reinterpret_cast<__m128i *>(lights);
+        const __m128i first = _mm_loadu_si128(at);
+        const __m128i second = _mm_loadu_si128(at + 1);
+        const __m128i third = _mm_loadu_si128(at + 2);
+        _mm_storeu_si128(at, _mm_and_si128(_mm_slli_si128(first, 6), keepFirst));
+        _mm_storeu_si128(at + 1, _mm_and_si128(_mm_or_si128(_mm_slli_si128(second, 6),
+                                                            _mm_srli_si128(first, 10)),
+                                               keepSecond));
+        _mm_storeu_si128(at + 2, _mm_and_si128(_mm_or_si128(_mm_slli_si128(third, 6),
+                                                            _mm_srli_si128(second, 10)),
+                                               keepThird));
+        cells[0].cellFlags |= CELL_DARK;
+        cells[1].cellFlags |= CELL_DARK;
+        cells[2].cellFlags |= CELL_DARK;
+        cells[3].cellFlags |= CELL_DARK;
+    }
+#endif
+    for (; count > 0; count--, lights++, cells++) {
+        passLightOn(*lights);
+        cells->cellFlags |= CELL_DARK;
+    }
+}
+
+namespace {
+
 uint64_t wordAt(const unsigned char *at) {
     uint64_t word;
     memcpy(&word, at, sizeof(word));
@@ -396,9 +435,8 @@ public:
             const rowSpan span = visit.rows(x);
             lightCell *lights = tmap[x];
             mapCell *column = pmap[x];
-            for (int y = span.low; y < span.high; y++) {
-                passLightOn(lights[y]);
-                column[y].cellFlags |= CELL_DARK;
+            if (span.low < span.high) {
+                passLightOnColumn(&lights[span.low], &column[span.low], span.high - span.low);
             }
             // Only the steady glow leaves a cell out of the shadow in the start, within its spans.
             if (!summedAnywhere) {
