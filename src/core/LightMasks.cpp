@@ -963,27 +963,45 @@ private:
             paintDrawnLight(light, theLight, x, y, isMinersLight);
             return;
         }
-        contributionsFor(mask, light);
         litSpans.add(mask.columns);
         if (coordinatesAreInMap(x, y)) {
             litSpans.add(x, x + 1, y, y + 1);
         }
-        if (lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))) {
-            addKeptCells<false>(mask, light);
+        const bool unsaturated =
+            lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
+        // A light whose jitter moved one channel alone (a torch's green) works that channel out
+        // as it adds its cells.
+        const int channel = soleChangedChannel(mask, light);
+        if (unsaturated && channel >= 0) {
+            addKeptCells<false, true>(mask, light, channel);
+            mask.components[channel] = light.components[channel];
         } else {
-            addKeptCells<true>(mask, light);
+            contributionsFor(mask, light);
+            if (unsaturated) {
+                addKeptCells<false>(mask, light);
+            } else {
+                addKeptCells<true>(mask, light);
+            }
         }
         lightOwnCell(light, x, y);
     }
 
     // Adds the mask's contributions to its cells: the cells lit unconditionally, then the walls
     // whose cells in front are in view, in the order they are kept. Without saturation when no
-    // cell can leave the 16 bits.
-    template <bool saturate>
-    static void addKeptCells(const keptMask &mask, const drawnLight &light) {
+    // cell can leave the 16 bits. When recolouring, each cell's contribution to the channel is
+    // first worked out for the light's colour, as contributionsFor works it out, walls out of view
+    // included; the caller keeps the channel's colour.
+    template <bool saturate, bool recolour = false>
+    static void addKeptCells(keptMask &mask, const drawnLight &light, int channel = 0) {
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
         const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
+        const int32_t component = light.components[channel];
+        const auto recolourCell = [&](keptCell &kept) {
+            if (recolour) {
+                kept.contribution[channel] = (int16_t)(component * kept.multiplier / 100);
+            }
+        };
         const auto addTo = [&](const keptCell &kept) {
             const int cell = kept.cell;
             int16_t *cellLight = lights[cell].currentLight;
@@ -1002,17 +1020,37 @@ private:
             }
             cells[cell].cellFlags &= keptFlags;
         };
-        const keptCell *kept = mask.cells.data();
-        const keptCell *walls = kept + mask.firstWall;
-        const keptCell *end = kept + mask.cells.size();
+        keptCell *kept = mask.cells.data();
+        keptCell *walls = kept + mask.firstWall;
+        keptCell *end = kept + mask.cells.size();
         for (; kept < walls; kept++) {
+            recolourCell(*kept);
             addTo(*kept);
         }
         for (; kept < end; kept++) {
+            recolourCell(*kept);
             if (cells[kept->condition].cellFlags & CELL_IN_VIEW) {
                 addTo(*kept);
             }
         }
+    }
+
+    // The one channel of the light's colour that differs from the colour of the mask's
+    // contributions, or -1 when none or more than one does, or the mask has no colour yet.
+    static int soleChangedChannel(const keptMask &mask, const drawnLight &light) {
+        if (!mask.coloured) {
+            return -1;
+        }
+        int channel = -1;
+        for (int k = 0; k < 3; k++) {
+            if (mask.components[k] != light.components[k]) {
+                if (channel >= 0) {
+                    return -1;
+                }
+                channel = k;
+            }
+        }
+        return channel;
     }
 
     // Works out the mask's contributions for the light's colour, channel by channel where the
