@@ -204,6 +204,45 @@ void passLightOn(lightCell &light) {
     memcpy(reinterpret_cast<char *>(&light) + sizeof(uint64_t), &newUpper, sizeof(newUpper));
 }
 
+} // namespace
+
+void passLightOnColumn(lightCell *lights, mapCell *cells, int count) {
+#if defined(__SSE2__)
+    // Four cells are three vectors. Each channel of a cell's current light moves three lanes up
+    // into its previous light and the lanes of the current light become 0: the run's bytes move
+    // up six, the lanes that cross from the vector below come in from it, and the current lanes
+    // are masked off. A group starts with a cell's current light, which takes nothing from below,
+    // so each group of four cells stands alone.
+    const __m128i keepFirst = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
+    const __m128i keepSecond = _mm_setr_epi16(0, -1, -1, -1, 0, 0, 0, -1);
+    const __m128i keepThird = _mm_setr_epi16(-1, -1, 0, 0, 0, -1, -1, -1);
+    static_assert(4 * sizeof(lightCell) == 3 * sizeof(__m128i), "four cells are three vectors");
+    for (; count >= 4; count -= 4, lights += 4, cells += 4) {
+        __m128i *at = reinterpret_cast<__m128i *>(lights);
+        const __m128i first = _mm_loadu_si128(at);
+        const __m128i second = _mm_loadu_si128(at + 1);
+        const __m128i third = _mm_loadu_si128(at + 2);
+        _mm_storeu_si128(at, _mm_and_si128(_mm_slli_si128(first, 6), keepFirst));
+        _mm_storeu_si128(at + 1, _mm_and_si128(_mm_or_si128(_mm_slli_si128(second, 6),
+                                                            _mm_srli_si128(first, 10)),
+                                               keepSecond));
+        _mm_storeu_si128(at + 2, _mm_and_si128(_mm_or_si128(_mm_slli_si128(third, 6),
+                                                            _mm_srli_si128(second, 10)),
+                                               keepThird));
+        cells[0].cellFlags |= CELL_DARK;
+        cells[1].cellFlags |= CELL_DARK;
+        cells[2].cellFlags |= CELL_DARK;
+        cells[3].cellFlags |= CELL_DARK;
+    }
+#endif
+    for (; count > 0; count--, lights++, cells++) {
+        passLightOn(*lights);
+        cells->cellFlags |= CELL_DARK;
+    }
+}
+
+namespace {
+
 uint64_t wordAt(const unsigned char *at) {
     uint64_t word;
     memcpy(&word, at, sizeof(word));
@@ -396,9 +435,8 @@ public:
             const rowSpan span = visit.rows(x);
             lightCell *lights = tmap[x];
             mapCell *column = pmap[x];
-            for (int y = span.low; y < span.high; y++) {
-                passLightOn(lights[y]);
-                column[y].cellFlags |= CELL_DARK;
+            if (span.low < span.high) {
+                passLightOnColumn(&lights[span.low], &column[span.low], span.high - span.low);
             }
             // Only the steady glow leaves a cell out of the shadow in the start, within its spans.
             if (!summedAnywhere) {
@@ -925,27 +963,45 @@ private:
             paintDrawnLight(light, theLight, x, y, isMinersLight);
             return;
         }
-        contributionsFor(mask, light);
         litSpans.add(mask.columns);
         if (coordinatesAreInMap(x, y)) {
             litSpans.add(x, x + 1, y, y + 1);
         }
-        if (lightFitsUnsaturated(largestAddition(light, theLight->fadePercent))) {
-            addKeptCells<false>(mask, light);
+        const bool unsaturated =
+            lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
+        // A light whose jitter moved one channel alone (a torch's green) works that channel out
+        // as it adds its cells.
+        const int channel = soleChangedChannel(mask, light);
+        if (unsaturated && channel >= 0) {
+            addKeptCells<false, true>(mask, light, channel);
+            mask.components[channel] = light.components[channel];
         } else {
-            addKeptCells<true>(mask, light);
+            contributionsFor(mask, light);
+            if (unsaturated) {
+                addKeptCells<false>(mask, light);
+            } else {
+                addKeptCells<true>(mask, light);
+            }
         }
         lightOwnCell(light, x, y);
     }
 
     // Adds the mask's contributions to its cells: the cells lit unconditionally, then the walls
     // whose cells in front are in view, in the order they are kept. Without saturation when no
-    // cell can leave the 16 bits.
-    template <bool saturate>
-    static void addKeptCells(const keptMask &mask, const drawnLight &light) {
+    // cell can leave the 16 bits. When recolouring, each cell's contribution to the channel is
+    // first worked out for the light's colour, as contributionsFor works it out, walls out of view
+    // included; the caller keeps the channel's colour.
+    template <bool saturate, bool recolour = false>
+    static void addKeptCells(keptMask &mask, const drawnLight &light, int channel = 0) {
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
         const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
+        const int32_t component = light.components[channel];
+        const auto recolourCell = [&](keptCell &kept) {
+            if (recolour) {
+                kept.contribution[channel] = (int16_t)(component * kept.multiplier / 100);
+            }
+        };
         const auto addTo = [&](const keptCell &kept) {
             const int cell = kept.cell;
             int16_t *cellLight = lights[cell].currentLight;
@@ -964,17 +1020,37 @@ private:
             }
             cells[cell].cellFlags &= keptFlags;
         };
-        const keptCell *kept = mask.cells.data();
-        const keptCell *walls = kept + mask.firstWall;
-        const keptCell *end = kept + mask.cells.size();
+        keptCell *kept = mask.cells.data();
+        keptCell *walls = kept + mask.firstWall;
+        keptCell *end = kept + mask.cells.size();
         for (; kept < walls; kept++) {
+            recolourCell(*kept);
             addTo(*kept);
         }
         for (; kept < end; kept++) {
+            recolourCell(*kept);
             if (cells[kept->condition].cellFlags & CELL_IN_VIEW) {
                 addTo(*kept);
             }
         }
+    }
+
+    // The one channel of the light's colour that differs from the colour of the mask's
+    // contributions, or -1 when none or more than one does, or the mask has no colour yet.
+    static int soleChangedChannel(const keptMask &mask, const drawnLight &light) {
+        if (!mask.coloured) {
+            return -1;
+        }
+        int channel = -1;
+        for (int k = 0; k < 3; k++) {
+            if (mask.components[k] != light.components[k]) {
+                if (channel >= 0) {
+                    return -1;
+                }
+                channel = k;
+            }
+        }
+        return channel;
     }
 
     // Works out the mask's contributions for the light's colour, channel by channel where the

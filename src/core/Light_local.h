@@ -17,6 +17,11 @@ inline int16_t saturatedLight(int32_t value) {
     return (int16_t)value;
 }
 
+// Each of the count cells from lights and cells, one run of a column, passes its light on and goes
+// into shadow: its current light becomes its previous light and its current light is 0. None when
+// count is 0 or less.
+void passLightOnColumn(lightCell *lights, mapCell *cells, int count);
+
 // A light as one painting draws it.
 struct drawnLight {
     fixedPoint radiusFixed = 0; // the radius in cells, 16.16

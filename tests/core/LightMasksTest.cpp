@@ -566,4 +566,47 @@ TEST(LightNotesTest, LightWrittenBetweenPassesIsNoted) {
     }
 }
 
+// A run of cells passes its light on and goes into shadow as each cell alone would, whatever its
+// length and where it starts, and the cells either side of it keep their light and shadow.
+TEST(LightPassOnTest, ARunPassesOnWhatEachCellPassesOn) {
+    uint32_t state = 12345;
+    const auto next = [&]() {
+        state = state * 1103515245u + 12345u;
+        return (uint16_t)(state >> 16);
+    };
+    for (int start = 0; start < 4; start++) {
+        for (int count = 0; count <= 13; count++) {
+            const size_t size = (size_t)(start + count + 2);
+            std::vector<lightCell> lights(size);
+            std::vector<mapCell> cells(size);
+            for (size_t n = 0; n < size; n++) {
+                for (int k = 0; k < 3; k++) {
+                    lights[n].currentLight[k] = (int16_t)next();
+                    lights[n].previousLight[k] = (int16_t)next();
+                }
+                cells[n].cellFlags = ((uint32_t)next() << 16) | next();
+            }
+            std::vector<lightCell> expectedLights = lights;
+            std::vector<uint32_t> expectedFlags(size);
+            for (size_t n = 0; n < size; n++) {
+                expectedFlags[n] = cells[n].cellFlags;
+            }
+            for (size_t n = (size_t)start; n < (size_t)(start + count); n++) {
+                for (int k = 0; k < 3; k++) {
+                    expectedLights[n].previousLight[k] = expectedLights[n].currentLight[k];
+                    expectedLights[n].currentLight[k] = 0;
+                }
+                expectedFlags[n] |= CELL_DARK;
+            }
+            passLightOnColumn(&lights[(size_t)start], &cells[(size_t)start], count);
+            EXPECT_EQ(memcmp(lights.data(), expectedLights.data(), size * sizeof(lightCell)), 0)
+                << "start " << start << " count " << count;
+            for (size_t n = 0; n < size; n++) {
+                EXPECT_EQ(cells[n].cellFlags, expectedFlags[n])
+                    << "start " << start << " count " << count << " cell " << n;
+            }
+        }
+    }
+}
+
 } // namespace
