@@ -82,11 +82,23 @@ inline constexpr smallSpanTable SMALL_SPANS;
 
 // Makes, one after another on the stream's state, the draws of spans whose values are not
 // wanted, given the accepted step limits of their spans: the same steps as range would take.
+// Four draws a round, the few left one by one: a run is mostly long, and the rounds save the
+// loop's steps.
 inline void skipDrawsOn(randomState *stream, const uint32_t *limits, int count) {
     randomState state = *stream;
-    for (int k = 0; k < count; k++) {
-        while (ranval(&state) >= limits[k]) {
+    const auto skipOne = [&state](uint32_t limit) {
+        while (ranval(&state) >= limit) {
         }
+    };
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        skipOne(limits[k]);
+        skipOne(limits[k + 1]);
+        skipOne(limits[k + 2]);
+        skipOne(limits[k + 3]);
+    }
+    for (; k < count; k++) {
+        skipOne(limits[k]);
     }
     *stream = state;
 }

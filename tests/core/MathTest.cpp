@@ -496,7 +496,8 @@ TEST_F(RandomTest, HeldDrawsBelowABoundAnswerAsRangeDoes) {
 }
 
 // Draws whose values are not wanted take the steps and the count of range's draws of the same
-// spans, held or not and on either stream, with spans that reject nearly every other step.
+// spans, held or not and on either stream, with spans that reject nearly every other step, in runs
+// of every length up to a few rounds of four.
 TEST_F(RandomTest, SkippedDrawsTakeTheStepsOfTheirRanges) {
     std::vector<uint32_t> spans;
     std::vector<uint32_t> limits;
@@ -518,10 +519,20 @@ TEST_F(RandomTest, SkippedDrawsTakeTheStepsOfTheirRanges) {
 
         seedRandomGenerator(9);
         randomNumbersGenerated = 0;
-        skipDraws(limits.data(), 200);
+        int skipped = 0;
+        for (int run = 0; skipped + run <= 200; run++) {
+            skipDraws(limits.data() + skipped, run);
+            skipped += run;
+        }
+        skipDraws(limits.data() + skipped, 200 - skipped);
+        skipped = 200;
         {
             heldGameplayStream held;
-            held.skip(limits.data() + 200, 300);
+            for (int run = 0; skipped + run <= 500; run++) {
+                held.skip(limits.data() + skipped, run);
+                skipped += run;
+            }
+            held.skip(limits.data() + skipped, 500 - skipped);
         }
         EXPECT_EQ(randomNumbersGenerated, plainCount) << "stream " << stream;
         EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "stream " << stream;
