@@ -63,13 +63,42 @@ inline uint32_t drawBelow(randomState *state, uint32_t n) {
     return stepQuotient(step, n, divisor);
 }
 
+// The divisor of each span below SMALL_SPAN_END, 0xFFFFFFFF / span, and the step below which its
+// draws are accepted: what a draw of a small span needs, without a division.
+constexpr uint32_t SMALL_SPAN_END = 16;
+struct spanSteps {
+    uint32_t divisor;
+    uint32_t limit;
+};
+struct smallSpanTable {
+    spanSteps spans[SMALL_SPAN_END] = {};
+    constexpr smallSpanTable() {
+        for (uint32_t span = 1; span < SMALL_SPAN_END; span++) {
+            spans[span] = spanSteps{0xFFFFFFFFu / span, acceptedStepLimit(span)};
+        }
+    }
+};
+inline constexpr smallSpanTable SMALL_SPANS;
+
 // Makes, one after another on the stream's state, the draws of spans whose values are not
 // wanted, given the accepted step limits of their spans: the same steps as range would take.
+// Four draws a round, the few left one by one: a run is mostly long, and the rounds save the
+// loop's steps.
 inline void skipDrawsOn(randomState *stream, const uint32_t *limits, int count) {
     randomState state = *stream;
-    for (int k = 0; k < count; k++) {
-        while (ranval(&state) >= limits[k]) {
+    const auto skipOne = [&state](uint32_t limit) {
+        while (ranval(&state) >= limit) {
         }
+    };
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        skipOne(limits[k]);
+        skipOne(limits[k + 1]);
+        skipOne(limits[k + 2]);
+        skipOne(limits[k + 3]);
+    }
+    for (; k < count; k++) {
+        skipOne(limits[k]);
     }
     *stream = state;
 }
@@ -100,8 +129,25 @@ public:
         return (int32_t)((int64_t)lowerBound + drawBelow(&state, span));
     }
     bool percent(int16_t percent) {
-        const int16_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
-        return range(0, 99) < clamped;
+        if (!held) {
+            return rand_percent(percent);
+        }
+        const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+        return acceptedStepBelow(acceptedStepLimit(100), clamped * (0xFFFFFFFFu / 100));
+    }
+    // Whether range(0, span - 1) < bound, for a span below SMALL_SPAN_END and a bound of at most
+    // the span. A draw's quotient by the span's divisor lies below the bound exactly when its step
+    // lies below the bound's multiple of the divisor, so no step is divided. A span of 1 makes no
+    // draw, as range makes none.
+    bool rangeBelow(uint32_t span, uint32_t bound) {
+        if (!held) {
+            return (uint32_t)rand_range(0, (int32_t)span - 1) < bound;
+        }
+        if (span <= 1) {
+            return bound > 0;
+        }
+        const spanSteps &steps = SMALL_SPANS.spans[span];
+        return acceptedStepBelow(steps.limit, bound * steps.divisor);
     }
     // The results of count percent(percent) draws, in order, as bits 0 to count - 1 (count at
     // most 32).
@@ -165,6 +211,17 @@ public:
     }
 
 private:
+    // One counted draw on the held stream: whether its accepted step, below limit, lies below
+    // stepBound.
+    bool acceptedStepBelow(uint32_t limit, uint32_t stepBound) {
+        draws++;
+        uint32_t step;
+        do {
+            step = ranval(&state);
+        } while (step >= limit);
+        return step < stepBound;
+    }
+
     randomState state;
     bool held;
     uint32_t draws = 0;

@@ -16,6 +16,9 @@ static constexpr uint32_t MAX_GAS_VOLUME = UINT16_MAX;
 // that a neighbour lies at a fixed offset and no look leaves the map: border cells keep gas out
 // and hold none, as cells off the map count for nothing.
 static constexpr int PADDED_HEIGHT = MAP_HEIGHT + 2;
+// A cell's gas is split into at most one share for itself, eight for its neighbours and two that
+// fall below: its draws are of small spans.
+static_assert(DIRECTION_COUNT + 3 < SMALL_SPAN_END, "a cell's share count is a small span");
 static constexpr int PADDED_CELLS = (MAP_WIDTH + 2) * PADDED_HEIGHT;
 
 static constexpr int paddedIndex(int x, int y) {
@@ -115,14 +118,6 @@ static void noteDraws() {
     for (int i = 1; i < PADDED_CELLS - 1; i++) {
         openInColumn[i] = (uint8_t)(open[i - 1] + open[i] + open[i + 1]);
     }
-    static constexpr struct limitTable {
-        uint32_t limit[DIRECTION_COUNT + 3] = {};
-        constexpr limitTable() {
-            for (uint32_t span = 2; span < DIRECTION_COUNT + 3; span++) {
-                limit[span] = acceptedStepLimit(span);
-            }
-        }
-    } limits;
     // The span of each open cell, 1 (no draw) for the others and the border columns.
     static uint8_t span[PADDED_CELLS];
     memset(span, 1, sizeof(span));
@@ -135,7 +130,7 @@ static void noteDraws() {
     int count = 0;
     for (int i = 0; i < PADDED_CELLS; i++) {
         drawsBefore[i] = (uint16_t)count;
-        drawLimits[count] = limits.limit[span[i]];
+        drawLimits[count] = SMALL_SPANS.spans[span[i]].limit;
         count += span[i] > 1;
     }
     drawsBefore[PADDED_CELLS] = (uint16_t)count;
@@ -365,7 +360,7 @@ static void diffuseNearCell(const tileTraits *traits, const uint8_t *tileBits,
         remainder = sum % (uint32_t)count;
     }
     uint32_t volume = newVolume[here] + share;
-    if ((uint32_t)draws.range(0, count - 1) < remainder) {
+    if (draws.rangeBelow((uint32_t)count, remainder)) {
         volume++;
     }
 

@@ -458,8 +458,46 @@ TEST_F(RandomTest, PercentBitColumnsHoldThePercentDraws) {
     tavrin.currentRandomStream = RNG_GAMEPLAY;
 }
 
+// A held draw of a small span judged against a bound answers what range's draw of that span
+// answers, for every span and every bound up to the span, with the same count and the stream left
+// where range leaves it, held or not; a span of one makes no draw.
+TEST_F(RandomTest, HeldDrawsBelowABoundAnswerAsRangeDoes) {
+    std::vector<std::pair<uint32_t, uint32_t>> draws; // span, bound
+    for (int round = 0; round < 40; round++) {
+        for (uint32_t span = 1; span < SMALL_SPAN_END; span++) {
+            draws.emplace_back(span, (span * 5 + (uint32_t)round * 3) % (span + 1));
+        }
+    }
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        tavrin.currentRandomStream = stream;
+        seedRandomGenerator(14);
+        randomNumbersGenerated = 0;
+        std::vector<bool> plain;
+        for (const auto &[span, bound] : draws) {
+            plain.push_back((uint32_t)rand_range(0, (int32_t)span - 1) < bound);
+        }
+        const uint32_t plainCount = randomNumbersGenerated;
+        const int32_t plainNext = rand_range(0, 1 << 30);
+
+        seedRandomGenerator(14);
+        randomNumbersGenerated = 0;
+        {
+            heldGameplayStream held;
+            for (size_t k = 0; k < draws.size(); k++) {
+                ASSERT_EQ(held.rangeBelow(draws[k].first, draws[k].second), plain[k])
+                    << "span " << draws[k].first << " bound " << draws[k].second << " on stream "
+                    << stream;
+            }
+        }
+        EXPECT_EQ(randomNumbersGenerated, plainCount) << "stream " << stream;
+        EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "stream " << stream;
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
 // Draws whose values are not wanted take the steps and the count of range's draws of the same
-// spans, held or not and on either stream, with spans that reject nearly every other step.
+// spans, held or not and on either stream, with spans that reject nearly every other step, in runs
+// of every length up to a few rounds of four.
 TEST_F(RandomTest, SkippedDrawsTakeTheStepsOfTheirRanges) {
     std::vector<uint32_t> spans;
     std::vector<uint32_t> limits;
@@ -481,10 +519,20 @@ TEST_F(RandomTest, SkippedDrawsTakeTheStepsOfTheirRanges) {
 
         seedRandomGenerator(9);
         randomNumbersGenerated = 0;
-        skipDraws(limits.data(), 200);
+        int skipped = 0;
+        for (int run = 0; skipped + run <= 200; run++) {
+            skipDraws(limits.data() + skipped, run);
+            skipped += run;
+        }
+        skipDraws(limits.data() + skipped, 200 - skipped);
+        skipped = 200;
         {
             heldGameplayStream held;
-            held.skip(limits.data() + 200, 300);
+            for (int run = 0; skipped + run <= 500; run++) {
+                held.skip(limits.data() + skipped, run);
+                skipped += run;
+            }
+            held.skip(limits.data() + skipped, 500 - skipped);
         }
         EXPECT_EQ(randomNumbersGenerated, plainCount) << "stream " << stream;
         EXPECT_EQ(rand_range(0, 1 << 30), plainNext) << "stream " << stream;
