@@ -9,6 +9,7 @@
 #include "Math.h"
 #include "Monsters.h"
 #include "NullConsole.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 namespace {
@@ -151,8 +152,10 @@ void BM_addMachines(benchmark::State &state) {
         state.PauseTiming();
         carveRoomsAndCorridors();
         designAndFillLakes();
+        noteWholeMapWrite();
         runAutogenerators(false);
         removeDiagonalOpenings();
+        noteWholeMapWrite();
         state.ResumeTiming();
         addMachines();
         runAutogenerators(true);

@@ -21,6 +21,9 @@ int16_t blobHeight = 0;
 void digDungeon() {
     carveRoomsAndCorridors();
     designAndFillLakes();
+    // Carving and the lakes write the map without noting each cell, and the autogenerators' tests
+    // of whether a feature splits the level read the open cells kept from the log.
+    noteWholeMapWrite();
     runAutogenerators(false);
     removeDiagonalOpenings();
     // The stages before the machines and after them write the map without noting each cell.

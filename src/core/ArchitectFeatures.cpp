@@ -432,11 +432,6 @@ int16_t autoGeneratorCount(const autoGenerator &gen, int16_t depth) {
 }
 
 void runAutogenerators(bool machinePass) {
-    if (!machinePass) {
-        // The stages before this pass write the map without noting each cell, and the tests of
-        // whether a feature splits the level read the open cells kept from the log.
-        noteWholeMapWrite();
-    }
     const int16_t depth = tavrin.currentDepth;
     for (int i = 1; i < NUMBER_AUTOGENERATORS; i++) {
         const autoGenerator &gen = autoGeneratorCatalog[i];

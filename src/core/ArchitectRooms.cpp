@@ -549,6 +549,7 @@ public:
         for (int i = 0; i < CELL_COUNT; i++) {
             rankOf[shuffledCells[i]] = (int16_t)i;
         }
+        // Walked by cell rather than by rank, so that no cell number is divided.
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 rankedCells[rankOf[x * MAP_HEIGHT + y]] = {(int16_t)x, (int16_t)y};
@@ -558,14 +559,10 @@ public:
     }
 
     // Copies the listed room into the dungeon grid as insertRoomAt(dungeonGrid, roomGrid,
-    // offsetX, offsetY, site.x, site.y) does.
-    void insertRoom(int offsetX, int offsetY, position site) const {
-        const int startX = site.x + offsetX;
-        const int startY = site.y + offsetY;
-        if (coordinatesAreInMap(startX, startY)) {
-            insertRoomColumnsAt(dungeon, room, empty ? 0 : minX, empty ? -1 : maxX, offsetX,
-                                offsetY, startX, startY);
-        }
+    // offsetX, offsetY, site.x, site.y) does, its door site put at the doorway (x, y).
+    void insertRoom(int offsetX, int offsetY, int x, int y) const {
+        insertRoomColumnsAt(dungeon, room, empty ? 0 : minX, empty ? -1 : maxX, offsetX, offsetY, x,
+                            y);
     }
 
     // After the listed room has gone in with the offset: only cells within two of the room's
@@ -765,7 +762,7 @@ void attachRooms(grid map, const dungeonProfile *profile, int16_t attempts, int1
             if (!attacher->coversOnlyFreeCellsAt(offsetX, offsetY)) {
                 return false;
             }
-            attacher->insertRoom(offsetX, offsetY, site);
+            attacher->insertRoom(offsetX, offsetY, x, y);
             map[x][y] = 2;
             roomsBuilt++;
             attacher->roomInserted(offsetX, offsetY);

@@ -137,11 +137,10 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
         return;
     }
     const uint32_t stopFlags = passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
-    const uint8_t *terrainStops = terrainLightStops();
     if (radiusFixed <= 2 * FIXED_ONE) {
         getNeighbourFOVMask(mask, x, y, radiusFixed, TERRAIN_BLOCKS_VISION, stopFlags,
                             cautiousOnWalls);
-    } else if (terrainStops != nullptr) {
+    } else if (const uint8_t *terrainStops = terrainLightStops(); terrainStops != nullptr) {
         // A bolt's lights between passes: the terrain read from the bytes, creatures from the map.
         getFOVMaskOfTerrainStops(mask, x, y, radiusFixed, terrainStops, STOPPED_BY_TERRAIN,
                                  stopFlags, cautiousOnWalls);

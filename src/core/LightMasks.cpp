@@ -58,6 +58,12 @@ struct keptCell {
     int16_t contribution[4]; // the colour last painted here: components x multiplier / 100, 0
 };
 
+// A kept cell's contribution of one colour component: the component times its multiplier, over
+// 100, truncated.
+static int16_t contributionOf(int32_t component, int16_t multiplier) {
+    return (int16_t)(component * multiplier / 100);
+}
+
 // Whether the masks of a light of this fade are kept: its contributions fit 16 bits.
 bool keepsMasks(int16_t fadePercent) {
     return fadePercent >= -100 && fadePercent <= 100;
@@ -999,7 +1005,7 @@ private:
         const int32_t component = light.components[channel];
         const auto recolourCell = [&](keptCell &kept) {
             if (recolour) {
-                kept.contribution[channel] = (int16_t)(component * kept.multiplier / 100);
+                kept.contribution[channel] = contributionOf(component, kept.multiplier);
             }
         };
         const auto addTo = [&](const keptCell &kept) {
@@ -1063,7 +1069,7 @@ private:
             }
             const int32_t component = light.components[k];
             for (keptCell &kept : mask.cells) {
-                kept.contribution[k] = (int16_t)(component * kept.multiplier / 100);
+                kept.contribution[k] = contributionOf(component, kept.multiplier);
             }
             mask.components[k] = light.components[k];
         }
@@ -1220,8 +1226,7 @@ private:
                             .inSum = false,
                             .contribution = {}};
                     for (int k = 0; k < 3; k++) {
-                        kept.contribution[k] =
-                            (int16_t)((int32_t)mask.components[k] * kept.multiplier / 100);
+                        kept.contribution[k] = contributionOf(mask.components[k], kept.multiplier);
                     }
                     addToBound(cell, largestContribution(kept));
                 }

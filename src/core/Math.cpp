@@ -61,7 +61,6 @@ void skipDraws(const uint32_t *limits, int count) {
 // the percent exactly when the step lies below the percent's multiple of the divisor, and the
 // steps that range would reject are rejected here.
 bool rand_percent(int16_t percent) {
-    const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
     if (tavrin.currentRandomStream == RNG_GAMEPLAY) {
         randomNumbersGenerated++;
     }
@@ -71,7 +70,7 @@ bool rand_percent(int16_t percent) {
     do {
         step = ranval(state);
     } while (step >= acceptedStepLimit(100));
-    return step < clamped * (0xFFFFFFFFu / 100);
+    return step < percentStepBound(percent);
 }
 
 int16_t randClumpedRange(int16_t lowerBound, int16_t upperBound, int16_t clumps) {
@@ -169,8 +168,7 @@ void heldGameplayStream::percentBitColumns(int16_t percent, int count, uint32_t 
         }
         return;
     }
-    const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
-    const uint32_t below = clamped * (0xFFFFFFFFu / 100);
+    const uint32_t below = percentStepBound(percent);
     // A draw's bit walks up the word; the loop ends when it passes bit count - 1.
     const uint32_t end = (uint32_t)((uint64_t)1 << count);
     randomState local = state;

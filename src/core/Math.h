@@ -36,6 +36,13 @@ constexpr uint32_t acceptedStepLimit(uint32_t span) {
     return (0xFFFFFFFFu / span) * span;
 }
 
+// The step below which an accepted draw of range(0, 99) lies below the percent (clamped to
+// 0..100): its quotient by the divisor of 100 is below the percent exactly then.
+constexpr uint32_t percentStepBound(int16_t percent) {
+    const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
+    return clamped * (0xFFFFFFFFu / 100);
+}
+
 // The quotient of an accepted step by the divisor of a span, 0xFFFFFFFF / span, with a multiply
 // instead of a division for spans up to 2^15: the step times the span over 2^32 lies below the
 // quotient by less than span * (span + 1) / (0xFFFFFFFF - span), below a third, so the quotient
@@ -132,8 +139,7 @@ public:
         if (!held) {
             return rand_percent(percent);
         }
-        const uint32_t clamped = (uint32_t)(percent < 0 ? 0 : (percent > 100 ? 100 : percent));
-        return acceptedStepBelow(acceptedStepLimit(100), clamped * (0xFFFFFFFFu / 100));
+        return acceptedStepBelow(acceptedStepLimit(100), percentStepBound(percent));
     }
     // Whether range(0, span - 1) < bound, for a span below SMALL_SPAN_END and a bound of at most
     // the span. A draw's quotient by the span's divisor lies below the bound exactly when its step

@@ -1,5 +1,6 @@
 // What the ground does to whoever stands on it: lava, water, plates, webs, explosions, gases,
 // lichen and fire at once; deep water, harmful and healing terrain over time; falling.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -586,21 +587,18 @@ void monstersFall() {
     if (monsters == nullptr) {
         return;
     }
+    const auto falls = [](const creature *monst) {
+        return (monst->bookkeepingFlags & MARK_FALLING) || monsterShouldFall(monst);
+    };
     // Most often no creature falls: the kept roster, which holds every creature the walk below
     // meets, tells so without walking the list.
-    bool anyFalls = false;
-    for (const creature *monst : monsterRoster()) {
-        if ((monst->bookkeepingFlags & MARK_FALLING) || monsterShouldFall(monst)) {
-            anyFalls = true;
-            break;
-        }
-    }
-    if (!anyFalls) {
+    const auto &roster = monsterRoster();
+    if (std::none_of(roster.begin(), roster.end(), falls)) {
         return;
     }
     for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
         creature *monst = nextCreature(&it);
-        if (!(monst->bookkeepingFlags & MARK_FALLING) && !monsterShouldFall(monst)) {
+        if (!falls(monst)) {
             continue;
         }
         noteEnvironmentDisturbed();
