@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <vector>
 
 #include "Cells.h"
 #include "Combat.h"
@@ -48,7 +47,7 @@ static constexpr int16_t MAX_LINE_CELLS = MAP_WIDTH - 1;
 namespace {
 class lineWalker {
 public:
-    lineWalker(position origin, position target, int aimIndex) {
+    constexpr lineWalker(position origin, position target, int aimIndex) {
         pointX = (int64_t)origin.x * FIXED_ONE + FIXED_ONE / 2;
         pointY = (int64_t)origin.y * FIXED_ONE + FIXED_ONE / 2;
         const int64_t targetX = (int64_t)target.x * FIXED_ONE + AIM_FIXED.offset[aimIndex][0];
@@ -58,11 +57,11 @@ public:
         // One step is a whole cell along the larger axis (delta * FIXED_ONE / |delta| exactly)
         // and the matching part of one along the other. The origin is never the target, so the
         // larger offset is at least 0.01 of a cell.
-        if (std::llabs(deltaX) > std::llabs(deltaY)) {
+        if (magnitude(deltaX) > magnitude(deltaY)) {
             stepX = deltaX < 0 ? -FIXED_ONE : FIXED_ONE;
-            stepY = deltaY * FIXED_ONE / std::llabs(deltaX);
+            stepY = deltaY * FIXED_ONE / magnitude(deltaX);
         } else {
-            stepX = deltaX * FIXED_ONE / std::llabs(deltaY);
+            stepX = deltaX * FIXED_ONE / magnitude(deltaY);
             stepY = deltaY < 0 ? -FIXED_ONE : FIXED_ONE;
         }
     }
@@ -105,13 +104,16 @@ public:
 
     // The cell of the line's next point, on the map or off it, not counted toward the line's
     // length: for walking the offsets of a line from an origin at (0, 0).
-    position nextAnywhere() {
+    constexpr position nextAnywhere() {
         pointX += stepX;
         pointY += stepY;
         return {(int16_t)(pointX >> 16), (int16_t)(pointY >> 16)};
     }
 
 private:
+    // |value|, also while the compiler works out the tables below.
+    static constexpr int64_t magnitude(int64_t value) { return value < 0 ? -value : value; }
+
     // floor((FIXED_ONE / 2 + step) / FIXED_ONE) for step = delta * FIXED_ONE / larger truncated,
     // |delta| <= larger: 1 when step >= FIXED_ONE / 2, -1 when step < -FIXED_ONE / 2, else 0.
     // A truncated quotient reaches a whole number n exactly when the quotient itself does
@@ -598,67 +600,98 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 // The cells that the first LINE_REACH_STEPS cells of the lines toward one near target cross, as
-// offsets from the origin, each once, ordered by the step at which some line first crosses them,
-// with the number of them that lines cross within each number of steps.
+// offsets from the origin, each once, ordered by the step at which some line first crosses them
+// (in column and row order within a step), with the number of them that lines cross within each
+// number of steps. The compiler works the table out.
 namespace {
+static_assert(LINE_REACH_STEPS <= MAX_LINE_CELLS, "no line is cut short within the reach");
+constexpr int REACH_SPAN = 2 * LINE_REACH_TARGETS + 1;
+
+// The first step at which some line toward the target at (dx, dy) crosses each cell of the square
+// the lines span, 0 for none. A line's cells lie at the same offsets from every origin (the
+// origin's corner is a whole number of cells), so the lines are walked from (0, 0) without
+// regard to the map.
+struct firstStepSquare {
+    int8_t step[LINE_REACH_SIDE][LINE_REACH_SIDE] = {};
+    int count = 0; // the cells crossed
+};
+
+constexpr firstStepSquare firstStepsToward(int dx, int dy) {
+    firstStepSquare square;
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
+        for (int step = 1; step <= LINE_REACH_STEPS; step++) {
+            const position cell = walker.nextAnywhere();
+            int8_t &first = square.step[cell.x + LINE_REACH_STEPS][cell.y + LINE_REACH_STEPS];
+            if (first == 0) {
+                square.count++;
+                first = (int8_t)step;
+            } else if (step < first) {
+                first = (int8_t)step;
+            }
+        }
+    }
+    return square;
+}
+
+constexpr int mostCellsCrossed() {
+    int most = 0;
+    for (int dx = -LINE_REACH_TARGETS; dx <= LINE_REACH_TARGETS; dx++) {
+        for (int dy = -LINE_REACH_TARGETS; dy <= LINE_REACH_TARGETS; dy++) {
+            if (dx != 0 || dy != 0) {
+                most = std::max(most, firstStepsToward(dx, dy).count);
+            }
+        }
+    }
+    return most;
+}
+constexpr int MOST_CELLS_CROSSED = mostCellsCrossed();
+
 struct lineReach {
-    std::vector<lineReachOffset> cells;
+    lineReachOffset cells[MOST_CELLS_CROSSED] = {};
     int16_t within[LINE_REACH_STEPS + 1] = {};
 };
-constexpr int REACH_SPAN = 2 * LINE_REACH_TARGETS + 1;
 using reachTable = std::array<lineReach, (size_t)REACH_SPAN * REACH_SPAN>;
 
-// A line's cells lie at the same offsets from every origin (the origin's corner is a whole
-// number of cells), so the lines are walked from (0, 0) without regard to the map.
-reachTable buildReachTable() {
-    static_assert(LINE_REACH_STEPS <= MAX_LINE_CELLS, "no line is cut short within the reach");
-    reachTable table;
+// Each target's cells sorted by their first step by counting, which keeps the column and row
+// order within a step.
+constexpr reachTable buildReachTable() {
+    reachTable table{};
     for (int dx = -LINE_REACH_TARGETS; dx <= LINE_REACH_TARGETS; dx++) {
         for (int dy = -LINE_REACH_TARGETS; dy <= LINE_REACH_TARGETS; dy++) {
             if (dx == 0 && dy == 0) {
                 continue;
             }
-            // The first step at which some line crosses each cell of the square the lines span.
-            constexpr int SIDE = 2 * LINE_REACH_STEPS + 1;
-            int8_t firstStep[SIDE][SIDE] = {};
-            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-                lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
-                for (int step = 1; step <= LINE_REACH_STEPS; step++) {
-                    const position cell = walker.nextAnywhere();
-                    int8_t &first = firstStep[cell.x + LINE_REACH_STEPS][cell.y + LINE_REACH_STEPS];
-                    if (first == 0 || step < first) {
-                        first = (int8_t)step;
-                    }
-                }
-            }
+            const firstStepSquare square = firstStepsToward(dx, dy);
             lineReach &reach =
                 table[(size_t)((dx + LINE_REACH_TARGETS) * REACH_SPAN + dy + LINE_REACH_TARGETS)];
-            for (int x = 0; x < SIDE; x++) {
-                for (int y = 0; y < SIDE; y++) {
-                    if (firstStep[x][y] != 0) {
-                        reach.cells.push_back(
-                            {(int8_t)(x - LINE_REACH_STEPS), (int8_t)(y - LINE_REACH_STEPS)});
-                    }
+            for (int x = 0; x < LINE_REACH_SIDE; x++) {
+                for (int y = 0; y < LINE_REACH_SIDE; y++) {
+                    reach.within[square.step[x][y]]++;
                 }
             }
-            const auto stepOf = [&firstStep](const lineReachOffset &cell) {
-                return firstStep[cell.dx + LINE_REACH_STEPS][cell.dy + LINE_REACH_STEPS];
-            };
-            std::stable_sort(reach.cells.begin(), reach.cells.end(),
-                             [&](const lineReachOffset &a, const lineReachOffset &b) {
-                                 return stepOf(a) < stepOf(b);
-                             });
-            size_t within = 0;
+            reach.within[0] = 0;
             for (int step = 1; step <= LINE_REACH_STEPS; step++) {
-                while (within < reach.cells.size() && stepOf(reach.cells[within]) <= step) {
-                    within++;
+                reach.within[step] = (int16_t)(reach.within[step] + reach.within[step - 1]);
+            }
+            int16_t next[LINE_REACH_STEPS + 1] = {};
+            for (int step = 1; step <= LINE_REACH_STEPS; step++) {
+                next[step] = reach.within[step - 1];
+            }
+            for (int x = 0; x < LINE_REACH_SIDE; x++) {
+                for (int y = 0; y < LINE_REACH_SIDE; y++) {
+                    const int step = square.step[x][y];
+                    if (step != 0) {
+                        reach.cells[next[step]++] = {(int8_t)(x - LINE_REACH_STEPS),
+                                                     (int8_t)(y - LINE_REACH_STEPS)};
+                    }
                 }
-                reach.within[step] = (int16_t)within;
             }
         }
     }
     return table;
 }
+constexpr reachTable REACH_TABLE = buildReachTable();
 } // namespace
 
 int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOffset **offsets) {
@@ -666,10 +699,9 @@ int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOff
         std::abs(dx) > LINE_REACH_TARGETS || std::abs(dy) > LINE_REACH_TARGETS) {
         return -1;
     }
-    static const reachTable table = buildReachTable();
     const lineReach &reach =
-        table[(size_t)((dx + LINE_REACH_TARGETS) * REACH_SPAN + dy + LINE_REACH_TARGETS)];
-    *offsets = reach.cells.data();
+        REACH_TABLE[(size_t)((dx + LINE_REACH_TARGETS) * REACH_SPAN + dy + LINE_REACH_TARGETS)];
+    *offsets = reach.cells;
     return maxDistance < 1 ? 0 : reach.within[maxDistance];
 }
 

@@ -192,21 +192,10 @@ public:
             return;
         }
         reachable = 0;
-        const int minX = std::max(0, origin.x - maxDistance);
-        const int maxX = std::min(MAP_WIDTH - 1, origin.x + maxDistance);
-        const int minY = std::max(0, origin.y - maxDistance);
-        const int maxY = std::min(MAP_HEIGHT - 1, origin.y + maxDistance);
-        for (int x = minX; x <= maxX; x++) {
-            const int16_t *preferences = preferenceMap[x];
-            const uint64_t *targets = (*crossings)[x - origin.x + LINE_REACH_STEPS];
-            for (int y = minY; y <= maxY; y++) {
-                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS];
-                if ((crossingTargets & ~reachable) &&
-                    betterPreference(preferences[y], best, uphill) &&
-                    !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
-                    reachable |= crossingTargets;
-                }
-            }
+        if (uphill) {
+            markBetter<true>(best);
+        } else {
+            markBetter<false>(best);
         }
     }
 
@@ -215,6 +204,35 @@ public:
     bool mayLandToward(int16_t n) const { return !crossings || (reachable >> n & 1); }
 
 private:
+    static constexpr uint64_t EVERY_TARGET = ((uint64_t)1 << PERIMETER_CELLS) - 1;
+
+    // The cells are tested by preference first, which few pass, and the scan ends once every
+    // target is kept: the targets kept are those of all the cells that pass, in any order.
+    template <bool UPHILL>
+    void markBetter(int16_t best) {
+        const int minX = std::max(0, origin.x - maxDistance);
+        const int maxX = std::min(MAP_WIDTH - 1, origin.x + maxDistance);
+        const int minY = std::max(0, origin.y - maxDistance);
+        const int maxY = std::min(MAP_HEIGHT - 1, origin.y + maxDistance);
+        for (int x = minX; x <= maxX; x++) {
+            const int16_t *preferences = preferenceMap[x];
+            const uint64_t *targets = (*crossings)[x - origin.x + LINE_REACH_STEPS];
+            for (int y = minY; y <= maxY; y++) {
+                if (!betterPreference(preferences[y], best, UPHILL)) {
+                    continue;
+                }
+                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS];
+                if ((crossingTargets & ~reachable) &&
+                    !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+                    reachable |= crossingTargets;
+                    if (reachable == EVERY_TARGET) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+
     const position origin;
     const int16_t maxDistance;
     const grid preferenceMap;
