@@ -184,6 +184,9 @@ public:
         return {(int16_t)(origin.x + near[aim][0]), (int16_t)(origin.y + near[aim][1])};
     }
 
+    // The aim points whose lines enter the cell first, as bits.
+    uint32_t aimsEntering(position cell) const;
+
 private:
     const position origin;
     const position target;
@@ -226,6 +229,37 @@ static const std::array<firstCellGroups, NEAR_OFFSETS> NEAR_GROUPS = [] {
     return groups;
 }();
 
+// The kept groups for a near target, else null.
+static const firstCellGroups *nearGroups(position origin, position target) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    if (dx < -FIRST_CELL_REACH || dx > FIRST_CELL_REACH || dy < -FIRST_CELL_REACH ||
+        dy > FIRST_CELL_REACH) {
+        return nullptr;
+    }
+    return &NEAR_GROUPS[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy +
+                                 FIRST_CELL_REACH)];
+}
+
+uint32_t firstCellFinder::aimsEntering(position cell) const {
+    if (const firstCellGroups *groups = nearGroups(origin, target)) {
+        const position offset = {(int16_t)(cell.x - origin.x), (int16_t)(cell.y - origin.y)};
+        for (int group = 0; group < groups->count; group++) {
+            if (groups->cell[group] == offset) {
+                return groups->aims[group];
+            }
+        }
+        return 0;
+    }
+    uint32_t aims = 0;
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        if ((*this)(aim) == cell) {
+            aims |= 1u << aim;
+        }
+    }
+    return aims;
+}
+
 // Whether the target is a neighbour of the origin on the map that every aim point's line enters
 // first: then every line of getLineCoordinates begins with the target, whichever aim it takes.
 static bool everyLineStartsOnTarget(position origin, position target) {
@@ -235,28 +269,19 @@ static bool everyLineStartsOnTarget(position origin, position target) {
         !coordinatesAreInMap(target.x, target.y)) {
         return false;
     }
-    const firstCellGroups &groups =
-        NEAR_GROUPS[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH)];
+    const firstCellGroups &groups = *nearGroups(origin, target);
     return groups.count == 1 && groups.cell[0].x == dx && groups.cell[0].y == dy;
 }
 
-// The groups of aim points by first cell from the origin toward the target.
-static void groupAimsByFirstCell(position origin, position target, firstCellGroups *groups) {
-    const int dx = target.x - origin.x;
-    const int dy = target.y - origin.y;
-    if (dx >= -FIRST_CELL_REACH && dx <= FIRST_CELL_REACH && dy >= -FIRST_CELL_REACH &&
-        dy <= FIRST_CELL_REACH) {
-        *groups = NEAR_GROUPS[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy +
-                                       FIRST_CELL_REACH)];
-        for (int group = 0; group < groups->count; group++) {
-            groups->cell[group] = {(int16_t)(origin.x + groups->cell[group].x),
-                                   (int16_t)(origin.y + groups->cell[group].y)};
-        }
-        return;
-    }
+// The groups of aim points by first cell from the origin toward a target that is not near it, the
+// cells as offsets from the origin, as the kept groups of near targets hold them.
+static firstCellGroups farGroups(position origin, position target) {
+    firstCellGroups groups;
     for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-        groups->add(lineWalker::firstCell(origin, target, aim), aim);
+        const position first = lineWalker::firstCell(origin, target, aim);
+        groups.add({(int16_t)(first.x - origin.x), (int16_t)(first.y - origin.y)}, aim);
     }
+    return groups;
 }
 
 static int16_t drawLine(position *path, position origin, position target, int aimIndex) {
@@ -270,38 +295,31 @@ static int16_t drawLine(position *path, position origin, position target, int ai
     return count;
 }
 
-// The creature at the cell that the caster can make out: present, not submerged, not hidden.
-static const creature *visibleCreatureAt(position cell, const creature *caster) {
-    const creature *monst = monsterAtLoc(cell.x, cell.y);
-    if (!monst || (monst->bookkeepingFlags & MARK_SUBMERGED) || monsterIsHidden(monst, caster)) {
-        return nullptr;
-    }
-    return monst;
-}
-
 // The creature standing at a line's origin, whose eyes judge what the line meets.
 static const creature *casterAt(position origin) {
     return coordinatesAreInMap(origin.x, origin.y) ? monsterAtLoc(origin.x, origin.y) : nullptr;
 }
 
-// The creatures that the caster can make out on the cells its lines cross, each looked up once
-// while the aim points are weighed: nothing moves meanwhile. Cells past the first few are looked
-// up every time.
+// The creatures that the caster standing at the lines' origin can make out on the cells its lines
+// cross (present, not submerged, not hidden), each looked up once while the lines are weighed:
+// nothing moves meanwhile. Cells past the first few are looked up every time. The caster is
+// looked up the first time it is asked for: monsterIsHidden hides from nobody a creature that is
+// neither dormant, invisible nor submerged.
 namespace {
 class creaturesOnLines {
 public:
-    explicit creaturesOnLines(const creature *caster) : caster(caster) {}
+    explicit creaturesOnLines(position origin) : origin(origin) {}
 
     const creature *at(position cell) {
         if (!(pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
-            return nullptr; // no one there, as visibleCreatureAt would find
+            return nullptr; // no one there
         }
         for (int i = 0; i < count; i++) {
             if (cells[i] == cell) {
                 return found[i];
             }
         }
-        const creature *monst = visibleCreatureAt(cell, caster);
+        const creature *monst = visibleAt(cell);
         if (count < CAPACITY) {
             cells[count] = cell;
             found[count++] = monst;
@@ -309,10 +327,31 @@ public:
         return monst;
     }
 
-    const creature *const caster;
+    const creature *caster() {
+        if (!casterKnown) {
+            casterFound = casterAt(origin);
+            casterKnown = true;
+        }
+        return casterFound;
+    }
 
 private:
+    const creature *visibleAt(position cell) {
+        const creature *monst = monsterAtLoc(cell.x, cell.y);
+        if (!monst || (monst->bookkeepingFlags & MARK_SUBMERGED)) {
+            return nullptr;
+        }
+        if (((monst->bookkeepingFlags & MARK_DORMANT) || monst->status[STATUS_INVISIBLE]) &&
+            monsterIsHidden(monst, caster())) {
+            return nullptr;
+        }
+        return monst;
+    }
+
     static constexpr int CAPACITY = 16;
+    const position origin;
+    const creature *casterFound = nullptr;
+    bool casterKnown = false;
     position cells[CAPACITY];
     const creature *found[CAPACITY];
     int count = 0;
@@ -326,7 +365,6 @@ private:
 // ended there short of the target.
 static int32_t scoreLine(lineWalker &walker, position cell, position origin, position target,
                          const bolt *theBolt, creaturesOnLines &creatures, bool *endsOnFirstCell) {
-    const creature *caster = creatures.caster;
     const uint32_t flags = theBolt->flags;
     const bool atEnemies = flags & BOLT_AT_ENEMIES;
     const bool benefits = flags & BOLT_BENEFITS_TARGET;
@@ -342,8 +380,9 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
         score += 2;
         const creature *monst = creatures.at(cell);
         // Asked only of bolts that care which side a creature is on.
-        const bool isEnemy = atEnemies && monst && caster && monstersAreEnemies(caster, monst);
-        const bool isTeammate = benefits && monst && caster && monstersAreTeammates(caster, monst);
+        const creature *caster = monst && (atEnemies || benefits) ? creatures.caster() : nullptr;
+        const bool isEnemy = atEnemies && caster && monstersAreEnemies(caster, monst);
+        const bool isTeammate = benefits && caster && monstersAreTeammates(caster, monst);
         if (cell == target) {
             if ((!atEnemies && !benefits) || (atEnemies && isEnemy) || (benefits && isTeammate)) {
                 score += passedUndiscovered ? 2500 : 5000;
@@ -405,28 +444,22 @@ static int32_t unbeatableScore(position origin, position target, const bolt *the
     return 2 * steps + 5000;
 }
 
-// The aim point of bestAimPoint for the caster standing at the origin. A line's score depends
-// only on the cells it walks, so a line that ends on its first cell short of the target scores
-// what every other line through that cell scores: such later lines only tie with it and are not
-// walked.
-static int bestAimPointOf(const creature *caster, position origin, position target,
+// The aim point of bestAimPoint, weighing the creatures on the lines as the caster standing at the
+// origin sees them. A line's score depends only on the cells it walks, so a line that ends on its
+// first cell short of the target scores what every other line through that cell scores: such
+// later lines only tie with it and are not walked.
+static int bestAimPointOf(creaturesOnLines &creatures, position origin, position target,
                           const bolt *theBolt, bool tryEveryAim) {
-    creaturesOnLines creatures(caster);
     int bestAim = 0;
     int32_t bestScore = 0;
-    position endingFirstCells[AIM_POINT_COUNT];
-    int endingCount = 0;
     // Ties keep the earlier aim point, so a centre line with the most any line can score wins.
     const int32_t unbeatable = tryEveryAim ? -1 : unbeatableScore(origin, target, theBolt);
     const firstCellFinder firstCell(origin, target);
-    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-        if (!tryEveryAim && endingCount > 0) {
-            const position first = firstCell(aim);
-            if (std::find(endingFirstCells, endingFirstCells + endingCount, first) !=
-                endingFirstCells + endingCount) {
-                continue;
-            }
-        }
+    // The aim points left to weigh, in order: bit i is aim point i.
+    uint32_t aims = (1u << AIM_POINT_COUNT) - 1;
+    while (aims != 0) {
+        const int aim = std::countr_zero(aims);
+        aims &= aims - 1;
         lineWalker walker(origin, target, aim);
         position first;
         if (!walker.next(&first)) {
@@ -435,8 +468,8 @@ static int bestAimPointOf(const creature *caster, position origin, position targ
         bool endsOnFirstCell = false;
         const int32_t score =
             scoreLine(walker, first, origin, target, theBolt, creatures, &endsOnFirstCell);
-        if (endsOnFirstCell) {
-            endingFirstCells[endingCount++] = first;
+        if (endsOnFirstCell && !tryEveryAim) {
+            aims &= ~firstCell.aimsEntering(first);
         }
         if (score > bestScore) {
             bestScore = score;
@@ -464,24 +497,26 @@ bool firstLineCellsAgree(position origin, position target) {
 }
 
 int bestAimPoint(position origin, position target, const bolt *theBolt, bool tryEveryAim) {
-    return bestAimPointOf(casterAt(origin), origin, target, theBolt, tryEveryAim);
+    creaturesOnLines creatures(origin);
+    return bestAimPointOf(creatures, origin, target, theBolt, tryEveryAim);
 }
 
-// The line of getLineCoordinates for the caster standing at the origin.
-static int16_t lineCoordinatesOf(const creature *caster, position *path, position originLoc,
-                                 position targetLoc, const bolt *theBolt) {
-    if (originLoc == targetLoc) {
-        path[0] = NO_POSITION;
+// The aim point of getLineCoordinates and its kin: the centre without a bolt.
+static int aimPointFor(position originLoc, position targetLoc, const bolt *theBolt) {
+    if (!theBolt) {
         return 0;
     }
-    const int bestAim = theBolt ? bestAimPointOf(caster, originLoc, targetLoc, theBolt, false) : 0;
-    return drawLine(path, originLoc, targetLoc, bestAim);
+    creaturesOnLines creatures(originLoc);
+    return bestAimPointOf(creatures, originLoc, targetLoc, theBolt, false);
 }
 
 int16_t getLineCoordinates(position *path, position originLoc, position targetLoc,
                            const bolt *theBolt) {
-    return lineCoordinatesOf(theBolt ? casterAt(originLoc) : nullptr, path, originLoc, targetLoc,
-                             theBolt);
+    if (originLoc == targetLoc) {
+        path[0] = NO_POSITION;
+        return 0;
+    }
+    return drawLine(path, originLoc, targetLoc, aimPointFor(originLoc, targetLoc, theBolt));
 }
 
 int16_t getLineCoordinatesToTarget(position *path, position originLoc, position targetLoc,
@@ -496,9 +531,7 @@ int16_t getLineCoordinatesToTarget(position *path, position originLoc, position 
         path[1] = NO_POSITION;
         return 1;
     }
-    const int aim =
-        theBolt ? bestAimPointOf(casterAt(originLoc), originLoc, targetLoc, theBolt, false) : 0;
-    lineWalker walker(originLoc, targetLoc, aim);
+    lineWalker walker(originLoc, targetLoc, aimPointFor(originLoc, targetLoc, theBolt));
     int16_t count = 0;
     position cell;
     while (walker.next(&cell)) {
@@ -509,6 +542,14 @@ int16_t getLineCoordinatesToTarget(position *path, position originLoc, position 
     }
     path[count] = NO_POSITION;
     return count;
+}
+
+// Whether the cell stops a line that neither pierces creatures nor tunnels, as getImpactLoc and
+// scoreLine judge it: a creature the caster can make out, or ground that blocks movement or
+// vision.
+static bool stopsPlainLine(position cell, creaturesOnLines &creatures) {
+    return creatures.at(cell) ||
+           cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
 }
 
 void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, int16_t maxDistance,
@@ -522,8 +563,8 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
         return;
     }
     // The line of getLineCoordinates, walked only as far as the projectile flies.
-    const creature *caster = casterAt(originLoc);
-    const int aim = theBolt ? bestAimPointOf(caster, originLoc, targetLoc, theBolt, false) : 0;
+    creaturesOnLines creatures(originLoc);
+    const int aim = theBolt ? bestAimPointOf(creatures, originLoc, targetLoc, theBolt, false) : 0;
     lineWalker walker(originLoc, targetLoc, aim);
     position last = originLoc; // the last cell flown over, or the origin
     position cell;
@@ -533,8 +574,7 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
             *returnLoc = returnLastEmptySpace ? last : NO_POSITION;
             return;
         }
-        if (visibleCreatureAt(cell, caster) ||
-            cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
+        if (stopsPlainLine(cell, creatures)) {
             *returnLoc = returnLastEmptySpace ? last : cell;
             return;
         }
@@ -543,39 +583,13 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
     *returnLoc = last; // the range's last cell
 }
 
-// Whether the cell stops a line that neither pierces creatures nor tunnels, as getImpactLoc and
-// scoreLine judge it: a creature the caster can make out, or ground that blocks movement or
-// vision.
-static bool stopsPlainLine(position cell, creaturesOnLines &creatures) {
-    return creatures.at(cell) ||
-           cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
-}
-
-// The projectile of getImpactLoc with the plain bolt stops at the target exactly when the target
-// stops it and the chosen line reaches it over cells that do not. Away from the player's cell
-// every line that reaches the target that way scores the same 5000 and more, beating every other
-// line, so one is chosen exactly when one exists; the search asks only that, stops at the first
-// such line, and passes over lines whose first cell already stops them. The player's own lines
-// weigh undiscovered ground, and lines from or to cells off the map or onto their own origin
-// are judged by getImpactLoc itself.
-bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    const position origin = {x1, y1};
-    const position target = {x2, y2};
-    if (origin == target || origin == player.location || !coordinatesAreInMap(x1, y1) ||
-        !coordinatesAreInMap(x2, y2)) {
-        position impact = NO_POSITION;
-        getImpactLoc(&impact, origin, target, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
-        return impact == target;
-    }
-    creaturesOnLines creatures(casterAt(origin));
-    if (!stopsPlainLine(target, creatures)) {
-        return false; // the projectile flies on past the target
-    }
-    // The aim points whose lines share a first cell that stops them are passed over together.
-    firstCellGroups groups;
-    groupAimsByFirstCell(origin, target, &groups);
+// Whether some line of openPathBetween reaches the target over cells that do not stop it. The aim
+// points whose lines share a first cell that stops them are passed over together.
+static bool anyGroupReaches(position origin, position target, const firstCellGroups &groups,
+                            creaturesOnLines &creatures) {
     for (int group = 0; group < groups.count; group++) {
-        const position first = groups.cell[group];
+        const position first = {(int16_t)(origin.x + groups.cell[group].x),
+                                (int16_t)(origin.y + groups.cell[group].y)};
         if (first == target) {
             return true;
         }
@@ -597,6 +611,31 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         }
     }
     return false;
+}
+
+// The projectile of getImpactLoc with the plain bolt stops at the target exactly when the target
+// stops it and the chosen line reaches it over cells that do not. Away from the player's cell
+// every line that reaches the target that way scores the same 5000 and more, beating every other
+// line, so one is chosen exactly when one exists; the search asks only that, stops at the first
+// such line, and passes over lines whose first cell already stops them. The player's own lines
+// weigh undiscovered ground, and lines from or to cells off the map or onto their own origin
+// are judged by getImpactLoc itself.
+bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const position origin = {x1, y1};
+    const position target = {x2, y2};
+    if (origin == target || origin == player.location || !coordinatesAreInMap(x1, y1) ||
+        !coordinatesAreInMap(x2, y2)) {
+        position impact = NO_POSITION;
+        getImpactLoc(&impact, origin, target, MAP_WIDTH, false, &boltCatalog[BOLT_ROW_NONE]);
+        return impact == target;
+    }
+    creaturesOnLines creatures(origin);
+    if (!stopsPlainLine(target, creatures)) {
+        return false; // the projectile flies on past the target
+    }
+    const firstCellGroups *near = nearGroups(origin, target);
+    return near ? anyGroupReaches(origin, target, *near, creatures)
+                : anyGroupReaches(origin, target, farGroups(origin, target), creatures);
 }
 
 // The cells that the first LINE_REACH_STEPS cells of the lines toward one near target cross, as

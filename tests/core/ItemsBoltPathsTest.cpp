@@ -241,7 +241,8 @@ TEST_F(BoltPathsTest, TheFirstCellOfALineFoundWithoutWalkingIsTheWalksOwn) {
 // Lays random ground over the map (floor with walls, statues, doors, crystal and granite in
 // `density` percent of the cells, some of it flammable, most of it discovered) and places the
 // player and up to 30 monsters of every kind that lines treat apart: allies, captives, the
-// submerged and the invisible. Returns the cells of the creatures, the player's first.
+// submerged, the invisible and the dormant. Returns the cells of the creatures, the player's
+// first.
 template <typename picker>
 std::vector<position> layRandomLineGround(picker &pick, creatureFixture &monsters) {
     const auto pickCell = [&pick]() {
@@ -276,6 +277,7 @@ std::vector<position> layRandomLineGround(picker &pick, creatureFixture &monster
         monst->state = kind == 0 ? STATE_ALLY : STATE_HUNTING;
         monst->bookkeepingFlags |= kind == 1   ? (uint32_t)MARK_CAPTIVE
                                    : kind == 2 ? (uint32_t)MARK_SUBMERGED
+                                   : kind == 4 ? (uint32_t)MARK_DORMANT
                                                : 0u;
         monst->status[STATUS_INVISIBLE] = kind == 3 ? 10 : 0;
         origins.push_back(at);
@@ -291,10 +293,11 @@ position pickNear(picker &pick, position around, int reach) {
 }
 
 // On random maps of walls, statues, doors, crystal, flammable fungus, granite that cannot be
-// dug, ground the player has not seen and creatures of every allegiance, some submerged or
-// invisible, the search that ends at a line no other can beat and passes over lines through a
-// first cell where an earlier line ended keeps the aim point that scoring every line finds, for
-// every kind of bolt, from the player and from monsters, toward cells on and off the map.
+// dug, ground the player has not seen and creatures of every allegiance, some submerged,
+// invisible or dormant, the search that ends at a line no other can beat and passes over lines
+// through a first cell where an earlier line ended keeps the aim point that scoring every line
+// finds, for every kind of bolt, from the player and from monsters, toward cells on and off the
+// map.
 TEST_F(BoltPathsTest, TheSearchEndingAtAnUnbeatableLineKeepsTheBestAimPoint) {
     std::mt19937 random(20261227);
     const auto pick = [&random](int low, int high) {
