@@ -352,11 +352,13 @@ bool summonMinions(creature *summoner) {
 }
 
 // Which targets a caster's bolts other than blinking can suit at all, by what
-// specificallyValidBoltTarget asks first: a bolt that benefits its target suits no enemy, one that
-// is cast at enemies suits only enemies, and one that is both suits nobody.
+// specificallyValidBoltTarget asks first: a bolt that benefits its target suits only teammates
+// that are not enemies, one that is cast at enemies suits only enemies, and one that is both suits
+// nobody.
 struct boltTargetSides {
-    bool anyone = false;     // some such bolt may suit some target
-    bool enemiesOnly = true; // every such bolt suits enemies only
+    bool anyone = false;       // some such bolt may suit some target
+    bool enemiesOnly = true;   // every such bolt suits enemies only
+    bool teammatesOnly = true; // every such bolt suits teammates only
 };
 
 static boltTargetSides boltTargetSidesOf(const creature *monst) {
@@ -370,16 +372,19 @@ static boltTargetSides boltTargetSidesOf(const creature *monst) {
         }
         sides.anyone = true;
         sides.enemiesOnly = sides.enemiesOnly && atEnemies;
+        sides.teammatesOnly = sides.teammatesOnly && benefits;
     }
     return sides;
 }
 
 // Whether any bolt but blinking suits the target, asked before its line of fire is traced: both
 // tests only look, so asking the cheap one first answers the same. A caster whose bolts are all
-// cast at enemies passes over any other target at once.
+// cast at enemies passes over any other target at once, and one whose bolts all benefit their
+// targets any target but its teammates.
 static bool anyBoltSuits(const creature *monst, const creature *target,
                          const boltTargetSides &sides) {
-    if (sides.enemiesOnly && !monstersAreEnemies(monst, target)) {
+    if ((sides.enemiesOnly && !monstersAreEnemies(monst, target)) ||
+        (sides.teammatesOnly && !monstersAreTeammates(monst, target))) {
         return false;
     }
     for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
@@ -392,31 +397,35 @@ static bool anyBoltSuits(const creature *monst, const creature *target,
     return false;
 }
 
+// Casts at the target the first bolt but blinking that suits it and wins its draw (none for a kind
+// that always uses its abilities); false if none does.
+static bool castFirstSuitingBolt(creature *monst, creature *target) {
+    for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
+        const int16_t boltIndex = (int16_t)monst->typeData.bolts[i];
+        if (boltCatalog[boltIndex].effect == BOLT_EFFECT_BLINKING) {
+            continue;
+        }
+        if (specificallyValidBoltTarget(monst, target, boltIndex) &&
+            ((monst->typeData.behaviorFlags & BEHAVIOR_ALWAYS_USES_ABILITY) ||
+             rand_percent(SPELL_CHANCE))) {
+            monsterCastSpell(monst, target, boltIndex);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The player is always the first target weighed; each bolt that suits a target costs one draw
-// (none for a kind that always uses its abilities) until one is cast. A caster whose bolts suit
-// nobody weighs no target, since weighing one only looks.
+// until one is cast. A caster whose bolts suit nobody weighs no target, since weighing one only
+// looks.
 bool monstUseBolt(creature *monst) {
     const boltTargetSides sides = boltTargetSidesOf(monst);
     if (!sides.anyone) {
         return false;
     }
     return anyCreature([monst, &sides](creature *target) {
-        if (!anyBoltSuits(monst, target, sides) || !generallyValidBoltTarget(monst, target)) {
-            return false;
-        }
-        for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
-            const int16_t boltIndex = (int16_t)monst->typeData.bolts[i];
-            if (boltCatalog[boltIndex].effect == BOLT_EFFECT_BLINKING) {
-                continue;
-            }
-            if (specificallyValidBoltTarget(monst, target, boltIndex) &&
-                ((monst->typeData.behaviorFlags & BEHAVIOR_ALWAYS_USES_ABILITY) ||
-                 rand_percent(SPELL_CHANCE))) {
-                monsterCastSpell(monst, target, boltIndex);
-                return true;
-            }
-        }
-        return false;
+        return anyBoltSuits(monst, target, sides) && generallyValidBoltTarget(monst, target) &&
+               castFirstSuitingBolt(monst, target);
     });
 }
 
@@ -556,11 +565,11 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
     betterLandings landings(origin, maxDistance, preferenceMap, blinkUphill);
     landings.mark(best);
     for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
-        const position offset = perimeterCoords(n);
-        const position target = {(int16_t)(origin.x + offset.x), (int16_t)(origin.y + offset.y)};
         if (!landings.mayLandToward(n)) {
             continue; // the blink below could only land where the test after it fails
         }
+        const position offset = perimeterCoords(n);
+        const position target = {(int16_t)(origin.x + offset.x), (int16_t)(origin.y + offset.y)};
         position impact = NO_POSITION;
         getImpactLoc(&impact, origin, target, maxDistance, true, &boltCatalog[BOLT_ROW_BLINKING]);
         if (!coordinatesAreInMap(impact.x, impact.y) ||

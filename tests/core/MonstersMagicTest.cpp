@@ -539,16 +539,19 @@ TEST_F(MonsterMagicTest, WhichBoltSuitsWhichTarget) {
     }
 }
 
-// A caster whose bolts are all cast at enemies weighs no other creature: no bolt cast at enemies
-// suits a creature that is not one, and none that is also for the target's good suits anyone.
-// Every bolt row, at friends, strangers, allies of the player, the player and a discordant friend.
-TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreature) {
+// A caster whose bolts are all cast at enemies weighs no other creature, and one whose bolts all
+// benefit their targets weighs only its teammates: no bolt cast at enemies suits a creature that
+// is not one, no bolt for the target's good suits an enemy or a creature that is no teammate, and
+// none that is both suits anyone. Every bolt row, at friends, strangers, allies of the player, the
+// player and a discordant friend.
+TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreatureAndOneThatBenefitsOnlyFriends) {
     int enemiesSuited = 0;
+    int teammatesSuited = 0;
     for (int16_t row = 1; row < NUMBER_BOLT_KINDS; row++) {
         const uint32_t flags = boltCatalog[row].flags;
         const bool atEnemies = flags & BOLT_AT_ENEMIES;
         const bool benefits = flags & BOLT_BENEFITS_TARGET;
-        if (!atEnemies) {
+        if (!atEnemies && !benefits) {
             continue;
         }
         magicFixture level;
@@ -556,8 +559,11 @@ TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreature) {
         creature *friendOf = level.add(12, 10, PLAIN);
         friendOf->leader = caster;
         friendOf->bookkeepingFlags |= MARK_FOLLOWER;
+        friendOf->state = STATE_HUNTING;
         friendOf->health = 5;
         creature *stranger = level.add(10, 14, MONSTER_GOBLIN);
+        stranger->state = STATE_HUNTING;
+        stranger->health = 5;
         creature *ally = level.addAlly(14, 12, PLAIN);
         creature *discordant = level.add(8, 10, PLAIN);
         discordant->leader = caster;
@@ -565,15 +571,19 @@ TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreature) {
         discordant->status[STATUS_DISCORDANT] = 5;
         for (creature *target : {friendOf, stranger, ally, &player, discordant}) {
             const bool valid = specificallyValidBoltTarget(caster, target, row);
-            if (benefits || !monstersAreEnemies(caster, target)) {
+            const bool enemies = monstersAreEnemies(caster, target);
+            const bool teammates = monstersAreTeammates(caster, target);
+            if ((atEnemies && benefits) || (atEnemies && !enemies) ||
+                (benefits && (enemies || !teammates))) {
                 EXPECT_FALSE(valid)
                     << boltCatalog[row].name << " at a creature of kind " << target->typeData.id;
             } else {
-                enemiesSuited += valid;
+                (atEnemies ? enemiesSuited : teammatesSuited) += valid;
             }
         }
     }
     EXPECT_GT(enemiesSuited, 10) << "enemies were suited";
+    EXPECT_GT(teammatesSuited, 2) << "friends were suited";
 }
 
 // Negation strips what magic gives an enemy. The row is aimed at enemies only, so a friend is no
