@@ -327,6 +327,14 @@ public:
         return monst;
     }
 
+    // The same, not kept, for a cell that no other line of the search crosses.
+    const creature *atCellCrossedOnce(position cell) {
+        if (!(pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+            return nullptr;
+        }
+        return visibleAt(cell);
+    }
+
     const creature *caster() {
         if (!casterKnown) {
             casterFound = casterAt(origin);
@@ -546,9 +554,11 @@ int16_t getLineCoordinatesToTarget(position *path, position originLoc, position 
 
 // Whether the cell stops a line that neither pierces creatures nor tunnels, as getImpactLoc and
 // scoreLine judge it: a creature the caster can make out, or ground that blocks movement or
-// vision.
-static bool stopsPlainLine(position cell, creaturesOnLines &creatures) {
-    return creatures.at(cell) ||
+// vision. With crossedAgain false the creature found is not kept, for a cell that no other line
+// of the search crosses.
+[[gnu::always_inline]] static inline bool stopsPlainLine(position cell, creaturesOnLines &creatures,
+                                                         bool crossedAgain) {
+    return (crossedAgain ? creatures.at(cell) : creatures.atCellCrossedOnce(cell)) ||
            cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
 }
 
@@ -574,7 +584,7 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
             *returnLoc = returnLastEmptySpace ? last : NO_POSITION;
             return;
         }
-        if (stopsPlainLine(cell, creatures)) {
+        if (stopsPlainLine(cell, creatures, true)) {
             *returnLoc = returnLastEmptySpace ? last : cell;
             return;
         }
@@ -584,7 +594,8 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
 }
 
 // Whether some line of openPathBetween reaches the target over cells that do not stop it. The aim
-// points whose lines share a first cell that stops them are passed over together.
+// points whose lines share a first cell that stops them are passed over together. A line's first
+// cell lies beside the origin, where no later cell of any line does.
 static bool anyGroupReaches(position origin, position target, const firstCellGroups &groups,
                             creaturesOnLines &creatures) {
     for (int group = 0; group < groups.count; group++) {
@@ -593,7 +604,7 @@ static bool anyGroupReaches(position origin, position target, const firstCellGro
         if (first == target) {
             return true;
         }
-        if (!coordinatesAreInMap(first.x, first.y) || stopsPlainLine(first, creatures)) {
+        if (!coordinatesAreInMap(first.x, first.y) || stopsPlainLine(first, creatures, false)) {
             continue; // an empty line, or lines that end on their first cell
         }
         for (uint32_t aims = groups.aims[group]; aims != 0; aims &= aims - 1) {
@@ -604,7 +615,7 @@ static bool anyGroupReaches(position origin, position target, const firstCellGro
                 if (cell == target) {
                     return true;
                 }
-                if (stopsPlainLine(cell, creatures)) {
+                if (stopsPlainLine(cell, creatures, true)) {
                     break;
                 }
             }
@@ -630,7 +641,8 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         return impact == target;
     }
     creaturesOnLines creatures(origin);
-    if (!stopsPlainLine(target, creatures)) {
+    // No line walks on past the target, nor asks again what stands there.
+    if (!stopsPlainLine(target, creatures, false)) {
         return false; // the projectile flies on past the target
     }
     const firstCellGroups *near = nearGroups(origin, target);
