@@ -61,8 +61,13 @@ struct keptCell {
 };
 
 // A kept cell's contribution of one colour component: the component times its multiplier, over
-// 100, truncated.
+// 100, truncated. A component and a multiplier that are not negative, as a light whose component
+// and fade are not negative has, make the same quotient worked out unsigned.
+template <bool unsignedProduct = false>
 static int16_t contributionOf(int32_t component, int16_t multiplier) {
+    if (unsignedProduct) {
+        return (int16_t)((uint32_t)component * (uint32_t)multiplier / 100u);
+    }
     return (int16_t)(component * multiplier / 100);
 }
 
@@ -999,7 +1004,11 @@ private:
         // as it adds its cells.
         const int channel = soleChangedChannel(mask, light);
         if (unsaturated && channel >= 0) {
-            addKeptCells<false, true>(mask, light, channel);
+            if (light.components[channel] >= 0 && mask.fadePercent >= 0) {
+                addKeptCells<false, true, true>(mask, light, channel);
+            } else {
+                addKeptCells<false, true>(mask, light, channel);
+            }
             mask.components[channel] = light.components[channel];
         } else {
             contributionsFor(mask, light);
@@ -1016,8 +1025,9 @@ private:
     // whose cells in front are in view, in the order they are kept. Without saturation when no
     // cell can leave the 16 bits. When recolouring, each cell's contribution to the channel is
     // first worked out for the light's colour, as contributionsFor works it out, walls out of view
-    // included; the caller keeps the channel's colour.
-    template <bool saturate, bool recolour = false>
+    // included; the caller keeps the channel's colour, and says whether its component and the fade
+    // are not negative.
+    template <bool saturate, bool recolour = false, bool unsignedProducts = false>
     static void addKeptCells(keptMask &mask, const drawnLight &light, int channel = 0) {
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
@@ -1025,7 +1035,8 @@ private:
         const int32_t component = light.components[channel];
         const auto recolourCell = [&](keptCell &kept) {
             if (recolour) {
-                kept.contribution[channel] = contributionOf(component, kept.multiplier);
+                kept.contribution[channel] =
+                    contributionOf<unsignedProducts>(component, kept.multiplier);
             }
         };
         const auto addTo = [&](const keptCell &kept) {
@@ -1088,8 +1099,14 @@ private:
                 continue;
             }
             const int32_t component = light.components[k];
-            for (keptCell &kept : mask.cells) {
-                kept.contribution[k] = contributionOf(component, kept.multiplier);
+            if (component >= 0 && mask.fadePercent >= 0) {
+                for (keptCell &kept : mask.cells) {
+                    kept.contribution[k] = contributionOf<true>(component, kept.multiplier);
+                }
+            } else {
+                for (keptCell &kept : mask.cells) {
+                    kept.contribution[k] = contributionOf(component, kept.multiplier);
+                }
             }
             mask.components[k] = light.components[k];
         }
