@@ -91,19 +91,23 @@ enum class stopsRead {
     bytesAndFlags // the cast's bytes for the terrain, and the flags of each cell
 };
 
+// Whether the cell at (x, y), cell x * MAP_HEIGHT + y, stops sight.
 template <stopsRead read>
-inline bool cellStopsSight(const castFrame &cast, int x, int y) {
+inline bool cellStopsSight(const castFrame &cast, int x, int y, int cell) {
     if (read == stopsRead::map) {
         return (terrainFlagsAtLoc(x, y) & cast.forbiddenTerrain) ||
                (pmap[x][y].cellFlags & cast.forbiddenFlags);
     }
-    const bool byByte = (cast.stops[x * MAP_HEIGHT + y] & cast.stopBits) != 0;
+    const bool byByte = (cast.stops[cell] & cast.stopBits) != 0;
     if (read == stopsRead::bytes) {
         return byByte;
     }
-    return byByte || (pmap[x][y].cellFlags & cast.forbiddenFlags);
+    return byByte || ((&pmap[0][0])[cell].cellFlags & cast.forbiddenFlags);
 }
 
+// A column runs along one axis of the map: the rows j of it on the map are one run, and the cell
+// of row j lies a fixed step from the cell of row j - 1. The cells off the map are passed over as
+// if the column held only the rows of the run.
 template <int octant, stopsRead read>
 void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope) {
     constexpr octantFrame f = OCTANT_FRAMES[octant];
@@ -128,18 +132,34 @@ void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope
     }
     const int columnX = cast.xLoc + f.xi * i;
     const int columnY = cast.yLoc + f.yi * i;
-    int x = columnX + f.xj * farRow;
-    int y = columnY + f.yj * farRow;
-    bool lit = !cellOffMap(x, y) && !cellStopsSight<read>(cast, x, y);
+    // The coordinate that the rows leave fixed, the one they move along with its step, and the
+    // rows of the run.
+    constexpr bool alongX = f.xj != 0;
+    constexpr int rowStep = alongX ? f.xj : f.yj;
+    const int fixedCoordinate = alongX ? columnY : columnX;
+    const int movingCoordinate = alongX ? columnX : columnY;
+    if ((unsigned)fixedCoordinate >= (unsigned)(alongX ? MAP_HEIGHT : MAP_WIDTH)) {
+        return;
+    }
+    constexpr int lastOnAxis = (alongX ? MAP_WIDTH : MAP_HEIGHT) - 1;
+    const int32_t firstOnMap = rowStep > 0 ? -movingCoordinate : movingCoordinate - lastOnAxis;
+    const int32_t lastOnMap = rowStep > 0 ? lastOnAxis - movingCoordinate : movingCoordinate;
+    constexpr int cellStep = f.xj * MAP_HEIGHT + f.yj;
+    const int columnCell = columnX * MAP_HEIGHT + columnY;
+    char *grid = &cast.grid[0][0];
 
-    for (int32_t j = farRow; j <= nearRow; j++) {
-        x = columnX + f.xj * j;
-        y = columnY + f.yj * j;
-        if (cellOffMap(x, y)) {
-            continue;
-        }
-        if (!cellStopsSight<read>(cast, x, y)) {
-            cast.grid[x][y] = 1;
+    // The cell of row j; its coordinates are read only from the map.
+    const auto stopsAt = [&](int32_t j, int cell) {
+        return cellStopsSight<read>(cast, columnX + f.xj * j, columnY + f.yj * j, cell);
+    };
+    bool lit = farRow >= firstOnMap && farRow <= lastOnMap &&
+               !stopsAt(farRow, columnCell + cellStep * farRow);
+    const int32_t firstRow = farRow > firstOnMap ? farRow : firstOnMap;
+    const int32_t lastRow = nearRow < lastOnMap ? nearRow : lastOnMap;
+    int cell = columnCell + cellStep * firstRow;
+    for (int32_t j = firstRow; j <= lastRow; j++, cell += cellStep) {
+        if (!stopsAt(j, cell)) {
+            grid[cell] = 1;
             if (!lit) {
                 lit = true;
                 startSlope = ((j * LOS_SLOPE_GRANULARITY - 16384) / (2 * i + 1)) * 2;
@@ -147,14 +167,14 @@ void castColumn(castFrame &cast, int32_t i, int32_t startSlope, int32_t endSlope
             continue;
         }
         if (!cast.cautiousOnWalls) {
-            cast.grid[x][y] = 1;
+            grid[cell] = 1;
         } else {
             // The cell one column nearer the origin and one row nearer the axis.
             const int frontJ = j < 0 ? j + 1 : 0;
             const int frontX = cast.xLoc + f.xi * (i - 1) + f.xj * frontJ;
             const int frontY = cast.yLoc + f.yi * (i - 1) + f.yj * frontJ;
             if (!cellOffMap(frontX, frontY) && (pmap[frontX][frontY].cellFlags & CELL_IN_VIEW)) {
-                cast.grid[x][y] = 1;
+                grid[cell] = 1;
             }
         }
         if (lit) {

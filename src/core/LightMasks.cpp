@@ -27,6 +27,8 @@ constexpr uint32_t CREATURE_MARKS = CELL_HAS_PLAYER | CELL_HAS_MONSTER;
 // The map in squares of 8 by 8 cells, one bit each, to pass over the masks far from a change.
 constexpr int REGION_SIZE = 8;
 constexpr int REGION_COLUMNS = (MAP_WIDTH + REGION_SIZE - 1) / REGION_SIZE;
+constexpr int REGION_COUNT = REGION_COLUMNS * ((MAP_HEIGHT + REGION_SIZE - 1) / REGION_SIZE);
+static_assert(REGION_COUNT <= 64, "a region is a bit of a word");
 
 uint64_t regionBit(int x, int y) {
     return (uint64_t)1 << ((y / REGION_SIZE) * REGION_COLUMNS + x / REGION_SIZE);
@@ -59,8 +61,13 @@ struct keptCell {
 };
 
 // A kept cell's contribution of one colour component: the component times its multiplier, over
-// 100, truncated.
+// 100, truncated. A component and a multiplier that are not negative, as a light whose component
+// and fade are not negative has, make the same quotient worked out unsigned.
+template <bool unsignedProduct = false>
 static int16_t contributionOf(int32_t component, int16_t multiplier) {
+    if (unsignedProduct) {
+        return (int16_t)((uint32_t)component * (uint32_t)multiplier / 100u);
+    }
     return (int16_t)(component * multiplier / 100);
 }
 
@@ -98,7 +105,7 @@ struct keptMask {
     bool live = false;             // in use
     bool filled = false;           // its cells are kept: from the second pass that paints it on
     uint32_t madeInPass = 0;       // the pass that first painted it
-    bool painted = false;          // painted in the current pass
+    uint32_t paintedInPass = 0;    // the pass that last painted it
     bool forSum = false;           // kept for the summed steady glow, and for nothing else
     bool summed = false;           // part of the summed steady glow, for the layer below
     int8_t summedLayer = 0;
@@ -475,34 +482,47 @@ public:
         if (terrainRegions == 0 && creatureRegions == 0) {
             return;
         }
-        for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
-            keptMask &mask = masks[n];
-            if (!mask.live) {
-                continue;
+        // The filled masks of the regions that changed, in the order they are kept: a mask not yet
+        // filled holds nothing that could be stale.
+        static std::vector<uint64_t> near;
+        near.assign(maskWords(), 0);
+        for (uint64_t left = terrainRegions | creatureRegions; left != 0; left &= left - 1) {
+            const std::vector<uint64_t> &inRegion = masksInRegion[std::countr_zero(left)];
+            for (size_t word = 0; word < inRegion.size(); word++) {
+                near[word] |= inRegion[word];
             }
-            // A mask not yet filled holds nothing that could be stale.
-            if (!mask.filled) {
-                continue;
+        }
+        for (size_t word = 0; word < near.size(); word++) {
+            for (uint64_t left = near[word]; left != 0; left &= left - 1) {
+                checkStale((int16_t)(word * 64 + (size_t)std::countr_zero(left)), terrainRegions,
+                           creatureRegions);
             }
-            const bool terrainNear =
-                (mask.regions & terrainRegions) && reaches(mask, terrainChangedRows);
-            const bool creaturesNear = !mask.passesCreatures && (mask.regions & creatureRegions) &&
-                                       reaches(mask, creaturesChangedRows);
-            if (!terrainNear && !creaturesNear) {
-                continue;
-            }
-            const uint8_t kinds = (uint8_t)((terrainNear ? TERRAIN_CHANGED : 0) |
-                                            (creaturesNear ? CREATURES_CHANGED : 0));
-            const maskChange change = changeOf(mask, kinds);
-            if (change == maskChange::walls) {
-                rewall(mask, kinds);
-            } else if (change == maskChange::field && mask.summed) {
-                refill(mask);
-            } else if (change == maskChange::field && likelyPaintedAgain(mask)) {
-                fillMask(mask, squareOf(mask));
-            } else if (change == maskChange::field) {
-                drop(n);
-            }
+        }
+    }
+
+    // Brings a filled mask of a region that changed up to the map: its walls set again, its field
+    // of view filled again, or the mask dropped.
+    void checkStale(int16_t n, uint64_t terrainRegions, uint64_t creatureRegions) {
+        keptMask &mask = masks[n];
+        const bool terrainNear =
+            (mask.regions & terrainRegions) && reaches(mask, terrainChangedRows);
+        const bool creaturesNear = !mask.passesCreatures && (mask.regions & creatureRegions) &&
+                                   reaches(mask, creaturesChangedRows);
+        if (!terrainNear && !creaturesNear) {
+            return;
+        }
+        const uint8_t kinds = (uint8_t)((terrainNear ? TERRAIN_CHANGED : 0) |
+                                        (creaturesNear ? CREATURES_CHANGED : 0));
+        const maskChange change = changeOf(mask, kinds);
+        if (change == maskChange::walls) {
+            rewall(mask, kinds);
+        } else if (change == maskChange::field && mask.summed) {
+            refill(mask);
+        } else if (change == maskChange::field && likelyPaintedAgain(mask)) {
+            // The same origin and radius: the same reach and regions.
+            fillMask(mask, squareOf(mask));
+        } else if (change == maskChange::field) {
+            drop(n);
         }
     }
 
@@ -572,12 +592,13 @@ public:
     void endPass() {
         settleSteadyGlow();
         stopsNoted = false;
-        for (int16_t n = 0; n < (int16_t)masks.size(); n++) {
-            keptMask &mask = masks[n];
-            if (mask.live && !mask.painted && !mask.summed) {
-                drop(n);
+        for (size_t word = 0; word < unsummed.size(); word++) {
+            for (uint64_t left = unsummed[word]; left != 0; left &= left - 1) {
+                const int16_t n = (int16_t)(word * 64 + (size_t)std::countr_zero(left));
+                if (masks[n].paintedInPass != passNumber) {
+                    drop(n);
+                }
             }
-            mask.painted = false;
         }
     }
 
@@ -944,9 +965,13 @@ private:
             unsum(n);
             awaitSum((uint16_t)(mask.x * MAP_HEIGHT + mask.y));
         }
+        if (mask.filled) {
+            indexInRegions(n, false);
+        }
+        markInSet(unsummed, n, false);
         mask.live = false;
         mask.filled = false;
-        mask.painted = false;
+        mask.paintedInPass = 0;
         mask.cells.clear();
         mask.columns.clear();
         freeMasks.push_back(n);
@@ -964,7 +989,7 @@ private:
         }
         keptMask &mask =
             maskFor(light, x, y, theLight->fadePercent, theLight->passesCreatures, !isMinersLight);
-        mask.painted = true;
+        mask.paintedInPass = passNumber;
         if (!ready(mask, light)) {
             paintDrawnLight(light, theLight, x, y, isMinersLight);
             return;
@@ -979,7 +1004,11 @@ private:
         // as it adds its cells.
         const int channel = soleChangedChannel(mask, light);
         if (unsaturated && channel >= 0) {
-            addKeptCells<false, true>(mask, light, channel);
+            if (light.components[channel] >= 0 && mask.fadePercent >= 0) {
+                addKeptCells<false, true, true>(mask, light, channel);
+            } else {
+                addKeptCells<false, true>(mask, light, channel);
+            }
             mask.components[channel] = light.components[channel];
         } else {
             contributionsFor(mask, light);
@@ -996,8 +1025,9 @@ private:
     // whose cells in front are in view, in the order they are kept. Without saturation when no
     // cell can leave the 16 bits. When recolouring, each cell's contribution to the channel is
     // first worked out for the light's colour, as contributionsFor works it out, walls out of view
-    // included; the caller keeps the channel's colour.
-    template <bool saturate, bool recolour = false>
+    // included; the caller keeps the channel's colour, and says whether its component and the fade
+    // are not negative.
+    template <bool saturate, bool recolour = false, bool unsignedProducts = false>
     static void addKeptCells(keptMask &mask, const drawnLight &light, int channel = 0) {
         lightCell *lights = &tmap[0][0];
         mapCell *cells = &pmap[0][0];
@@ -1005,7 +1035,8 @@ private:
         const int32_t component = light.components[channel];
         const auto recolourCell = [&](keptCell &kept) {
             if (recolour) {
-                kept.contribution[channel] = contributionOf(component, kept.multiplier);
+                kept.contribution[channel] =
+                    contributionOf<unsignedProducts>(component, kept.multiplier);
             }
         };
         const auto addTo = [&](const keptCell &kept) {
@@ -1068,8 +1099,14 @@ private:
                 continue;
             }
             const int32_t component = light.components[k];
-            for (keptCell &kept : mask.cells) {
-                kept.contribution[k] = contributionOf(component, kept.multiplier);
+            if (component >= 0 && mask.fadePercent >= 0) {
+                for (keptCell &kept : mask.cells) {
+                    kept.contribution[k] = contributionOf<true>(component, kept.multiplier);
+                }
+            } else {
+                for (keptCell &kept : mask.cells) {
+                    kept.contribution[k] = contributionOf(component, kept.multiplier);
+                }
             }
             mask.components[k] = light.components[k];
         }
@@ -1276,6 +1313,7 @@ private:
         addToSum(mask, -1);
         summedAt[mask.x * MAP_HEIGHT + mask.y][mask.summedLayer] = NO_MASK;
         mask.summed = false;
+        markInSet(unsummed, n, true);
         summedCount--;
     }
 
@@ -1299,13 +1337,14 @@ private:
                 }
                 keptMask &mask =
                     maskFor(light, x, y, source->fadePercent, source->passesCreatures, true, true);
-                mask.painted = true;
+                mask.paintedInPass = passNumber;
                 if (!ready(mask, light)) {
                     waits = true;
                     return;
                 }
                 contributionsFor(mask, light);
                 mask.summed = true;
+                markInSet(unsummed, (int16_t)(&mask - masks.data()), false);
                 mask.summedLayer = (int8_t)layer;
                 summedAt[cell][layer] = (int16_t)(&mask - masks.data());
                 summedCount++;
@@ -1447,6 +1486,7 @@ private:
         mask.cautiousOnWalls = cautiousOnWalls;
         mask.forSum = forSum;
         mask.live = true;
+        markInSet(unsummed, n, true);
         mask.filled = false;
         mask.madeInPass = passNumber;
         mask.nextAtOrigin = head;
@@ -1456,14 +1496,62 @@ private:
 
     // Whether the mask's cells are kept, filling them when the light was painted in an earlier
     // pass.
-    bool ready(keptMask &mask, const drawnLight &light) const {
+    bool ready(keptMask &mask, const drawnLight &light) {
         if (!mask.filled && mask.madeInPass != passNumber) {
             fillMask(mask, light);
             mask.filled = true;
+            indexInRegions((int16_t)(&mask - masks.data()), true);
         }
         return mask.filled;
     }
 
+    // The words of a set of masks, a bit per mask.
+    size_t maskWords() const {
+        return (masks.size() + 63) / 64;
+    }
+
+    // Puts the filled mask in the sets of the regions of its reach, or takes it out.
+    void indexInRegions(int16_t n, bool in) {
+        for (uint64_t left = masks[n].regions; left != 0; left &= left - 1) {
+            markInSet(masksInRegion[std::countr_zero(left)], n, in);
+        }
+    }
+
+    // Puts the mask in a set of a bit per mask, or takes it out.
+    static void markInSet(std::vector<uint64_t> &set, int16_t n, bool in) {
+        const size_t word = (size_t)n / 64;
+        const uint64_t bit = (uint64_t)1 << (n % 64);
+        if (set.size() <= word) {
+            set.resize(word + 1, 0);
+        }
+        set[word] = in ? set[word] | bit : set[word] & ~bit;
+    }
+
+public:
+    // Whether the sets of the regions hold exactly the filled masks whose reach meets each region,
+    // and the set of the masks outside the sum exactly the live masks outside it.
+    bool indexed() const {
+        const auto holdsExactly = [&](const std::vector<uint64_t> &set, auto belongs) {
+            for (size_t n = 0; n < masks.size() || n < set.size() * 64; n++) {
+                const bool held = n / 64 < set.size() && (set[n / 64] >> (n % 64)) & 1;
+                if (held != (n < masks.size() && belongs(masks[n]))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (int region = 0; region < REGION_COUNT; region++) {
+            if (!holdsExactly(masksInRegion[region], [&](const keptMask &mask) {
+                    return mask.live && mask.filled && ((mask.regions >> region) & 1);
+                })) {
+                return false;
+            }
+        }
+        return holdsExactly(unsummed,
+                            [](const keptMask &mask) { return mask.live && !mask.summed; });
+    }
+
+private:
     // Every cell that the field of view marks without caution, within the square the light
     // paints: open cells always, cells that stop the light only while the cell in front of them
     // is in view when the light is cautious. Shadow casting reads nothing but what stops light,
@@ -1585,6 +1673,13 @@ private:
 
     std::vector<keptMask> masks;
     std::vector<int16_t> freeMasks;
+    // Per region, the filled masks whose reach meets it, a bit per mask (words past the last set
+    // bit may be missing): set when a mask is first filled, cleared when it is dropped. A mask
+    // filled again keeps its origin and radius, and so its regions.
+    std::vector<uint64_t> masksInRegion[REGION_COUNT];
+    // The live masks outside the summed steady glow, a bit per mask: the end of a pass drops those
+    // it did not paint.
+    std::vector<uint64_t> unsummed;
     int16_t firstAtOrigin[CELL_COUNT];
 
     // The summed light of the steady glowing layers, their walls lit as the view stood when each
@@ -1676,6 +1771,10 @@ void endLightingPass() {
 
 int keptLightMaskCount() {
     return keeper().count();
+}
+
+bool keptLightMasksIndexed() {
+    return keeper().indexed();
 }
 
 const uint8_t *keptLightStops() {

@@ -196,6 +196,7 @@ protected:
         before = randomNumbersGenerated;
         updateLighting();
         const passResult kept = resultOf(before);
+        ASSERT_TRUE(keptLightMasksIndexed()) << "pass " << seed;
 
         ASSERT_EQ(kept.draws, afresh.draws) << "pass " << seed;
         ASSERT_EQ(kept.nextDraw, afresh.nextDraw) << "pass " << seed;
