@@ -140,17 +140,8 @@ void fillSequentialList(int16_t *list, int16_t listLength) {
     }
 }
 
-heldGameplayStream::heldGameplayStream() : held(tavrin.currentRandomStream == RNG_GAMEPLAY) {
-    if (held) {
-        state = randomStreamStates[RNG_GAMEPLAY];
-    }
-}
-
-heldGameplayStream::~heldGameplayStream() {
-    if (held) {
-        randomStreamStates[RNG_GAMEPLAY] = state;
-        randomNumbersGenerated += draws;
-    }
+randomState *gameplayStreamState() {
+    return &randomStreamStates[RNG_GAMEPLAY];
 }
 
 // A result is the step's quotient below the percent, which is the step below the percent's

@@ -91,7 +91,8 @@ inline constexpr smallSpanTable SMALL_SPANS;
 // wanted, given the accepted step limits of their spans: the same steps as range would take.
 // Four draws a round, the few left one by one: a run is mostly long, and the rounds save the
 // loop's steps.
-inline void skipDrawsOn(randomState *stream, const uint32_t *limits, int count) {
+[[gnu::always_inline]] inline void skipDrawsOn(randomState *stream, const uint32_t *limits,
+                                               int count) {
     randomState state = *stream;
     const auto skipOne = [&state](uint32_t limit) {
         while (ranval(&state) >= limit) {
@@ -112,15 +113,28 @@ inline void skipDrawsOn(randomState *stream, const uint32_t *limits, int count) 
 // The same for the selected stream, counted as rand_range counts them.
 void skipDraws(const uint32_t *limits, int count);
 
+// The gameplay stream's state, which a holder copies and puts back.
+randomState *gameplayStreamState();
+
 // The gameplay stream held by a loop that draws at nearly every step: the same values, steps and
 // count as rand_range and rand_percent, without fetching the stream's state and putting it back at
 // every draw. While it is held nothing else may draw from the gameplay stream (the display stream
 // is free); it goes back when the holder goes out of scope. When the display stream is selected
-// nothing is held and the draws go to rand_range.
+// nothing is held and the draws go to rand_range. Holding, letting go and skipping are inline,
+// so that the holder's copy of the state can stay in registers through a loop's draws.
 class heldGameplayStream {
 public:
-    heldGameplayStream();
-    ~heldGameplayStream();
+    heldGameplayStream() : held(tavrin.currentRandomStream == RNG_GAMEPLAY) {
+        if (held) {
+            state = *gameplayStreamState();
+        }
+    }
+    ~heldGameplayStream() {
+        if (held) {
+            *gameplayStreamState() = state;
+            randomNumbersGenerated += draws;
+        }
+    }
     heldGameplayStream(const heldGameplayStream &) = delete;
     heldGameplayStream &operator=(const heldGameplayStream &) = delete;
 
@@ -207,7 +221,7 @@ public:
         return accepted;
     }
     // skipDraws on the held stream.
-    void skip(const uint32_t *limits, int count) {
+    [[gnu::always_inline]] void skip(const uint32_t *limits, int count) {
         if (!held) {
             skipDraws(limits, count);
             return;

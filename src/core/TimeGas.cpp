@@ -435,9 +435,9 @@ static void diffuseNotedGas(const tileTraits *traits) {
             if (oldVolume[here] != volume) { // the map's volume, as noted
                 pmap[x][y].gasVolume = volume;
                 redrawGasCell(modes, x, y);
+                oldVolume[here] = volume;
+                openVolume[here] = gasBlocked[here] ? 0 : volume;
             }
-            oldVolume[here] = volume;
-            openVolume[here] = gasBlocked[here] ? 0 : volume;
             static_assert(TILE_NOTHING == 0);
             heldRows |= (uint32_t)((volume | gasLayer[here]) != 0) << y;
         }
