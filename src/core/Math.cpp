@@ -140,22 +140,58 @@ void fillSequentialList(int16_t *list, int16_t listLength) {
     }
 }
 
-heldGameplayStream::heldGameplayStream() : held(tavrin.currentRandomStream == RNG_GAMEPLAY) {
-    if (held) {
-        state = randomStreamStates[RNG_GAMEPLAY];
-    }
-}
-
-heldGameplayStream::~heldGameplayStream() {
-    if (held) {
-        randomStreamStates[RNG_GAMEPLAY] = state;
-        randomNumbersGenerated += draws;
-    }
+randomState *gameplayStreamState() {
+    return &randomStreamStates[RNG_GAMEPLAY];
 }
 
 // A result is the step's quotient below the percent, which is the step below the percent's
-// multiple of the divisor: no division is needed. Out of line, so that the stream's state and the
-// loop's words stay in registers.
+// multiple of the divisor: no division is needed. A column's steps are taken four a round, as
+// skipDrawsOn takes them, and the few left one by one.
+void percentBitColumnsOn(randomState *stream, int16_t percent, int count, uint32_t *columns,
+                         int columnCount) {
+    const uint32_t below = percentStepBound(percent);
+    constexpr uint32_t limit = acceptedStepLimit(100);
+    randomState state = *stream;
+    for (int x = 0; x < columnCount; x++) {
+        uint32_t bits = 0;
+        int k = 0; // the results made
+        while (k + 4 <= count) {
+            const uint32_t first = ranval(&state);
+            const uint32_t second = ranval(&state);
+            const uint32_t third = ranval(&state);
+            const uint32_t fourth = ranval(&state);
+            if (__builtin_expect(first < limit && second < limit && third < limit && fourth < limit,
+                                 1)) {
+                bits |= ((uint32_t)(first < below) | (uint32_t)(second < below) << 1 |
+                         (uint32_t)(third < below) << 2 | (uint32_t)(fourth < below) << 3)
+                        << k;
+                k += 4;
+                continue;
+            }
+            // A step was rejected, so at most three results are made and k stays below count.
+            const auto take = [&](uint32_t step) {
+                if (step < limit) {
+                    bits |= (uint32_t)(step < below) << k;
+                    k++;
+                }
+            };
+            take(first);
+            take(second);
+            take(third);
+            take(fourth);
+        }
+        for (; k < count; k++) {
+            uint32_t step;
+            do {
+                step = ranval(&state);
+            } while (step >= limit);
+            bits |= (uint32_t)(step < below) << k;
+        }
+        columns[x] = bits;
+    }
+    *stream = state;
+}
+
 void heldGameplayStream::percentBitColumns(int16_t percent, int count, uint32_t *columns,
                                            int columnCount) {
     if (!held) {
@@ -168,22 +204,7 @@ void heldGameplayStream::percentBitColumns(int16_t percent, int count, uint32_t 
         }
         return;
     }
-    const uint32_t below = percentStepBound(percent);
-    // A draw's bit walks up the word; the loop ends when it passes bit count - 1.
-    const uint32_t end = (uint32_t)((uint64_t)1 << count);
-    randomState local = state;
-    for (int x = 0; x < columnCount; x++) {
-        uint32_t bits = 0;
-        for (uint32_t bit = 1; bit != end; bit += bit) {
-            uint32_t step;
-            do {
-                step = ranval(&local);
-            } while (step >= acceptedStepLimit(100));
-            bits |= bit & (0u - (uint32_t)(step < below));
-        }
-        columns[x] = bits;
-    }
-    state = local;
+    percentBitColumnsOn(&state, percent, count, columns, columnCount);
     draws += (uint32_t)count * (uint32_t)columnCount;
 }
 

@@ -89,38 +89,67 @@ inline constexpr smallSpanTable SMALL_SPANS;
 
 // Makes, one after another on the stream's state, the draws of spans whose values are not
 // wanted, given the accepted step limits of their spans: the same steps as range would take.
-// Four draws a round, the few left one by one: a run is mostly long, and the rounds save the
-// loop's steps.
-inline void skipDrawsOn(randomState *stream, const uint32_t *limits, int count) {
+// Four steps are taken a round and judged after them: nearly always each is accepted by its own
+// draw and the round ends four draws. Otherwise the steps are judged in turn, an accepted one
+// ending the draw it is judged for and a rejected one leaving it to the next step, and the next
+// round goes on from the first draw not ended. The few draws left are made one by one.
+[[gnu::always_inline]] inline void skipDrawsOn(randomState *stream, const uint32_t *limits,
+                                               int count) {
     randomState state = *stream;
-    const auto skipOne = [&state](uint32_t limit) {
-        while (ranval(&state) >= limit) {
-        }
-    };
     int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        skipOne(limits[k]);
-        skipOne(limits[k + 1]);
-        skipOne(limits[k + 2]);
-        skipOne(limits[k + 3]);
+    while (k + 4 <= count) {
+        const uint32_t first = ranval(&state);
+        const uint32_t second = ranval(&state);
+        const uint32_t third = ranval(&state);
+        const uint32_t fourth = ranval(&state);
+        if (__builtin_expect(first < limits[k] && second < limits[k + 1] && third < limits[k + 2] &&
+                                 fourth < limits[k + 3],
+                             1)) {
+            k += 4;
+            continue;
+        }
+        // A step was rejected, so at most three draws end and k stays below count.
+        k += first < limits[k];
+        k += second < limits[k];
+        k += third < limits[k];
+        k += fourth < limits[k];
     }
     for (; k < count; k++) {
-        skipOne(limits[k]);
+        while (ranval(&state) >= limits[k]) {
+        }
     }
     *stream = state;
 }
 // The same for the selected stream, counted as rand_range counts them.
 void skipDraws(const uint32_t *limits, int count);
 
+// The results of count * columnCount draws of rand_percent(percent) made one after another on the
+// stream's state, count to a word from bit 0 up, in columnCount words (count at most 32).
+void percentBitColumnsOn(randomState *stream, int16_t percent, int count, uint32_t *columns,
+                         int columnCount);
+
+// The gameplay stream's state, which a holder copies and puts back.
+randomState *gameplayStreamState();
+
 // The gameplay stream held by a loop that draws at nearly every step: the same values, steps and
 // count as rand_range and rand_percent, without fetching the stream's state and putting it back at
 // every draw. While it is held nothing else may draw from the gameplay stream (the display stream
 // is free); it goes back when the holder goes out of scope. When the display stream is selected
-// nothing is held and the draws go to rand_range.
+// nothing is held and the draws go to rand_range. Holding, letting go and skipping are inline,
+// so that the holder's copy of the state can stay in registers through a loop's draws.
 class heldGameplayStream {
 public:
-    heldGameplayStream();
-    ~heldGameplayStream();
+    heldGameplayStream() : held(tavrin.currentRandomStream == RNG_GAMEPLAY) {
+        if (held) {
+            state = *gameplayStreamState();
+        }
+    }
+    ~heldGameplayStream() {
+        if (held) {
+            *gameplayStreamState() = state;
+            randomNumbersGenerated += draws;
+        }
+    }
     heldGameplayStream(const heldGameplayStream &) = delete;
     heldGameplayStream &operator=(const heldGameplayStream &) = delete;
 
@@ -207,7 +236,7 @@ public:
         return accepted;
     }
     // skipDraws on the held stream.
-    void skip(const uint32_t *limits, int count) {
+    [[gnu::always_inline]] void skip(const uint32_t *limits, int count) {
         if (!held) {
             skipDraws(limits, count);
             return;

@@ -353,12 +353,8 @@ static void diffuseNearCell(const tileTraits *traits, const uint8_t *tileBits,
     if ((tileBits[gasLayer[here]] & GAS_TILE_FALLS) && !fallsBelowGas[here]) {
         count++; // the extra share falls through the gas layer's own tile
     }
-    uint32_t share = 0;
-    uint32_t remainder = 0;
-    if (sum != 0) {
-        share = sum / (uint32_t)count;
-        remainder = sum % (uint32_t)count;
-    }
+    const uint32_t share = sum / (uint32_t)count; // count holds the cell's own share at least
+    const uint32_t remainder = sum % (uint32_t)count;
     uint32_t volume = newVolume[here] + share;
     if (draws.rangeBelow((uint32_t)count, remainder)) {
         volume++;
@@ -435,9 +431,9 @@ static void diffuseNotedGas(const tileTraits *traits) {
             if (oldVolume[here] != volume) { // the map's volume, as noted
                 pmap[x][y].gasVolume = volume;
                 redrawGasCell(modes, x, y);
+                oldVolume[here] = volume;
+                openVolume[here] = gasBlocked[here] ? 0 : volume;
             }
-            oldVolume[here] = volume;
-            openVolume[here] = gasBlocked[here] ? 0 : volume;
             static_assert(TILE_NOTHING == 0);
             heldRows |= (uint32_t)((volume | gasLayer[here]) != 0) << y;
         }

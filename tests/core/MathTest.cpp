@@ -1,4 +1,5 @@
 // The random streams and fixed-point arithmetic against their check values.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -456,6 +457,74 @@ TEST_F(RandomTest, PercentBitColumnsHoldThePercentDraws) {
         EXPECT_EQ(rand_range(0, 1 << 30), singleNext) << "stream " << stream;
     }
     tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
+// The state a step before the given one: the step's assignments undone, the last one first.
+randomState stateBefore(const randomState &after) {
+    randomState before;
+    const uint32_t e = after.d - after.a;
+    before.d = after.c - e;
+    before.c = after.b - before.d;
+    before.b = after.a ^ ((before.c << 17) | (before.c >> 15));
+    before.a = e + ((before.b << 27) | (before.b >> 5));
+    return before;
+}
+
+// Percent draws made on a state whose chosen step is rejected, at every place of a round of four
+// and among the draws left after the rounds, give the results of one draw after another and leave
+// the state where they leave it.
+TEST_F(RandomTest, PercentBitColumnsRejectTheStepsTheDrawsReject) {
+    struct rejectedRun {
+        int16_t percent;
+        int count;
+        int columns;
+        int rejectedStep; // counted from 0 over all the draws' steps
+    };
+    const rejectedRun runs[] = {{50, 29, 3, 0},  {50, 29, 3, 1},  {50, 29, 3, 2}, {50, 29, 3, 3},
+                                {37, 29, 3, 28}, {37, 29, 3, 30}, {99, 8, 4, 6},  {1, 3, 5, 2},
+                                {55, 32, 2, 33}, {100, 31, 2, 5}, {0, 4, 3, 11},  {-5, 6, 2, 7}};
+    for (const rejectedRun &run : runs) {
+        const std::string what = "percent " + std::to_string(run.percent) + " count " +
+                                 std::to_string(run.count) + " step " +
+                                 std::to_string(run.rejectedStep);
+        randomState start = {0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu,
+                             acceptedStepLimit(100) + (uint32_t)run.rejectedStep};
+        for (int k = 0; k <= run.rejectedStep; k++) {
+            const randomState after = start;
+            start = stateBefore(after);
+            randomState again = start;
+            ASSERT_EQ(ranval(&again), after.d);
+            ASSERT_TRUE(again.a == after.a && again.b == after.b && again.c == after.c);
+        }
+        randomState plainState = start;
+        std::vector<uint32_t> plain;
+        const uint32_t clamped = (uint32_t)std::clamp<int16_t>(run.percent, 0, 100);
+        for (int x = 0; x < run.columns; x++) {
+            uint32_t bits = 0;
+            for (int bit = 0; bit < run.count; bit++) {
+                bits |= (drawBelow(&plainState, 100) < clamped ? 1u : 0u) << bit;
+            }
+            plain.push_back(bits);
+        }
+        // The draws took one step more than there are draws: the rejected one.
+        randomState counted = start;
+        int steps = 0;
+        while ((counted.d != plainState.d || counted.a != plainState.a) && steps < 10000) {
+            ranval(&counted);
+            steps++;
+        }
+        ASSERT_EQ(steps, run.count * run.columns + 1) << what;
+
+        randomState state = start;
+        std::vector<uint32_t> words((size_t)run.columns + 1, 0xDEADBEEFu);
+        percentBitColumnsOn(&state, run.percent, run.count, words.data(), run.columns);
+        EXPECT_EQ(words.back(), 0xDEADBEEFu) << what;
+        words.pop_back();
+        EXPECT_EQ(words, plain) << what;
+        EXPECT_TRUE(state.a == plainState.a && state.b == plainState.b && state.c == plainState.c &&
+                    state.d == plainState.d)
+            << what;
+    }
 }
 
 // A held draw of a small span judged against a bound answers what range's draw of that span
