@@ -106,19 +106,20 @@ namespace {
 
 // The display of one cell that some sense reaches now or did the turn before.
 struct cellDisplay {
-    const tileTraits *traits;
     bool refreshDisplay;
     fieldOfViewChanges *changes;
     // Whether dancing colours redraw a cell this display, and the player hallucinates: neither
     // changes while the cells are displayed.
     bool dancesRedraw;
     bool hallucinating;
+    const tileTraits *traits; // read only where dancing colours redraw
 
     cellDisplay(bool dancingTerrain, bool refresh, fieldOfViewChanges *found)
-        : traits(tileTraitsTable()), refreshDisplay(refresh), changes(found),
+        : refreshDisplay(refresh), changes(found),
           dancesRedraw(dancingTerrain &&
                        (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0)),
-          hallucinating(player.status[STATUS_HALLUCINATING] != 0) {}
+          hallucinating(player.status[STATUS_HALLUCINATING] != 0),
+          traits(dancesRedraw ? tileTraitsTable() : nullptr) {}
 
     // True when a perceived cell whose senses did not change is to be redrawn: its light changed,
     // or its colours dance.
@@ -126,7 +127,7 @@ struct cellDisplay {
         if (lightChanged(light)) {
             return true;
         }
-        if (dancesRedraw && (colorsDanceAt(traits, cell) || hallucinating)) {
+        if (dancesRedraw && (hallucinating || colorsDanceAt(traits, cell))) {
             cell.cellFlags &= ~CELL_MEMORY_FIXED;
             return true;
         }
@@ -142,11 +143,11 @@ struct cellDisplay {
                                     CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT | CELL_TELEPATHIC |
                                     CELL_WAS_TELEPATHIC | CELL_CLAIRVOYANT_DARKENED;
         if ((flags & STEADY) == (CELL_IN_VIEW | CELL_WAS_VISIBLE) &&
-            lightIsEnoughToSee(light.currentLight)) {
+            cellLightIsEnoughToSee(light)) {
             flags |= CELL_VISIBLE;
             return perceivedRedraws(cell, light);
         }
-        if ((flags & CELL_IN_VIEW) && lightIsEnoughToSee(light.currentLight) &&
+        if ((flags & CELL_IN_VIEW) && cellLightIsEnoughToSee(light) &&
             !(flags & CELL_CLAIRVOYANT_DARKENED)) {
             flags |= CELL_VISIBLE;
         }
