@@ -169,6 +169,10 @@ inline bool cellLightIsEnoughToSee(const lightCell &light) {
     lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, 1));
     return _mm_cvtsi128_si32(lanes) > VISIBILITY_THRESHOLD;
 }
+// The cells that hold a layer whose colours dance (tileTraits colorsDance), bit y of word x for
+// the cell (x, y): kept from the terrain, and brought up to date from the terrain log, which
+// notes every write of a cell's layers.
+const uint32_t *dancingTerrainRows();
 // A set of map cells, a bit a cell in the order of pmap's cells (x * MAP_HEIGHT + y).
 struct sensedCellSet {
     static constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;

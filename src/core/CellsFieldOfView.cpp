@@ -9,6 +9,7 @@
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // The terrain that a newly sensed cell must lack to count toward an ally's experience.
@@ -26,6 +27,35 @@ static bool colorsDanceAt(const tileTraits *traits, const mapCell &cell) {
     const int32_t *layers = cell.terrainLayers;
     return (traits[layers[0]].colorsDance | traits[layers[1]].colorsDance |
             traits[layers[2]].colorsDance | traits[layers[3]].colorsDance) != 0;
+}
+
+namespace {
+
+// Which cells hold a layer whose colours dance, kept from the terrain: bit y of row word x for the
+// cell (x, y), true to colorsDanceAt up to the terrain log's count loggedTo. The map the game
+// starts with holds TILE_NOTHING, which does not dance, in every layer, and every word starts 0.
+struct dancingTerrain {
+    uint32_t rows[MAP_WIDTH] = {};
+    uint64_t loggedTo = 0;
+};
+dancingTerrain keptDancing;
+
+} // namespace
+
+const uint32_t *dancingTerrainRows() {
+    if (terrainWrittenSince(keptDancing.loggedTo)) {
+        const tileTraits *traits = tileTraitsTable();
+        forEachCellWrittenSince(keptDancing.loggedTo, [traits](int16_t x, int16_t y) {
+            const uint32_t row = (uint32_t)1 << y;
+            if (colorsDanceAt(traits, pmap[x][y])) {
+                keptDancing.rows[x] |= row;
+            } else {
+                keptDancing.rows[x] &= ~row;
+            }
+        });
+        keptDancing.loggedTo = terrainLogCount();
+    }
+    return keptDancing.rows;
 }
 
 // Past a cell of the column that no sense reaches now or did the turn before, the next cells
@@ -112,22 +142,25 @@ struct cellDisplay {
     // changes while the cells are displayed.
     bool dancesRedraw;
     bool hallucinating;
-    const tileTraits *traits; // read only where dancing colours redraw
+    // Where dancing colours redraw: the cells whose terrain dances, which the display does not
+    // change.
+    const uint32_t *dancingRows;
 
     cellDisplay(bool dancingTerrain, bool refresh, fieldOfViewChanges *found)
         : refreshDisplay(refresh), changes(found),
           dancesRedraw(dancingTerrain &&
                        (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0)),
           hallucinating(player.status[STATUS_HALLUCINATING] != 0),
-          traits(dancesRedraw ? tileTraitsTable() : nullptr) {}
+          dancingRows(dancesRedraw ? dancingTerrainRows() : nullptr) {}
 
     // True when a perceived cell whose senses did not change is to be redrawn: its light changed,
     // or its colours dance.
-    [[gnu::always_inline]] bool perceivedRedraws(mapCell &cell, const lightCell &light) const {
+    [[gnu::always_inline]] bool perceivedRedraws(int x, int y, mapCell &cell,
+                                                 const lightCell &light) const {
         if (lightChanged(light)) {
             return true;
         }
-        if (dancesRedraw && (hallucinating || colorsDanceAt(traits, cell))) {
+        if (dancesRedraw && (hallucinating || (dancingRows[x] >> y & 1))) {
             cell.cellFlags &= ~CELL_MEMORY_FIXED;
             return true;
         }
@@ -145,7 +178,7 @@ struct cellDisplay {
         if ((flags & STEADY) == (CELL_IN_VIEW | CELL_WAS_VISIBLE) &&
             cellLightIsEnoughToSee(light)) {
             flags |= CELL_VISIBLE;
-            return perceivedRedraws(cell, light);
+            return perceivedRedraws(x, y, cell, light);
         }
         if ((flags & CELL_IN_VIEW) && cellLightIsEnoughToSee(light) &&
             !(flags & CELL_CLAIRVOYANT_DARKENED)) {
@@ -180,7 +213,7 @@ struct cellDisplay {
             }
             return lightChanged(light);
         }
-        return perceivedRedraws(cell, light);
+        return perceivedRedraws(x, y, cell, light);
     }
 
     [[gnu::always_inline]] void show(int x, int y, mapCell &cell, const lightCell &light) const {
