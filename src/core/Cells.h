@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 #include "Light.h"
@@ -158,6 +159,20 @@ inline bool lightIsEnoughToSee(const int16_t light[3]) {
     const int32_t blue = light[2] > 0 ? light[2] : 0;
     return red + green + blue > VISIBILITY_THRESHOLD;
 }
+// lightIsEnoughToSee of the cell's current light, its channels taken as lanes of a vector: the
+// clamp and the sum in four steps, the fourth lane (the previous red) weighed by 0.
+inline bool cellLightIsEnoughToSee(const lightCell &light) {
+    static_assert(sizeof(lightCell) >= 4 * sizeof(int16_t), "a cell's light holds four lanes");
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(light.currentLight));
+    lanes = _mm_max_epi16(lanes, _mm_setzero_si128());
+    lanes = _mm_madd_epi16(lanes, _mm_setr_epi16(1, 1, 1, 0, 0, 0, 0, 0));
+    lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, 1));
+    return _mm_cvtsi128_si32(lanes) > VISIBILITY_THRESHOLD;
+}
+// The cells that hold a layer whose colours dance (tileTraits colorsDance), bit y of word x for
+// the cell (x, y): kept from the terrain, and brought up to date from the terrain log, which
+// notes every write of a cell's layers.
+const uint32_t *dancingTerrainRows();
 // A set of map cells, a bit a cell in the order of pmap's cells (x * MAP_HEIGHT + y).
 struct sensedCellSet {
     static constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;

@@ -9,6 +9,7 @@
 #include "IO.h"
 #include "Items.h"
 #include "Math.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // The terrain that a newly sensed cell must lack to count toward an ally's experience.
@@ -26,6 +27,35 @@ static bool colorsDanceAt(const tileTraits *traits, const mapCell &cell) {
     const int32_t *layers = cell.terrainLayers;
     return (traits[layers[0]].colorsDance | traits[layers[1]].colorsDance |
             traits[layers[2]].colorsDance | traits[layers[3]].colorsDance) != 0;
+}
+
+namespace {
+
+// Which cells hold a layer whose colours dance, kept from the terrain: bit y of row word x for the
+// cell (x, y), true to colorsDanceAt up to the terrain log's count loggedTo. The map the game
+// starts with holds TILE_NOTHING, which does not dance, in every layer, and every word starts 0.
+struct dancingTerrain {
+    uint32_t rows[MAP_WIDTH] = {};
+    uint64_t loggedTo = 0;
+};
+dancingTerrain keptDancing;
+
+} // namespace
+
+const uint32_t *dancingTerrainRows() {
+    if (terrainWrittenSince(keptDancing.loggedTo)) {
+        const tileTraits *traits = tileTraitsTable();
+        forEachCellWrittenSince(keptDancing.loggedTo, [traits](int16_t x, int16_t y) {
+            const uint32_t row = (uint32_t)1 << y;
+            if (colorsDanceAt(traits, pmap[x][y])) {
+                keptDancing.rows[x] |= row;
+            } else {
+                keptDancing.rows[x] &= ~row;
+            }
+        });
+        keptDancing.loggedTo = terrainLogCount();
+    }
+    return keptDancing.rows;
 }
 
 // Past a cell of the column that no sense reaches now or did the turn before, the next cells
@@ -106,27 +136,31 @@ namespace {
 
 // The display of one cell that some sense reaches now or did the turn before.
 struct cellDisplay {
-    const tileTraits *traits;
     bool refreshDisplay;
     fieldOfViewChanges *changes;
     // Whether dancing colours redraw a cell this display, and the player hallucinates: neither
     // changes while the cells are displayed.
     bool dancesRedraw;
     bool hallucinating;
+    // Where dancing colours redraw: the cells whose terrain dances, which the display does not
+    // change.
+    const uint32_t *dancingRows;
 
     cellDisplay(bool dancingTerrain, bool refresh, fieldOfViewChanges *found)
-        : traits(tileTraitsTable()), refreshDisplay(refresh), changes(found),
+        : refreshDisplay(refresh), changes(found),
           dancesRedraw(dancingTerrain &&
                        (!tavrin.automatedActionRunning || tavrin.playerTurnCount % 5 == 0)),
-          hallucinating(player.status[STATUS_HALLUCINATING] != 0) {}
+          hallucinating(player.status[STATUS_HALLUCINATING] != 0),
+          dancingRows(dancesRedraw ? dancingTerrainRows() : nullptr) {}
 
     // True when a perceived cell whose senses did not change is to be redrawn: its light changed,
     // or its colours dance.
-    [[gnu::always_inline]] bool perceivedRedraws(mapCell &cell, const lightCell &light) const {
+    [[gnu::always_inline]] bool perceivedRedraws(int x, int y, mapCell &cell,
+                                                 const lightCell &light) const {
         if (lightChanged(light)) {
             return true;
         }
-        if (dancesRedraw && (colorsDanceAt(traits, cell) || hallucinating)) {
+        if (dancesRedraw && (hallucinating || (dancingRows[x] >> y & 1))) {
             cell.cellFlags &= ~CELL_MEMORY_FIXED;
             return true;
         }
@@ -142,11 +176,11 @@ struct cellDisplay {
                                     CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT | CELL_TELEPATHIC |
                                     CELL_WAS_TELEPATHIC | CELL_CLAIRVOYANT_DARKENED;
         if ((flags & STEADY) == (CELL_IN_VIEW | CELL_WAS_VISIBLE) &&
-            lightIsEnoughToSee(light.currentLight)) {
+            cellLightIsEnoughToSee(light)) {
             flags |= CELL_VISIBLE;
-            return perceivedRedraws(cell, light);
+            return perceivedRedraws(x, y, cell, light);
         }
-        if ((flags & CELL_IN_VIEW) && lightIsEnoughToSee(light.currentLight) &&
+        if ((flags & CELL_IN_VIEW) && cellLightIsEnoughToSee(light) &&
             !(flags & CELL_CLAIRVOYANT_DARKENED)) {
             flags |= CELL_VISIBLE;
         }
@@ -179,7 +213,7 @@ struct cellDisplay {
             }
             return lightChanged(light);
         }
-        return perceivedRedraws(cell, light);
+        return perceivedRedraws(x, y, cell, light);
     }
 
     [[gnu::always_inline]] void show(int x, int y, mapCell &cell, const lightCell &light) const {

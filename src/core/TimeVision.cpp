@@ -55,16 +55,18 @@ static void demoteVisibilityOf(uint32_t &flags) {
 }
 
 void demoteVisibility() {
-    // Four cells that hold neither flag are passed over at once.
+    // Eight cells that hold neither flag are passed over at once.
     constexpr uint32_t SHIFTED = CELL_VISIBLE | CELL_WAS_VISIBLE;
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     mapCell *cells = &pmap[0][0];
+    const auto flagsOfFour = [cells](int k) {
+        return cells[k].cellFlags | cells[k + 1].cellFlags | cells[k + 2].cellFlags |
+               cells[k + 3].cellFlags;
+    };
     int i = 0;
-    for (; i + 4 <= CELLS; i += 4) {
-        if ((cells[i].cellFlags | cells[i + 1].cellFlags | cells[i + 2].cellFlags |
-             cells[i + 3].cellFlags) &
-            SHIFTED) {
-            for (int k = i; k < i + 4; k++) {
+    for (; i + 8 <= CELLS; i += 8) {
+        if ((flagsOfFour(i) | flagsOfFour(i + 4)) & SHIFTED) {
+            for (int k = i; k < i + 8; k++) {
                 demoteVisibilityOf(cells[k].cellFlags);
             }
         }
@@ -219,51 +221,67 @@ void updateVision(bool refreshDisplay) {
         CELL_VISIBLE | CELL_WAS_VISIBLE | CELL_IN_VIEW | CELL_TELEPATHIC | CELL_WAS_TELEPATHIC;
     mapCell *cells = &pmap[0][0];
     const char *inView = &mask[0][0];
+    // The mask's one, CELL_VISIBLE and CELL_TELEPATHIC, bits 0, 1 and 29, are moved 6 and 1 up
+    // at once by a multiply by 2^6 + 2^1: the bits each shift makes do not meet, so nothing
+    // carries, and only the three moved into place are kept.
+    static_assert(CELL_VISIBLE == 1 << 1 && CELL_TELEPATHIC == 1 << 29,
+                  "the shifted bits of the two moves do not meet");
+    constexpr uint32_t MOVED = CELL_IN_VIEW | CELL_WAS_VISIBLE | CELL_WAS_TELEPATHIC;
     const auto demote = [&](int cell) {
         uint32_t &flags = cells[cell].cellFlags;
-        flags = (flags & ~DEMOTED) | ((flags & CELL_VISIBLE) | (uint32_t)inView[cell]) << 6 |
-                (flags & CELL_TELEPATHIC) << 1;
+        const uint32_t moving = (flags & (CELL_VISIBLE | CELL_TELEPATHIC)) | (uint32_t)inView[cell];
+        flags = (flags & ~DEMOTED) | ((moving * ((1u << 6) + (1u << 1))) & MOVED);
     };
     // The pass also notes the cells that a sense reaches now or did the turn before, for the
     // display. A cell out of view that holds none of the demoted flags keeps its flags as they
-    // are, so where eight cells of the mask are out of view only the cells holding one are
-    // demoted, and four cells holding none of them nor clairvoyance are passed over at once:
-    // none of the four is sensed.
+    // are, so where four cells of the mask are out of view only the cells holding one are
+    // demoted, and four holding none of them nor clairvoyance are passed over at once: none of
+    // the four is sensed.
     constexpr uint32_t DEMOTED_OR_CLAIRVOYANT = DEMOTED | CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT;
     sensedCellSet &sensed = sensedAtLastVision;
     sensed = sensedCellSet{};
     const auto noteIfSensed = [&](int k, int first) {
         return (uint64_t)((cells[k].cellFlags & CELL_SENSED_NOW_OR_BEFORE) != 0) << (k - first);
     };
+    // Whether one of the four cells from k holds a demoted flag or clairvoyance.
+    const auto anyOfFourFlagged = [&](int k) {
+        return ((cells[k].cellFlags | cells[k + 1].cellFlags | cells[k + 2].cellFlags |
+                 cells[k + 3].cellFlags) &
+                DEMOTED_OR_CLAIRVOYANT) != 0;
+    };
+    // The four cells from k, noted as bits from bit 0.
+    const auto demoteFour = [&](int k) {
+        uint32_t four;
+        memcpy(&four, inView + k, sizeof(four));
+        uint64_t noted = 0;
+        if (four != 0) {
+#pragma GCC unroll 4
+            for (int j = k; j < k + 4; j++) {
+                demote(j);
+                noted |= noteIfSensed(j, k);
+            }
+            return noted;
+        }
+        if (!anyOfFourFlagged(k)) {
+            return noted;
+        }
+        for (int j = k; j < k + 4; j++) {
+            if (cells[j].cellFlags & DEMOTED) {
+                demote(j);
+            }
+            noted |= noteIfSensed(j, k);
+        }
+        return noted;
+    };
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     int cell = 0;
     for (; cell + 8 <= CELLS; cell += 8) {
         uint64_t eight;
         memcpy(&eight, inView + cell, sizeof(eight));
-        uint64_t noted = 0;
-        if (eight != 0) {
-#pragma GCC unroll 8
-            for (int k = cell; k < cell + 8; k++) {
-                demote(k);
-                noted |= noteIfSensed(k, cell);
-            }
-        } else {
-            const auto demoteFour = [&](int k) {
-                if (!((cells[k].cellFlags | cells[k + 1].cellFlags | cells[k + 2].cellFlags |
-                       cells[k + 3].cellFlags) &
-                      DEMOTED_OR_CLAIRVOYANT)) {
-                    return;
-                }
-                for (int j = k; j < k + 4; j++) {
-                    if (cells[j].cellFlags & DEMOTED) {
-                        demote(j);
-                    }
-                    noted |= noteIfSensed(j, cell);
-                }
-            };
-            demoteFour(cell);
-            demoteFour(cell + 4);
+        if (eight == 0 && !anyOfFourFlagged(cell) && !anyOfFourFlagged(cell + 4)) {
+            continue;
         }
+        const uint64_t noted = demoteFour(cell) | demoteFour(cell + 4) << 4;
         // Eight cells from a multiple of eight lie in one word.
         if (noted != 0) {
             sensed.bits[(unsigned)cell / 64] |= noted << ((unsigned)cell % 64);

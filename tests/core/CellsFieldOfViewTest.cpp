@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 #include "Cells.h"
 #include "Items.h"
+#include "TerrainLog.h"
 #include "support/TurnFixture.h"
 
 namespace {
@@ -250,6 +252,7 @@ TEST_F(FieldOfViewDisplayTest, TheWholeMapDisplayEqualsDisplayingEachCellAlone) 
                 }
             }
         }
+        noteWholeMapWrite(); // the layers were written without noting each cell
         tavrin.omniscientView = seed % 7 == 3;
         tavrin.fastForwarding = seed % 2 == 0;
         tavrin.playerTurnCount = seed;
@@ -291,6 +294,66 @@ TEST_F(FieldOfViewDisplayTest, TheWholeMapDisplayEqualsDisplayingEachCellAlone) 
     }
     tavrin.omniscientView = tavrin.fastForwarding = false;
     player.status[STATUS_HALLUCINATING] = 0;
+}
+
+// The kept rows of dancing terrain follow the terrain through the log: on random maps, as single
+// cells are set on random layers and as whole maps are written and noted at once, each cell's bit
+// says whether a tile of one of its layers has a dancing colour, read from the catalog.
+TEST_F(FieldOfViewDisplayTest, TheKeptDancingTerrainIsTheDanceOfTheLayers) {
+    const auto tileDances = [](int32_t tile) {
+        const tileType &type = tileCatalog[tile];
+        return (type.foreColor && type.foreColor->dances) ||
+               (type.backColor && type.backColor->dances);
+    };
+    std::vector<int32_t> dancingTiles;
+    for (int32_t tile = 0; tile < NUMBER_TILETYPES; tile++) {
+        if (tileDances(tile)) {
+            dancingTiles.push_back(tile);
+        }
+    }
+    ASSERT_FALSE(dancingTiles.empty());
+    const auto expectRowsOfTheMap = [&](uint32_t seed, int round) {
+        const uint32_t *rows = dancingTerrainRows();
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                bool dances = false;
+                for (const int32_t tile : pmap[x][y].terrainLayers) {
+                    dances = dances || tileDances(tile);
+                }
+                ASSERT_EQ((rows[x] >> y & 1) != 0, dances)
+                    << "seed " << seed << " round " << round << " " << x << "," << y;
+            }
+        }
+    };
+    for (uint32_t seed = 1; seed <= 12; seed++) {
+        std::mt19937 random(seed);
+        const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+        // A dancing tile half the time, any tile otherwise.
+        const auto anyTile = [&]() {
+            return below(2) ? dancingTiles[below((int)dancingTiles.size())]
+                            : below(NUMBER_TILETYPES);
+        };
+        if (seed % 3 == 0) {
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    for (int32_t &tile : pmap[x][y].terrainLayers) {
+                        tile = below(4) ? TILE_NOTHING : anyTile();
+                    }
+                }
+            }
+            noteWholeMapWrite();
+        }
+        expectRowsOfTheMap(seed, 0);
+        for (int round = 1; round <= 400; round++) {
+            const int x = below(MAP_WIDTH);
+            const int y = below(MAP_HEIGHT);
+            const dungeonLayers layer = (dungeonLayers)below(NUMBER_TERRAIN_LAYERS);
+            setTile(x, y, layer, below(3) ? anyTile() : TILE_NOTHING);
+            if (round % 40 == 0) {
+                expectRowsOfTheMap(seed, round);
+            }
+        }
+    }
 }
 
 } // namespace

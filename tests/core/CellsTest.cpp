@@ -81,4 +81,44 @@ TEST(CellGeometryTest, MapBoundsAndDistances) {
     EXPECT_EQ(distanceBetween(3, 4, 3, 4), 0);
 }
 
+// The light of a cell read as vector lanes sees exactly where the three channels do: at the
+// threshold, with negative channels, at the extremes of 16 bits whose sum overflows them, and
+// whatever the previous light beside it holds.
+TEST(CellLightTest, TheCellsLightSeesWhereItsChannelsDo) {
+    const int16_t channels[][3] = {
+        {51, 0, 0},
+        {50, 0, 0},
+        {17, 17, 17},
+        {17, 17, 16},
+        {60, -20, 0},
+        {-1, -1, 52},
+        {-32768, 40, 11},
+        {-32768, -32768, -32768},
+        {32767, 32767, 32767},
+        {32767, -32768, 0},
+        {0, 0, 0},
+        {25, 0, 26},
+    };
+    const int16_t previous[] = {0, -32768, 32767, 51};
+    for (const auto &c : channels) {
+        for (const int16_t before : previous) {
+            lightCell light;
+            for (int i = 0; i < 3; i++) {
+                light.currentLight[i] = c[i];
+                light.previousLight[i] = before;
+            }
+            EXPECT_EQ(cellLightIsEnoughToSee(light), lightIsEnoughToSee(light.currentLight))
+                << c[0] << " " << c[1] << " " << c[2] << " before " << before;
+        }
+    }
+    // The channels taken alone, each from the one side of the threshold to the other.
+    for (int value = -200; value <= 200; value++) {
+        for (int channel = 0; channel < 3; channel++) {
+            lightCell light;
+            light.currentLight[channel] = (int16_t)value;
+            ASSERT_EQ(cellLightIsEnoughToSee(light), value > VISIBILITY_THRESHOLD) << value;
+        }
+    }
+}
+
 } // namespace
