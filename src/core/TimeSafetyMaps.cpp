@@ -508,6 +508,7 @@ bool respreadChangedFleerCosts(const cellGrid &newCosts, const position *changed
         if (!spreadsThrough(keptCosts, from)) {
             continue; // it carried no value on
         }
+#pragma GCC unroll 4
         for (const int offset : CARDINAL_OFFSETS) {
             const int cell = from + offset;
             if (!marked[cell] && spreadsThrough(keptCosts, cell) &&
@@ -543,6 +544,7 @@ bool respreadChangedFleerCosts(const cellGrid &newCosts, const position *changed
         }
         int16_t value = fleeScore(distances[cell], onLoop[cell]);
         if (!EDGE_CELLS[(size_t)cell]) {
+#pragma GCC unroll 4
             for (const int offset : CARDINAL_OFFSETS) {
                 const int from = cell + offset;
                 if (!marked[from] && spreadsThrough(keptCosts, from)) {
@@ -562,6 +564,7 @@ bool respreadChangedFleerCosts(const cellGrid &newCosts, const position *changed
             if (map[from] != settling) {
                 continue; // lowered again since
             }
+#pragma GCC unroll 4
             for (const int offset : CARDINAL_OFFSETS) {
                 const int cell = from + offset;
                 if (spreadsThrough(fleerCosts, cell) && settling + fleerCosts[cell] < map[cell]) {
