@@ -20,6 +20,29 @@
 
 namespace {
 
+// Granite, then in every cell floor at 70 in 100, any tile in any layer now and then, and the
+// cell known to the player at knownPercent in 100; the whole map noted.
+void drawRandomGround(std::mt19937 &random, int knownPercent) {
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto chance = [&pick](int percent) { return pick(1, 100) <= percent; };
+    clearMapToGranite();
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            mapCell &cell = pmap[x][y];
+            cell.terrainLayers[LAYER_DUNGEON] = chance(70) ? TILE_FLOOR : TILE_GRANITE;
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                if (chance(8)) {
+                    cell.terrainLayers[layer] = pick(1, NUMBER_TILETYPES - 1);
+                }
+            }
+            cell.cellFlags = chance(knownPercent) ? (uint32_t)CELL_DISCOVERED : 0u;
+        }
+    }
+    noteWholeMapWrite();
+}
+
 class TravelTest : public ::testing::Test {
 protected:
     TravelTest() { level.smallRoom(); }
@@ -93,22 +116,13 @@ TEST_F(TravelTest, TheSteepestStepIsTheOneThePlainRulesGive) {
     };
     int stepped = 0;
     for (int round = 0; round < 4; round++) {
-        clearMapToGranite();
+        drawRandomGround(random, 80);
         ownedGrid map;
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
             for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                mapCell &cell = pmap[x][y];
-                cell.terrainLayers[LAYER_DUNGEON] = chance(70) ? TILE_FLOOR : TILE_GRANITE;
-                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                    if (chance(8)) {
-                        cell.terrainLayers[layer] = pick(1, NUMBER_TILETYPES - 1);
-                    }
-                }
-                cell.cellFlags = chance(80) ? (uint32_t)CELL_DISCOVERED : 0u;
                 map[x][y] = chance(5) ? UNREACHED : (int16_t)pick(-2, 6);
             }
         }
-        noteWholeMapWrite();
         creatureFixture creatures;
         creatures.placePlayer((int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2));
         std::vector<creature *> movers = {nullptr, &player};
@@ -186,20 +200,7 @@ TEST_F(TravelTest, ARandomValidDirectionIsTheDrawAmongTheNeighboursThePlainRules
                                      STATE_ALLY};
     int drawn = 0;
     for (int round = 0; round < 6; round++) {
-        clearMapToGranite();
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
-            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                mapCell &cell = pmap[x][y];
-                cell.terrainLayers[LAYER_DUNGEON] = chance(70) ? TILE_FLOOR : TILE_GRANITE;
-                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                    if (chance(8)) {
-                        cell.terrainLayers[layer] = pick(1, NUMBER_TILETYPES - 1);
-                    }
-                }
-                cell.cellFlags = chance(50) ? (uint32_t)CELL_DISCOVERED : 0u;
-            }
-        }
-        noteWholeMapWrite();
+        drawRandomGround(random, 50);
         creatureFixture creatures;
         creatures.placePlayer((int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2));
         std::vector<creature *> movers = {&player};
