@@ -361,8 +361,18 @@ void updateMapToShore();
 // Spreads up to 40 waypoints over the level; their distance maps are built over the step costs
 // of that moment, the first time one is asked for.
 void setUpWaypoints();
+// Whether the waypoints' maps are still to be built over the costs setUpWaypoints noted (only
+// ArchitectNavigation.cpp writes it), and the building of them.
+extern bool waypointMapsPending;
+void buildPendingWaypointMaps();
 // The walking distance from every cell to the waypoint: read the waypoints' maps through this.
-grid waypointDistanceMap(int16_t index);
+// Inline, as a monster looking for its nearest waypoint reads every map at its cell.
+inline grid waypointDistanceMap(int16_t index) {
+    if (waypointMapsPending) {
+        buildPendingWaypointMaps();
+    }
+    return tavrin.waypointDistanceMaps[index];
+}
 // Builds the waypoint's distance map again over the step costs as they stand.
 void refreshWaypoint(int16_t index);
 // Forgets what the waypoints' maps were built over, so that each is scanned anew at its next

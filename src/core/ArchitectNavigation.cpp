@@ -296,11 +296,10 @@ private:
 
 waypointCostLog waypointCosts;
 
-// Whether the waypoints' distance maps are still to be built over the costs noted when the
-// waypoints were placed. Only setUpWaypoints sets it; building the maps clears it.
-bool waypointMapsPending = false;
-
 } // namespace
+
+// Only setUpWaypoints sets it; building the maps clears it.
+bool waypointMapsPending = false;
 
 void setUpWaypoints() {
     // The cells whose terrain stops a waypoint's sight, by index: nothing changes them here, so
@@ -335,10 +334,9 @@ void setUpWaypoints() {
     waypointMapsPending = true;
 }
 
-// Builds the maps that setUpWaypoints left for later, from the costs it noted. Nothing else
-// changes the noted costs before the maps are built, so the maps are those it would have built
-// then.
-static void buildPendingWaypointMaps() {
+// Nothing else changes the noted costs before the maps are built, so the maps are those
+// setUpWaypoints would have built.
+void buildPendingWaypointMaps() {
     waypointMapsPending = false;
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
         if (!tavrin.waypointDistanceMaps[i]) {
@@ -349,13 +347,6 @@ static void buildPendingWaypointMaps() {
     dijkstraScanFromEach(tavrin.waypointDistanceMaps, tavrin.waypointLocations,
                          tavrin.waypointCount, waypointCosts.costs(), true);
     waypointCosts.built(tavrin.waypointCount);
-}
-
-grid waypointDistanceMap(int16_t index) {
-    if (waypointMapsPending) {
-        buildPendingWaypointMaps();
-    }
-    return tavrin.waypointDistanceMaps[index];
 }
 
 void refreshWaypoint(int16_t index) {

@@ -2,7 +2,6 @@
 #include "Dijkstra.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "Cells.h"
 #include "Grid.h"
@@ -181,10 +180,6 @@ void fillRun(int16_t *run, int16_t value) {
 class listedSteps {
 public:
     listedSteps(const int16_t *cost, bool allowDiagonals) {
-        const stepOffsets steps = makeStepOffsets();
-        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-            offset[dir] = steps.offset[dir];
-        }
         std::fill(directions, directions + CELL_COUNT, 0);
         for (int x = 1; x < MAP_WIDTH - 1; x++) {
             for (int y = 1; y < MAP_HEIGHT - 1; y++) {
@@ -229,21 +224,38 @@ public:
                     queue[tail++] = (int16_t)neighbour;
                 }
             };
+            // The neighbours the steps lead to, in nbDirs order, each asked of its bit.
+            const auto lowerOpen = [&](uint32_t open) __attribute__((always_inline)) {
+                if (open & 1u) {
+                    lower(current - 1);
+                }
+                if (open & 2u) {
+                    lower(current + 1);
+                }
+                if (open & 4u) {
+                    lower(current - MAP_HEIGHT);
+                }
+                if (open & 8u) {
+                    lower(current + MAP_HEIGHT);
+                }
+                if (open & 16u) {
+                    lower(current - MAP_HEIGHT - 1);
+                }
+                if (open & 32u) {
+                    lower(current - MAP_HEIGHT + 1);
+                }
+                if (open & 64u) {
+                    lower(current + MAP_HEIGHT - 1);
+                }
+                if (open & 128u) {
+                    lower(current + MAP_HEIGHT + 1);
+                }
+            };
             const uint32_t open = directions[current];
             if (open == EVERY_DIRECTION) {
-                // Most cells of open ground: every neighbour, in nbDirs order, without the bits.
-                lower(current - 1);
-                lower(current + 1);
-                lower(current - MAP_HEIGHT);
-                lower(current + MAP_HEIGHT);
-                lower(current - MAP_HEIGHT - 1);
-                lower(current - MAP_HEIGHT + 1);
-                lower(current + MAP_HEIGHT - 1);
-                lower(current + MAP_HEIGHT + 1);
-                continue;
-            }
-            for (uint32_t left = open; left != 0; left &= left - 1) {
-                lower(current + offset[std::countr_zero(left)]);
+                lowerOpen(EVERY_DIRECTION); // most cells of open ground: no bit to ask
+            } else {
+                lowerOpen(open);
             }
         }
     }
@@ -251,7 +263,6 @@ public:
 private:
     static constexpr uint32_t EVERY_DIRECTION = (1u << DIRECTION_COUNT) - 1;
     uint8_t directions[CELL_COUNT];
-    int offset[DIRECTION_COUNT];
 };
 
 void writeDistances(grid distances, const int16_t *distance) {

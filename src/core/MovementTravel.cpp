@@ -1,5 +1,6 @@
 // Travel over what the player knows of the level: routes walked one step at a time, the costs
 // of the cells for a creature, the steepest step down a distance map and random valid steps.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -207,22 +208,51 @@ void displayRoute(grid distanceMap, bool removeRoute) {
 }
 
 int16_t nextStep(grid distanceMap, int16_t x, int16_t y, creature *monst, bool preferDiagonals) {
+    // How much nearer than the cell each neighbour lies, in nbDirs order; one off the map gains
+    // nothing, as a step must gain something. Nothing below writes the map.
+    const int here = distanceMap[x][y];
+    int gains[DIRECTION_COUNT];
+    if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
+        const int16_t *west = distanceMap[x - 1];
+        const int16_t *column = distanceMap[x];
+        const int16_t *east = distanceMap[x + 1];
+        gains[UP] = here - column[y - 1];
+        gains[DOWN] = here - column[y + 1];
+        gains[LEFT] = here - west[y];
+        gains[RIGHT] = here - east[y];
+        gains[UPLEFT] = here - west[y - 1];
+        gains[DOWNLEFT] = here - west[y + 1];
+        gains[UPRIGHT] = here - east[y - 1];
+        gains[DOWNRIGHT] = here - east[y + 1];
+    } else {
+        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+            const int nx = x + nbDirs[dir][0];
+            const int ny = y + nbDirs[dir][1];
+            gains[dir] = coordinatesAreInMap(nx, ny) ? here - distanceMap[nx][ny] : 0;
+        }
+    }
+    // The directions that gain anything, as bits in nbDirs order, taken in order: the last one
+    // first when diagonals are preferred.
+    uint32_t downhill = 0;
+#pragma GCC unroll 8
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        downhill |= (uint32_t)(gains[dir] > 0) << dir;
+    }
     int16_t bestDirection = NO_DIRECTION;
     int bestGain = 0;
-    const int here = distanceMap[x][y]; // nothing below writes the map
-    // Every neighbour of a cell inside the map's edge lies on the map.
-    const bool inside = x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1;
-    for (int16_t i = 0; i < DIRECTION_COUNT; i++) {
-        const int16_t dir = preferDiagonals ? (int16_t)(DIRECTION_COUNT - 1 - i) : i;
-        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
-        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
-        if (!inside && !coordinatesAreInMap(nx, ny)) {
+    while (downhill != 0) {
+        const int16_t dir =
+            (int16_t)(preferDiagonals ? std::bit_width(downhill) - 1 : std::countr_zero(downhill));
+        downhill &= ~(1u << dir);
+        const int gain = gains[dir];
+        if (gain <= bestGain) {
             continue;
         }
         // Every test below only reads the level, so the dearer ones are asked only of a
         // direction that would be the best so far.
-        const int gain = here - distanceMap[nx][ny];
-        if (gain <= bestGain || (dir >= 4 && diagonalBlocked(x, y, nx, ny, monst == &player)) ||
+        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
+        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
+        if ((dir >= 4 && diagonalBlocked(x, y, nx, ny, monst == &player)) ||
             !knownToPlayerAsPassableOrSecretDoor(nx, ny)) {
             continue;
         }

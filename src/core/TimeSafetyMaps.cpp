@@ -127,18 +127,22 @@ void resetDistanceCellInGrid(grid map, int16_t x, int16_t y) {
     }
 }
 
-// Whether a monster that fleers do not pass stands at the cell: one asleep, settled, moving only
-// when activated or an ally, and not fleeing itself.
+// Whether fleers do not pass the monster where it stands: it is asleep, settled, moving only when
+// activated or an ally, and not fleeing itself.
+static bool monsterStaysPut(const creature *monst) {
+    return (monst->state == STATE_SLEEPING || monst->turnsStationary > 2 ||
+            (monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
+            monst->state == STATE_ALLY) &&
+           monst->state != STATE_FLEEING;
+}
+
+// Whether a monster that fleers do not pass stands at the cell.
 static bool monsterStaysAt(int16_t x, int16_t y) {
     if (!(pmap[x][y].cellFlags & CELL_HAS_MONSTER)) {
         return false;
     }
     const creature *monst = monsterAtLoc(x, y);
-    return monst &&
-           (monst->state == STATE_SLEEPING || monst->turnsStationary > 2 ||
-            (monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
-            monst->state == STATE_ALLY) &&
-           monst->state != STATE_FLEEING;
+    return monst && monsterStaysPut(monst);
 }
 
 // How the player walks and where a fleeing monster may step, cell by cell: the first rule that
@@ -404,8 +408,19 @@ void refreshInputs(inputChanges &changes) {
         };
         for (const creature *monst : monsterRoster()) {
             const position at = monst->location;
-            if (coordinatesAreInMap(at.x, at.y)) {
+            if (!coordinatesAreInMap(at.x, at.y)) {
+                continue;
+            }
+            if (monst->bookkeepingFlags & MARK_DIED) {
                 restay(at.x, at.y);
+                continue;
+            }
+            // A living monster is the one monsterAtLoc finds at its cell: no other living
+            // creature shares it.
+            const bool staysNow =
+                (pmap[at.x][at.y].cellFlags & CELL_HAS_MONSTER) && monsterStaysPut(monst);
+            if (staysNow != inputs.stays[at.x][at.y]) {
+                refresh(at.x, at.y);
             }
         }
         keepListed(inputs.stayingCells, inputs.staysListed, [&](int16_t x, int16_t y) {
@@ -426,14 +441,27 @@ void refreshInputs(inputChanges &changes) {
     }
 }
 
-// Cells on the map's edge are never entered in a spread and spread to no one.
-bool onEdge(int x, int y) {
-    return x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
-}
+constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
+
+// The cells on the map's edge, by index (x * MAP_HEIGHT + y, a cellGrid read as one run): they
+// are never entered in a spread and spread to no one.
+constexpr std::array<bool, CELL_COUNT> EDGE_CELLS = [] {
+    std::array<bool, CELL_COUNT> edge{};
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            edge[(size_t)(x * MAP_HEIGHT + y)] =
+                x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
+        }
+    }
+    return edge;
+}();
+
+// The offsets of the four cardinal neighbours, in nbDirs order, between indices of cells.
+constexpr int CARDINAL_OFFSETS[4] = {-1, 1, -MAP_HEIGHT, MAP_HEIGHT};
 
 // Whether a spread enters the cell and carries its value on: a step cost of its own, off the edge.
-bool spreadsThrough(const cellGrid &costs, int x, int y) {
-    return costs[x][y] >= 0 && !onEdge(x, y);
+bool spreadsThrough(const int16_t *costs, int cell) {
+    return costs[cell] >= 0 && !EDGE_CELLS[(size_t)cell];
 }
 
 // The spread of scoreAndSpread gives each cell the least, over the cells it can be reached from
@@ -444,39 +472,47 @@ bool spreadsThrough(const cellGrid &costs, int x, int y) {
 // that cell's value plus its own cost); an unmarked value comes from a source and cells that
 // did not change. The marked cells start again from their own scores and their unmarked
 // neighbours, and a spread from them lowers every cell a changed path now reaches for less.
-// Writes the new map into safetyMap, which holds the kept map; false, with nothing written, when
-// more than RESPREAD_LIMIT cells would be recomputed.
-bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *changed,
+// The kept map becomes the new one, and every cell it changes is written into safetyMap, which
+// holds the kept map; false, with nothing written, when more than RESPREAD_LIMIT cells would be
+// recomputed.
+bool respreadChangedFleerCosts(const cellGrid &newCosts, const position *changed,
                                int changedCount) {
-    static bool marked[MAP_WIDTH][MAP_HEIGHT];
-    static position markedCells[RESPREAD_LIMIT];
+    const int16_t *keptCosts = &kept.fleerCosts[0][0];
+    const int16_t *fleerCosts = &newCosts[0][0];
+    int16_t *map = &kept.map[0][0];
+    const auto write = [map](int cell, int16_t value) {
+        map[cell] = value;
+        safetyMap[cell / MAP_HEIGHT][cell % MAP_HEIGHT] = value;
+    };
+    static bool marked[CELL_COUNT];
+    static int16_t markedCells[RESPREAD_LIMIT];
     int count = 0;
     const auto clearMarks = [&count] {
         for (int i = 0; i < count; i++) {
-            marked[markedCells[i].x][markedCells[i].y] = false;
+            marked[markedCells[i]] = false;
         }
     };
-    const auto mark = [&count](int x, int y) {
+    const auto mark = [&count](int cell) {
         if (count == RESPREAD_LIMIT) {
             return false;
         }
-        marked[x][y] = true;
-        markedCells[count++] = {(int16_t)x, (int16_t)y};
+        marked[cell] = true;
+        markedCells[count++] = (int16_t)cell;
         return true;
     };
     for (int i = 0; i < changedCount; i++) {
-        mark(changed[i].x, changed[i].y);
+        mark(changed[i].x * MAP_HEIGHT + changed[i].y);
     }
     for (int i = 0; i < count; i++) {
-        const position from = markedCells[i];
-        if (!spreadsThrough(kept.fleerCosts, from.x, from.y)) {
+        const int from = markedCells[i];
+        if (!spreadsThrough(keptCosts, from)) {
             continue; // it carried no value on
         }
-        for (int dir = 0; dir < 4; dir++) {
-            const int x = from.x + nbDirs[dir][0];
-            const int y = from.y + nbDirs[dir][1];
-            if (!marked[x][y] && spreadsThrough(kept.fleerCosts, x, y) &&
-                kept.map[x][y] == kept.map[from.x][from.y] + kept.fleerCosts[x][y] && !mark(x, y)) {
+#pragma GCC unroll 4
+        for (const int offset : CARDINAL_OFFSETS) {
+            const int cell = from + offset;
+            if (!marked[cell] && spreadsThrough(keptCosts, cell) &&
+                map[cell] == map[from] + keptCosts[cell] && !mark(cell)) {
                 clearMarks();
                 return false;
             }
@@ -490,49 +526,50 @@ bool respreadChangedFleerCosts(const cellGrid &fleerCosts, const position *chang
     // score, and scores lie above -160), fewer values than the ring has buckets, so no bucket
     // holds two values at once.
     constexpr int RING = 256;
-    static std::vector<position> ring[RING];
+    static std::vector<int16_t> ring[RING];
     int bucketed = 0;
     int lowest = INT16_MAX;
-    const auto bucket = [&bucketed](int value, position cell) {
-        ring[(uint16_t)value % RING].push_back(cell);
+    const auto bucket = [&bucketed](int value, int cell) {
+        ring[(uint16_t)value % RING].push_back((int16_t)cell);
         bucketed++;
     };
+    const int16_t *distances = &kept.distances[0][0];
+    const bool *onLoop = &inputs.onLoop[0][0];
     for (int i = 0; i < count; i++) {
-        const position cell = markedCells[i];
-        const int16_t cost = fleerCosts[cell.x][cell.y];
+        const int cell = markedCells[i];
+        const int16_t cost = fleerCosts[cell];
         if (cost < 0) {
-            safetyMap[cell.x][cell.y] = UNREACHED;
+            write(cell, UNREACHED);
             continue;
         }
-        int16_t value = fleeScore(kept.distances[cell.x][cell.y], inputs.onLoop[cell.x][cell.y]);
-        if (!onEdge(cell.x, cell.y)) {
-            for (int dir = 0; dir < 4; dir++) {
-                const int x = cell.x + nbDirs[dir][0];
-                const int y = cell.y + nbDirs[dir][1];
-                if (!marked[x][y] && spreadsThrough(kept.fleerCosts, x, y)) {
-                    value = std::min(value, (int16_t)(safetyMap[x][y] + cost));
+        int16_t value = fleeScore(distances[cell], onLoop[cell]);
+        if (!EDGE_CELLS[(size_t)cell]) {
+#pragma GCC unroll 4
+            for (const int offset : CARDINAL_OFFSETS) {
+                const int from = cell + offset;
+                if (!marked[from] && spreadsThrough(keptCosts, from)) {
+                    value = std::min(value, (int16_t)(map[from] + cost));
                 }
             }
             bucket(value, cell);
             lowest = std::min(lowest, (int)value);
         }
-        safetyMap[cell.x][cell.y] = value;
+        write(cell, value);
     }
     clearMarks();
     for (int settling = lowest; bucketed > 0; settling++) {
-        std::vector<position> &cells = ring[(uint16_t)settling % RING];
+        std::vector<int16_t> &cells = ring[(uint16_t)settling % RING];
         for (size_t i = 0; i < cells.size(); i++) {
-            const position cell = cells[i];
-            if (safetyMap[cell.x][cell.y] != settling) {
+            const int from = cells[i];
+            if (map[from] != settling) {
                 continue; // lowered again since
             }
-            for (int dir = 0; dir < 4; dir++) {
-                const int16_t x = (int16_t)(cell.x + nbDirs[dir][0]);
-                const int16_t y = (int16_t)(cell.y + nbDirs[dir][1]);
-                if (!onEdge(x, y) && fleerCosts[x][y] >= 0 &&
-                    settling + fleerCosts[x][y] < safetyMap[x][y]) {
-                    safetyMap[x][y] = (int16_t)(settling + fleerCosts[x][y]);
-                    bucket(safetyMap[x][y], {x, y});
+#pragma GCC unroll 4
+            for (const int offset : CARDINAL_OFFSETS) {
+                const int cell = from + offset;
+                if (spreadsThrough(fleerCosts, cell) && settling + fleerCosts[cell] < map[cell]) {
+                    write(cell, (int16_t)(settling + fleerCosts[cell]));
+                    bucket(map[cell], cell);
                 }
             }
         }
@@ -569,7 +606,6 @@ void updateSafetyMap() {
                 const position cell = changes.fleerCells[i];
                 kept.fleerCosts[cell.x][cell.y] = inputs.fleerCosts[cell.x][cell.y];
             }
-            copyToKept(kept.map, safetyMap);
             return;
         }
     }

@@ -3,6 +3,7 @@
 // with its confirmation.
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 #include "Cells.h"
 #include "Dijkstra.h"
@@ -18,6 +19,29 @@
 #include "support/PlayFixture.h"
 
 namespace {
+
+// Granite, then in every cell floor at 70 in 100, any tile in any layer now and then, and the
+// cell known to the player at knownPercent in 100; the whole map noted.
+void drawRandomGround(std::mt19937 &random, int knownPercent) {
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto chance = [&pick](int percent) { return pick(1, 100) <= percent; };
+    clearMapToGranite();
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+            mapCell &cell = pmap[x][y];
+            cell.terrainLayers[LAYER_DUNGEON] = chance(70) ? TILE_FLOOR : TILE_GRANITE;
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                if (chance(8)) {
+                    cell.terrainLayers[layer] = pick(1, NUMBER_TILETYPES - 1);
+                }
+            }
+            cell.cellFlags = chance(knownPercent) ? (uint32_t)CELL_DISCOVERED : 0u;
+        }
+    }
+    noteWholeMapWrite();
+}
 
 class TravelTest : public ::testing::Test {
 protected:
@@ -47,6 +71,82 @@ TEST_F(TravelTest, NextStepKeepsTheFirstOfEqualGainsInItsOrder) {
         map[20 + nbDirs[dir][0]][20 + nbDirs[dir][1]] = 50;
     }
     EXPECT_EQ(nextStep(map, 20, 20, nullptr, false), NO_DIRECTION) << "no neighbour is lower";
+}
+
+// The steepest step is the one the plain rules give, every direction asked in its order: on random
+// maps (any tile in any layer, monsters about, cells known or not) over random distances with many
+// ties, from every cell, the map's edge and corners included, for no mover, the player and
+// monsters, preferring diagonals or not.
+TEST_F(TravelTest, TheSteepestStepIsTheOneThePlainRulesGive) {
+    std::mt19937 random(1213);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto chance = [&pick](int percent) { return pick(1, 100) <= percent; };
+    const auto plainStep = [](grid map, int16_t x, int16_t y, creature *monst,
+                              bool diagonalsFirst) {
+        int16_t best = NO_DIRECTION;
+        int bestGain = 0;
+        for (int16_t i = 0; i < DIRECTION_COUNT; i++) {
+            const int16_t dir = diagonalsFirst ? (int16_t)(DIRECTION_COUNT - 1 - i) : i;
+            const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
+            const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
+            if (!coordinatesAreInMap(nx, ny)) {
+                continue;
+            }
+            const int gain = map[x][y] - map[nx][ny];
+            if (gain <= bestGain || (dir >= 4 && diagonalBlocked(x, y, nx, ny, monst == &player)) ||
+                !knownToPlayerAsPassableOrSecretDoor(nx, ny)) {
+                continue;
+            }
+            if (monst) {
+                if (monsterAvoids(monst, nx, ny)) {
+                    continue;
+                }
+                creature *blocker = monsterAtLoc(nx, ny);
+                if (blocker && !canPass(monst, blocker) && !monstersAreTeammates(monst, blocker) &&
+                    !monstersAreEnemies(monst, blocker)) {
+                    continue;
+                }
+            }
+            bestGain = gain;
+            best = dir;
+        }
+        return best;
+    };
+    int stepped = 0;
+    for (int round = 0; round < 4; round++) {
+        drawRandomGround(random, 80);
+        ownedGrid map;
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                map[x][y] = chance(5) ? UNREACHED : (int16_t)pick(-2, 6);
+            }
+        }
+        creatureFixture creatures;
+        creatures.placePlayer((int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2));
+        std::vector<creature *> movers = {nullptr, &player};
+        for (int n = 0; n < 40; n++) {
+            const int16_t x = (int16_t)pick(0, MAP_WIDTH - 1);
+            const int16_t y = (int16_t)pick(0, MAP_HEIGHT - 1);
+            if (!(pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+                movers.push_back(creatures.addMonster(x, y, pick(1, NUMBER_MONSTER_KINDS - 1)));
+            }
+        }
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                creature *monst = movers[(size_t)pick(0, (int)movers.size() - 1)];
+                for (const bool diagonalsFirst : {false, true}) {
+                    const int16_t dir = nextStep(map, x, y, monst, diagonalsFirst);
+                    ASSERT_EQ(dir, plainStep(map, x, y, monst, diagonalsFirst))
+                        << "round " << round << " at " << x << ", " << y
+                        << (diagonalsFirst ? ", diagonals first" : "");
+                    stepped += dir != NO_DIRECTION;
+                }
+            }
+        }
+    }
+    EXPECT_GT(stepped, 0) << "no step was taken: nothing was tried";
 }
 
 TEST_F(TravelTest, NoValidDirectionDrawsNothing) {
@@ -100,20 +200,7 @@ TEST_F(TravelTest, ARandomValidDirectionIsTheDrawAmongTheNeighboursThePlainRules
                                      STATE_ALLY};
     int drawn = 0;
     for (int round = 0; round < 6; round++) {
-        clearMapToGranite();
-        for (int16_t x = 0; x < MAP_WIDTH; x++) {
-            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-                mapCell &cell = pmap[x][y];
-                cell.terrainLayers[LAYER_DUNGEON] = chance(70) ? TILE_FLOOR : TILE_GRANITE;
-                for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
-                    if (chance(8)) {
-                        cell.terrainLayers[layer] = pick(1, NUMBER_TILETYPES - 1);
-                    }
-                }
-                cell.cellFlags = chance(50) ? (uint32_t)CELL_DISCOVERED : 0u;
-            }
-        }
-        noteWholeMapWrite();
+        drawRandomGround(random, 50);
         creatureFixture creatures;
         creatures.placePlayer((int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2));
         std::vector<creature *> movers = {&player};
