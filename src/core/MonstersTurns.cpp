@@ -422,18 +422,23 @@ static int16_t uphillScentDirection(creature *monst, int16_t floor, uint8_t cand
 }
 
 // Each cardinal neighbour of the cell takes one less than the strongest scent of its own
-// cardinal neighbours, where that is more than it has.
+// cardinal neighbours, where that is more than it has. No cardinal neighbour of one of them is
+// another of them, so none reads what another has taken, and the strongest is found first.
 static void smoothScentAround(position at) {
     for (int i = 0; i < 4; i++) {
         const position n = neighbourOf(at, (int16_t)i);
         if (!coordinatesAreInMap(n.x, n.y)) {
             continue;
         }
+        int16_t strongest = INT16_MIN;
         for (int j = 0; j < 4; j++) {
             const position m = neighbourOf(n, (int16_t)j);
-            if (coordinatesAreInMap(m.x, m.y) && scentMap[n.x][n.y] < scentMap[m.x][m.y]) {
-                scentMap[n.x][n.y] = (int16_t)(scentMap[m.x][m.y] - 1);
+            if (coordinatesAreInMap(m.x, m.y)) {
+                strongest = std::max(strongest, scentMap[m.x][m.y]);
             }
+        }
+        if (scentMap[n.x][n.y] < strongest) {
+            scentMap[n.x][n.y] = (int16_t)(strongest - 1);
         }
     }
 }
@@ -568,11 +573,28 @@ void chooseNewWanderDestination(creature *monst) {
         monst->waypointsVisited[monst->waypointTarget] = true;
     }
     monst->waypointTarget = closestWaypointIndex(monst);
-    if (monst->waypointTarget == -1) {
-        for (bool &visited : monst->waypointsVisited) {
-            visited = false;
+    if (monst->waypointTarget != -1) {
+        return;
+    }
+    // The search weighed every waypoint not visited that lies within reach, and each failed for
+    // its map or its first step, which read the level and not the marks: with every mark cleared
+    // only a waypoint it passed over as visited can be the closest, found as closestWaypointIndex
+    // would find it.
+    bool wasVisited[MAX_WAYPOINT_COUNT];
+    for (int16_t i = 0; i < MAX_WAYPOINT_COUNT; i++) {
+        wasVisited[i] = monst->waypointsVisited[i];
+        monst->waypointsVisited[i] = false;
+    }
+    int16_t closestDistance = WAYPOINT_REACH;
+    for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+        if (!wasVisited[i]) {
+            continue;
         }
-        monst->waypointTarget = closestWaypointIndex(monst);
+        const int16_t distance = waypointDistanceMap(i)[monst->location.x][monst->location.y];
+        if (distance < closestDistance && isValidWanderDestination(monst, i)) {
+            closestDistance = distance;
+            monst->waypointTarget = i;
+        }
     }
 }
 
