@@ -548,10 +548,15 @@ bool isValidWanderDestination(creature *monst, int16_t waypointIndex) {
     return wanderStepToward(monst, waypointIndex) != NO_DIRECTION;
 }
 
-int16_t closestWaypointIndex(creature *monst) {
+// closestWaypointIndex among the waypoints the test accepts, asked first of each.
+template <typename test>
+static int16_t closestWaypointAmong(creature *monst, test accepts) {
     int16_t closest = -1;
     int16_t closestDistance = WAYPOINT_REACH;
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+        if (!accepts(i)) {
+            continue;
+        }
         const int16_t distance = waypointDistanceMap(i)[monst->location.x][monst->location.y];
         if (distance < closestDistance && isValidWanderDestination(monst, i)) {
             closestDistance = distance;
@@ -559,6 +564,10 @@ int16_t closestWaypointIndex(creature *monst) {
         }
     }
     return closest;
+}
+
+int16_t closestWaypointIndex(creature *monst) {
+    return closestWaypointAmong(monst, [](int16_t) { return true; });
 }
 
 void chooseNewWanderDestination(creature *monst) {
@@ -585,17 +594,8 @@ void chooseNewWanderDestination(creature *monst) {
         wasVisited[i] = monst->waypointsVisited[i];
         monst->waypointsVisited[i] = false;
     }
-    int16_t closestDistance = WAYPOINT_REACH;
-    for (int16_t i = 0; i < tavrin.waypointCount; i++) {
-        if (!wasVisited[i]) {
-            continue;
-        }
-        const int16_t distance = waypointDistanceMap(i)[monst->location.x][monst->location.y];
-        if (distance < closestDistance && isValidWanderDestination(monst, i)) {
-            closestDistance = distance;
-            monst->waypointTarget = i;
-        }
-    }
+    monst->waypointTarget =
+        closestWaypointAmong(monst, [&wasVisited](int16_t i) { return wasVisited[i]; });
 }
 
 int16_t closestWaypointIndexTo(int16_t x, int16_t y) {
