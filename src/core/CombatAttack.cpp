@@ -43,24 +43,25 @@ void explainHit(char *explanation, const creature *attacker, const creature *def
                 int16_t damage, bool lungeAttack, bool sneak, bool asleep, bool paralyzed) {
     explanation[0] = '\0';
     if (damage == 0) {
-        snprintf(explanation, EXPLANATION_LENGTH, " but %s no damage",
-                 attacker == &player ? "do" : "does");
+        joinText(explanation, EXPLANATION_LENGTH,
+                 {" but ", attacker == &player ? "do" : "does", " no damage"});
         if (attacker == &player) {
             tavrin.disturbed = true;
         }
     } else if (damage > 0) {
         if (lungeAttack) {
-            snprintf(explanation, EXPLANATION_LENGTH, " with a vicious lunge attack");
+            joinText(explanation, EXPLANATION_LENGTH, {" with a vicious lunge attack"});
         } else if (paralyzed) {
-            snprintf(explanation, EXPLANATION_LENGTH, " while $HESHE %s paralyzed",
-                     defender == &player ? "are" : "is");
+            joinText(explanation, EXPLANATION_LENGTH,
+                     {" while $HESHE ", defender == &player ? "are" : "is", " paralyzed"});
         } else if (asleep) {
-            snprintf(explanation, EXPLANATION_LENGTH, " in $HISHER sleep");
+            joinText(explanation, EXPLANATION_LENGTH, {" in $HISHER sleep"});
         } else if (sneak) {
-            snprintf(explanation, EXPLANATION_LENGTH, ", catching $HIMHER unaware");
+            joinText(explanation, EXPLANATION_LENGTH, {", catching $HIMHER unaware"});
         } else if (defender->status[STATUS_STUCK] || (defender->bookkeepingFlags & MARK_CAPTIVE)) {
-            snprintf(explanation, EXPLANATION_LENGTH, " while %s dangle%s helplessly",
-                     canSeeMonster(defender) ? "$HESHE" : "it", defender == &player ? "" : "s");
+            joinText(explanation, EXPLANATION_LENGTH,
+                     {" while ", canSeeMonster(defender) ? "$HESHE" : "it", " dangle",
+                      defender == &player ? "" : "s", " helplessly"});
         }
     }
     resolvePronounEscapes(explanation, defender);

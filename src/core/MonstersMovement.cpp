@@ -384,8 +384,9 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
     return stepOrStrike(monst, dx, dy, false, nullptr, false);
 }
 
-// The outcome of trying one step toward a goal.
-enum stepOutcome { STEP_SKIPPED, STEP_REFUSED, STEP_TAKEN };
+// What tryStep made of one step toward a goal: turned down before stepOrStrike, which draws and
+// changes nothing; refused by stepOrStrike, which may have drawn or changed something; or taken.
+enum stepOutcome { STEP_TURNED_DOWN, STEP_REFUSED, STEP_TAKEN };
 
 // Whether stepOrStrike toward the occupant's cell, as tryStep would call it, returns false
 // without drawing or changing anything, however the ground lies: the monster would neither
@@ -407,18 +408,23 @@ static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willing
     const int16_t x = (int16_t)(monst->location.x + dx);
     const int16_t y = (int16_t)(monst->location.y + dy);
     if (!coordinatesAreInMap(x, y)) {
-        return STEP_SKIPPED;
+        return STEP_TURNED_DOWN;
     }
     creature *occupant = monsterAtLoc(x, y);
     const bool attacked = occupant && monsterWillAttackTarget(monst, occupant);
     if (occupant && stepIntoOccupantComesToNothing(monst, occupant, attacked)) {
-        return STEP_REFUSED;
+        return STEP_TURNED_DOWN;
     }
     if (monsterAvoidsStepTo(monst, x, y, occupant, attacked) ||
         ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
-        return STEP_SKIPPED;
+        return STEP_TURNED_DOWN;
     }
     return stepOrStrike(monst, dx, dy, true, occupant, attacked) ? STEP_TAKEN : STEP_REFUSED;
+}
+
+// The bit of a step (dx, dy) among the nine offsets around a cell.
+static uint16_t stepBit(int16_t dx, int16_t dy) {
+    return (uint16_t)(1u << ((dx + 1) * 3 + dy + 1));
 }
 
 bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer) {
@@ -434,34 +440,61 @@ bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToA
     const int ax = absoluteValue(goal.x - at.x);
     const int ay = absoluteValue(goal.y - at.y);
 
-    // Off the diagonal, a monster that is not hunting may try the straight step along the
-    // longer axis first: one draw, only when the axes differ.
+    // The steps to try, in order; nothing draws between the choice of the list and the steps.
+    int16_t steps[6][2];
+    int count = 0;
+    const auto add = [&steps, &count](int16_t dx, int16_t dy) {
+        steps[count][0] = dx;
+        steps[count][1] = dy;
+        count++;
+    };
+    // Off the diagonal, a monster that is not hunting may try the straight step along the longer
+    // axis first: one draw, only when the axes differ.
     if (sx && sy && monst->state != STATE_HUNTING) {
         if (ax > ay) {
-            if (rand_range(0, ax) > ay &&
-                tryStep(monst, sx, 0, willingToAttackPlayer) == STEP_TAKEN) {
-                return true;
+            if (rand_range(0, ax) > ay) {
+                add(sx, 0);
             }
         } else if (ax < ay) {
-            if (rand_range(0, ay) > ax &&
-                tryStep(monst, 0, sy, willingToAttackPlayer) == STEP_TAKEN) {
-                return true;
+            if (rand_range(0, ay) > ax) {
+                add(0, sy);
             }
         }
     }
-    if (tryStep(monst, sx, sy, willingToAttackPlayer) == STEP_TAKEN) {
-        return true;
+    add(sx, sy);
+    if (distanceBetween(at.x, at.y, goal.x, goal.y) > 1 || (sx != 0 && sy != 0)) {
+        if (ax < ay) {
+            add(0, sy);
+            add(sx, 0);
+            add(-1, sy);
+            add(1, sy);
+        } else {
+            add(sx, 0);
+            add(0, sy);
+            add(sx, -1);
+            add(sx, 1);
+        }
     }
-    if (distanceBetween(at.x, at.y, goal.x, goal.y) <= 1 && (sx == 0 || sy == 0)) {
-        return false;
-    }
-    const int16_t verticalFirst[4][2] = {{0, sy}, {sx, 0}, {-1, sy}, {1, sy}};
-    const int16_t horizontalFirst[4][2] = {{sx, 0}, {0, sy}, {sx, -1}, {sx, 1}};
-    const int16_t(*sideSteps)[2] = ax < ay ? verticalFirst : horizontalFirst;
-    for (int i = 0; i < 4; i++) {
-        const int16_t *step = sideSteps[i];
-        if (tryStep(monst, step[0], step[1], willingToAttackPlayer) == STEP_TAKEN) {
+
+    // A step turned down before stepOrStrike read the level and changed nothing, so while no
+    // stepOrStrike has been made since, the same step is turned down again and is not weighed
+    // twice; a step of no length is never taken and does nothing.
+    const uint16_t noLength = stepBit(0, 0);
+    uint16_t turnedDown = noLength;
+    for (int i = 0; i < count; i++) {
+        const uint16_t bit = stepBit(steps[i][0], steps[i][1]);
+        if (turnedDown & bit) {
+            continue;
+        }
+        switch (tryStep(monst, steps[i][0], steps[i][1], willingToAttackPlayer)) {
+        case STEP_TAKEN:
             return true;
+        case STEP_TURNED_DOWN:
+            turnedDown |= bit;
+            break;
+        case STEP_REFUSED:
+            turnedDown = noLength;
+            break;
         }
     }
     return false;

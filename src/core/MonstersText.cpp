@@ -72,6 +72,10 @@ void monsterName(char *buffer, const creature *monst, bool includeArticle) {
 }
 
 void resolvePronounEscapes(char *text, const creature *monst) {
+    // Most texts have no escape at all, and then every byte is copied onto itself.
+    if (!strchr(text, '$')) {
+        return;
+    }
     const int form = pronounForm(monst);
     // Every form is shorter than its escape, so the text is rewritten in place, reading ahead of
     // writing.

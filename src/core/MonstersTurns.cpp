@@ -422,18 +422,23 @@ static int16_t uphillScentDirection(creature *monst, int16_t floor, uint8_t cand
 }
 
 // Each cardinal neighbour of the cell takes one less than the strongest scent of its own
-// cardinal neighbours, where that is more than it has.
+// cardinal neighbours, where that is more than it has. No cardinal neighbour of one of them is
+// another of them, so none reads what another has taken, and the strongest is found first.
 static void smoothScentAround(position at) {
     for (int i = 0; i < 4; i++) {
         const position n = neighbourOf(at, (int16_t)i);
         if (!coordinatesAreInMap(n.x, n.y)) {
             continue;
         }
+        int16_t strongest = INT16_MIN;
         for (int j = 0; j < 4; j++) {
             const position m = neighbourOf(n, (int16_t)j);
-            if (coordinatesAreInMap(m.x, m.y) && scentMap[n.x][n.y] < scentMap[m.x][m.y]) {
-                scentMap[n.x][n.y] = (int16_t)(scentMap[m.x][m.y] - 1);
+            if (coordinatesAreInMap(m.x, m.y)) {
+                strongest = std::max(strongest, scentMap[m.x][m.y]);
             }
+        }
+        if (scentMap[n.x][n.y] < strongest) {
+            scentMap[n.x][n.y] = (int16_t)(strongest - 1);
         }
     }
 }
@@ -543,10 +548,15 @@ bool isValidWanderDestination(creature *monst, int16_t waypointIndex) {
     return wanderStepToward(monst, waypointIndex) != NO_DIRECTION;
 }
 
-int16_t closestWaypointIndex(creature *monst) {
+// closestWaypointIndex among the waypoints the test accepts, asked first of each.
+template <typename test>
+static int16_t closestWaypointAmong(creature *monst, test accepts) {
     int16_t closest = -1;
     int16_t closestDistance = WAYPOINT_REACH;
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
+        if (!accepts(i)) {
+            continue;
+        }
         const int16_t distance = waypointDistanceMap(i)[monst->location.x][monst->location.y];
         if (distance < closestDistance && isValidWanderDestination(monst, i)) {
             closestDistance = distance;
@@ -554,6 +564,10 @@ int16_t closestWaypointIndex(creature *monst) {
         }
     }
     return closest;
+}
+
+int16_t closestWaypointIndex(creature *monst) {
+    return closestWaypointAmong(monst, [](int16_t) { return true; });
 }
 
 void chooseNewWanderDestination(creature *monst) {
@@ -568,12 +582,20 @@ void chooseNewWanderDestination(creature *monst) {
         monst->waypointsVisited[monst->waypointTarget] = true;
     }
     monst->waypointTarget = closestWaypointIndex(monst);
-    if (monst->waypointTarget == -1) {
-        for (bool &visited : monst->waypointsVisited) {
-            visited = false;
-        }
-        monst->waypointTarget = closestWaypointIndex(monst);
+    if (monst->waypointTarget != -1) {
+        return;
     }
+    // The search weighed every waypoint not visited that lies within reach, and each failed for
+    // its map or its first step, which read the level and not the marks: with every mark cleared
+    // only a waypoint it passed over as visited can be the closest, found as closestWaypointIndex
+    // would find it.
+    bool wasVisited[MAX_WAYPOINT_COUNT];
+    for (int16_t i = 0; i < MAX_WAYPOINT_COUNT; i++) {
+        wasVisited[i] = monst->waypointsVisited[i];
+        monst->waypointsVisited[i] = false;
+    }
+    monst->waypointTarget =
+        closestWaypointAmong(monst, [&wasVisited](int16_t i) { return wasVisited[i]; });
 }
 
 int16_t closestWaypointIndexTo(int16_t x, int16_t y) {

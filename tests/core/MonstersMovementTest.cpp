@@ -2,7 +2,9 @@
 // toward a goal, swapping places, stepping aside for a teammate, the creatures one blow strikes,
 // and teleporting.
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "Architect.h"
 #include "Cells.h"
@@ -647,6 +649,178 @@ TEST_F(PassiveStepTest, AvoidedCellsAreSkipped) {
     uint32_t draws = 0;
     EXPECT_TRUE(stepToward(1, {13, 5}, true, &draws));
     EXPECT_EQ(monst->location, (position{10, 4}));
+}
+
+// A step toward a goal as plainly stated: skipped off the map, into a cell the monster avoids or,
+// unless it is willing, onto the player; otherwise moveMonster's.
+bool plainStepToward(creature *monst, int16_t dx, int16_t dy, bool willing) {
+    const int16_t x = (int16_t)(monst->location.x + dx);
+    const int16_t y = (int16_t)(monst->location.y + dy);
+    if (!coordinatesAreInMap(x, y) || monsterAvoids(monst, x, y) ||
+        ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willing)) {
+        return false;
+    }
+    return moveMonster(monst, dx, dy);
+}
+
+// moveMonsterPassivelyTowards as plainly stated: every step in the list is tried, repeats and
+// the step of no length included.
+bool plainPassiveStep(creature *monst, position goal, bool willing) {
+    const position at = monst->location;
+    if (goal == at) {
+        return false;
+    }
+    const int16_t sx = (int16_t)((goal.x > at.x) - (goal.x < at.x));
+    const int16_t sy = (int16_t)((goal.y > at.y) - (goal.y < at.y));
+    if (!coordinatesAreInMap(at.x + sx, at.y + sy)) {
+        return false;
+    }
+    const int ax = std::abs(goal.x - at.x);
+    const int ay = std::abs(goal.y - at.y);
+    if (sx && sy && monst->state != STATE_HUNTING) {
+        if (ax > ay) {
+            if (rand_range(0, ax) > ay && plainStepToward(monst, sx, 0, willing)) {
+                return true;
+            }
+        } else if (ax < ay) {
+            if (rand_range(0, ay) > ax && plainStepToward(monst, 0, sy, willing)) {
+                return true;
+            }
+        }
+    }
+    if (plainStepToward(monst, sx, sy, willing)) {
+        return true;
+    }
+    if (distanceBetween(at.x, at.y, goal.x, goal.y) <= 1 && (sx == 0 || sy == 0)) {
+        return false;
+    }
+    const int16_t verticalFirst[4][2] = {{0, sy}, {sx, 0}, {-1, sy}, {1, sy}};
+    const int16_t horizontalFirst[4][2] = {{sx, 0}, {0, sy}, {sx, -1}, {sx, 1}};
+    for (const auto &step : ax < ay ? verticalFirst : horizontalFirst) {
+        if (plainStepToward(monst, step[0], step[1], willing)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What one passive step left behind: whether it moved, the draws it made and the next draw after
+// them, where every creature stands, and the mover's countdown, web, grip and the web under it.
+struct passiveStepOutcome {
+    bool moved = false;
+    uint32_t draws = 0;
+    int32_t nextDraw = 0;
+    std::vector<position> cells;
+    int16_t ticks = 0;
+    int16_t stuck = 0;
+    uint32_t grip = 0;
+    int32_t surface = 0;
+
+    bool operator==(const passiveStepOutcome &) const = default;
+};
+
+// A monster in a crowd of allies, strangers, followers, captives and enemies, among walls, water
+// and webs, nauseous, confused, erratic, stuck or held now and then, steps toward a cell near it;
+// the scene is drawn from the round alone, so that it can be built twice.
+passiveStepOutcome passiveStepInACrowd(uint32_t round, bool plainly) {
+    std::mt19937 random(round);
+    const auto pick = [&random](int low, int high) {
+        return (int16_t)std::uniform_int_distribution<int>(low, high)(random);
+    };
+    monsterFixture game;
+    for (int y = 1; y <= 10; y++) {
+        drawMap(1, y, {std::string(16, '.').c_str()});
+    }
+    const position at = {8, 5};
+    for (int i = pick(0, 5); i > 0; i--) {
+        setTile(pick(6, 10), pick(3, 7), LAYER_DUNGEON, TILE_GRANITE);
+    }
+    for (int i = pick(0, 2); i > 0; i--) {
+        setTile(pick(6, 10), pick(3, 7), LAYER_LIQUID, TILE_DEEP_WATER);
+    }
+    for (int i = pick(0, 2); i > 0; i--) {
+        setTile(pick(6, 10), pick(3, 7), LAYER_SURFACE, TILE_SPIDERWEB);
+    }
+    setTile(at.x, at.y, LAYER_DUNGEON, TILE_FLOOR);
+    setTile(at.x, at.y, LAYER_LIQUID, TILE_NOTHING);
+    game.placePlayer(pick(6, 10), pick(3, 7));
+    if (player.location == at) {
+        setMonsterLocation(&player, 2, 2);
+    }
+    std::vector<creature *> everyone = {&player};
+    creature *monst = game.addMonster(at.x, at.y, pick(0, 1) ? PLAIN : MONSTER_GOBLIN);
+    everyone.push_back(monst);
+    monst->state = pick(0, 3) == 0 ? STATE_WANDERING : pick(0, 4) == 0 ? STATE_ALLY : STATE_HUNTING;
+    monst->health = pick(1, 15);
+    monst->status[STATUS_NAUSEOUS] = pick(0, 5) == 0 ? 5 : 0;
+    monst->status[STATUS_CONFUSED] = pick(0, 7) == 0 ? 5 : 0;
+    if (pick(0, 5) == 0) {
+        monst->typeData.behaviorFlags |= BEHAVIOR_MOVES_ERRATICALLY;
+    }
+    if (pick(0, 5) == 0) {
+        setTile(at.x, at.y, LAYER_SURFACE, TILE_SPIDERWEB);
+        monst->status[STATUS_STUCK] = pick(1, 2);
+    }
+    for (int i = pick(2, 14); i > 0; i--) {
+        // Most stand right round the monster.
+        const int16_t reach = pick(0, 3) == 0 ? 2 : 1;
+        const position cell = {pick(at.x - reach, at.x + reach), pick(at.y - reach, at.y + reach)};
+        if ((pmap[cell.x][cell.y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER)) ||
+            cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT)) {
+            continue;
+        }
+        creature *other = game.addMonster(cell.x, cell.y, pick(0, 1) ? PLAIN : MONSTER_GOBLIN);
+        other->state = pick(0, 3) == 0 ? STATE_ALLY : STATE_HUNTING;
+        other->health = pick(1, 15);
+        if (pick(0, 4) == 0) {
+            other->leader = monst;
+            other->bookkeepingFlags |= MARK_FOLLOWER;
+            monst->bookkeepingFlags |= MARK_LEADER;
+        }
+        if (pick(0, 9) == 0) {
+            other->bookkeepingFlags |= MARK_CAPTIVE;
+        }
+        if (pick(0, 6) == 0 && !(monst->bookkeepingFlags & MARK_SEIZED)) {
+            other->bookkeepingFlags |= MARK_SEIZING;
+            monst->bookkeepingFlags |= MARK_SEIZED;
+        }
+        everyone.push_back(other);
+    }
+    const position goal = {pick(5, 11), pick(2, 8)};
+    const bool willing = pick(0, 2) != 0;
+    seedRandomGenerator(round);
+
+    passiveStepOutcome outcome;
+    outcome.draws = drawsOf([&] {
+        outcome.moved = plainly ? plainPassiveStep(monst, goal, willing)
+                                : moveMonsterPassivelyTowards(monst, goal, willing);
+    });
+    outcome.nextDraw = rand_range(0, 1 << 20);
+    for (const creature *c : everyone) {
+        outcome.cells.push_back(c->location);
+    }
+    outcome.ticks = monst->ticksToNextTurn;
+    outcome.stuck = monst->status[STATUS_STUCK];
+    outcome.grip = monst->bookkeepingFlags & (MARK_SEIZED | MARK_SEIZING);
+    outcome.surface = pmap[at.x][at.y].terrainLayers[LAYER_SURFACE];
+    return outcome;
+}
+
+// The passive step weighs a step turned down before moveMonster once, and none of no length: in
+// crowds of every kind it moves, strikes, draws and changes exactly what trying every step in
+// the list does.
+TEST(PassiveStepCrowdTest, EveryStepOnceDoesWhatEveryStepInTheListDoes) {
+    int moved = 0;
+    int hemmedIn = 0;
+    for (uint32_t round = 1; round <= 1500; round++) {
+        const passiveStepOutcome plain = passiveStepInACrowd(round, true);
+        const passiveStepOutcome kept = passiveStepInACrowd(round, false);
+        EXPECT_TRUE(kept == plain) << "round " << round;
+        moved += plain.moved;
+        hemmedIn += !plain.moved;
+    }
+    EXPECT_GT(moved, 300) << "the crowds should often let the monster through";
+    EXPECT_GT(hemmedIn, 100) << "and often hem it in";
 }
 
 } // namespace

@@ -710,6 +710,98 @@ TEST_F(WanderingTest, WhenEveryWaypointIsVisitedAllAreClearedAndTheNearestTaken)
     }
 }
 
+// chooseNewWanderDestination as plainly stated: the two draws that clear marks, the old target
+// marked, the closest waypoint, and with none every mark cleared and the closest sought again;
+// true if it was sought again.
+bool plainChooseNewWanderDestination(creature *monst) {
+    for (int draw = 0; draw < 2; draw++) {
+        const int32_t index = rand_range(0, tavrin.waypointCount - 1);
+        if (index >= 0 && index < MAX_WAYPOINT_COUNT) {
+            monst->waypointsVisited[index] = false;
+        }
+    }
+    if (monst->waypointTarget >= 0 && monst->waypointTarget < MAX_WAYPOINT_COUNT) {
+        monst->waypointsVisited[monst->waypointTarget] = true;
+    }
+    monst->waypointTarget = closestWaypointIndex(monst);
+    if (monst->waypointTarget != -1) {
+        return false;
+    }
+    for (bool &visited : monst->waypointsVisited) {
+        visited = false;
+    }
+    monst->waypointTarget = closestWaypointIndex(monst);
+    return true;
+}
+
+// Walls, water and waypoints scattered over a room, an eel or a kobold among them with marks and
+// a target drawn at random: the new destination, the marks and the draws are those of the plain
+// statement, which seeks the closest waypoint a second time when every mark is cleared.
+TEST(WanderDestinationTest, TheNewDestinationIsThePlainOneOnRandomLevels) {
+    std::mt19937 random(20261228);
+    const auto pick = [&random](int low, int high) {
+        return (int16_t)std::uniform_int_distribution<int>(low, high)(random);
+    };
+    int foundOnSecondSearch = 0;
+    for (int round = 0; round < 300; round++) {
+        monsterFixture game;
+        for (int y = 1; y <= 20; y++) {
+            drawMap(1, y, {std::string(50, '.').c_str()});
+        }
+        for (int i = pick(0, 12); i > 0; i--) {
+            const int16_t x = pick(2, 49);
+            for (int16_t y = pick(1, 10), end = pick(10, 20); y <= end; y++) {
+                drawMap(x, y, {"#"});
+            }
+        }
+        for (int i = pick(0, 4); i > 0; i--) {
+            drawMap(pick(1, 45), pick(1, 17), {"~~~~~", "~~~~~", "~~~~~"});
+        }
+        game.placePlayer(1, 1);
+        std::vector<position> cells;
+        for (int i = 0; i < 12; i++) {
+            cells.push_back({pick(2, 49), pick(2, 20)});
+        }
+        game.setWaypoints({cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6],
+                           cells[7], cells[8], cells[9], cells[10], cells[11]});
+        tavrin.waypointCount = pick(1, 12);
+        const position at = {pick(2, 49), pick(2, 20)};
+        drawMap(at.x, at.y, {pick(0, 2) == 0 ? "~" : "."});
+        creature *monst = game.addMonster(at.x, at.y, pick(0, 2) == 0 ? MONSTER_EEL : PLAIN);
+        monst->state = STATE_WANDERING;
+        for (int i = 0; i < tavrin.waypointCount; i++) {
+            monst->waypointsVisited[i] = pick(0, 2) != 0;
+        }
+        monst->waypointTarget = pick(-1, (int)tavrin.waypointCount - 1);
+        const std::vector<bool> marks(std::begin(monst->waypointsVisited),
+                                      std::end(monst->waypointsVisited));
+        const int16_t target = monst->waypointTarget;
+        const uint64_t seed = (uint64_t)round + 1;
+
+        seedRandomGenerator(seed);
+        bool soughtAgain = false;
+        const uint32_t plainDraws =
+            drawsOf([&] { soughtAgain = plainChooseNewWanderDestination(monst); });
+        const int32_t plainNext = rand_range(0, 1 << 20);
+        const int16_t plainTarget = monst->waypointTarget;
+        std::vector<bool> plainMarks(std::begin(monst->waypointsVisited),
+                                     std::end(monst->waypointsVisited));
+
+        std::copy(marks.begin(), marks.end(), monst->waypointsVisited);
+        monst->waypointTarget = target;
+        seedRandomGenerator(seed);
+        EXPECT_EQ(drawsOf([&] { chooseNewWanderDestination(monst); }), plainDraws);
+        EXPECT_EQ(rand_range(0, 1 << 20), plainNext) << "round " << round;
+        EXPECT_EQ(monst->waypointTarget, plainTarget) << "round " << round;
+        EXPECT_EQ(std::vector<bool>(std::begin(monst->waypointsVisited),
+                                    std::end(monst->waypointsVisited)),
+                  plainMarks)
+            << "round " << round;
+        foundOnSecondSearch += soughtAgain && plainTarget != -1;
+    }
+    EXPECT_GT(foundOnSecondSearch, 10) << "the second search should often find one";
+}
+
 TEST_F(WanderingTest, WithoutWaypointsAWandererStepsAtRandom) {
     tavrin.waypointCount = 0;
     seedRandomGenerator(5);
