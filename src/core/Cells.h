@@ -225,12 +225,14 @@ struct movingLightFrames {
     // the run, and a cell whose visibility changes is redrawn.
     uint32_t redrawnInRun[MAP_WIDTH] = {};
     // What movingLightMayGoUnpainted looks at in a column: the cells whose terrain lets light
-    // through, and the cells that bar a light from going unpainted: those in shadow (the moving
-    // light may bring some of them out of it during the run, which only bars more) and those in
-    // view that clairvoyance does not darken and the saved light does not let be seen.
+    // through, the cells that bar a light from going unpainted: those in shadow (the moving light
+    // may bring some of them out of it during the run, which only bars more) and those in view
+    // that clairvoyance does not darken and the saved light does not let be seen, and the cells
+    // perceived when the column was noted (a cell whose visibility changes since is redrawn).
     bool columnNoted[MAP_WIDTH] = {};
     uint32_t openRows[MAP_WIDTH] = {};
     uint32_t barringRows[MAP_WIDTH] = {};
+    uint32_t perceivedRows[MAP_WIDTH] = {};
 };
 // Starts a run of frames after a frame of the moving light, the light lit within the square lit
 // over the saved light, that demoteVisibility and the whole-map display brought up to date. With

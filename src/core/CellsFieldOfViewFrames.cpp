@@ -190,6 +190,7 @@ void noteColumn(movingLightFrames &frames, const lightBuffer saved, int x,
     frames.columnNoted[x] = true;
     frames.openRows[x] = openRowsOf(x, columnRows(0, MAP_HEIGHT - 1));
     uint32_t barring = 0;
+    uint32_t perceived = 0;
     uint32_t redrawn = 0;
     for (int y = 0; y < MAP_HEIGHT; y++) {
         const uint32_t flags = pmap[x][y].cellFlags;
@@ -198,11 +199,15 @@ void noteColumn(movingLightFrames &frames, const lightBuffer saved, int x,
              !lightIsEnoughToSee(saved[x][y]))) {
             barring |= 1u << y;
         }
-        if ((flags & CELL_SEEN_MASK) && !sameLight(lightAtStart(y), tmap[x][y].previousLight)) {
-            redrawn |= 1u << y;
+        if (flags & CELL_SEEN_MASK) {
+            perceived |= 1u << y;
+            if (!sameLight(lightAtStart(y), tmap[x][y].previousLight)) {
+                redrawn |= 1u << y;
+            }
         }
     }
     frames.barringRows[x] = barring;
+    frames.perceivedRows[x] = perceived;
     frames.redrawnInRun[x] = redrawn;
 }
 
@@ -385,10 +390,11 @@ lightDisc discOf(position origin, int16_t radius) {
 }
 
 // cellsALightMayReach within the disc, with openRows(x, rows) the cells of column x among rows
-// whose terrain lets light through. The columns of the disc are written.
+// whose terrain lets light through, into the columns of the disc of reached; or, with stops,
+// whether one of the cells stops[x] of a column of the disc is among them, reached left unwritten.
 template <typename OpenRows>
-void markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t reached[MAP_WIDTH],
-                             OpenRows openRows) {
+bool markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t reached[MAP_WIDTH],
+                             OpenRows openRows, const uint32_t *stops = nullptr) {
     const int minX = disc.minX;
     const int maxX = disc.maxX;
     uint32_t open[MAP_WIDTH];
@@ -399,13 +405,18 @@ void markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
     }
     joined[maxX + 1] = 0;
     // The origin, whatever stands there, and every open cell joined to it, grown a ring at a time
-    // until no cell joins.
+    // until no cell joins. The cells beside those joined so far are reached whatever joins later,
+    // and once none joins they are the cells reached: a stop is looked for among them as they
+    // grow.
     joined[origin.x] = 1u << origin.y;
     for (bool grew = true; grew;) {
         grew = false;
         for (int x = minX; x <= maxX; x++) {
             const uint32_t left = x > minX ? joined[x - 1] : 0;
             const uint32_t near = withRowNeighbours(left | joined[x] | joined[x + 1]);
+            if (stops != nullptr && (near & disc.within[x] & stops[x]) != 0) {
+                return true;
+            }
             const uint32_t now = joined[x] | (near & open[x]);
             if (now != joined[x]) {
                 joined[x] = now;
@@ -413,10 +424,14 @@ void markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
             }
         }
     }
+    if (stops != nullptr) {
+        return false;
+    }
     for (int x = minX; x <= maxX; x++) {
         const uint32_t left = x > minX ? joined[x - 1] : 0;
         reached[x] = withRowNeighbours(left | joined[x] | joined[x + 1]) & disc.within[x];
     }
+    return false;
 }
 
 } // namespace
@@ -435,25 +450,22 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
         return false;
     }
     const lightDisc disc = discOf(origin, radius);
+    // The cells of the disc that bar the light, and among them those perceived and not yet
+    // redrawn in the run: what is perceived changes during the run only in a cell that is then
+    // redrawn.
+    uint32_t barring[MAP_WIDTH]; // only the columns of the disc are written and read
+    bool discBarred = false;
     for (int x = disc.minX; x <= disc.maxX; x++) {
         if (!frames.columnNoted[x]) {
             noteUnlitColumn(frames, saved, x);
         }
+        barring[x] = frames.barringRows[x] | (frames.perceivedRows[x] & ~frames.redrawnInRun[x]);
+        discBarred = discBarred || (barring[x] & disc.within[x]) != 0;
     }
-    uint32_t reached[MAP_WIDTH]; // only the columns of the disc are written and read
-    markCellsALightMayReach(disc, origin, reached,
-                            [&](int x, uint32_t rows) { return frames.openRows[x] & rows; });
-    for (int x = disc.minX; x <= disc.maxX; x++) {
-        if (reached[x] & frames.barringRows[x]) {
-            return false;
-        }
-        // Perceived and not yet redrawn in the run.
-        for (uint32_t cells = reached[x] & ~frames.redrawnInRun[x]; cells != 0;
-             cells &= cells - 1) {
-            if (pmap[x][std::countr_zero(cells)].cellFlags & CELL_SEEN_MASK) {
-                return false;
-            }
-        }
+    if (!discBarred) {
+        return true;
     }
-    return true;
+    return !markCellsALightMayReach(
+        disc, origin, nullptr, [&](int x, uint32_t rows) { return frames.openRows[x] & rows; },
+        barring);
 }

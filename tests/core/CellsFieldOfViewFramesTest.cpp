@@ -96,15 +96,22 @@ TEST(MovingLightFramesTest, TheCellsALightMayReachLieWithinItsRadius) {
 }
 
 // Frames of random lights moving over a saved light that differs from the light of the last pass
-// in places, plotted or hallucinated: after each frame, the cells kept as perceived with their
-// saved light moved are the perceived cells whose saved light is not their previous light.
-TEST(MovingLightFramesTest, TheCellsKeptAsPerceivedWithTheirSavedLightMovedAreThoseOfTheMap) {
+// in places, plotted, hallucinated or neither: after each frame, the cells the frames keep are
+// those of the map. Frames that plot or draw keep the perceived cells whose saved light is not
+// their previous light; the others keep, in each column they have looked at, the cells perceived
+// then, which are the cells perceived now among those not redrawn since the run began.
+TEST(MovingLightFramesTest, TheCellsTheFramesKeepAreThoseOfTheMap) {
+    struct framesCase {
+        bool plotted;
+        bool hallucinating;
+    };
+    const framesCase cases[] = {{true, false}, {false, true}, {false, false}};
     const color tint = {.red = 90, .green = 70, .blue = 40};
     for (uint32_t seed = 1; seed <= 6; seed++) {
-        for (const bool hallucinating : {false, true}) {
+        for (const framesCase mode : cases) {
             lightFrameLevel random(seed);
-            player.status[STATUS_HALLUCINATING] = hallucinating ? 40 : 0;
-            tavrin.fastForwarding = hallucinating;
+            player.status[STATUS_HALLUCINATING] = mode.hallucinating ? 40 : 0;
+            tavrin.fastForwarding = !mode.plotted;
             lightSource light = {.tint = &tint, .radiusRange = {0, 0, 1}};
             const auto paintAnywhere = [&](cellSquare *lit) {
                 for (int n = random.pick(0, 3); n > 0; n--) {
@@ -113,7 +120,9 @@ TEST(MovingLightFramesTest, TheCellsKeptAsPerceivedWithTheirSavedLightMovedAreTh
                     paintLight(&light, at.x, at.y, false, false, lit);
                 }
             };
-            // The saved light: the light of the pass with a few lights more.
+            // The saved light: the light of the pass, taken as the light before it too, with a few
+            // lights more.
+            recordOldLights();
             cellSquare ignored;
             paintAnywhere(&ignored);
             static lightBuffer saved;
@@ -125,25 +134,37 @@ TEST(MovingLightFramesTest, TheCellsKeptAsPerceivedWithTheirSavedLightMovedAreTh
             paintAnywhere(&lit);
             updateFieldOfViewDisplay(WHOLE_MAP, false, true, &changes);
             ASSERT_FALSE(changes.sensesChanging);
-            startMovingLightFrames(frames, saved, lit, !hallucinating, hallucinating);
+            startMovingLightFrames(frames, saved, lit, mode.plotted, mode.hallucinating);
+            const bool keepsSavedLightMoved = mode.plotted || mode.hallucinating;
             for (int frame = 0; frame < 40; frame++) {
                 for (int x = 0; x < MAP_WIDTH; x++) {
                     for (int y = 0; y < MAP_HEIGHT; y++) {
+                        const bool perceived = (pmap[x][y].cellFlags & CELL_SEEN_MASK) != 0;
                         const bool moved =
-                            (pmap[x][y].cellFlags & CELL_SEEN_MASK) &&
+                            perceived &&
                             memcmp(saved[x][y], tmap[x][y].previousLight, sizeof(saved[x][y])) != 0;
-                        ASSERT_EQ((bool)(frames.savedLightMoved[x] >> y & 1), moved)
-                            << "seed " << seed << ", frame " << frame << ", (" << x << ", " << y
-                            << ")";
-                        if (moved) {
-                            ASSERT_GE(x, frames.savedLightMovedFromX);
-                            ASSERT_LT(x, frames.savedLightMovedToX);
+                        if (keepsSavedLightMoved) {
+                            ASSERT_EQ((bool)(frames.savedLightMoved[x] >> y & 1), moved)
+                                << "seed " << seed << ", frame " << frame << ", (" << x << ", " << y
+                                << ")";
+                            if (moved) {
+                                ASSERT_GE(x, frames.savedLightMovedFromX);
+                                ASSERT_LT(x, frames.savedLightMovedToX);
+                            }
+                        } else if (frames.columnNoted[x] && !(frames.redrawnInRun[x] >> y & 1)) {
+                            ASSERT_EQ((bool)(frames.perceivedRows[x] >> y & 1), perceived)
+                                << "seed " << seed << ", frame " << frame << ", (" << x << ", " << y
+                                << ")";
                         }
                     }
                 }
                 restoreLighting(saved, lit);
                 lit = {};
                 paintAnywhere(&lit);
+                if (!keepsSavedLightMoved) {
+                    const position at = random.anyCell();
+                    movingLightMayGoUnpainted(frames, saved, at, random.pick(100, 700));
+                }
                 updateFieldOfViewDisplayOfMovingLight(frames, saved, lit, &changes);
             }
             player.status[STATUS_HALLUCINATING] = 0;
