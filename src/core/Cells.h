@@ -226,23 +226,28 @@ struct movingLightFrames {
     // that frame lit.
     uint32_t litLast[MAP_WIDTH] = {};
     cellSquare lastLit;
-    // With plotted or redrawsDraw: the cells whose saved light is not their previous light,
-    // which lie in the columns from savedLightMovedFromX to savedLightMovedToX - 1.
+    // With plotted or redrawsDraw: the perceived cells whose saved light is not their previous
+    // light, which lie in the columns from savedLightMovedFromX to savedLightMovedToX - 1. What
+    // is perceived changes only where the moving light falls, and each frame notes those cells
+    // again after it displays them.
     uint32_t savedLightMoved[MAP_WIDTH] = {};
     int savedLightMovedFromX = 0;
     int savedLightMovedToX = 0;
-    // Without either: the cells redrawn since the run began. Nothing but their light and
-    // visibility changes during the run, and a cell whose visibility changes is redrawn.
+    // Without either, each of the following is worked out for a column when the frames first
+    // look at it in the run (columnNoted): the terrain, the saved light and what is in view stay
+    // the same during the run, and only the cells the frames display change what is perceived.
+    // The cells redrawn since the run began. Nothing but their light and visibility changes during
+    // the run, and a cell whose visibility changes is redrawn.
     uint32_t redrawnInRun[MAP_WIDTH] = {};
-    // Without either: what movingLightMayGoUnpainted looks at in a column, worked out when it
-    // first looks at the column in the run, as the terrain, the saved light and what is in view
-    // stay the same during the run. The cells whose terrain lets light through, and the cells that
-    // bar a light from going unpainted: those in shadow (the moving light may bring some of them
-    // out of it during the run, which only bars more) and those in view that clairvoyance does not
-    // darken and the saved light does not let be seen.
+    // What movingLightMayGoUnpainted looks at in a column: the cells whose terrain lets light
+    // through, the cells that bar a light from going unpainted: those in shadow (the moving light
+    // may bring some of them out of it during the run, which only bars more) and those in view
+    // that clairvoyance does not darken and the saved light does not let be seen, and the cells
+    // perceived when the column was noted (a cell whose visibility changes since is redrawn).
     bool columnNoted[MAP_WIDTH] = {};
     uint32_t openRows[MAP_WIDTH] = {};
     uint32_t barringRows[MAP_WIDTH] = {};
+    uint32_t perceivedRows[MAP_WIDTH] = {};
 };
 // Starts a run of frames after a frame of the moving light, the light lit within the square lit
 // over the saved light, that demoteVisibility and the whole-map display brought up to date. With

@@ -100,6 +100,42 @@ bool perceivedAndLightMoved(int x, int y) {
            !sameLight(light.currentLight, light.previousLight);
 }
 
+// The perceived cells of column x as bits of rows; four cells that no sense reaches are passed
+// over at once.
+uint32_t perceivedRowsOf(int x) {
+    const mapCell *column = pmap[x];
+    uint32_t rows = 0;
+    int y = 0;
+    for (; y + 4 <= MAP_HEIGHT; y += 4) {
+        if ((column[y].cellFlags | column[y + 1].cellFlags | column[y + 2].cellFlags |
+             column[y + 3].cellFlags) &
+            CELL_SEEN_MASK) {
+            for (int k = y; k < y + 4; k++) {
+                rows |= (uint32_t)((column[k].cellFlags & CELL_SEEN_MASK) != 0) << k;
+            }
+        }
+    }
+    for (; y < MAP_HEIGHT; y++) {
+        rows |= (uint32_t)((column[y].cellFlags & CELL_SEEN_MASK) != 0) << y;
+    }
+    return rows;
+}
+
+// Whether the frames redraw the cell of column x and row y in every frame that its light does
+// not reach: it is perceived and its saved light is not its previous light. The column's bit is
+// set so, and the column joins the columns that hold such cells.
+void noteSavedLightMoved(movingLightFrames &frames, const lightBuffer saved, int x, int y) {
+    const uint32_t bit = 1u << y;
+    if (!(pmap[x][y].cellFlags & CELL_SEEN_MASK) ||
+        sameLight(saved[x][y], tmap[x][y].previousLight)) {
+        frames.savedLightMoved[x] &= ~bit;
+        return;
+    }
+    frames.savedLightMoved[x] |= bit;
+    frames.savedLightMovedFromX = std::min(frames.savedLightMovedFromX, x);
+    frames.savedLightMovedToX = std::max(frames.savedLightMovedToX, x + 1);
+}
+
 // The field-of-view display of the cells of column x from row top to row bottom, fast-forwarding,
 // where the cells of redrawn were redrawn since the run began; redrawn gains those it redraws.
 // Fast-forwarding a redraw only keeps the cell's memory and dancing flag, which read its flags of
@@ -132,6 +168,55 @@ void redrawUnplottedRun(uint32_t &redrawn, int x, int top, int bottom, fieldOfVi
     }
 }
 
+// The cells of column x among rows whose terrain lets light through.
+uint32_t openRowsOf(int x, uint32_t rows) {
+    uint32_t open = 0;
+    for (uint32_t cells = rows; cells != 0; cells &= cells - 1) {
+        const int y = std::countr_zero(cells);
+        if (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION)) {
+            open |= 1u << y;
+        }
+    }
+    return open;
+}
+
+// Notes in frames that are neither plotted nor drawing what they look at in column x, when they
+// first look at it: the cells that let light through and those that bar a light from going
+// unpainted, for movingLightMayGoUnpainted, and the cells that the whole-map display redrew as the
+// run began, the perceived ones whose light then, lightAtStart(y), was not their previous light.
+template <typename LightAtStart>
+void noteColumn(movingLightFrames &frames, const lightBuffer saved, int x,
+                LightAtStart lightAtStart) {
+    frames.columnNoted[x] = true;
+    frames.openRows[x] = openRowsOf(x, columnRows(0, MAP_HEIGHT - 1));
+    uint32_t barring = 0;
+    uint32_t perceived = 0;
+    uint32_t redrawn = 0;
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        const uint32_t flags = pmap[x][y].cellFlags;
+        if ((flags & CELL_DARK) ||
+            ((flags & CELL_IN_VIEW) && !(flags & CELL_CLAIRVOYANT_DARKENED) &&
+             !lightIsEnoughToSee(saved[x][y]))) {
+            barring |= 1u << y;
+        }
+        if (flags & CELL_SEEN_MASK) {
+            perceived |= 1u << y;
+            if (!sameLight(lightAtStart(y), tmap[x][y].previousLight)) {
+                redrawn |= 1u << y;
+            }
+        }
+    }
+    frames.barringRows[x] = barring;
+    frames.perceivedRows[x] = perceived;
+    frames.redrawnInRun[x] = redrawn;
+}
+
+// noteColumn of a column outside the square that the run's first frame lit, whose light was then
+// the saved light.
+void noteUnlitColumn(movingLightFrames &frames, const lightBuffer saved, int x) {
+    noteColumn(frames, saved, x, [&](int y) { return saved[x][y]; });
+}
+
 } // namespace
 
 void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
@@ -148,32 +233,25 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
         frames.litLast[x] =
             x >= lit.minX && x < lit.maxX ? columnLitApart(saved, x, lit.minY, lit.maxY) : 0;
         frames.savedLightMoved[x] = 0;
-        frames.redrawnInRun[x] = 0;
         frames.columnNoted[x] = false;
         if (!redrawsWhereLightMoved(frames)) {
             // The whole-map display has just redrawn every perceived cell whose light moved
-            // since the lighting pass.
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                if (perceivedAndLightMoved(x, y)) {
-                    frames.redrawnInRun[x] |= 1u << y;
-                }
+            // since the lighting pass. The frames note the other columns when they first look at
+            // them: nothing but the light of the cells the frames display changes in the run.
+            if (x >= lit.minX && x < lit.maxX) {
+                noteColumn(frames, saved, x, [x](int y) { return tmap[x][y].currentLight; });
             }
             continue;
         }
         // The whole-map display has just redrawn every perceived cell whose light moved since
         // the lighting pass; the plots of those that the moving light does not reach are kept.
-        for (int y = 0; y < MAP_HEIGHT; y++) {
-            if (!sameLight(saved[x][y], tmap[x][y].previousLight)) {
-                frames.savedLightMoved[x] |= 1u << y;
-                if (keepsPlots && !(frames.litLast[x] >> y & 1) &&
-                    (pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
-                    keepPlot(frames.run, x, y);
-                }
+        for (uint32_t cells = perceivedRowsOf(x); cells != 0; cells &= cells - 1) {
+            const int y = std::countr_zero(cells);
+            noteSavedLightMoved(frames, saved, x, y);
+            if (keepsPlots && (frames.savedLightMoved[x] >> y & 1) &&
+                !(frames.litLast[x] >> y & 1)) {
+                keepPlot(frames.run, x, y);
             }
-        }
-        if (frames.savedLightMoved[x] != 0) {
-            frames.savedLightMovedFromX = std::min(frames.savedLightMovedFromX, x);
-            frames.savedLightMovedToX = x + 1;
         }
     }
 }
@@ -195,6 +273,9 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
         litNow[x] =
             x >= lit.minX && x < lit.maxX ? columnLitApart(saved, x, lit.minY, lit.maxY) : 0;
         moved[x] = litNow[x] | frames.litLast[x];
+        if (!redrawsWhereLightMoved(frames) && !frames.columnNoted[x]) {
+            noteUnlitColumn(frames, saved, x);
+        }
     }
     // A cell whose light is what it was in the frame before keeps its visibility; only a cell
     // that changed it in the frame before has a flag of the turn before to carry over.
@@ -231,8 +312,7 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             if (again >> bottom & 1) {
                 again &= ~(1u << bottom);
                 // Frames whose redraws draw keep no plot, so none is still shown.
-                if ((pmap[x][bottom].cellFlags & CELL_SEEN_MASK) &&
-                    !plotStillShown(frames.run, x, bottom)) {
+                if (!plotStillShown(frames.run, x, bottom)) {
                     refreshDungeonCell((int16_t)x, (int16_t)bottom);
                     if (!frames.redrawsDraw) {
                         keepPlot(frames.run, x, bottom);
@@ -247,6 +327,10 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
                 continue;
             }
             updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
+            // What is perceived changes only where the light moved.
+            for (int row = top; row <= bottom; row++) {
+                noteSavedLightMoved(frames, saved, x, row);
+            }
             if (frames.redrawsDraw) {
                 continue; // no plot is kept
             }
@@ -280,18 +364,6 @@ uint32_t withRowNeighbours(uint32_t rows) {
     return rows | rows << 1 | rows >> 1;
 }
 
-// The cells of column x among rows whose terrain lets light through.
-uint32_t openRowsOf(int x, uint32_t rows) {
-    uint32_t open = 0;
-    for (uint32_t cells = rows; cells != 0; cells &= cells - 1) {
-        const int y = std::countr_zero(cells);
-        if (!cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION)) {
-            open |= 1u << y;
-        }
-    }
-    return open;
-}
-
 // The cells no farther from a light's origin than its radius, by column from minX to maxX: a light
 // marks no other.
 struct lightDisc {
@@ -318,10 +390,11 @@ lightDisc discOf(position origin, int16_t radius) {
 }
 
 // cellsALightMayReach within the disc, with openRows(x, rows) the cells of column x among rows
-// whose terrain lets light through. The columns of the disc are written.
+// whose terrain lets light through, into the columns of the disc of reached; or, with stops,
+// whether one of the cells stops[x] of a column of the disc is among them, reached left unwritten.
 template <typename OpenRows>
-void markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t reached[MAP_WIDTH],
-                             OpenRows openRows) {
+bool markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t reached[MAP_WIDTH],
+                             OpenRows openRows, const uint32_t *stops = nullptr) {
     const int minX = disc.minX;
     const int maxX = disc.maxX;
     uint32_t open[MAP_WIDTH];
@@ -332,13 +405,18 @@ void markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
     }
     joined[maxX + 1] = 0;
     // The origin, whatever stands there, and every open cell joined to it, grown a ring at a time
-    // until no cell joins.
+    // until no cell joins. The cells beside those joined so far are reached whatever joins later,
+    // and once none joins they are the cells reached: a stop is looked for among them as they
+    // grow.
     joined[origin.x] = 1u << origin.y;
     for (bool grew = true; grew;) {
         grew = false;
         for (int x = minX; x <= maxX; x++) {
             const uint32_t left = x > minX ? joined[x - 1] : 0;
             const uint32_t near = withRowNeighbours(left | joined[x] | joined[x + 1]);
+            if (stops != nullptr && (near & disc.within[x] & stops[x]) != 0) {
+                return true;
+            }
             const uint32_t now = joined[x] | (near & open[x]);
             if (now != joined[x]) {
                 joined[x] = now;
@@ -346,26 +424,14 @@ void markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
             }
         }
     }
+    if (stops != nullptr) {
+        return false;
+    }
     for (int x = minX; x <= maxX; x++) {
         const uint32_t left = x > minX ? joined[x - 1] : 0;
         reached[x] = withRowNeighbours(left | joined[x] | joined[x + 1]) & disc.within[x];
     }
-}
-
-// Notes in the frames what movingLightMayGoUnpainted looks at in column x.
-void noteColumn(movingLightFrames &frames, const lightBuffer saved, int x) {
-    frames.columnNoted[x] = true;
-    frames.openRows[x] = openRowsOf(x, columnRows(0, MAP_HEIGHT - 1));
-    uint32_t barring = 0;
-    for (int y = 0; y < MAP_HEIGHT; y++) {
-        const uint32_t flags = pmap[x][y].cellFlags;
-        if ((flags & CELL_DARK) ||
-            ((flags & CELL_IN_VIEW) && !(flags & CELL_CLAIRVOYANT_DARKENED) &&
-             !lightIsEnoughToSee(saved[x][y]))) {
-            barring |= 1u << y;
-        }
-    }
-    frames.barringRows[x] = barring;
+    return false;
 }
 
 } // namespace
@@ -384,25 +450,22 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
         return false;
     }
     const lightDisc disc = discOf(origin, radius);
+    // The cells of the disc that bar the light, and among them those perceived and not yet
+    // redrawn in the run: what is perceived changes during the run only in a cell that is then
+    // redrawn.
+    uint32_t barring[MAP_WIDTH]; // only the columns of the disc are written and read
+    bool discBarred = false;
     for (int x = disc.minX; x <= disc.maxX; x++) {
         if (!frames.columnNoted[x]) {
-            noteColumn(frames, saved, x);
+            noteUnlitColumn(frames, saved, x);
         }
+        barring[x] = frames.barringRows[x] | (frames.perceivedRows[x] & ~frames.redrawnInRun[x]);
+        discBarred = discBarred || (barring[x] & disc.within[x]) != 0;
     }
-    uint32_t reached[MAP_WIDTH]; // only the columns of the disc are written and read
-    markCellsALightMayReach(disc, origin, reached,
-                            [&](int x, uint32_t rows) { return frames.openRows[x] & rows; });
-    for (int x = disc.minX; x <= disc.maxX; x++) {
-        if (reached[x] & frames.barringRows[x]) {
-            return false;
-        }
-        // Perceived and not yet redrawn in the run.
-        for (uint32_t cells = reached[x] & ~frames.redrawnInRun[x]; cells != 0;
-             cells &= cells - 1) {
-            if (pmap[x][std::countr_zero(cells)].cellFlags & CELL_SEEN_MASK) {
-                return false;
-            }
-        }
+    if (!discBarred) {
+        return true;
     }
-    return true;
+    return !markCellsALightMayReach(
+        disc, origin, nullptr, [&](int x, uint32_t rows) { return frames.openRows[x] & rows; },
+        barring);
 }

@@ -1,6 +1,7 @@
-// The bound on the cells a light may reach, which lets a fast-forwarded frame of moving light
-// leave a light unpainted: on random levels, every cell whose light or shadow a light changes
-// lies within it.
+// The frames of a light moving over a saved light, on random levels: the bound on the cells a
+// light may reach, which lets a fast-forwarded frame leave a light unpainted (every cell whose
+// light or shadow a light changes lies within it), and the cells the frames keep from one frame to
+// the next.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "Cells.h"
 #include "Light.h"
 #include "Math.h"
+#include "Time.h"
 #include "support/LightFrameFixture.h"
 
 namespace {
@@ -89,6 +91,84 @@ TEST(MovingLightFramesTest, TheCellsALightMayReachLieWithinItsRadius) {
                         << "(" << x << ", " << y << ") from (" << at.x << ", " << at.y << ")";
                 }
             }
+        }
+    }
+}
+
+// Frames of random lights moving over a saved light that differs from the light of the last pass
+// in places, plotted, hallucinated or neither: after each frame, the cells the frames keep are
+// those of the map. Frames that plot or draw keep the perceived cells whose saved light is not
+// their previous light; the others keep, in each column they have looked at, the cells perceived
+// then, which are the cells perceived now among those not redrawn since the run began.
+TEST(MovingLightFramesTest, TheCellsTheFramesKeepAreThoseOfTheMap) {
+    struct framesCase {
+        bool plotted;
+        bool hallucinating;
+    };
+    const framesCase cases[] = {{true, false}, {false, true}, {false, false}};
+    const color tint = {.red = 90, .green = 70, .blue = 40};
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        for (const framesCase mode : cases) {
+            lightFrameLevel random(seed);
+            player.status[STATUS_HALLUCINATING] = mode.hallucinating ? 40 : 0;
+            tavrin.fastForwarding = !mode.plotted;
+            lightSource light = {.tint = &tint, .radiusRange = {0, 0, 1}};
+            const auto paintAnywhere = [&](cellSquare *lit) {
+                for (int n = random.pick(0, 3); n > 0; n--) {
+                    light.radiusRange.low = light.radiusRange.high = random.pick(100, 700);
+                    const position at = random.anyCell();
+                    paintLight(&light, at.x, at.y, false, false, lit);
+                }
+            };
+            // The saved light: the light of the pass, taken as the light before it too, with a few
+            // lights more.
+            recordOldLights();
+            cellSquare ignored;
+            paintAnywhere(&ignored);
+            static lightBuffer saved;
+            backUpLighting(saved);
+            static movingLightFrames frames;
+            fieldOfViewChanges changes;
+            cellSquare lit;
+            demoteVisibility();
+            paintAnywhere(&lit);
+            updateFieldOfViewDisplay(WHOLE_MAP, false, true, &changes);
+            ASSERT_FALSE(changes.sensesChanging);
+            startMovingLightFrames(frames, saved, lit, mode.plotted, mode.hallucinating);
+            const bool keepsSavedLightMoved = mode.plotted || mode.hallucinating;
+            for (int frame = 0; frame < 40; frame++) {
+                for (int x = 0; x < MAP_WIDTH; x++) {
+                    for (int y = 0; y < MAP_HEIGHT; y++) {
+                        const bool perceived = (pmap[x][y].cellFlags & CELL_SEEN_MASK) != 0;
+                        const bool moved =
+                            perceived &&
+                            memcmp(saved[x][y], tmap[x][y].previousLight, sizeof(saved[x][y])) != 0;
+                        if (keepsSavedLightMoved) {
+                            ASSERT_EQ((bool)(frames.savedLightMoved[x] >> y & 1), moved)
+                                << "seed " << seed << ", frame " << frame << ", (" << x << ", " << y
+                                << ")";
+                            if (moved) {
+                                ASSERT_GE(x, frames.savedLightMovedFromX);
+                                ASSERT_LT(x, frames.savedLightMovedToX);
+                            }
+                        } else if (frames.columnNoted[x] && !(frames.redrawnInRun[x] >> y & 1)) {
+                            ASSERT_EQ((bool)(frames.perceivedRows[x] >> y & 1), perceived)
+                                << "seed " << seed << ", frame " << frame << ", (" << x << ", " << y
+                                << ")";
+                        }
+                    }
+                }
+                restoreLighting(saved, lit);
+                lit = {};
+                paintAnywhere(&lit);
+                if (!keepsSavedLightMoved) {
+                    const position at = random.anyCell();
+                    movingLightMayGoUnpainted(frames, saved, at, random.pick(100, 700));
+                }
+                updateFieldOfViewDisplayOfMovingLight(frames, saved, lit, &changes);
+            }
+            player.status[STATUS_HALLUCINATING] = 0;
+            tavrin.fastForwarding = false;
         }
     }
 }
