@@ -86,8 +86,9 @@ int16_t randomizeByPercent(int16_t value, int16_t percent) {
     return (int16_t)rand_range(value * (100 - percent) / 100, value * (100 + percent) / 100);
 }
 
-void skipLitRandomization(const color *base, const color *multiplier, int16_t percent) {
-    uint32_t limits[3];
+void skipLitRandomization(const color *fore, const color *back, const color *multiplier,
+                          int16_t percent) {
+    uint32_t limits[6];
     int count = 0;
     const auto addChannel = [&](int16_t component, int16_t factor) {
         const int lit = (int16_t)(component * factor / 100);
@@ -98,9 +99,11 @@ void skipLitRandomization(const color *base, const color *multiplier, int16_t pe
             limits[count++] = acceptedStepLimit((uint32_t)(high - low + 1));
         }
     };
-    addChannel(base->red, multiplier->red);
-    addChannel(base->green, multiplier->green);
-    addChannel(base->blue, multiplier->blue);
+    for (const color *base : {fore, back}) {
+        addChannel(base->red, multiplier->red);
+        addChannel(base->green, multiplier->green);
+        addChannel(base->blue, multiplier->blue);
+    }
     skipDraws(limits, count);
 }
 

@@ -117,28 +117,35 @@ TEST_F(ColorTest, RandomizingStaysWithinThePercent) {
     EXPECT_EQ(c.redJitter, 3) << "random parts are left alone";
 }
 
-// Skipping the randomization of a lit colour takes the steps that lighting and randomizing it
-// take, on either stream, for any colour, light and percent: a span of one value draws nothing.
+// Skipping the randomization of a lit pair of colours takes the steps that lighting and
+// randomizing the fore and then the back colour take, on either stream, for any colours, light and
+// percent: a span of one value draws nothing.
 TEST_F(ColorTest, SkippingALitRandomizationDrawsAsRandomizingIt) {
     std::mt19937 random(11);
     const auto part = [&](int low, int high) {
         return (int16_t)(random() % 4 == 0 ? 0 : low + (int)(random() % (uint32_t)(high - low)));
     };
+    const auto anyColor = [&]() {
+        return color{.red = part(-60, 300),
+                     .green = part(-60, 300),
+                     .blue = part(-60, 300),
+                     .redJitter = part(0, 50)};
+    };
     for (uint64_t round = 1; round <= 400; round++) {
-        const color base = {.red = part(-60, 300),
-                            .green = part(-60, 300),
-                            .blue = part(-60, 300),
-                            .redJitter = part(0, 50)};
+        const color fore = anyColor();
+        const color back = anyColor();
         const color light = {.red = part(-100, 500), .green = part(-100, 500), .blue = part(0, 5)};
         const int16_t percent = part(0, 70);
         tavrin.currentRandomStream = round % 2 ? RNG_DISPLAY : RNG_GAMEPLAY;
         const drawTrace randomized = traceDraws(round, [&] {
-            color lit = base;
-            applyColorMultiplier(&lit, &light);
-            randomizeColor(&lit, percent);
+            for (const color &base : {fore, back}) {
+                color lit = base;
+                applyColorMultiplier(&lit, &light);
+                randomizeColor(&lit, percent);
+            }
         });
         const drawTrace skipped =
-            traceDraws(round, [&] { skipLitRandomization(&base, &light, percent); });
+            traceDraws(round, [&] { skipLitRandomization(&fore, &back, &light, percent); });
         ASSERT_EQ(randomized, skipped) << "round " << round;
     }
 }
