@@ -754,23 +754,15 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     }
 }
 
-// The display draws cellAppearance makes for such a cell while the player hallucinates: where it
-// is seen in its light with colour effects on, those of randomizing its picture's colours, gas
-// averaged in, lit by the cell's light; elsewhere none.
-// The cell is the one of the given index (x * MAP_HEIGHT + y).
-[[gnu::noinline]] static void makeHallucinatedTerrainDraws(int index, const mapCell &cell,
-                                                           const terrainPicture &terrain) {
-    const uint32_t flags = cell.cellFlags;
+// The display draws of randomizing the colours of a hallucinated sight of a perceived cell, as
+// seenInLight in cellAppearance makes them: where the cell is seen in its light with colour
+// effects on, those of the fore and back colours lit by the cell's light; elsewhere none. The cell
+// is the one of the given index (x * MAP_HEIGHT + y).
+static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore,
+                                       const color &back) {
     if (tavrin.colorEffectsDisabled || !(flags & CELL_VISIBLE) ||
         ((flags & CELL_MAGIC_MAPPED) && !(flags & CELL_DISCOVERED))) {
         return;
-    }
-    color fore = colorOrWhite(terrain.fore);
-    color back = colorOrWhite(terrain.back);
-    if (const color *gasColor = gasColorOver(cell)) {
-        const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
-        applyColorAverage(&fore, gasColor, gasWeight);
-        applyColorAverage(&back, gasColor, gasWeight);
     }
     const int16_t *light = (&tmap[0][0])[index].currentLight;
     const color lightMultiplier = {.red = softenLightValue(light[0]),
@@ -778,6 +770,20 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
                                    .blue = softenLightValue(light[2])};
     displayStreamScope stream;
     skipLitRandomization(&fore, &back, &lightMultiplier, hallucinatedColorPercent());
+}
+
+// The display draws cellAppearance makes for such a cell while the player hallucinates: those of
+// randomizing its picture's colours, gas averaged in.
+[[gnu::noinline]] static void makeHallucinatedTerrainDraws(int index, const mapCell &cell,
+                                                           const terrainPicture &terrain) {
+    color fore = colorOrWhite(terrain.fore);
+    color back = colorOrWhite(terrain.back);
+    if (const color *gasColor = gasColorOver(cell)) {
+        const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
+        applyColorAverage(&fore, gasColor, gasWeight);
+        applyColorAverage(&back, gasColor, gasWeight);
+    }
+    makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
 }
 
 // What a redraw keeps of such a cell, and the display draws it makes, given its kept look.
@@ -801,17 +807,72 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     cellAppearance(x, y, false, &glyph, &fore, &back);
 }
 
+// What cellAppearance keeps of a perceived cell that holds a monster and nothing else (no item,
+// player or travel path) when the picture is not plotted, and the display draws it makes, for a
+// monster neither dormant, invisible nor submerged on a cell without gas: such a monster is shown
+// and never hidden, so the cell keeps only whether its colours dance (the monster's colour over
+// its terrain's back colour), and hallucination draws the kinds it is seen as and then randomizes
+// the colours. Any other such cell goes through cellAppearance.
+[[gnu::noinline]] static void keepCellOfShownMonster(int16_t x, int16_t y) {
+    const int index = x * MAP_HEIGHT + y;
+    mapCell &cell = (&pmap[0][0])[index];
+    const creature *monst = monsterAtOccupiedLoc(x, y);
+    if (!monst || monst == &player || cell.terrainLayers[LAYER_GAS] ||
+        (monst->bookkeepingFlags & (MARK_DORMANT | MARK_SUBMERGED)) ||
+        monst->status[STATUS_INVISIBLE] > 0) {
+        keepUnplottedCell(x, y);
+        return;
+    }
+    const uint32_t kindFlags = monst->typeData.behaviorFlags;
+    const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
+    const bool seesTruly = player.status[STATUS_TELEPATHIC] > 0 || tavrin.omniscientView;
+    const color back = colorOrWhite(terrainLookOf(index, cell).picture.back);
+    color fore;
+    if (hallucinating && !seesTruly &&
+        !(kindFlags & (BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE))) {
+        // Two draws: the glyph's kind, whose value nothing here needs, then the colour's.
+        displayStreamScope stream;
+        randomHallucinationMonsterKind();
+        fore = colorOrWhite(monsterCatalog[randomHallucinationMonsterKind()].glyphColor);
+    } else {
+        fore = colorOrWhite(monst->typeData.glyphColor);
+        if (monst->state == STATE_ALLY && !(kindFlags & BEHAVIOR_INANIMATE)) {
+            if (tavrin.colorEffectsDisabled) {
+                fore = white;
+            } else {
+                applyColorAverage(&fore, &pink, 50);
+            }
+        }
+    }
+    if (fore.dances || back.dances) {
+        cell.cellFlags |= CELL_COLORS_DANCE;
+    } else {
+        cell.cellFlags &= ~CELL_COLORS_DANCE;
+    }
+    if (hallucinating) {
+        makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
+    }
+}
+
 // What a redraw keeps of a cell where nothing is plotted, and the display draws it makes: a
-// perceived cell that holds nothing but terrain through its kept look; any other through
-// cellAppearance.
+// perceived cell that holds nothing but terrain through its kept look, one that holds a monster
+// alone through keepCellOfShownMonster; any other through cellAppearance.
 [[gnu::always_inline]] static inline void keepDungeonCell(int16_t x, int16_t y) {
     static constexpr uint32_t OCCUPIED_OR_PATH =
         CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
     const int index = x * MAP_HEIGHT + y;
     mapCell &cell = (&pmap[0][0])[index];
     const uint32_t flags = cell.cellFlags;
-    if (!(flags & CELL_SEEN_MASK) || (flags & OCCUPIED_OR_PATH)) {
+    if (!(flags & CELL_SEEN_MASK)) {
         keepUnplottedCell(x, y);
+        return;
+    }
+    if (flags & OCCUPIED_OR_PATH) {
+        if ((flags & OCCUPIED_OR_PATH) == CELL_HAS_MONSTER) {
+            keepCellOfShownMonster(x, y);
+        } else {
+            keepUnplottedCell(x, y);
+        }
         return;
     }
     // A look to work out again goes through a call of its own, which leaves the usual way

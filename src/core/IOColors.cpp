@@ -86,17 +86,44 @@ int16_t randomizeByPercent(int16_t value, int16_t percent) {
     return (int16_t)rand_range(value * (100 - percent) / 100, value * (100 + percent) / 100);
 }
 
+// The step limit of the draw randomizeByPercent makes on a value at a percent, 0 where the span
+// holds one value and nothing is drawn.
+static uint32_t randomizedStepLimit(int value, int percent) {
+    const int low = value * (100 - percent) / 100;
+    const int high = value * (100 + percent) / 100;
+    return high > low ? acceptedStepLimit((uint32_t)(high - low + 1)) : 0;
+}
+
+// randomizedStepLimit of each value below KEPT_STEP_LIMIT_VALUES, kept entry by entry with the
+// percent it was worked out for: the redraws of a hallucinated sight ask for thousands a turn, at
+// a percent that changes only every few turns. An entry whose percent differs is worked out again.
+constexpr int KEPT_STEP_LIMIT_VALUES = 1024;
+struct keptStepLimit {
+    int32_t percent = INT32_MIN; // no percent: matches none
+    uint32_t limit = 0;
+};
+static keptStepLimit keptStepLimits[KEPT_STEP_LIMIT_VALUES];
+
+static uint32_t randomizedStepLimitKept(int value, int16_t percent) {
+    if ((uint32_t)value >= (uint32_t)KEPT_STEP_LIMIT_VALUES) {
+        return randomizedStepLimit(value, percent);
+    }
+    keptStepLimit &kept = keptStepLimits[value];
+    if (kept.percent != percent) [[unlikely]] {
+        kept = keptStepLimit{percent, randomizedStepLimit(value, percent)};
+    }
+    return kept.limit;
+}
+
 void skipLitRandomization(const color *fore, const color *back, const color *multiplier,
                           int16_t percent) {
     uint32_t limits[6];
     int count = 0;
     const auto addChannel = [&](int16_t component, int16_t factor) {
-        const int lit = (int16_t)(component * factor / 100);
-        const int low = lit * (100 - percent) / 100;
-        const int high = lit * (100 + percent) / 100;
-        // rand_range(low, high) draws nothing from a span of one value.
-        if (high > low) {
-            limits[count++] = acceptedStepLimit((uint32_t)(high - low + 1));
+        const uint32_t limit =
+            randomizedStepLimitKept((int16_t)(component * factor / 100), percent);
+        if (limit != 0) {
+            limits[count++] = limit;
         }
     };
     for (const color *base : {fore, back}) {
