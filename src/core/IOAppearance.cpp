@@ -2,6 +2,7 @@
 // perception, gas, the travel path and the stealth display; and redrawing map cells from it.
 #include "Cells.h"
 #include "IO.h"
+#include "IO_local.h"
 #include "Items.h"
 #include "Light.h"
 #include "Math.h"
@@ -754,6 +755,11 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     }
 }
 
+// The record of each cell's last draws of a hallucinated sight in its light, kept by
+// makeHallucinatedLightDraws alone: a hallucinated sight is redrawn every turn, mostly under the
+// same light.
+static keptLitRandomization keptLightDraws[MAP_WIDTH * MAP_HEIGHT];
+
 // The display draws of randomizing the colours of a hallucinated sight of a perceived cell, as
 // seenInLight in cellAppearance makes them: where the cell is seen in its light with colour
 // effects on, those of the fore and back colours lit by the cell's light; elsewhere none. The cell
@@ -764,12 +770,9 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
         ((flags & CELL_MAGIC_MAPPED) && !(flags & CELL_DISCOVERED))) {
         return;
     }
-    const int16_t *light = (&tmap[0][0])[index].currentLight;
-    const color lightMultiplier = {.red = softenLightValue(light[0]),
-                                   .green = softenLightValue(light[1]),
-                                   .blue = softenLightValue(light[2])};
     displayStreamScope stream;
-    skipLitRandomization(&fore, &back, &lightMultiplier, hallucinatedColorPercent());
+    skipLitRandomizationKept(&keptLightDraws[index], &fore, &back,
+                             (&tmap[0][0])[index].currentLight, hallucinatedColorPercent());
 }
 
 // The display draws cellAppearance makes for such a cell while the player hallucinates: those of

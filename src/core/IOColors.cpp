@@ -1,8 +1,10 @@
 // Colour arithmetic, the resolving of random parts, the contrast rule and the colour escapes.
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "IO.h"
+#include "IO_local.h"
 #include "Math.h"
 #include "Platform.h"
 
@@ -115,9 +117,10 @@ static uint32_t randomizedStepLimitKept(int value, int16_t percent) {
     return kept.limit;
 }
 
-void skipLitRandomization(const color *fore, const color *back, const color *multiplier,
-                          int16_t percent) {
-    uint32_t limits[6];
+// The accepted step limits of skipLitRandomization's draws, in order, in limits; returns how many
+// there are.
+static int litRandomizationStepLimits(const color *fore, const color *back, const color *multiplier,
+                                      int16_t percent, uint32_t limits[6]) {
     int count = 0;
     const auto addChannel = [&](int16_t component, int16_t factor) {
         const uint32_t limit =
@@ -131,7 +134,27 @@ void skipLitRandomization(const color *fore, const color *back, const color *mul
         addChannel(base->green, multiplier->green);
         addChannel(base->blue, multiplier->blue);
     }
-    skipDraws(limits, count);
+    return count;
+}
+
+void skipLitRandomization(const color *fore, const color *back, const color *multiplier,
+                          int16_t percent) {
+    uint32_t limits[6];
+    skipDraws(limits, litRandomizationStepLimits(fore, back, multiplier, percent, limits));
+}
+
+void skipLitRandomizationKept(keptLitRandomization *kept, const color *fore, const color *back,
+                              const int16_t light[3], int16_t percent) {
+    const int16_t inputs[10] = {fore->red,  fore->green, fore->blue, back->red, back->green,
+                                back->blue, light[0],    light[1],   light[2],  percent};
+    if (memcmp(kept->inputs, inputs, sizeof inputs) != 0) {
+        const color multiplier = {.red = adjustedLightValue(light[0]),
+                                  .green = adjustedLightValue(light[1]),
+                                  .blue = adjustedLightValue(light[2])};
+        memcpy(kept->inputs, inputs, sizeof inputs);
+        kept->count = litRandomizationStepLimits(fore, back, &multiplier, percent, kept->limits);
+    }
+    skipDraws(kept->limits, kept->count);
 }
 
 void swapColors(color *a, color *b) {
