@@ -2,6 +2,7 @@
 // perception, gas, the travel path and the stealth display; and redrawing map cells from it.
 #include "Cells.h"
 #include "IO.h"
+#include "IO_local.h"
 #include "Items.h"
 #include "Light.h"
 #include "Math.h"
@@ -147,20 +148,28 @@ static terrainPicture terrainPictureOf(const mapCell &cell) {
     return picture;
 }
 
-// Whether the terrain of a perceived cell without occupants shows a dancing colour: the colours of
-// its picture, and those of gas over it.
-static bool terrainDances(const mapCell &cell, const terrainPicture &terrain) {
-    bool dances = colorOrWhite(terrain.fore).dances || colorOrWhite(terrain.back).dances;
-    // Gas over the picture averages its colour into the back colour at least.
+// The colour of the gas averaged over the picture of a perceived cell without occupants, or none:
+// gas of a colour over a discovered cell, or over any but undiscovered granite in the all-seeing
+// view.
+static const color *gasColorOver(const mapCell &cell) {
     const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
     const color *gasColor = tileCatalog[gasTile].backColor;
     const bool discovered = (cell.cellFlags & CELL_DISCOVERED) != 0;
     const bool undiscoveredGranite =
         cell.terrainLayers[LAYER_DUNGEON] == TILE_GRANITE && !discovered;
     if (gasTile && gasColor && (discovered || (tavrin.omniscientView && !undiscoveredGranite))) {
-        dances = dances || gasColor->dances;
+        return gasColor;
     }
-    return dances;
+    return nullptr;
+}
+
+// Whether the terrain of a perceived cell without occupants shows a dancing colour: the colours of
+// its picture, and those of gas over it.
+static bool terrainDances(const mapCell &cell, const terrainPicture &terrain) {
+    const bool dances = colorOrWhite(terrain.fore).dances || colorOrWhite(terrain.back).dances;
+    // Gas over the picture averages its colour into the back colour at least.
+    const color *gasColor = gasColorOver(cell);
+    return dances || (gasColor && gasColor->dances);
 }
 
 // A cell's terrain picture and terrainDances, kept per cell with all they depend on: the four
@@ -306,6 +315,11 @@ static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayG
     *returnGlyph = glyph;
     *returnForeColor = fore;
     *returnBackColor = back;
+}
+
+// How far hallucination moves each channel of a colour seen in its light, in percent.
+static int16_t hallucinatedColorPercent() {
+    return (int16_t)(player.status[STATUS_HALLUCINATING] * 40 / 300 + 20);
 }
 
 // The appearance of a cell. Working out a cell's picture also keeps its memory (the remembered
@@ -537,16 +551,12 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
                ((flags & CELL_VISIBLE) || (!(flags & (CELL_CLAIRVOYANT | CELL_TELEPATHIC)) &&
                                            tavrin.omniscientView && undiscoveredGranite));
     };
-    const auto hallucinatedPercent = []() {
-        return (int16_t)(player.status[STATUS_HALLUCINATING] * 40 / 300 + 20);
-    };
 
     if (!colouredPicture) {
         // Of the light only the display draws of a hallucinated sight are made, as seenInLight
         // makes them: the colours themselves are not wanted.
         if (hallucinating && !effectsOff && seenInItsLight()) {
-            skipLitRandomization(&fore, &lightMultiplier, hallucinatedPercent());
-            skipLitRandomization(&back, &lightMultiplier, hallucinatedPercent());
+            skipLitRandomization(&fore, &back, &lightMultiplier, hallucinatedColorPercent());
         }
         // Light and perception only scale the colours, which changes no dancing; what averages
         // in a colour of its own is the shade of memory and the travel path's highlight
@@ -608,8 +618,8 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
     auto seenInLight = [&]() {
         multiplyBoth(&fore, &back, foreLit, &lightMultiplier);
         if (hallucinating && !effectsOff) {
-            randomizeColor(&fore, hallucinatedPercent());
-            randomizeColor(&back, hallucinatedPercent());
+            randomizeColor(&fore, hallucinatedColorPercent());
+            randomizeColor(&back, hallucinatedColorPercent());
         }
         if (tavrin.playerSubmerged) {
             applyColorMultiplier(&fore, &deepWaterLightColor);
@@ -731,8 +741,8 @@ void getCellAppearanceInFull(int16_t x, int16_t y, displayGlyph *returnGlyph,
 }
 
 // What cellAppearance keeps of a perceived cell that holds nothing but terrain (no creature, item,
-// player or travel path) when the picture is not plotted and no hallucination draws: that it
-// shows no item, and whether its colours dance, which neither light nor perception changes.
+// player or travel path) when the picture is not plotted: that it shows no item, and whether its
+// colours dance, which neither light nor perception changes.
 static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     cell.memoryItemCategory = 0;
     cell.memoryItemKind = 0;
@@ -745,9 +755,52 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     }
 }
 
-// keepPerceivedTerrain of the cell of the given index with its look worked out again.
+// The record of each cell's last draws of a hallucinated sight in its light, kept by
+// makeHallucinatedLightDraws alone: a hallucinated sight is redrawn every turn, mostly under the
+// same light.
+static keptLitRandomization keptLightDraws[MAP_WIDTH * MAP_HEIGHT];
+
+// The display draws of randomizing the colours of a hallucinated sight of a perceived cell, as
+// seenInLight in cellAppearance makes them: where the cell is seen in its light with colour
+// effects on, those of the fore and back colours lit by the cell's light; elsewhere none. The cell
+// is the one of the given index (x * MAP_HEIGHT + y).
+static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore,
+                                       const color &back) {
+    if (tavrin.colorEffectsDisabled || !(flags & CELL_VISIBLE) ||
+        ((flags & CELL_MAGIC_MAPPED) && !(flags & CELL_DISCOVERED))) {
+        return;
+    }
+    displayStreamScope stream;
+    skipLitRandomizationKept(&keptLightDraws[index], &fore, &back,
+                             (&tmap[0][0])[index].currentLight, hallucinatedColorPercent());
+}
+
+// The display draws cellAppearance makes for such a cell while the player hallucinates: those of
+// randomizing its picture's colours, gas averaged in.
+[[gnu::noinline]] static void makeHallucinatedTerrainDraws(int index, const mapCell &cell,
+                                                           const terrainPicture &terrain) {
+    color fore = colorOrWhite(terrain.fore);
+    color back = colorOrWhite(terrain.back);
+    if (const color *gasColor = gasColorOver(cell)) {
+        const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
+        applyColorAverage(&fore, gasColor, gasWeight);
+        applyColorAverage(&back, gasColor, gasWeight);
+    }
+    makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
+}
+
+// What a redraw keeps of such a cell, and the display draws it makes, given its kept look.
+[[gnu::always_inline]] static inline void keepPerceivedTerrainOf(int index, mapCell &cell,
+                                                                 const keptTerrainLook &kept) {
+    keepPerceivedTerrain(cell, kept.dances);
+    if (player.status[STATUS_HALLUCINATING] > 0) [[unlikely]] {
+        makeHallucinatedTerrainDraws(index, cell, kept.picture);
+    }
+}
+
+// keepPerceivedTerrainOf the cell of the given index with its look worked out again.
 [[gnu::noinline]] static void keepPerceivedTerrainWorkedOut(int index, mapCell &cell) {
-    keepPerceivedTerrain(cell, terrainLookOf(index, cell).dances);
+    keepPerceivedTerrainOf(index, cell, terrainLookOf(index, cell));
 }
 
 // A redrawn cell that is not plotted: cellAppearance keeps what it keeps of the cell.
@@ -757,18 +810,72 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
     cellAppearance(x, y, false, &glyph, &fore, &back);
 }
 
-// What a redraw keeps of a cell where nothing is plotted: a perceived cell that holds nothing
-// but terrain, while no hallucination draws, through its kept answer; any other through
-// cellAppearance.
+// What cellAppearance keeps of a perceived cell that holds a monster and nothing else (no item,
+// player or travel path) when the picture is not plotted, and the display draws it makes, for a
+// monster neither dormant, invisible nor submerged on a cell without gas: such a monster is shown
+// and never hidden, so the cell keeps only whether its colours dance (the monster's colour over
+// its terrain's back colour), and hallucination draws the kinds it is seen as and then randomizes
+// the colours. Any other such cell goes through cellAppearance.
+[[gnu::noinline]] static void keepCellOfShownMonster(int16_t x, int16_t y) {
+    const int index = x * MAP_HEIGHT + y;
+    mapCell &cell = (&pmap[0][0])[index];
+    const creature *monst = monsterAtOccupiedLoc(x, y);
+    if (!monst || monst == &player || cell.terrainLayers[LAYER_GAS] ||
+        (monst->bookkeepingFlags & (MARK_DORMANT | MARK_SUBMERGED)) ||
+        monst->status[STATUS_INVISIBLE] > 0) {
+        keepUnplottedCell(x, y);
+        return;
+    }
+    const uint32_t kindFlags = monst->typeData.behaviorFlags;
+    const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
+    const bool seesTruly = player.status[STATUS_TELEPATHIC] > 0 || tavrin.omniscientView;
+    const color back = colorOrWhite(terrainLookOf(index, cell).picture.back);
+    color fore;
+    if (hallucinating && !seesTruly &&
+        !(kindFlags & (BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE))) {
+        // Two draws: the glyph's kind, whose value nothing here needs, then the colour's.
+        displayStreamScope stream;
+        randomHallucinationMonsterKind();
+        fore = colorOrWhite(monsterCatalog[randomHallucinationMonsterKind()].glyphColor);
+    } else {
+        fore = colorOrWhite(monst->typeData.glyphColor);
+        if (monst->state == STATE_ALLY && !(kindFlags & BEHAVIOR_INANIMATE)) {
+            if (tavrin.colorEffectsDisabled) {
+                fore = white;
+            } else {
+                applyColorAverage(&fore, &pink, 50);
+            }
+        }
+    }
+    if (fore.dances || back.dances) {
+        cell.cellFlags |= CELL_COLORS_DANCE;
+    } else {
+        cell.cellFlags &= ~CELL_COLORS_DANCE;
+    }
+    if (hallucinating) {
+        makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
+    }
+}
+
+// What a redraw keeps of a cell where nothing is plotted, and the display draws it makes: a
+// perceived cell that holds nothing but terrain through its kept look, one that holds a monster
+// alone through keepCellOfShownMonster; any other through cellAppearance.
 [[gnu::always_inline]] static inline void keepDungeonCell(int16_t x, int16_t y) {
     static constexpr uint32_t OCCUPIED_OR_PATH =
         CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
     const int index = x * MAP_HEIGHT + y;
     mapCell &cell = (&pmap[0][0])[index];
     const uint32_t flags = cell.cellFlags;
-    if (!(flags & CELL_SEEN_MASK) || (flags & OCCUPIED_OR_PATH) ||
-        player.status[STATUS_HALLUCINATING] > 0) {
+    if (!(flags & CELL_SEEN_MASK)) {
         keepUnplottedCell(x, y);
+        return;
+    }
+    if (flags & OCCUPIED_OR_PATH) {
+        if ((flags & OCCUPIED_OR_PATH) == CELL_HAS_MONSTER) {
+            keepCellOfShownMonster(x, y);
+        } else {
+            keepUnplottedCell(x, y);
+        }
         return;
     }
     // A look to work out again goes through a call of its own, which leaves the usual way
@@ -778,7 +885,7 @@ static void keepPerceivedTerrain(mapCell &cell, bool dances) {
         keepPerceivedTerrainWorkedOut(index, cell);
         return;
     }
-    keepPerceivedTerrain(cell, kept.dances);
+    keepPerceivedTerrainOf(index, cell, kept);
 }
 
 bool mapDrawingEnabled = true;

@@ -1,8 +1,10 @@
 // Colour arithmetic, the resolving of random parts, the contrast rule and the colour escapes.
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "IO.h"
+#include "IO_local.h"
 #include "Math.h"
 #include "Platform.h"
 
@@ -86,22 +88,73 @@ int16_t randomizeByPercent(int16_t value, int16_t percent) {
     return (int16_t)rand_range(value * (100 - percent) / 100, value * (100 + percent) / 100);
 }
 
-void skipLitRandomization(const color *base, const color *multiplier, int16_t percent) {
-    uint32_t limits[3];
+// The step limit of the draw randomizeByPercent makes on a value at a percent, 0 where the span
+// holds one value and nothing is drawn.
+static uint32_t randomizedStepLimit(int value, int percent) {
+    const int low = value * (100 - percent) / 100;
+    const int high = value * (100 + percent) / 100;
+    return high > low ? acceptedStepLimit((uint32_t)(high - low + 1)) : 0;
+}
+
+// randomizedStepLimit of each value below KEPT_STEP_LIMIT_VALUES, kept entry by entry with the
+// percent it was worked out for: the redraws of a hallucinated sight ask for thousands a turn, at
+// a percent that changes only every few turns. An entry whose percent differs is worked out again.
+constexpr int KEPT_STEP_LIMIT_VALUES = 1024;
+struct keptStepLimit {
+    int32_t percent = INT32_MIN; // no percent: matches none
+    uint32_t limit = 0;
+};
+static keptStepLimit keptStepLimits[KEPT_STEP_LIMIT_VALUES];
+
+static uint32_t randomizedStepLimitKept(int value, int16_t percent) {
+    if ((uint32_t)value >= (uint32_t)KEPT_STEP_LIMIT_VALUES) {
+        return randomizedStepLimit(value, percent);
+    }
+    keptStepLimit &kept = keptStepLimits[value];
+    if (kept.percent != percent) [[unlikely]] {
+        kept = keptStepLimit{percent, randomizedStepLimit(value, percent)};
+    }
+    return kept.limit;
+}
+
+// The accepted step limits of skipLitRandomization's draws, in order, in limits; returns how many
+// there are.
+static int litRandomizationStepLimits(const color *fore, const color *back, const color *multiplier,
+                                      int16_t percent, uint32_t limits[6]) {
     int count = 0;
     const auto addChannel = [&](int16_t component, int16_t factor) {
-        const int lit = (int16_t)(component * factor / 100);
-        const int low = lit * (100 - percent) / 100;
-        const int high = lit * (100 + percent) / 100;
-        // rand_range(low, high) draws nothing from a span of one value.
-        if (high > low) {
-            limits[count++] = acceptedStepLimit((uint32_t)(high - low + 1));
+        const uint32_t limit =
+            randomizedStepLimitKept((int16_t)(component * factor / 100), percent);
+        if (limit != 0) {
+            limits[count++] = limit;
         }
     };
-    addChannel(base->red, multiplier->red);
-    addChannel(base->green, multiplier->green);
-    addChannel(base->blue, multiplier->blue);
-    skipDraws(limits, count);
+    for (const color *base : {fore, back}) {
+        addChannel(base->red, multiplier->red);
+        addChannel(base->green, multiplier->green);
+        addChannel(base->blue, multiplier->blue);
+    }
+    return count;
+}
+
+void skipLitRandomization(const color *fore, const color *back, const color *multiplier,
+                          int16_t percent) {
+    uint32_t limits[6];
+    skipDraws(limits, litRandomizationStepLimits(fore, back, multiplier, percent, limits));
+}
+
+void skipLitRandomizationKept(keptLitRandomization *kept, const color *fore, const color *back,
+                              const int16_t light[3], int16_t percent) {
+    const int16_t inputs[10] = {fore->red,  fore->green, fore->blue, back->red, back->green,
+                                back->blue, light[0],    light[1],   light[2],  percent};
+    if (memcmp(kept->inputs, inputs, sizeof inputs) != 0) {
+        const color multiplier = {.red = adjustedLightValue(light[0]),
+                                  .green = adjustedLightValue(light[1]),
+                                  .blue = adjustedLightValue(light[2])};
+        memcpy(kept->inputs, inputs, sizeof inputs);
+        kept->count = litRandomizationStepLimits(fore, back, &multiplier, percent, kept->limits);
+    }
+    skipDraws(kept->limits, kept->count);
 }
 
 void swapColors(color *a, color *b) {

@@ -668,6 +668,66 @@ TEST_F(AppearanceTest, HallucinatingWhileFastForwardingKeepsTheSameOnRandomMaps)
     tavrin.colorEffectsDisabled = tavrin.playerSubmerged = tavrin.omniscientView = false;
 }
 
+// Monsters of every kind, allies, the invisible, the submerged, the bonded and the entranced among
+// them, on random maps: hallucinating or not, with true sight or without, with colour effects off
+// and in the all-seeing view, every redrawn cell keeps the same and the display stream moves as
+// far fast-forwarding as plotted.
+TEST_F(AppearanceTest, RedrawingMonstersWhileFastForwardingKeepsTheSameOnRandomMaps) {
+    creatures.placePlayer(10, 10);
+    std::mt19937 random(5);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    for (int placed = 0; placed < 300; placed++) {
+        const int16_t x = (int16_t)(1 + below(MAP_WIDTH - 2));
+        const int16_t y = (int16_t)(1 + below(MAP_HEIGHT - 2));
+        if (pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER)) {
+            continue;
+        }
+        creature *monst = creatures.addMonster(x, y, 1 + below(NUMBER_MONSTER_KINDS - 1));
+        switch (below(8)) {
+        case 0:
+        case 1:
+            monst->state = STATE_ALLY;
+            break;
+        case 2:
+            monst->status[STATUS_INVISIBLE] = 20;
+            break;
+        case 3:
+            monst->bookkeepingFlags |= MARK_SUBMERGED;
+            break;
+        case 4:
+            monst->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
+            break;
+        case 5:
+            monst->status[STATUS_ENTRANCED] = 5;
+            break;
+        default:
+            break;
+        }
+    }
+    int plainMonsterCells = 0;
+    for (uint32_t seed = 1; seed <= 24; seed++) {
+        randomizeAppearanceMap(seed + 200);
+        tavrin.colorEffectsDisabled = seed % 5 == 1;
+        tavrin.omniscientView = seed % 7 == 3;
+        player.status[STATUS_TELEPATHIC] = seed % 4 == 2 ? 30 : 0;
+        player.status[STATUS_HALLUCINATING] = seed % 3 != 0 ? (int16_t)(seed * 23 % 300 + 1) : 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                const mapCell &cell = pmap[x][y];
+                plainMonsterCells +=
+                    (cell.cellFlags & CELL_SEEN_MASK) && (cell.cellFlags & CELL_HAS_MONSTER) &&
+                            !(cell.cellFlags & CELL_ON_PATH) && !cell.terrainLayers[LAYER_GAS]
+                        ? 1
+                        : 0;
+            }
+        }
+        expectRedrawsKeepTheSame(seed);
+    }
+    EXPECT_GT(plainMonsterCells, 1000); // the maps show many monsters in plain sight
+    tavrin.colorEffectsDisabled = tavrin.omniscientView = false;
+    player.status[STATUS_TELEPATHIC] = player.status[STATUS_HALLUCINATING] = 0;
+}
+
 // Redrawn while fast-forwarding again and again, with a few cells changing their tiles, discovery
 // or perception between redraws and the all-seeing view coming and going, every cell keeps what a
 // plotted redraw of the same map keeps: what a redraw keeps of the cells before holds nothing

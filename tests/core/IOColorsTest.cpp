@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IO.h"
+#include "IO_local.h"
 #include "Math.h"
 #include "support/DrawTrace.h"
 #include "support/InterfaceFixture.h"
@@ -117,29 +118,87 @@ TEST_F(ColorTest, RandomizingStaysWithinThePercent) {
     EXPECT_EQ(c.redJitter, 3) << "random parts are left alone";
 }
 
-// Skipping the randomization of a lit colour takes the steps that lighting and randomizing it
-// take, on either stream, for any colour, light and percent: a span of one value draws nothing.
+// Skipping the randomization of a lit pair of colours takes the steps that lighting and
+// randomizing the fore and then the back colour take, on either stream, for any colours, light and
+// percent: a span of one value draws nothing.
 TEST_F(ColorTest, SkippingALitRandomizationDrawsAsRandomizingIt) {
     std::mt19937 random(11);
     const auto part = [&](int low, int high) {
         return (int16_t)(random() % 4 == 0 ? 0 : low + (int)(random() % (uint32_t)(high - low)));
     };
+    const auto anyColor = [&]() {
+        return color{.red = part(-60, 300),
+                     .green = part(-60, 300),
+                     .blue = part(-60, 300),
+                     .redJitter = part(0, 50)};
+    };
     for (uint64_t round = 1; round <= 400; round++) {
-        const color base = {.red = part(-60, 300),
-                            .green = part(-60, 300),
-                            .blue = part(-60, 300),
-                            .redJitter = part(0, 50)};
+        const color fore = anyColor();
+        const color back = anyColor();
         const color light = {.red = part(-100, 500), .green = part(-100, 500), .blue = part(0, 5)};
         const int16_t percent = part(0, 70);
         tavrin.currentRandomStream = round % 2 ? RNG_DISPLAY : RNG_GAMEPLAY;
         const drawTrace randomized = traceDraws(round, [&] {
-            color lit = base;
-            applyColorMultiplier(&lit, &light);
-            randomizeColor(&lit, percent);
+            for (const color &base : {fore, back}) {
+                color lit = base;
+                applyColorMultiplier(&lit, &light);
+                randomizeColor(&lit, percent);
+            }
         });
         const drawTrace skipped =
-            traceDraws(round, [&] { skipLitRandomization(&base, &light, percent); });
+            traceDraws(round, [&] { skipLitRandomization(&fore, &back, &light, percent); });
         ASSERT_EQ(randomized, skipped) << "round " << round;
+    }
+}
+
+// A kept record of a lit randomization, fed a run of inputs in which each step changes one input or
+// none (a colour's channel, the light's or the percent), always holds the step limits worked out
+// afresh for its inputs, and skipping through it draws as randomizing the colours lit by the
+// light's multiplier does.
+TEST_F(ColorTest, AKeptLitRandomizationHoldsTheLimitsOfItsInputs) {
+    std::mt19937 random(23);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    int16_t inputs[10] = {};
+    keptLitRandomization kept;
+    for (uint64_t round = 1; round <= 2000; round++) {
+        if (below(3) != 0) {
+            const int changed = below(10);
+            inputs[changed] = (int16_t)(changed < 6   ? below(5) ? below(120) : below(700) - 200
+                                        : changed < 9 ? below(5) ? below(200) : below(3000) - 500
+                                                      : 20 + below(41));
+        }
+        const color fore = {.red = inputs[0], .green = inputs[1], .blue = inputs[2]};
+        const color back = {.red = inputs[3], .green = inputs[4], .blue = inputs[5]};
+        const int16_t light[3] = {inputs[6], inputs[7], inputs[8]};
+        const color multiplier = {.red = adjustedLightValue(light[0]),
+                                  .green = adjustedLightValue(light[1]),
+                                  .blue = adjustedLightValue(light[2])};
+        const drawTrace randomized = traceDraws(round, [&] {
+            for (const color &base : {fore, back}) {
+                color lit = base;
+                applyColorMultiplier(&lit, &multiplier);
+                randomizeColor(&lit, inputs[9]);
+            }
+        });
+        const drawTrace skipped = traceDraws(
+            round, [&] { skipLitRandomizationKept(&kept, &fore, &back, light, inputs[9]); });
+        ASSERT_EQ(randomized, skipped) << "round " << round;
+        // The limits worked out plainly: each channel lit, then the span of its draw.
+        std::vector<uint32_t> limits;
+        for (const color &base : {fore, back}) {
+            const int16_t components[3] = {base.red, base.green, base.blue};
+            const int16_t factors[3] = {multiplier.red, multiplier.green, multiplier.blue};
+            for (int channel = 0; channel < 3; channel++) {
+                const int lit = (int16_t)(components[channel] * factors[channel] / 100);
+                const int low = lit * (100 - inputs[9]) / 100;
+                const int high = lit * (100 + inputs[9]) / 100;
+                if (high > low) {
+                    limits.push_back(acceptedStepLimit((uint32_t)(high - low + 1)));
+                }
+            }
+        }
+        ASSERT_EQ(std::vector<uint32_t>(kept.limits, kept.limits + kept.count), limits)
+            << "round " << round;
     }
 }
 
