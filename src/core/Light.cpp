@@ -1,6 +1,8 @@
 // Lighting: every glowing tile, creature light and the miner's light painted over the level.
 #include "Light.h"
 
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -120,6 +122,86 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y) {
     }
 }
 
+// For a radius above two cells and up to three, shadow casting marks the first two columns of
+// each octant and looks at what stops light only in those columns: the cells of the second decide
+// only whether the third is cast, which lies at or past the radius. Without caution, and with both
+// columns on the map, the cells it marks depend on the radius and on which of the eight neighbours
+// stop light alone. Each such neighbourhood's marks are cast once, the first time one is met at a
+// radius, and kept for the few radii met first; they never go stale.
+namespace {
+
+// The square of two cells around an origin, a bit per cell: (dx + 2) * 5 + (dy + 2).
+constexpr int RING_SQUARE = 5;
+constexpr int RING_CELLS = RING_SQUARE * RING_SQUARE;
+constexpr uint32_t RING_MARKS_KNOWN = (uint32_t)1 << 31;
+constexpr int RING_RADII = 8;
+
+struct ringMarks {
+    fixedPoint radiusFixed = 0;
+    uint32_t marks[1 << DIRECTION_COUNT] = {}; // by neighbourhood: a bit per cell, and KNOWN
+};
+
+// The cell of each bit of the square, as an offset from the origin's cell.
+constexpr auto RING_OFFSETS = [] {
+    std::array<int16_t, RING_CELLS> offsets = {};
+    for (int i = 0; i < RING_SQUARE; i++) {
+        for (int j = 0; j < RING_SQUARE; j++) {
+            offsets[i * RING_SQUARE + j] = (int16_t)((i - 2) * MAP_HEIGHT + (j - 2));
+        }
+    }
+    return offsets;
+}();
+
+// The eight neighbours, each a bit of a neighbourhood, as offsets from the origin's cell.
+constexpr int NEIGHBOUR_OFFSETS[DIRECTION_COUNT] = {
+    -MAP_HEIGHT - 1, -MAP_HEIGHT, -MAP_HEIGHT + 1, -1, 1,
+    MAP_HEIGHT - 1,  MAP_HEIGHT,  MAP_HEIGHT + 1};
+
+} // namespace
+
+bool markThreeColumnsOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                             const uint8_t *stops, uint8_t stopBits) {
+    if (maxRadius <= 2 * FIXED_ONE || maxRadius > 3 * FIXED_ONE || xLoc < 2 ||
+        xLoc + 2 >= MAP_WIDTH || yLoc < 2 || yLoc + 2 >= MAP_HEIGHT) {
+        return false;
+    }
+    static ringMarks kept[RING_RADII];
+    static int keptRadii = 0;
+    ringMarks *ring = nullptr;
+    for (int n = 0; n < keptRadii && ring == nullptr; n++) {
+        ring = kept[n].radiusFixed == maxRadius ? &kept[n] : nullptr;
+    }
+    if (ring == nullptr) {
+        if (keptRadii == RING_RADII) {
+            return false;
+        }
+        ring = &kept[keptRadii++];
+        ring->radiusFixed = maxRadius;
+    }
+    const int origin = xLoc * MAP_HEIGHT + yLoc;
+    int neighbourhood = 0;
+    for (int n = 0; n < DIRECTION_COUNT; n++) {
+        neighbourhood |= (stops[origin + NEIGHBOUR_OFFSETS[n]] & stopBits) ? 1 << n : 0;
+    }
+    uint32_t &marks = ring->marks[neighbourhood];
+    if (!(marks & RING_MARKS_KNOWN)) {
+        static charGrid cast;
+        for (int i = xLoc - 2; i <= xLoc + 2; i++) {
+            memset(&cast[i][yLoc - 2], 0, RING_SQUARE);
+        }
+        getFOVMaskOfStops(cast, xLoc, yLoc, maxRadius, stops, stopBits, false);
+        marks = RING_MARKS_KNOWN;
+        for (int bit = 0; bit < RING_CELLS; bit++) {
+            marks |= (&cast[0][0])[origin + RING_OFFSETS[bit]] ? (uint32_t)1 << bit : 0;
+        }
+    }
+    char *cells = &grid[0][0] + origin;
+    for (uint32_t left = marks & ~RING_MARKS_KNOWN; left != 0; left &= left - 1) {
+        cells[RING_OFFSETS[std::countr_zero(left)]] = 1;
+    }
+    return true;
+}
+
 void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
                       bool passesCreatures, bool cautiousOnWalls) {
     const uint8_t *stops = keptLightStops();
@@ -131,7 +213,8 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
             markNeighbours(mask, x, y, radiusFixed, cautiousOnWalls, [&](int i, int j) {
                 return (stops[i * MAP_HEIGHT + j] & stopBits) != 0;
             });
-        } else {
+        } else if (radiusFixed > 3 * FIXED_ONE || cautiousOnWalls ||
+                   !markThreeColumnsOfStops(mask, x, y, radiusFixed, stops, stopBits)) {
             getFOVMaskOfStops(mask, x, y, radiusFixed, stops, stopBits, cautiousOnWalls);
         }
         return;
@@ -154,8 +237,10 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
 constexpr int NARROW_LIGHT = 16;
 
 // Adds the light to the cells the mask marks within its square and notes them with the light's
-// own cell; true when one of them is in the player's view.
-template <bool saturate, bool narrow>
+// own cell; true when one of them is in the player's view. The cells marked lie within the radius,
+// where the multiplier lies between the fade and 100: with no component and no fade negative, no
+// product is.
+template <bool saturate, bool narrow, bool unsignedProducts>
 static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t fadePercent,
                            int16_t x, int16_t y) {
     if (narrow) {
@@ -178,8 +263,8 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
                     cellDistance(distances, (i - x) * (i - x) + (j - y) * (j - y));
                 const int16_t multiplier =
                     multiplierAtDistance(fadePercent, light.radiusFixed, distance);
-                reachedView |=
-                    addLightToCell<saturate>(light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
+                reachedView |= addLightToCell<saturate, unsignedProducts>(
+                    light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
                 if (!narrow) {
                     first = j < first ? j : first;
                     last = j;
@@ -205,13 +290,19 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
 
     const bool saturate = !lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
     const int16_t fade = theLight->fadePercent;
+    const bool unsignedProducts = fade >= 0 && light.components[0] >= 0 &&
+                                  light.components[1] >= 0 && light.components[2] >= 0;
     bool reachedView;
     if (light.maxX - light.minX <= NARROW_LIGHT) {
-        reachedView = saturate ? addLightToMask<true, true>(mask, light, fade, x, y)
-                               : addLightToMask<false, true>(mask, light, fade, x, y);
+        reachedView = saturate ? addLightToMask<true, true, false>(mask, light, fade, x, y)
+                      : unsignedProducts
+                          ? addLightToMask<false, true, true>(mask, light, fade, x, y)
+                          : addLightToMask<false, true, false>(mask, light, fade, x, y);
     } else {
-        reachedView = saturate ? addLightToMask<true, false>(mask, light, fade, x, y)
-                               : addLightToMask<false, false>(mask, light, fade, x, y);
+        reachedView = saturate ? addLightToMask<true, false, false>(mask, light, fade, x, y)
+                      : unsignedProducts
+                          ? addLightToMask<false, false, true>(mask, light, fade, x, y)
+                          : addLightToMask<false, false, false>(mask, light, fade, x, y);
     }
     lightOwnCell(light, x, y);
     return reachedView;

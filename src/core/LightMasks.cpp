@@ -1207,9 +1207,16 @@ private:
     // of view is cast again and walked in scan order beside its kept cells, whose two runs are
     // each in scan order: a cell that stays keeps its strength and may only change between open
     // cell and wall, a cell that leaves takes its light out of the sum and a new one adds it, as
-    // taking the whole light out, filling it afresh and adding it again would.
+    // taking the whole light out, filling it afresh and adding it again would. Only the part of
+    // the square within the columns the cast marks is walked: it casts no column at or past the
+    // radius, and the kept cells are cells it marked.
     void refill(keptMask &mask) {
-        const drawnLight light = squareOf(mask);
+        drawnLight light = squareOf(mask);
+        const int columns = (int)((light.radiusFixed - 1) / FIXED_ONE);
+        light.minX = std::max(light.minX, mask.x - columns);
+        light.maxX = std::min(light.maxX, mask.x + columns + 1);
+        light.minY = std::max(light.minY, mask.y - columns);
+        light.maxY = std::min(light.maxY, mask.y + columns + 1);
         static charGrid scratch;
         for (int i = light.minX; i < light.maxX; i++) {
             for (int j = light.minY; j < light.maxY; j++) {

@@ -57,13 +57,17 @@ inline int16_t multiplierAtDistance(int16_t fadePercent, fixedPoint radiusFixed,
 
 // Adds the drawn light at the multiplier to the cell; true when the cell is in the player's
 // view (visible, in view, clairvoyant or telepathic). Without saturation only where no channel can
-// leave the 16 bits.
-template <bool saturate = true>
+// leave the 16 bits. With unsigned products only where no component and no multiplier is
+// negative: the same quotients, worked out in fewer steps.
+template <bool saturate = true, bool unsignedProducts = false>
 inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &flags,
                            int16_t multiplier) {
     for (int k = 0; k < 3; k++) {
-        const int32_t value =
-            cell.currentLight[k] + (int32_t)light.components[k] * multiplier / 100;
+        const int32_t added =
+            unsignedProducts
+                ? (int32_t)((uint32_t)light.components[k] * (uint32_t)multiplier / 100u)
+                : (int32_t)light.components[k] * multiplier / 100;
+        const int32_t value = cell.currentLight[k] + added;
         cell.currentLight[k] = saturate ? saturatedLight(value) : (int16_t)value;
     }
     if (light.dispelShadows) {
@@ -99,6 +103,11 @@ void lightOwnCell(const drawnLight &light, int16_t x, int16_t y);
 // passes them.
 void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixed,
                       bool passesCreatures, bool cautiousOnWalls);
+
+// Marks what getFOVMaskOfStops marks without caution, for a radius above two cells and up to three
+// whose square of two cells around the origin lies on the map; false, marking nothing, otherwise.
+bool markThreeColumnsOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                             const uint8_t *stops, uint8_t stopBits);
 
 // What stops light in a cell, as bits of a byte.
 constexpr uint8_t STOPPED_BY_TERRAIN = 1;  // its terrain blocks vision

@@ -1,6 +1,7 @@
 // Lighting: the square a light paints, shadows and darkness, what stops light, its draws, the
 // miner's light by depth, and light that saturates.
 #include <cstring>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "IO.h"
 #include "Light.h"
+#include "Light_local.h"
 #include "Math.h"
 #include "support/TurnFixture.h"
 
@@ -246,6 +248,7 @@ TEST_F(LightTest, LightsCanBeBackedUpAndRestored) {
 // The small lights skip shadow casting; they must mark exactly what it would.
 TEST(SmallLightTest, NeighboursAreMarkedAsShadowCastingMarksThem) {
     turnFixture game;
+    // Around the cut of the diagonal cell two out, about 2.83 cells, and past both ends.
     const fixedPoint radii[] = {FIXED_ONE, FIXED_ONE + 1, 92681,        92682,
                                 98304,     120000,        2 * FIXED_ONE};
     const position origins[] = {{20, 10}, {0, 0}, {78, 28}, {0, 14}, {40, 28}, {1, 1}};
@@ -279,6 +282,50 @@ TEST(SmallLightTest, NeighboursAreMarkedAsShadowCastingMarksThem) {
             }
         }
     }
+}
+
+// The lights of a radius above two cells and up to three keep the marks of each neighbourhood;
+// they must mark exactly what shadow casting marks, on maps of random stops, for neighbourhoods
+// met for the first time and again, and mark nothing where they leave the cast to shadow casting
+// (off the square, out of range, or at more radii than they keep).
+TEST(SmallLightTest, ThreeColumnsAreMarkedAsShadowCastingMarksThem) {
+    static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
+    // Around the cut of the diagonal cell two out, about 2.83 cells, and past both ends.
+    const fixedPoint radii[] = {
+        2 * FIXED_ONE + 1, 150000, 170000, 185364, 185365, 190000, 3 * FIXED_ONE - 1, 3 * FIXED_ONE,
+        3 * FIXED_ONE + 1, 140000, 160000, 180000};
+    bool anyMarked = false;
+    for (uint64_t seed = 1; seed <= 200; seed++) {
+        seedRandomGenerator(seed);
+        const int percent = rand_range(10, 60);
+        for (uint8_t &stop : stops) {
+            stop = (uint8_t)((rand_percent(percent) ? STOPPED_BY_TERRAIN : 0) |
+                             (rand_percent(percent) ? STOPPED_BY_CREATURE : 0));
+        }
+        for (int n = 0; n < 40; n++) {
+            const int16_t x = (int16_t)rand_range(0, MAP_WIDTH - 1);
+            const int16_t y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+            const fixedPoint radius = radii[rand_range(0, (int)std::size(radii) - 1)];
+            const uint8_t stopBits = rand_range(0, 1)
+                                         ? STOPPED_BY_TERRAIN
+                                         : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
+            charGrid cast = {};
+            charGrid marked = {};
+            getFOVMaskOfStops(cast, x, y, radius, stops, stopBits, false);
+            const bool onSquare = x >= 2 && x + 2 < MAP_WIDTH && y >= 2 && y + 2 < MAP_HEIGHT;
+            const bool inRange = radius > 2 * FIXED_ONE && radius <= 3 * FIXED_ONE;
+            const charGrid none = {};
+            if (markThreeColumnsOfStops(marked, x, y, radius, stops, stopBits)) {
+                EXPECT_TRUE(onSquare && inRange);
+                anyMarked = true;
+                ASSERT_EQ(memcmp(cast, marked, sizeof(cast)), 0)
+                    << "seed " << seed << " at " << x << "," << y << " radius " << radius;
+            } else {
+                ASSERT_EQ(memcmp(none, marked, sizeof(none)), 0);
+            }
+        }
+    }
+    EXPECT_TRUE(anyMarked);
 }
 
 } // namespace
