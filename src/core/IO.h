@@ -87,11 +87,6 @@ void normColor(color *base, int16_t aggregate, int16_t translation);
 // Moves red, green and blue each to a random value within percent of itself.
 void randomizeColor(color *base, int16_t percent);
 int16_t randomizeByPercent(int16_t value, int16_t percent);
-// The draws of randomizeColor(percent) on the fore and then the back colour, each multiplied as
-// applyColorMultiplier multiplies it, leaving the colours as they are: the same steps of the
-// selected stream, counted alike.
-void skipLitRandomization(const color *fore, const color *back, const color *multiplier,
-                          int16_t percent);
 void swapColors(color *a, color *b);
 void colorFromComponents(color *out, const int8_t rgb[3]);
 // Resolves the random parts from the current stream: shared, then red, green and blue.

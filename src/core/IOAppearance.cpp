@@ -671,14 +671,6 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
 
     bakeTerrainColors(&fore, &back, x, y); // keeps whether the cell's colours dance
 
-    // Nothing below draws or keeps anything: it only finishes the picture.
-    if (!colouredPicture) {
-        *returnGlyph = glyph;
-        *returnForeColor = fore;
-        *returnBackColor = back;
-        return;
-    }
-
     // The stealth range: cells beyond the reach of the player's noise are tinted orange.
     if (tavrin.displayStealthRange && (flags & CELL_IN_VIEW)) {
         int v = scentDistance(x, y, player.location.x, player.location.y);
@@ -820,9 +812,7 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
     const int index = x * MAP_HEIGHT + y;
     mapCell &cell = (&pmap[0][0])[index];
     const creature *monst = monsterAtOccupiedLoc(x, y);
-    if (!monst || monst == &player || cell.terrainLayers[LAYER_GAS] ||
-        (monst->bookkeepingFlags & (MARK_DORMANT | MARK_SUBMERGED)) ||
-        monst->status[STATUS_INVISIBLE] > 0) {
+    if (!monst || monst == &player || cell.terrainLayers[LAYER_GAS] || monsterMayBeHidden(monst)) {
         keepUnplottedCell(x, y);
         return;
     }

@@ -3,6 +3,11 @@
 
 #include "Varnok.h"
 
+// The draws of randomizeColor(percent) on the fore and then the back colour, each multiplied as
+// applyColorMultiplier multiplies it, leaving the colours as they are: the same steps of the
+// selected stream, counted alike.
+void skipLitRandomization(const color *fore, const color *back, const color *multiplier,
+                          int16_t percent);
 // The step limits of skipLitRandomization's draws on a pair of colours under a cell's light (the
 // multiplier colorMultiplierFromDungeonLight makes of it), kept with all they are worked out from.
 // The record as made holds colours and light of 0, which make no draw at any percent.

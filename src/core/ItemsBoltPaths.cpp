@@ -303,8 +303,7 @@ static const creature *casterAt(position origin) {
 // The creatures that the caster standing at the lines' origin can make out on the cells its lines
 // cross (present, not submerged, not hidden), each looked up once while the lines are weighed:
 // nothing moves meanwhile. Cells past the first few are looked up every time. The caster is
-// looked up the first time it is asked for: monsterIsHidden hides from nobody a creature that is
-// neither dormant, invisible nor submerged.
+// looked up only for a creature that monsterMayBeHidden.
 namespace {
 class creaturesOnLines {
 public:
@@ -349,8 +348,7 @@ private:
         if (!monst || (monst->bookkeepingFlags & MARK_SUBMERGED)) {
             return nullptr;
         }
-        if (((monst->bookkeepingFlags & MARK_DORMANT) || monst->status[STATUS_INVISIBLE]) &&
-            monsterIsHidden(monst, caster())) {
+        if (monsterMayBeHidden(monst) && monsterIsHidden(monst, caster())) {
             return nullptr;
         }
         return monst;

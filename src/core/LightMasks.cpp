@@ -61,14 +61,10 @@ struct keptCell {
 };
 
 // A kept cell's contribution of one colour component: the component times its multiplier, over
-// 100, truncated. A component and a multiplier that are not negative, as a light whose component
-// and fade are not negative has, make the same quotient worked out unsigned.
+// 100, truncated (lightProduct); unsigned where the light's component and fade are not negative.
 template <bool unsignedProduct = false>
 static int16_t contributionOf(int32_t component, int16_t multiplier) {
-    if (unsignedProduct) {
-        return (int16_t)((uint32_t)component * (uint32_t)multiplier / 100u);
-    }
-    return (int16_t)(component * multiplier / 100);
+    return (int16_t)lightProduct<unsignedProduct>(component, multiplier);
 }
 
 // Whether the masks of a light of this fade are kept: its contributions fit 16 bits.

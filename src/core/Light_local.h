@@ -55,6 +55,16 @@ inline int16_t multiplierAtDistance(int16_t fadePercent, fixedPoint radiusFixed,
     return (int16_t)(100 - (100 - fadePercent) * distance / radiusFixed);
 }
 
+// A light's component at a multiplier: their product over 100, truncated. A component and a
+// multiplier that are not negative make the same quotient worked out unsigned, in fewer steps.
+template <bool unsignedProduct = false>
+inline int32_t lightProduct(int32_t component, int16_t multiplier) {
+    if (unsignedProduct) {
+        return (int32_t)((uint32_t)component * (uint32_t)multiplier / 100u);
+    }
+    return component * multiplier / 100;
+}
+
 // Adds the drawn light at the multiplier to the cell; true when the cell is in the player's
 // view (visible, in view, clairvoyant or telepathic). Without saturation only where no channel can
 // leave the 16 bits. With unsigned products only where no component and no multiplier is
@@ -63,10 +73,7 @@ template <bool saturate = true, bool unsignedProducts = false>
 inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &flags,
                            int16_t multiplier) {
     for (int k = 0; k < 3; k++) {
-        const int32_t added =
-            unsignedProducts
-                ? (int32_t)((uint32_t)light.components[k] * (uint32_t)multiplier / 100u)
-                : (int32_t)light.components[k] * multiplier / 100;
+        const int32_t added = lightProduct<unsignedProducts>(light.components[k], multiplier);
         const int32_t value = cell.currentLight[k] + added;
         cell.currentLight[k] = saturate ? saturatedLight(value) : (int16_t)value;
     }

@@ -167,8 +167,7 @@ bool monsterIsHidden(const creature *monst, const creature *observer) {
     if (monst->bookkeepingFlags & MARK_DORMANT) {
         return true;
     }
-    // Only the invisible and the submerged can be hidden; the rest are seen by friend and foe.
-    if (!monst->status[STATUS_INVISIBLE] && !(monst->bookkeepingFlags & MARK_SUBMERGED)) {
+    if (!monsterMayBeHidden(monst)) {
         return false;
     }
     if (observer && monstersAreTeammates(monst, observer)) {

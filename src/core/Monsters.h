@@ -199,6 +199,12 @@ void freeCreatureList(creatureList *list);
 // The dormant creature at (x, y); none unless the cell's flags say one lies there.
 creature *dormantMonsterAtLoc(int x, int y);
 
+// Whether the creature can be hidden from anyone: it is dormant, invisible or submerged. The rest
+// are seen by friend and foe.
+inline bool monsterMayBeHidden(const creature *monst) {
+    return (monst->bookkeepingFlags & (MARK_DORMANT | MARK_SUBMERGED)) ||
+           monst->status[STATUS_INVISIBLE];
+}
 // Hidden from the observer (none: from everyone): dormant; or, unless the two are teammates,
 // invisible outside gas, or submerged while the observer is above the surface.
 bool monsterIsHidden(const creature *monst, const creature *observer);
