@@ -261,13 +261,20 @@ void updateFieldOfViewDisplay(const sensedCellSet &sensed, bool updateDancingTer
     // A cell outside the set is sensed neither now nor the turn before, so it is passed over as
     // the scan of the whole map passes it; a cell in the set that no sense reaches changes in
     // nothing, as the all-seeing view is off. Each column from the bottom up, as the scan goes.
+    // The set's cells of a column lie mostly in runs: the column is walked from its highest cell
+    // in the set down to its lowest, passing over the cells between them that are not in it.
     for (int x = 0; x < MAP_WIDTH; x++) {
+        const uint32_t cells = sensed.column(x);
+        if (cells == 0) {
+            continue;
+        }
         mapCell *column = pmap[x];
         const lightCell *columnLight = tmap[x];
-        for (uint32_t cells = sensed.column(x); cells != 0;) {
-            const int y = 31 - std::countl_zero(cells);
-            cells &= ~((uint32_t)1 << y);
-            display.show(x, y, column[y], columnLight[y]);
+        const int lowest = std::countr_zero(cells);
+        for (int y = 31 ^ std::countl_zero(cells); y >= lowest; y--) {
+            if (cells >> y & 1) {
+                display.show(x, y, column[y], columnLight[y]);
+            }
         }
     }
 }
