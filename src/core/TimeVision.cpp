@@ -227,10 +227,15 @@ void updateVision(bool refreshDisplay) {
     static_assert(CELL_VISIBLE == 1 << 1 && CELL_TELEPATHIC == 1 << 29,
                   "the shifted bits of the two moves do not meet");
     constexpr uint32_t MOVED = CELL_IN_VIEW | CELL_WAS_VISIBLE | CELL_WAS_TELEPATHIC;
-    const auto demote = [&](int cell) {
+    // The cell demoted, the mask holding inViewThere at it. The pass's helpers are inlined: a call
+    // a cell would cost as much as the demotion.
+    const auto demoteWith = [&](int cell, uint32_t inViewThere) __attribute__((always_inline)) {
         uint32_t &flags = cells[cell].cellFlags;
-        const uint32_t moving = (flags & (CELL_VISIBLE | CELL_TELEPATHIC)) | (uint32_t)inView[cell];
+        const uint32_t moving = (flags & (CELL_VISIBLE | CELL_TELEPATHIC)) | inViewThere;
         flags = (flags & ~DEMOTED) | ((moving * ((1u << 6) + (1u << 1))) & MOVED);
+    };
+    const auto demote = [&](int cell) __attribute__((always_inline)) {
+        demoteWith(cell, (uint32_t)inView[cell]);
     };
     // The pass also notes the cells that a sense reaches now or did the turn before, for the
     // display. A cell out of view that holds none of the demoted flags keeps its flags as they
@@ -240,20 +245,27 @@ void updateVision(bool refreshDisplay) {
     constexpr uint32_t DEMOTED_OR_CLAIRVOYANT = DEMOTED | CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT;
     sensedCellSet &sensed = sensedAtLastVision;
     sensed = sensedCellSet{};
-    const auto noteIfSensed = [&](int k, int first) {
+    const auto noteIfSensed = [&](int k, int first) __attribute__((always_inline)) {
         return (uint64_t)((cells[k].cellFlags & CELL_SENSED_NOW_OR_BEFORE) != 0) << (k - first);
     };
     // Whether one of the four cells from k holds a demoted flag or clairvoyance.
-    const auto anyOfFourFlagged = [&](int k) {
+    const auto anyOfFourFlagged = [&](int k) __attribute__((always_inline)) {
         return ((cells[k].cellFlags | cells[k + 1].cellFlags | cells[k + 2].cellFlags |
                  cells[k + 3].cellFlags) &
                 DEMOTED_OR_CLAIRVOYANT) != 0;
     };
-    // The four cells from k, noted as bits from bit 0.
-    const auto demoteFour = [&](int k) {
+    // The four cells from k, noted as bits from bit 0. Four cells in view are all sensed now.
+    const auto demoteFour = [&](int k) __attribute__((always_inline)) {
         uint32_t four;
         memcpy(&four, inView + k, sizeof(four));
         uint64_t noted = 0;
+        if (four == 0x01010101u) {
+#pragma GCC unroll 4
+            for (int j = k; j < k + 4; j++) {
+                demoteWith(j, 1);
+            }
+            return (uint64_t)0xf;
+        }
         if (four != 0) {
 #pragma GCC unroll 4
             for (int j = k; j < k + 4; j++) {
