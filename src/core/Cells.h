@@ -1,6 +1,7 @@
 // Queries over one map cell: its four terrain layers, its flags and where it lies.
 #pragma once
 
+#include <bit>
 #include <cstring>
 #include <emmintrin.h>
 #include <vector>
@@ -186,16 +187,16 @@ struct sensedCellSet {
         const int cell = x * MAP_HEIGHT + y;
         return (bits[cell / 64] >> (cell % 64)) & 1;
     }
-    // The column's cells, bit y for cell y.
+    // The column's cells, bit y for cell y: read as the eight bytes from the byte that holds its
+    // first cell, which hold the whole column.
     uint32_t column(int x) const {
-        static_assert(MAP_HEIGHT <= 32, "a column fits a word");
+        static_assert(MAP_HEIGHT <= 32 && MAP_HEIGHT + 7 <= 64, "a column fits a word");
+        static_assert(std::endian::native == std::endian::little, "bit i lies in byte i / 8");
         const int first = x * MAP_HEIGHT;
-        const int shift = first % 64;
-        uint64_t cells = bits[first / 64] >> shift;
-        if (shift != 0) {
-            cells |= bits[first / 64 + 1] << (64 - shift);
-        }
-        return (uint32_t)cells & (((uint32_t)1 << MAP_HEIGHT) - 1);
+        uint64_t cells;
+        std::memcpy(&cells, reinterpret_cast<const unsigned char *>(bits) + first / 8,
+                    sizeof(cells));
+        return (uint32_t)(cells >> (first % 8)) & (((uint32_t)1 << MAP_HEIGHT) - 1);
     }
 };
 // The cells the last updateVision noted as sensed for its display (TimeVision.cpp): every cell

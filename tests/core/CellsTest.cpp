@@ -1,5 +1,6 @@
 // Queries over one map cell: its layers, its flags and the player's memory of it.
 #include <gtest/gtest.h>
+#include <random>
 
 #include "Cells.h"
 #include "support/MapFixture.h"
@@ -117,6 +118,31 @@ TEST(CellLightTest, TheCellsLightSeesWhereItsChannelsDo) {
             lightCell light;
             light.currentLight[channel] = (int16_t)value;
             ASSERT_EQ(cellLightIsEnoughToSee(light), value > VISIBILITY_THRESHOLD) << value;
+        }
+    }
+}
+
+// A set's column holds bit y exactly where the set holds the cell (x, y), and nothing above the
+// column's rows: on random sets, sparse and dense, and on the full set, whose last column ends the
+// set's cells.
+TEST(SensedCellSetTest, AColumnHoldsTheSetsCellsOfThatColumn) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; round++) {
+        const uint32_t oneIn = round == 0 ? 1 : 1 + (uint32_t)round % 9;
+        sensedCellSet set;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                if (random() % oneIn == 0) {
+                    set.add(x, y);
+                }
+            }
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            uint32_t expected = 0;
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                expected |= (uint32_t)set.holds(x, y) << y;
+            }
+            ASSERT_EQ(set.column(x), expected) << "round " << round << " column " << x;
         }
     }
 }
