@@ -891,6 +891,19 @@ private:
         return change;
     }
 
+    // Where the mask keeps the cell, which it holds: its index among the mask's cells. Each of the
+    // two runs is in scan order.
+    static size_t keptIndex(const keptMask &mask, uint16_t cell) {
+        const auto byCell = [](const keptCell &kept, uint16_t at) { return kept.cell < at; };
+        const auto walls = mask.cells.begin() + (ptrdiff_t)mask.firstWall;
+        const auto open = std::lower_bound(mask.cells.begin(), walls, cell, byCell);
+        if (open < walls && open->cell == cell) {
+            return (size_t)(open - mask.cells.begin());
+        }
+        return (size_t)(std::lower_bound(walls, mask.cells.end(), cell, byCell) -
+                        mask.cells.begin());
+    }
+
     // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
     // light is cautious and the cell stops light: the cell's terrain, or a creature for a light
     // that creatures stop.
@@ -912,34 +925,45 @@ private:
     }
 
     // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
-    // the cells lit unconditionally first and the walls after them, each in scan order. In the
-    // summed glow, a cell that becomes a wall keeps its light in the sum only while the cell in
-    // front of it is in view, and a wall that stops being one puts it in; the most a cell could
-    // hold stays the same.
+    // the cells lit unconditionally first and the walls after them, each in scan order. Only the
+    // changed cells of the mask may change their place: one that becomes a wall, or stops being
+    // one, moves to its place in scan order in the other run. In the summed glow, a cell that
+    // becomes a wall keeps its light in the sum only while the cell in front of it is in view, and
+    // a wall that stops being one puts it in; the most a cell could hold stays the same.
     void rewall(keptMask &mask, uint8_t kinds) {
-        static std::vector<keptCell> open;
-        static std::vector<keptCell> walls;
-        open.clear();
-        walls.clear();
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        // The two runs, each in scan order, merged back into scan order.
-        size_t a = 0;
-        size_t b = mask.firstWall;
-        while (a < mask.firstWall || b < mask.cells.size()) {
-            const bool fromOpen = b >= mask.cells.size() ||
-                                  (a < mask.firstWall && mask.cells[a].cell < mask.cells[b].cell);
-            keptCell kept = mask.cells[fromOpen ? a++ : b++];
-            if (changedIn(kinds, kept.cell)) {
-                kept.condition = conditionOf(mask, kept.cell);
-                if (mask.summed) {
-                    resum(kept, dispels);
-                }
+        static std::vector<keptCell> moved;
+        moved.clear();
+        for (size_t n = 0; n < mask.cells.size(); n++) {
+            keptCell &kept = mask.cells[n];
+            if (!changedIn(kinds, kept.cell)) {
+                continue;
             }
-            (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
+            kept.condition = conditionOf(mask, kept.cell);
+            if (mask.summed) {
+                resum(kept, dispels);
+            }
+            if ((kept.condition != NO_CONDITION) != (n >= mask.firstWall)) {
+                moved.push_back(kept);
+            }
         }
-        mask.cells.assign(open.begin(), open.end());
-        mask.firstWall = mask.cells.size();
-        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
+        const auto byCell = [](const keptCell &kept, uint16_t at) { return kept.cell < at; };
+        for (const keptCell &kept : moved) {
+            const bool isWall = kept.condition != NO_CONDITION;
+            mask.cells.erase(mask.cells.begin() + (ptrdiff_t)keptIndex(mask, kept.cell));
+            if (isWall) {
+                mask.firstWall--;
+            }
+            const auto walls = mask.cells.begin() + (ptrdiff_t)mask.firstWall;
+            if (isWall) {
+                mask.cells.insert(std::lower_bound(walls, mask.cells.end(), kept.cell, byCell),
+                                  kept);
+            } else {
+                mask.cells.insert(std::lower_bound(mask.cells.begin(), walls, kept.cell, byCell),
+                                  kept);
+                mask.firstWall++;
+            }
+        }
     }
 
     // Notes a cell whose steady glowing layers are to join the sum, once.
