@@ -86,8 +86,6 @@ struct maskColumn {
 struct cellBounds {
     uint64_t columns[2] = {};
     uint32_t rows = 0;
-
-    bool operator==(const cellBounds &) const = default;
 };
 
 struct keptMask {
@@ -827,36 +825,19 @@ private:
         anyChangeNoted = true;
     }
 
-    // The columns that hold the mask's cells, in the two words of a row, and the rows: a mask can
-    // change only when one of its own cells changed. Each run of its cells is in scan order, so
-    // its columns run from the first cell of a run to the last.
-    static cellBounds boundsOf(const keptMask &mask) {
-        int minX = MAP_WIDTH;
-        int maxX = -1;
-        int minY = MAP_HEIGHT;
-        int maxY = -1;
-        const auto bound = [&](size_t from, size_t to) {
-            if (from == to) {
-                return;
-            }
-            minX = std::min(minX, mask.cells[from].cell / MAP_HEIGHT);
-            maxX = std::max(maxX, mask.cells[to - 1].cell / MAP_HEIGHT);
-            for (size_t n = from; n < to; n++) {
-                const int y = mask.cells[n].cell % MAP_HEIGHT;
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
-        };
-        bound(0, mask.firstWall);
-        bound(mask.firstWall, mask.cells.size());
-        return boundsOfBox(minX, maxX, minY, maxY);
+    // Whether the columns and rows hold the cell.
+    static bool boundsHold(const cellBounds &bounds, uint16_t cell) {
+        const int x = cell / MAP_HEIGHT;
+        const int y = cell % MAP_HEIGHT;
+        return ((bounds.rows >> y) & 1) != 0 && ((bounds.columns[x / 64] >> (x % 64)) & 1) != 0;
     }
 
     // The columns and rows of the cells from minX to maxX and minY to maxY, inclusive: none when
-    // maxX is less than minX.
+    // either range is empty. A mask's bounds hold all its cells: a mask can change only when one of
+    // its own cells changed.
     static cellBounds boundsOfBox(int minX, int maxX, int minY, int maxY) {
         cellBounds bounds;
-        if (maxX < minX) {
+        if (maxX < minX || maxY < minY) {
             return bounds;
         }
         bounds.rows = ((uint32_t)2 << maxY) - ((uint32_t)1 << minY);
@@ -1307,18 +1288,6 @@ private:
             }
             addToBound(kept.cell, -largestContribution(kept));
         };
-        // The box of the cells kept, found as they are kept.
-        int boxMinX = MAP_WIDTH;
-        int boxMaxX = -1;
-        int boxMinY = MAP_HEIGHT;
-        int boxMaxY = -1;
-        const auto keep = [&](const keptCell &kept, bool isWall, int i, int j) {
-            (isWall ? walls : open).push_back(kept);
-            boxMinX = std::min(boxMinX, i);
-            boxMaxX = i;
-            boxMinY = std::min(boxMinY, j);
-            boxMaxY = std::max(boxMaxY, j);
-        };
         size_t a = 0;
         size_t b = mask.firstWall;
         const size_t openEnd = mask.firstWall;
@@ -1347,7 +1316,7 @@ private:
                         if (wasWall) {
                             resum(kept, dispels);
                         }
-                        keep(kept, wasWall, i, j);
+                        (wasWall ? walls : open).push_back(kept);
                         continue;
                     }
                 } else {
@@ -1366,7 +1335,7 @@ private:
                 }
                 kept.condition = conditionOf(mask, cell);
                 resum(kept, dispels);
-                keep(kept, kept.condition != NO_CONDITION, i, j);
+                (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
             }
         }
         while (a < openEnd) {
@@ -1378,7 +1347,8 @@ private:
         mask.cells.assign(open.begin(), open.end());
         mask.firstWall = mask.cells.size();
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
-        mask.bounds = boundsOfBox(boxMinX, boxMaxX, boxMinY, boxMaxY);
+        // Every cell kept lies in the part of the square walked.
+        mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
         if (!mask.forSum) {
             setColumns(mask);
         }
@@ -1630,11 +1600,13 @@ private:
 public:
     // Whether the sets of the regions hold exactly the filled masks whose reach meets each region,
     // the set of the masks outside the sum exactly the live masks outside it, and each filled
-    // mask's bounds those of its cells.
+    // mask's bounds all its cells.
     bool indexed() const {
         for (const keptMask &mask : masks) {
-            if (mask.live && mask.filled && !(mask.bounds == boundsOf(mask))) {
-                return false;
+            for (const keptCell &kept : mask.cells) {
+                if (mask.live && mask.filled && !boundsHold(mask.bounds, kept.cell)) {
+                    return false;
+                }
             }
         }
         const auto holdsExactly = [&](const std::vector<uint64_t> &set, auto belongs) {
