@@ -82,6 +82,12 @@ struct maskColumn {
     uint8_t high;
 };
 
+// The columns and rows that hold cells, as bits: two words of a bit per column, a bit per row.
+struct cellBounds {
+    uint64_t columns[2] = {};
+    uint32_t rows = 0;
+};
+
 struct keptMask {
     int16_t x = 0; // the light's origin
     int16_t y = 0;
@@ -93,17 +99,16 @@ struct keptMask {
     int16_t reachMaxX = 0;
     int16_t reachMinY = 0;
     int16_t reachMaxY = 0;
-    uint64_t regions = 0;          // the regions of its reach
-    uint64_t reachColumns[2] = {}; // the columns of its reach, as bits of a changed row
-    uint32_t reachRows = 0;        // the rows of its reach, as bits
-    int16_t components[3] = {};    // the colour of the contributions
-    bool coloured = false;         // the contributions are of that colour
-    bool live = false;             // in use
-    bool filled = false;           // its cells are kept: from the second pass that paints it on
-    uint32_t madeInPass = 0;       // the pass that first painted it
-    uint32_t paintedInPass = 0;    // the pass that last painted it
-    bool forSum = false;           // kept for the summed steady glow, and for nothing else
-    bool summed = false;           // part of the summed steady glow, for the layer below
+    uint64_t regions = 0;       // the regions of its reach
+    cellBounds bounds;          // the columns and rows that hold its cells, made with them
+    int16_t components[3] = {}; // the colour of the contributions
+    bool coloured = false;      // the contributions are of that colour
+    bool live = false;          // in use
+    bool filled = false;        // its cells are kept: from the second pass that paints it on
+    uint32_t madeInPass = 0;    // the pass that first painted it
+    uint32_t paintedInPass = 0; // the pass that last painted it
+    bool forSum = false;        // kept for the summed steady glow, and for nothing else
+    bool summed = false;        // part of the summed steady glow, for the layer below
     int8_t summedLayer = 0;
     int16_t nextAtOrigin = NO_MASK; // the next mask with the same origin
     std::vector<keptCell> cells;    // the cells lit unconditionally, then the conditional walls
@@ -256,6 +261,14 @@ uint64_t wordAt(const unsigned char *at) {
     uint64_t word;
     memcpy(&word, at, sizeof(word));
     return word;
+}
+
+// The lowest bit of each byte of the word that is not 0.
+uint64_t markedBytes(uint64_t word) {
+    word |= word >> 4;
+    word |= word >> 2;
+    word |= word >> 1;
+    return word & 0x0101010101010101u;
 }
 
 // Whether every cell of the two grids (cells of the given size, x * MAP_HEIGHT + y) outside the
@@ -422,6 +435,9 @@ public:
         summedSpans.clear();
         // As seenFlagBits has it: a creature in every cell, and no terrain blocking vision.
         memset(stopsLight, STOPPED_BY_CREATURE, sizeof(stopsLight));
+        for (uint16_t &dark : steadyDark) {
+            dark = CELL_DARK;
+        }
     }
 
     void startPass() {
@@ -466,11 +482,15 @@ public:
         stopsNoted = true;
         if (glowChanged) {
             glowing.clear();
+            drawingGlows.clear();
             for (int i = 0; i < CELL_COUNT; i++) {
                 if (glowsHere[i]) {
                     forEachGlowingLayer(
                         (uint16_t)i, [&](const lightSource *source, int16_t x, int16_t y, int) {
                             glowing.push_back({source, x, y, lightIsSteady(source)});
+                            if (!glowing.back().steady) {
+                                drawingGlows.push_back(glowing.back());
+                            }
                         });
                 }
             }
@@ -513,7 +533,7 @@ public:
         if (change == maskChange::walls) {
             rewall(mask, kinds);
         } else if (change == maskChange::field && mask.summed) {
-            refill(mask);
+            refill(mask, kinds);
         } else if (change == maskChange::field && likelyPaintedAgain(mask)) {
             // The same origin and radius: the same reach and regions.
             fillMask(mask, squareOf(mask));
@@ -530,12 +550,10 @@ public:
     void paintGlowingTerrain() {
         drawn.clear();
         int32_t largest = 0;
-        for (const glowingLayer &glow : glowing) {
-            if (!glow.steady) {
-                drawn.push_back(
-                    {glow.source, glow.x, glow.y, drawLight(glow.source, glow.x, glow.y, false)});
-                largest += largestAddition(drawn.back().light, glow.source->fadePercent);
-            }
+        for (const glowingLayer &glow : drawingGlows) {
+            drawn.push_back(
+                {glow.source, glow.x, glow.y, drawLight(glow.source, glow.x, glow.y, false)});
+            largest += largestAddition(drawn.back().light, glow.source->fadePercent);
         }
         sumAwaitingGlow();
         for (const uint16_t cell : awaitingSum) {
@@ -807,26 +825,38 @@ private:
         anyChangeNoted = true;
     }
 
-    // The columns of a mask's reach, in the two words of a row, and its rows.
-    static void setReachColumns(keptMask &mask) {
-        mask.reachRows = ((uint32_t)2 << mask.reachMaxY) - ((uint32_t)1 << mask.reachMinY);
-        for (int word = 0; word < 2; word++) {
-            const int from = mask.reachMinX - word * 64 < 0 ? 0 : mask.reachMinX - word * 64;
-            const int to = mask.reachMaxX - word * 64 > 63 ? 63 : mask.reachMaxX - word * 64;
-            mask.reachColumns[word] = 0;
-            if (from <= to) {
-                mask.reachColumns[word] =
-                    (to == 63 ? ~(uint64_t)0 : ((uint64_t)1 << (to + 1)) - 1) &
-                    ~(((uint64_t)1 << from) - 1);
-            }
-        }
+    // Whether the columns and rows hold the cell.
+    static bool boundsHold(const cellBounds &bounds, uint16_t cell) {
+        const int x = cell / MAP_HEIGHT;
+        const int y = cell % MAP_HEIGHT;
+        return ((bounds.rows >> y) & 1) != 0 && ((bounds.columns[x / 64] >> (x % 64)) & 1) != 0;
     }
 
-    // Whether a cell of the mask's reach changed: only the rows of its reach that hold a change
-    // are looked at.
+    // The columns and rows of the cells from minX to maxX and minY to maxY, inclusive: none when
+    // either range is empty. A mask's bounds hold all its cells: a mask can change only when one of
+    // its own cells changed.
+    static cellBounds boundsOfBox(int minX, int maxX, int minY, int maxY) {
+        cellBounds bounds;
+        if (maxX < minX || maxY < minY) {
+            return bounds;
+        }
+        bounds.rows = ((uint32_t)2 << maxY) - ((uint32_t)1 << minY);
+        for (int word = 0; word < 2; word++) {
+            const int from = minX - word * 64 < 0 ? 0 : minX - word * 64;
+            const int to = maxX - word * 64 > 63 ? 63 : maxX - word * 64;
+            if (from <= to) {
+                bounds.columns[word] = (to == 63 ? ~(uint64_t)0 : ((uint64_t)1 << (to + 1)) - 1) &
+                                       ~(((uint64_t)1 << from) - 1);
+            }
+        }
+        return bounds;
+    }
+
+    // Whether a cell of the columns and rows that hold the mask's cells changed: only the rows
+    // that hold a change are looked at.
     static bool reaches(const keptMask &mask, const changedRows &rows) {
-        const uint64_t *columns = mask.reachColumns;
-        for (uint32_t left = rows.rows & mask.reachRows; left != 0; left &= left - 1) {
+        const uint64_t *columns = mask.bounds.columns;
+        for (uint32_t left = rows.rows & mask.bounds.rows; left != 0; left &= left - 1) {
             const int y = std::countr_zero(left);
             if ((rows.columns[y][0] & columns[0]) | (rows.columns[y][1] & columns[1])) {
                 return true;
@@ -891,6 +921,19 @@ private:
         return change;
     }
 
+    // Where the mask keeps the cell, which it holds: its index among the mask's cells. Each of the
+    // two runs is in scan order.
+    static size_t keptIndex(const keptMask &mask, uint16_t cell) {
+        const auto byCell = [](const keptCell &kept, uint16_t at) { return kept.cell < at; };
+        const auto walls = mask.cells.begin() + (ptrdiff_t)mask.firstWall;
+        const auto open = std::lower_bound(mask.cells.begin(), walls, cell, byCell);
+        if (open < walls && open->cell == cell) {
+            return (size_t)(open - mask.cells.begin());
+        }
+        return (size_t)(std::lower_bound(walls, mask.cells.end(), cell, byCell) -
+                        mask.cells.begin());
+    }
+
     // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
     // light is cautious and the cell stops light: the cell's terrain, or a creature for a light
     // that creatures stop.
@@ -912,34 +955,45 @@ private:
     }
 
     // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
-    // the cells lit unconditionally first and the walls after them, each in scan order. In the
-    // summed glow, a cell that becomes a wall keeps its light in the sum only while the cell in
-    // front of it is in view, and a wall that stops being one puts it in; the most a cell could
-    // hold stays the same.
+    // the cells lit unconditionally first and the walls after them, each in scan order. Only the
+    // changed cells of the mask may change their place: one that becomes a wall, or stops being
+    // one, moves to its place in scan order in the other run. In the summed glow, a cell that
+    // becomes a wall keeps its light in the sum only while the cell in front of it is in view, and
+    // a wall that stops being one puts it in; the most a cell could hold stays the same.
     void rewall(keptMask &mask, uint8_t kinds) {
-        static std::vector<keptCell> open;
-        static std::vector<keptCell> walls;
-        open.clear();
-        walls.clear();
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        // The two runs, each in scan order, merged back into scan order.
-        size_t a = 0;
-        size_t b = mask.firstWall;
-        while (a < mask.firstWall || b < mask.cells.size()) {
-            const bool fromOpen = b >= mask.cells.size() ||
-                                  (a < mask.firstWall && mask.cells[a].cell < mask.cells[b].cell);
-            keptCell kept = mask.cells[fromOpen ? a++ : b++];
-            if (changedIn(kinds, kept.cell)) {
-                kept.condition = conditionOf(mask, kept.cell);
-                if (mask.summed) {
-                    resum(kept, dispels);
-                }
+        static std::vector<keptCell> moved;
+        moved.clear();
+        for (size_t n = 0; n < mask.cells.size(); n++) {
+            keptCell &kept = mask.cells[n];
+            if (!changedIn(kinds, kept.cell)) {
+                continue;
             }
-            (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
+            kept.condition = conditionOf(mask, kept.cell);
+            if (mask.summed) {
+                resum(kept, dispels);
+            }
+            if ((kept.condition != NO_CONDITION) != (n >= mask.firstWall)) {
+                moved.push_back(kept);
+            }
         }
-        mask.cells.assign(open.begin(), open.end());
-        mask.firstWall = mask.cells.size();
-        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
+        const auto byCell = [](const keptCell &kept, uint16_t at) { return kept.cell < at; };
+        for (const keptCell &kept : moved) {
+            const bool isWall = kept.condition != NO_CONDITION;
+            mask.cells.erase(mask.cells.begin() + (ptrdiff_t)keptIndex(mask, kept.cell));
+            if (isWall) {
+                mask.firstWall--;
+            }
+            const auto walls = mask.cells.begin() + (ptrdiff_t)mask.firstWall;
+            if (isWall) {
+                mask.cells.insert(std::lower_bound(walls, mask.cells.end(), kept.cell, byCell),
+                                  kept);
+            } else {
+                mask.cells.insert(std::lower_bound(mask.cells.begin(), walls, kept.cell, byCell),
+                                  kept);
+                mask.firstWall++;
+            }
+        }
     }
 
     // Notes a cell whose steady glowing layers are to join the sum, once.
@@ -1205,8 +1259,10 @@ private:
     // cell and wall, a cell that leaves takes its light out of the sum and a new one adds it, as
     // taking the whole light out, filling it afresh and adding it again would. Only the part of
     // the square within the columns the cast marks is walked: it casts no column at or past the
-    // radius, and the kept cells are cells it marked.
-    void refill(keptMask &mask) {
+    // radius, and the kept cells are cells it marked. A cell that stays and did not change in the
+    // kinds of change that reach the mask keeps its place among the walls, and an open one its
+    // light in the sum.
+    void refill(keptMask &mask, uint8_t kinds) {
         drawnLight light = squareOf(mask);
         const int columns = (int)((light.radiusFixed - 1) / FIXED_ONE);
         light.minX = std::max(light.minX, mask.x - columns);
@@ -1256,6 +1312,13 @@ private:
                 keptCell kept;
                 if (wasOpen || wasWall) {
                     kept = mask.cells[wasOpen ? a++ : b++];
+                    if (!changedIn(kinds, cell)) {
+                        if (wasWall) {
+                            resum(kept, dispels);
+                        }
+                        (wasWall ? walls : open).push_back(kept);
+                        continue;
+                    }
                 } else {
                     const int dx = i - mask.x;
                     const int dy = j - mask.y;
@@ -1284,6 +1347,8 @@ private:
         mask.cells.assign(open.begin(), open.end());
         mask.firstWall = mask.cells.size();
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
+        // Every cell kept lies in the part of the square walked.
+        mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
         if (!mask.forSum) {
             setColumns(mask);
         }
@@ -1390,38 +1455,40 @@ private:
         }
         const columnSpans &visit = litSpans.visited();
         for (int x = 0; x < MAP_WIDTH; x++) {
-            const int low = std::max<int>(visit.low[x], summedSpans.low[x]);
-            const int high = std::min<int>(visit.high[x], summedSpans.high[x]);
-            for (int y = low; y < high; y++) {
-                layOn(x * MAP_HEIGHT + y);
-            }
             for (int y = sumChanged.low[x]; y < sumChanged.high[x]; y++) {
-                layOn(x * MAP_HEIGHT + y);
                 keepSteadyLight(x * MAP_HEIGHT + y);
             }
+            layOnRun(x, std::max<int>(visit.low[x], summedSpans.low[x]),
+                     std::min<int>(visit.high[x], summedSpans.high[x]));
+            layOnRun(x, sumChanged.low[x], sumChanged.high[x]);
         }
         litSpans.add(sumChanged);
         sumChanged.clear();
     }
 
-    // The cell holds its summed steady light, and the shadow it leaves, as the only light painted
-    // so far in the pass.
-    void layOn(int i) {
-        lightCell &light = (&tmap[0][0])[i];
-        for (int k = 0; k < 3; k++) {
-            light.currentLight[k] = (int16_t)steadySum[i][k];
+    // The cells [low, high) of the column hold their summed steady light, and the shadow it
+    // leaves, as the only light painted so far in the pass: as keepSteadyLight last kept them.
+    void layOnRun(int x, int low, int high) {
+        lightCell *lights = tmap[x];
+        mapCell *cells = pmap[x];
+        const lightCell *steady = &steadyLight[x * MAP_HEIGHT];
+        const uint16_t *dark = &steadyDark[x * MAP_HEIGHT];
+        uint16_t *seen = &seenFlagBits[x * MAP_HEIGHT];
+        for (int y = low; y < high; y++) {
+            memcpy(lights[y].currentLight, steady[y].currentLight, sizeof(lights[y].currentLight));
+            cells[y].cellFlags = (cells[y].cellFlags & ~CELL_DARK) | dark[y];
+            seen[y] = (uint16_t)((seen[y] & ~CELL_DARK) | dark[y]);
         }
-        uint32_t &flags = (&pmap[0][0])[i].cellFlags;
-        flags = steadyDispels[i] ? flags & ~CELL_DARK : flags | CELL_DARK;
-        seenFlagBits[i] = (uint16_t)((seenFlagBits[i] & ~CELL_DARK) | (flags & CELL_DARK));
     }
 
-    // The light a cell holds, current and previous, when the start leaves it alone.
+    // The light a cell holds, current and previous, when the start leaves it alone, and the shadow
+    // its steady glow leaves it.
     void keepSteadyLight(int i) {
         for (int k = 0; k < 3; k++) {
             steadyLight[i].currentLight[k] = (int16_t)steadySum[i][k];
             steadyLight[i].previousLight[k] = (int16_t)steadySum[i][k];
         }
+        steadyDark[i] = steadyDispels[i] ? 0 : (uint16_t)CELL_DARK;
     }
 
     // The steady glow is not laid in this pass: every cell that the start left alone holding it
@@ -1532,8 +1599,16 @@ private:
 
 public:
     // Whether the sets of the regions hold exactly the filled masks whose reach meets each region,
-    // and the set of the masks outside the sum exactly the live masks outside it.
+    // the set of the masks outside the sum exactly the live masks outside it, and each filled
+    // mask's bounds all its cells.
     bool indexed() const {
+        for (const keptMask &mask : masks) {
+            for (const keptCell &kept : mask.cells) {
+                if (mask.live && mask.filled && !boundsHold(mask.bounds, kept.cell)) {
+                    return false;
+                }
+            }
+        }
         const auto holdsExactly = [&](const std::vector<uint64_t> &set, auto belongs) {
             for (size_t n = 0; n < masks.size() || n < set.size() * 64; n++) {
                 const bool held = n / 64 < set.size() && (set[n / 64] >> (n % 64)) & 1;
@@ -1568,7 +1643,6 @@ private:
         mask.reachMinY = (int16_t)(mask.y - reach < 0 ? 0 : mask.y - reach);
         mask.reachMaxY =
             (int16_t)(mask.y + reach > MAP_HEIGHT - 1 ? MAP_HEIGHT - 1 : mask.y + reach);
-        setReachColumns(mask);
         mask.regions = 0;
         for (int rx = mask.reachMinX / REGION_SIZE; rx <= mask.reachMaxX / REGION_SIZE; rx++) {
             for (int ry = mask.reachMinY / REGION_SIZE; ry <= mask.reachMaxY / REGION_SIZE; ry++) {
@@ -1605,32 +1679,43 @@ private:
                                    .contribution = {}};
             (kept.condition == NO_CONDITION ? mask.cells : walls).push_back(kept);
         };
-        // Most of the square lies outside the field of view: its rows are passed over eight at a
-        // time where none is marked.
+        // Most of the square lies outside the field of view: its rows are read eight at a time,
+        // and only the marked ones are visited. The box of the cells kept is found with them.
+        int boxMinX = MAP_WIDTH;
+        int boxMaxX = -1;
+        int boxMinY = MAP_HEIGHT;
+        int boxMaxY = -1;
         for (int i = light.minX; i < light.maxX; i++) {
-            const char *column = scratch[i];
+            const unsigned char *column = reinterpret_cast<const unsigned char *>(scratch[i]);
             int low = MAP_HEIGHT;
             int high = 0;
             for (int from = light.minY; from < light.maxY; from += 8) {
-                const int to = from + 8 < light.maxY ? from + 8 : light.maxY;
-                if (to - from == 8 &&
-                    wordAt(reinterpret_cast<const unsigned char *>(column + from)) == 0) {
-                    continue;
+                uint64_t rows = 0;
+                if (from + 8 <= light.maxY) {
+                    rows = wordAt(column + from);
+                } else {
+                    memcpy(&rows, column + from, (size_t)(light.maxY - from));
                 }
-                for (int j = from; j < to; j++) {
-                    if (column[j]) {
-                        keep(i, j);
-                        low = j < low ? j : low;
-                        high = j + 1;
-                    }
+                for (uint64_t marked = markedBytes(rows); marked != 0; marked &= marked - 1) {
+                    const int j = from + std::countr_zero(marked) / 8;
+                    keep(i, j);
+                    low = j < low ? j : low;
+                    high = j + 1;
                 }
             }
-            if (!mask.forSum && low < high) {
-                mask.columns.push_back({(uint8_t)i, (uint8_t)low, (uint8_t)high});
+            if (low < high) {
+                if (!mask.forSum) {
+                    mask.columns.push_back({(uint8_t)i, (uint8_t)low, (uint8_t)high});
+                }
+                boxMinX = std::min(boxMinX, i);
+                boxMaxX = i;
+                boxMinY = std::min(boxMinY, low);
+                boxMaxY = std::max(boxMaxY, high - 1);
             }
         }
         mask.firstWall = mask.cells.size();
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
+        mask.bounds = boundsOfBox(boxMinX, boxMaxX, boxMinY, boxMaxY);
     }
 
     // What the map held at the last pass, per cell: the four layers' tiles, its creature marks
@@ -1667,6 +1752,8 @@ private:
     // Every glowing layer of the map, cell by cell in scan order and layer by layer: made again
     // whenever a cell that glows or glowed changes its tiles.
     std::vector<glowingLayer> glowing;
+    // The layers of glowing whose light draws, in the same order, made with it.
+    std::vector<glowingLayer> drawingGlows;
     changedRows terrainChangedRows;
     changedRows creaturesChangedRows;
     // The same changes cell by cell, for the masks the rows find near them.
@@ -1710,6 +1797,8 @@ private:
     // The light of every cell that the start of a pass leaves alone: its summed steady light,
     // current and previous, as last laid.
     lightCell steadyLight[CELL_COUNT] = {};
+    // CELL_DARK, or 0 where the steady glow of steadyLight takes the cell out of the shadow.
+    uint16_t steadyDark[CELL_COUNT];
     // The start of the pass left cells alone holding their steady glow, which is yet to be laid or
     // taken away.
     bool steadyPending = false;

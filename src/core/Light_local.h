@@ -155,6 +155,6 @@ void paintLightFromKeptMask(const lightSource *theLight, int16_t x, int16_t y, b
 void endLightingPass();
 // The number of masks kept.
 int keptLightMaskCount();
-// Whether the kept masks are indexed by the regions of the map their reach meets, and those
-// outside the summed steady glow listed, as the masks themselves say.
+// Whether the kept masks are indexed by the regions of the map their reach meets, those outside
+// the summed steady glow listed, and each one's bounds kept, as the masks themselves say.
 bool keptLightMasksIndexed();
