@@ -370,22 +370,27 @@ Cell &cellAt(Cell (&cells)[MAP_WIDTH][MAP_HEIGHT], int index) {
     }
 }
 
-// Calls look(x, y) for every listed cell, in the list's order, and takes off the list (and its
-// marks) each cell for which it answers false. look may add no cell to the list.
+// Calls look(index) for every listed cell (by index, x * MAP_HEIGHT + y), in the list's order,
+// and takes off the list (and its marks) each cell for which it answers false. look may add no
+// cell to the list.
 template <typename Look>
 void keepListed(std::vector<int16_t> &cells, markGrid &listed, Look look) {
     size_t kept = 0;
     for (size_t n = 0; n < cells.size(); n++) {
         const int16_t i = cells[n];
-        const int16_t x = (int16_t)(i / MAP_HEIGHT);
-        const int16_t y = (int16_t)(i % MAP_HEIGHT);
-        if (look(x, y)) {
+        if (look(i)) {
             cells[kept++] = i;
         } else {
-            listed[x][y] = false;
+            cellAt(listed, i) = false;
         }
     }
     cells.resize(kept);
+}
+
+// Calls visit(x, y) for the cell of the index.
+template <typename Visit>
+void visitCell(int16_t index, Visit visit) {
+    visit((int16_t)(index / MAP_HEIGHT), (int16_t)(index % MAP_HEIGHT));
 }
 
 // Brings the inputs up to date with the map.
@@ -402,7 +407,7 @@ void refreshInputs(inputChanges &changes) {
         refreshCell(packed, x, y, changes);
     };
     if (everyCell) {
-        const auto forget = [](int16_t, int16_t) { return false; };
+        const auto forget = [](int16_t) { return false; };
         keepListed(inputs.stayingCells, inputs.staysListed, forget);
         keepListed(inputs.passageCells, inputs.passageListed, forget);
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
@@ -416,14 +421,16 @@ void refreshInputs(inputChanges &changes) {
         // its layers up to date, and the monster that stays there is looked at below, so only a
         // changed view mark is left to refresh it. A listed cell that is no passage any more was
         // refreshed when it changed.
-        keepListed(inputs.passageCells, inputs.passageListed, [&](int16_t x, int16_t y) {
-            if (!inputs.passage[x][y]) {
+        keepListed(inputs.passageCells, inputs.passageListed, [&](int16_t i) {
+            if (!cellAt(inputs.passage, i)) {
                 return false;
             }
-            if (!(pmap[x][y].cellFlags & CELL_IN_VIEW) != inputs.hidden[x][y]) {
-                refresh(x, y);
-            }
-            return inputs.passage[x][y];
+            visitCell(i, [&](int16_t x, int16_t y) {
+                if (!(pmap[x][y].cellFlags & CELL_IN_VIEW) != inputs.hidden[x][y]) {
+                    refresh(x, y);
+                }
+            });
+            return cellAt(inputs.passage, i);
         });
         // Where a monster stands, or stood put at the last look, whether a monster stays put
         // may have changed: it came or went, or changed its state.
@@ -453,11 +460,11 @@ void refreshInputs(inputChanges &changes) {
             }
             inputs.lookedAt[at.x][at.y] = inputs.call;
         }
-        keepListed(inputs.stayingCells, inputs.staysListed, [&](int16_t x, int16_t y) {
-            if (inputs.lookedAt[x][y] != inputs.call) {
-                restay(x, y);
+        keepListed(inputs.stayingCells, inputs.staysListed, [&](int16_t i) {
+            if (cellAt(inputs.lookedAt, i) != inputs.call) {
+                visitCell(i, restay);
             }
-            return inputs.stays[x][y];
+            return cellAt(inputs.stays, i);
         });
     }
     inputs.loggedTo = terrainLogCount();
