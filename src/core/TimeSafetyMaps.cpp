@@ -242,12 +242,13 @@ keptSafetyMap kept;
 // (monsterStaysAt), its view mark when it is a hidden passage, whether it is the player's cell or
 // a stairway, and the player's levitation and fire immunity. They are worked out again for every
 // cell when the player's levitation or fire immunity changed; otherwise only for the cells the
-// terrain log noted since the last call (layers and loop marks), the hidden passages, the
-// player's cell and the stairways then and now, and the cells where monsterStaysAt differs from
-// its last look. monsterStaysAt holds only where a living monster of `monsters` stands, so those
-// cells and the cells where it held at the last look are the only ones where it can differ; the
-// latter are listed. Every call brings every cell up to date, so the changes it finds are the
-// changes since the last call, and both stages were left over the inputs of the last call.
+// terrain log noted since the last call (layers and loop marks), the hidden passages whose view
+// mark changed, the player's cell and the stairways then and now when one of them moved, and the
+// cells where monsterStaysAt differs from its last look. monsterStaysAt holds only where a living
+// monster of `monsters` stands, so those cells and the cells where it held at the last look are
+// the only ones where it can differ; the latter are listed. Every call brings every cell up to
+// date, so the changes it finds are the changes since the last call, and both stages were left
+// over the inputs of the last call.
 struct safetyInputs {
     bool held = false;
     bool levitating = false;
