@@ -212,43 +212,46 @@ public:
     // its final distance.
     void walkFrom(int start, int16_t *distance) const {
         int16_t queue[CELL_COUNT]; // left uninitialised, filled before it is read
-        int head = 0;
-        int tail = 0;
-        queue[tail++] = (int16_t)start;
+        const int16_t *head = queue;
+        int16_t *tail = queue;
+        *tail++ = (int16_t)start;
         while (head < tail) {
-            const int current = queue[head++];
-            const int32_t reached = (int32_t)distance[current] + 1;
-            const auto lower = [&](int neighbour) __attribute__((always_inline)) {
-                if (reached < distance[neighbour]) {
-                    distance[neighbour] = (int16_t)reached;
-                    queue[tail++] = (int16_t)neighbour;
+            const int current = *head++;
+            // A settled cell lies nearer than UNREACHED, so one more still fits in 16 bits; each
+            // neighbour is read and written at a fixed offset from the cell, compared in 16 bits.
+            int16_t *const here = distance + current;
+            const int16_t reached = (int16_t)(*here + 1);
+            const auto lower = [&](int offset) __attribute__((always_inline)) {
+                if (reached < here[offset]) {
+                    here[offset] = reached;
+                    *tail++ = (int16_t)(current + offset);
                 }
             };
             // The neighbours the steps lead to, in nbDirs order, each asked of its bit.
             const auto lowerOpen = [&](uint32_t open) __attribute__((always_inline)) {
                 if (open & 1u) {
-                    lower(current - 1);
+                    lower(-1);
                 }
                 if (open & 2u) {
-                    lower(current + 1);
+                    lower(1);
                 }
                 if (open & 4u) {
-                    lower(current - MAP_HEIGHT);
+                    lower(-MAP_HEIGHT);
                 }
                 if (open & 8u) {
-                    lower(current + MAP_HEIGHT);
+                    lower(MAP_HEIGHT);
                 }
                 if (open & 16u) {
-                    lower(current - MAP_HEIGHT - 1);
+                    lower(-MAP_HEIGHT - 1);
                 }
                 if (open & 32u) {
-                    lower(current - MAP_HEIGHT + 1);
+                    lower(-MAP_HEIGHT + 1);
                 }
                 if (open & 64u) {
-                    lower(current + MAP_HEIGHT - 1);
+                    lower(MAP_HEIGHT - 1);
                 }
                 if (open & 128u) {
-                    lower(current + MAP_HEIGHT + 1);
+                    lower(MAP_HEIGHT + 1);
                 }
             };
             const uint32_t open = directions[current];
@@ -749,17 +752,53 @@ int raiseBeyondClosedCells(int16_t *distance, const int16_t *cost, int16_t *clos
     return startCount;
 }
 
-// Whether a step that may be taken costs other than 1 anywhere in the run of costs. Gathered
+// Whether a step that may be taken costs other than 1 anywhere in the run of costs. A cost c
+// that may be paid and is not 1 is 0 or 2 to INT16_MAX, which c ^ 1 turns into 1 to INT16_MAX and
+// every other cost into 0 or a negative one, so one unsigned comparison tells it; gathered
 // without a branch, so that the run is read in wide steps.
 bool anyDearStep(const int16_t *cost) {
-    int dearSteps = 0;
+    const auto dear = [](int16_t c) {
+        return (uint16_t)(((uint16_t)c ^ 1u) - 1u) < (uint16_t)INT16_MAX ? 1u : 0u;
+    };
+    uint16_t dearSteps = 0;
     for (int i = 0; i < WIDE_CELL_COUNT; i++) {
-        dearSteps |= (cost[i] >= 0) & (cost[i] != 1);
+        dearSteps |= (uint16_t)dear(cost[i]);
     }
     for (int i = WIDE_CELL_COUNT; i < CELL_COUNT; i++) {
-        dearSteps |= (cost[i] >= 0) & (cost[i] != 1);
+        dearSteps |= (uint16_t)dear(cost[i]);
     }
     return dearSteps != 0;
+}
+
+// The grid's costs by index with the cells on the map's edge as obstructions: the grid's own
+// cells when it is laid out as one run whose edge holds obstructions already (as a level's does),
+// else a copy made in copied.
+const int16_t *costsWithObstructedEdge(grid costs, int16_t *copied) {
+    if (gridIsOneRun(costs)) {
+        const int16_t *run = costs[0];
+        bool edgeObstructed = true;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            edgeObstructed &= run[linkIndex(x, 0)] == COST_OBSTRUCTION &&
+                              run[linkIndex(x, MAP_HEIGHT - 1)] == COST_OBSTRUCTION;
+        }
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            edgeObstructed &= run[linkIndex(0, y)] == COST_OBSTRUCTION &&
+                              run[linkIndex(MAP_WIDTH - 1, y)] == COST_OBSTRUCTION;
+        }
+        if (edgeObstructed) {
+            return run;
+        }
+    }
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        int16_t *into = copied + linkIndex(x, 0);
+        if (x == 0 || x == MAP_WIDTH - 1) {
+            std::fill(into, into + MAP_HEIGHT, COST_OBSTRUCTION);
+        } else {
+            std::copy(costs[x], costs[x] + MAP_HEIGHT, into);
+            into[0] = into[MAP_HEIGHT - 1] = COST_OBSTRUCTION;
+        }
+    }
+    return copied;
 }
 
 } // namespace
@@ -769,16 +808,8 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
                                     bool allowDiagonals) {
     // The step costs, with the cells on the map's edge as obstructions; every step that may be
     // taken must cost 1.
-    int16_t cost[CELL_COUNT]; // left uninitialised, filled before it is read
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        int16_t *into = cost + linkIndex(x, 0);
-        if (x == 0 || x == MAP_WIDTH - 1) {
-            std::fill(into, into + MAP_HEIGHT, COST_OBSTRUCTION);
-        } else {
-            std::copy(costs[x], costs[x] + MAP_HEIGHT, into);
-            into[0] = into[MAP_HEIGHT - 1] = COST_OBSTRUCTION;
-        }
-    }
+    int16_t copiedCosts[CELL_COUNT]; // left uninitialised, filled before it is read
+    const int16_t *cost = costsWithObstructedEdge(costs, copiedCosts);
     if (anyDearStep(cost)) {
         return false;
     }
@@ -822,9 +853,15 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
         return true;
     }
 
-    int16_t distance[CELL_COUNT]; // left uninitialised, filled before it is read
-    for (int x = 0; x < MAP_WIDTH; x++) {
-        std::copy(distances[x], distances[x] + MAP_HEIGHT, distance + linkIndex(x, 0));
+    // The distances by index: the map's own cells when it is laid out as one run, else a copy
+    // written back at the end. Nothing below declines the update once it has written a distance.
+    const bool oneRun = gridIsOneRun(distances);
+    int16_t copiedDistances[CELL_COUNT]; // left uninitialised, filled before it is read
+    int16_t *distance = oneRun ? distances[0] : copiedDistances;
+    if (!oneRun) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            std::copy(distances[x], distances[x] + MAP_HEIGHT, distance + linkIndex(x, 0));
+        }
     }
     int16_t starts[CELL_COUNT]; // left uninitialised, filled before it is read
     int startCount = 0;
@@ -864,7 +901,9 @@ bool dijkstraUpdateAfterCostChanges(grid distances, position start, grid costs,
         sortStartCells(starts, startCount, distance);
         walkUnitSteps(distance, cost, starts, startCount, allowDiagonals, -1);
     }
-    writeDistances(distances, distance);
+    if (!oneRun) {
+        writeDistances(distances, distance);
+    }
     return true;
 }
 

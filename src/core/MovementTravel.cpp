@@ -417,15 +417,21 @@ int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
     // Nothing changes while the neighbours are looked at, so which cells monsterAvoids may refuse
     // a monster is known once; and the four orthogonal neighbours come first, so a diagonal step
     // reads the terrain of the two beside it from them (none off the map).
+    // The steps are those of nbDirs, in its order, written out so that the unrolled loop steps by
+    // constants; from a cell inside the map's edge every neighbour lies on the map.
+    static constexpr int16_t STEPS[DIRECTION_COUNT][2] = {{0, -1},  {0, 1},  {-1, 0}, {1, 0},
+                                                          {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    const bool inside = x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1;
     const bool screened = respectAvoidancePreferences && monst != &player;
     const avoidanceScreen screen = screened ? avoidanceScreenFor(monst) : avoidanceScreen{};
     uint32_t orthogonalTerrain[4] = {};
     int16_t valid[DIRECTION_COUNT];
     int16_t count = 0;
+#pragma GCC unroll 8
     for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
-        const int16_t nx = (int16_t)(x + nbDirs[dir][0]);
-        const int16_t ny = (int16_t)(y + nbDirs[dir][1]);
-        if (!coordinatesAreInMap(nx, ny)) {
+        const int16_t nx = (int16_t)(x + STEPS[dir][0]);
+        const int16_t ny = (int16_t)(y + STEPS[dir][1]);
+        if (!inside && !coordinatesAreInMap(nx, ny)) {
             continue;
         }
         const uint32_t terrain = terrainFlagsAtLoc(nx, ny);
@@ -435,8 +441,8 @@ int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
         if (terrain & TERRAIN_BLOCKS_MOVEMENT) {
             continue;
         }
-        if (dir >= 4 && ((orthogonalTerrain[nbDirs[dir][1] < 0 ? UP : DOWN] |
-                          orthogonalTerrain[nbDirs[dir][0] < 0 ? LEFT : RIGHT]) &
+        if (dir >= 4 && ((orthogonalTerrain[STEPS[dir][1] < 0 ? UP : DOWN] |
+                          orthogonalTerrain[STEPS[dir][0] < 0 ? LEFT : RIGHT]) &
                          TERRAIN_BLOCKS_DIAGONALS)) {
             continue;
         }

@@ -191,8 +191,9 @@ namespace {
 using cellGrid = int16_t[MAP_WIDTH][MAP_HEIGHT];
 using markGrid = bool[MAP_WIDTH][MAP_HEIGHT];
 
-bool sameAsGrid(const cellGrid &kept, grid map) {
-    if (gridIsOneRun(map)) {
+// oneRun is gridIsOneRun(map).
+bool sameAsGrid(const cellGrid &kept, grid map, bool oneRun) {
+    if (oneRun) {
         return std::memcmp(kept, map[0], sizeof kept) == 0;
     }
     for (int x = 0; x < MAP_WIDTH; x++) {
@@ -241,12 +242,13 @@ keptSafetyMap kept;
 // (monsterStaysAt), its view mark when it is a hidden passage, whether it is the player's cell or
 // a stairway, and the player's levitation and fire immunity. They are worked out again for every
 // cell when the player's levitation or fire immunity changed; otherwise only for the cells the
-// terrain log noted since the last call (layers and loop marks), the hidden passages, the
-// player's cell and the stairways then and now, and the cells where monsterStaysAt differs from
-// its last look. monsterStaysAt holds only where a living monster of `monsters` stands, so those
-// cells and the cells where it held at the last look are the only ones where it can differ; the
-// latter are listed. Every call brings every cell up to date, so the changes it finds are the
-// changes since the last call, and both stages were left over the inputs of the last call.
+// terrain log noted since the last call (layers and loop marks), the hidden passages whose view
+// mark changed, the player's cell and the stairways then and now when one of them moved, and the
+// cells where monsterStaysAt differs from its last look. monsterStaysAt holds only where a living
+// monster of `monsters` stands, so those cells and the cells where it held at the last look are
+// the only ones where it can differ; the latter are listed. Every call brings every cell up to
+// date, so the changes it finds are the changes since the last call, and both stages were left
+// over the inputs of the last call.
 struct safetyInputs {
     bool held = false;
     bool levitating = false;
@@ -270,6 +272,9 @@ struct safetyInputs {
     markGrid passage = {};
     std::vector<int16_t> passageCells;
     markGrid passageListed = {};
+    // The number of the last call that found a living monster at the cell (call counts them).
+    uint32_t call = 0;
+    uint32_t lookedAt[MAP_WIDTH][MAP_HEIGHT] = {};
 };
 
 safetyInputs inputs;
@@ -295,20 +300,28 @@ void overrideCells(position cells[3]) {
     cells[2] = tavrin.downStairsLocation;
 }
 
+// A cell of one of the inputs' grids, by index (x * MAP_HEIGHT + y, the grid read as one run).
+template <typename Cell>
+Cell &cellAt(Cell (&cells)[MAP_WIDTH][MAP_HEIGHT], int index) {
+    return (&cells[0][0])[index];
+}
+
 // Works out the cell's inputs from the map and notes how they differ from those of the last call.
-void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &changes) {
+// Inlined into the walk of every cell, which calls it for each.
+[[gnu::always_inline]] inline void refreshCell(const uint64_t *packed, int16_t x, int16_t y,
+                                               inputChanges &changes) {
     const cellTerrain cell = terrainAt(packed, x, y);
     const uint32_t cellFlags = pmap[x][y].cellFlags;
     const int16_t index = (int16_t)(x * MAP_HEIGHT + y);
-    inputs.passage[x][y] = cell.hiddenPassage;
-    if (cell.hiddenPassage && !inputs.passageListed[x][y]) {
-        inputs.passageListed[x][y] = true;
+    cellAt(inputs.passage, index) = cell.hiddenPassage;
+    if (cell.hiddenPassage && !cellAt(inputs.passageListed, index)) {
+        cellAt(inputs.passageListed, index) = true;
         inputs.passageCells.push_back(index);
     }
-    const bool monsterStays = monsterStaysAt(x, y);
-    inputs.stays[x][y] = monsterStays;
-    if (monsterStays && !inputs.staysListed[x][y]) {
-        inputs.staysListed[x][y] = true;
+    const bool monsterStays = (cellFlags & CELL_HAS_MONSTER) && monsterStaysAt(x, y);
+    cellAt(inputs.stays, index) = monsterStays;
+    if (monsterStays && !cellAt(inputs.staysListed, index)) {
+        cellAt(inputs.staysListed, index) = true;
         inputs.stayingCells.push_back(index);
     }
 
@@ -332,20 +345,24 @@ void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &cha
         playerCost = fleerCost = COST_FORBIDDEN;
     }
 
-    if (playerCost != inputs.playerCosts[x][y] || hidden != inputs.hidden[x][y]) {
+    bool &wasHidden = cellAt(inputs.hidden, index);
+    int16_t &keptPlayerCost = cellAt(inputs.playerCosts, index);
+    if (playerCost != keptPlayerCost || hidden != wasHidden) {
         changes.playerSide = true;
-        inputs.playerCosts[x][y] = playerCost;
-        if (hidden != inputs.hidden[x][y]) {
+        keptPlayerCost = playerCost;
+        if (hidden != wasHidden) {
             inputs.hiddenCount += hidden ? 1 : -1;
         }
-        inputs.hidden[x][y] = hidden;
+        wasHidden = hidden;
     }
-    if (onLoop != inputs.onLoop[x][y]) {
+    bool &wasOnLoop = cellAt(inputs.onLoop, index);
+    if (onLoop != wasOnLoop) {
         changes.loops = true;
-        inputs.onLoop[x][y] = onLoop;
+        wasOnLoop = onLoop;
     }
-    if (fleerCost != inputs.fleerCosts[x][y]) {
-        inputs.fleerCosts[x][y] = fleerCost;
+    int16_t &keptFleerCost = cellAt(inputs.fleerCosts, index);
+    if (fleerCost != keptFleerCost) {
+        keptFleerCost = fleerCost;
         if (changes.fleerCount == RESPREAD_LIMIT) {
             changes.manyFleerCosts = true;
         } else {
@@ -354,22 +371,27 @@ void refreshCell(const uint64_t *packed, int16_t x, int16_t y, inputChanges &cha
     }
 }
 
-// Calls look(x, y) for every listed cell, in the list's order, and takes off the list (and its
-// marks) each cell for which it answers false. look may add no cell to the list.
+// Calls look(index) for every listed cell (by index, x * MAP_HEIGHT + y), in the list's order,
+// and takes off the list (and its marks) each cell for which it answers false. look may add no
+// cell to the list.
 template <typename Look>
 void keepListed(std::vector<int16_t> &cells, markGrid &listed, Look look) {
     size_t kept = 0;
     for (size_t n = 0; n < cells.size(); n++) {
         const int16_t i = cells[n];
-        const int16_t x = (int16_t)(i / MAP_HEIGHT);
-        const int16_t y = (int16_t)(i % MAP_HEIGHT);
-        if (look(x, y)) {
+        if (look(i)) {
             cells[kept++] = i;
         } else {
-            listed[x][y] = false;
+            cellAt(listed, i) = false;
         }
     }
     cells.resize(kept);
+}
+
+// Calls visit(x, y) for the cell of the index.
+template <typename Visit>
+void visitCell(int16_t index, Visit visit) {
+    visit((int16_t)(index / MAP_HEIGHT), (int16_t)(index % MAP_HEIGHT));
 }
 
 // Brings the inputs up to date with the map.
@@ -382,9 +404,11 @@ void refreshInputs(inputChanges &changes) {
     inputs.held = true;
     inputs.levitating = levitating;
     inputs.fireImmune = fireImmune;
-    const auto refresh = [&](int16_t x, int16_t y) { refreshCell(packed, x, y, changes); };
+    const auto refresh = [&](int16_t x, int16_t y) __attribute__((always_inline)) {
+        refreshCell(packed, x, y, changes);
+    };
     if (everyCell) {
-        const auto forget = [](int16_t, int16_t) { return false; };
+        const auto forget = [](int16_t) { return false; };
         keepListed(inputs.stayingCells, inputs.staysListed, forget);
         keepListed(inputs.passageCells, inputs.passageListed, forget);
         for (int16_t x = 0; x < MAP_WIDTH; x++) {
@@ -394,10 +418,20 @@ void refreshInputs(inputChanges &changes) {
         }
     } else {
         forEachCellWrittenSince(inputs.loggedTo, refresh);
-        // A hidden passage reads the view mark, which the log does not follow.
-        keepListed(inputs.passageCells, inputs.passageListed, [&](int16_t x, int16_t y) {
-            refresh(x, y);
-            return inputs.passage[x][y];
+        // A hidden passage reads the view mark, which the log does not follow; the log brought
+        // its layers up to date, and the monster that stays there is looked at below, so only a
+        // changed view mark is left to refresh it. A listed cell that is no passage any more was
+        // refreshed when it changed.
+        keepListed(inputs.passageCells, inputs.passageListed, [&](int16_t i) {
+            if (!cellAt(inputs.passage, i)) {
+                return false;
+            }
+            visitCell(i, [&](int16_t x, int16_t y) {
+                if (!(pmap[x][y].cellFlags & CELL_IN_VIEW) != inputs.hidden[x][y]) {
+                    refresh(x, y);
+                }
+            });
+            return cellAt(inputs.passage, i);
         });
         // Where a monster stands, or stood put at the last look, whether a monster stays put
         // may have changed: it came or went, or changed its state.
@@ -406,6 +440,9 @@ void refreshInputs(inputChanges &changes) {
                 refresh(x, y);
             }
         };
+        // The cells of living monsters are marked with this call's number as they are looked
+        // at: their stays mark holds monsterStaysAt from then on.
+        inputs.call++;
         for (const creature *monst : monsterRoster()) {
             const position at = monst->location;
             if (!coordinatesAreInMap(at.x, at.y)) {
@@ -422,16 +459,24 @@ void refreshInputs(inputChanges &changes) {
             if (staysNow != inputs.stays[at.x][at.y]) {
                 refresh(at.x, at.y);
             }
+            inputs.lookedAt[at.x][at.y] = inputs.call;
         }
-        keepListed(inputs.stayingCells, inputs.staysListed, [&](int16_t x, int16_t y) {
-            restay(x, y);
-            return inputs.stays[x][y];
+        keepListed(inputs.stayingCells, inputs.staysListed, [&](int16_t i) {
+            if (cellAt(inputs.lookedAt, i) != inputs.call) {
+                visitCell(i, restay);
+            }
+            return cellAt(inputs.stays, i);
         });
     }
     inputs.loggedTo = terrainLogCount();
+    // A cell's override changes only when the cell it falls on moves: a cell that keeps it was
+    // refreshed above wherever its other inputs changed.
     position now[3];
     overrideCells(now);
     for (int i = 0; i < 3; i++) {
+        if (now[i] == inputs.overridden[i]) {
+            continue;
+        }
         for (const position cell : {inputs.overridden[i], now[i]}) {
             if (coordinatesAreInMap(cell.x, cell.y)) {
                 refreshCell(packed, cell.x, cell.y, changes);
@@ -473,16 +518,20 @@ bool spreadsThrough(const int16_t *costs, int cell) {
 // did not change. The marked cells start again from their own scores and their unmarked
 // neighbours, and a spread from them lowers every cell a changed path now reaches for less.
 // The kept map becomes the new one, and every cell it changes is written into safetyMap, which
-// holds the kept map; false, with nothing written, when more than RESPREAD_LIMIT cells would be
-// recomputed.
-bool respreadChangedFleerCosts(const cellGrid &newCosts, const position *changed,
-                               int changedCount) {
+// holds the kept map (shownRun is its cells by index when it is laid out as one run, else null);
+// false, with nothing written, when more than RESPREAD_LIMIT cells would be recomputed.
+bool respreadChangedFleerCosts(const cellGrid &newCosts, const position *changed, int changedCount,
+                               int16_t *shownRun) {
     const int16_t *keptCosts = &kept.fleerCosts[0][0];
     const int16_t *fleerCosts = &newCosts[0][0];
     int16_t *map = &kept.map[0][0];
-    const auto write = [map](int cell, int16_t value) {
+    const auto write = [map, shownRun](int cell, int16_t value) {
         map[cell] = value;
-        safetyMap[cell / MAP_HEIGHT][cell % MAP_HEIGHT] = value;
+        if (shownRun) {
+            shownRun[cell] = value;
+        } else {
+            safetyMap[cell / MAP_HEIGHT][cell % MAP_HEIGHT] = value;
+        }
     };
     static bool marked[CELL_COUNT];
     static int16_t markedCells[RESPREAD_LIMIT];
@@ -596,12 +645,15 @@ void updateSafetyMap() {
 
     const bool distancesKept =
         inputsHeld && kept.distancesHeld && kept.playerAt == player.location && !changes.playerSide;
-    if (distancesKept && kept.mapHeld && !changes.loops && sameAsGrid(kept.map, safetyMap)) {
+    const bool shownIsOneRun = distancesKept && kept.mapHeld && gridIsOneRun(safetyMap);
+    if (distancesKept && kept.mapHeld && !changes.loops &&
+        sameAsGrid(kept.map, safetyMap, shownIsOneRun)) {
         if (changes.fleerCount == 0 && !changes.manyFleerCosts) {
             return;
         }
         if (!changes.manyFleerCosts &&
-            respreadChangedFleerCosts(inputs.fleerCosts, changes.fleerCells, changes.fleerCount)) {
+            respreadChangedFleerCosts(inputs.fleerCosts, changes.fleerCells, changes.fleerCount,
+                                      shownIsOneRun ? safetyMap[0] : nullptr)) {
             for (int i = 0; i < changes.fleerCount; i++) {
                 const position cell = changes.fleerCells[i];
                 kept.fleerCosts[cell.x][cell.y] = inputs.fleerCosts[cell.x][cell.y];

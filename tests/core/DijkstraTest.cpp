@@ -19,6 +19,21 @@ bool onEdge(int x, int y) {
     return x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
 }
 
+// A grid whose columns lie in memory last to first, so that it is not laid out as one run.
+class scatteredGrid {
+public:
+    scatteredGrid() {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            columns[x] = block + (MAP_WIDTH - 1 - x) * MAP_HEIGHT;
+        }
+    }
+    operator grid() { return columns; }
+
+private:
+    int16_t block[MAP_WIDTH * MAP_HEIGHT] = {};
+    int16_t *columns[MAP_WIDTH];
+};
+
 // Relaxes every step until nothing changes: the shortest distances, by a route that shares
 // nothing with the scan. Edge cells are never entered; a diagonal step may not pass a cell of
 // cost -2 (edge cells count as -2). A cell passes its distance on when it starts the walk
@@ -315,17 +330,22 @@ TEST(DijkstraTest, MapsFromEachCellAreTheScansFromThatCell) {
 // A map brought up to date after random changes of step costs is the scan over the new costs;
 // where the update declines, the map is left as it was. The changes are mostly cells that
 // creatures leave or take (cost 1 or -1), with obstructions, dear steps, the start cell and the
-// map's edge among them now and then; the start is sometimes a cell that cannot be entered.
+// map's edge among them now and then; the start is sometimes a cell that cannot be entered. Some
+// maps are not laid out as one run, and some cost grids start with obstructions all round the
+// edge, as a level's do.
 TEST(DijkstraTest, UpdatesAfterCostChangesAreTheScansOverTheNewCosts) {
     std::mt19937 random(20261227);
     int followedChanges = 0;
     for (int trial = 0; trial < 16; trial++) {
         const bool allowDiagonals = trial % 4 != 3;
+        const bool walledEdge = trial % 3 != 0;
         ownedGrid costs;
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 const unsigned roll = random() % 10;
-                costs[x][y] = roll == 0 ? COST_FORBIDDEN : roll == 1 ? COST_OBSTRUCTION : 1;
+                costs[x][y] = (roll == 1 || (walledEdge && onEdge(x, y))) ? COST_OBSTRUCTION
+                              : roll == 0                                 ? COST_FORBIDDEN
+                                                                          : 1;
             }
         }
         const position start = {(int16_t)(1 + random() % (MAP_WIDTH - 2)),
@@ -336,7 +356,9 @@ TEST(DijkstraTest, UpdatesAfterCostChangesAreTheScansOverTheNewCosts) {
             out[start.x][start.y] = 0;
             dijkstraScan(out, costs, allowDiagonals);
         };
-        ownedGrid map, expected, previous;
+        ownedGrid oneRun, expected, previous;
+        scatteredGrid scattered;
+        const grid map = trial % 2 == 1 ? (grid)scattered : (grid)oneRun;
         scan(map);
         for (int step = 0; step < 120; step++) {
             constexpr int MOST_CHANGES = 8;
