@@ -102,6 +102,13 @@ public:
         return true;
     }
 
+    // The cell of the line's point `steps` steps on from where the walk stands, on the map or off
+    // it, without walking there.
+    position cellAfter(int steps) const {
+        return {(int16_t)((pointX + steps * stepX) >> 16),
+                (int16_t)((pointY + steps * stepY) >> 16)};
+    }
+
     // The cell of the line's next point, on the map or off it, not counted toward the line's
     // length: for walking the offsets of a line from an origin at (0, 0).
     constexpr position nextAnywhere() {
@@ -591,31 +598,134 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
     *returnLoc = last; // the range's last cell
 }
 
-// Whether some line of openPathBetween reaches the target over cells that do not stop it. The aim
-// points whose lines share a first cell that stops them are passed over together. A line's first
-// cell lies beside the origin, where no later cell of any line does.
-static bool anyGroupReaches(position origin, position target, const firstCellGroups &groups,
-                            creaturesOnLines &creatures) {
+// A line reaches its target only at the step that brings it to the target's column or row along
+// its larger axis, the target's larger offset from the origin (see unbeatableScore), and a line
+// that does so crosses only cells between the origin and the target: on the map when both are.
+static int stepsToTarget(position origin, position target) {
+    return std::max(std::abs(target.x - origin.x), std::abs(target.y - origin.y));
+}
+
+// For each offset of a near target, the cells that each aim point's line crosses after its first
+// cell and before the target, and the aim points whose lines are worth walking: those that reach
+// the target, less those whose first cell and cells on the way repeat an earlier aim point's. The
+// compiler works the table out.
+namespace {
+struct nearReachingLines {
+    uint32_t worthWalking = 0; // bit i: aim point i
+    int8_t between[AIM_POINT_COUNT][FIRST_CELL_REACH - 2][2] = {};
+};
+using nearReachingTable = std::array<nearReachingLines, NEAR_OFFSETS>;
+
+constexpr nearReachingTable buildNearReachingTable() {
+    nearReachingTable table{};
+    for (int dx = -FIRST_CELL_REACH; dx <= FIRST_CELL_REACH; dx++) {
+        for (int dy = -FIRST_CELL_REACH; dy <= FIRST_CELL_REACH; dy++) {
+            if (dx == 0 && dy == 0) {
+                continue;
+            }
+            const int steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+            nearReachingLines &lines =
+                table[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH)];
+            position cells[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
+                for (int step = 0; step < steps; step++) {
+                    cells[aim][step] = walker.nextAnywhere();
+                }
+                if (!(cells[aim][steps - 1] == position{(int16_t)dx, (int16_t)dy})) {
+                    continue;
+                }
+                for (int step = 1; step + 1 < steps; step++) {
+                    lines.between[aim][step - 1][0] = (int8_t)cells[aim][step].x;
+                    lines.between[aim][step - 1][1] = (int8_t)cells[aim][step].y;
+                }
+                bool repeats = false;
+                for (int earlier = 0; earlier < aim && !repeats; earlier++) {
+                    if (lines.worthWalking >> earlier & 1) {
+                        repeats = true;
+                        for (int step = 0; step < steps; step++) {
+                            repeats = repeats && cells[earlier][step] == cells[aim][step];
+                        }
+                    }
+                }
+                if (!repeats) {
+                    lines.worthWalking |= 1u << aim;
+                }
+            }
+        }
+    }
+    return table;
+}
+constexpr nearReachingTable NEAR_REACHING = buildNearReachingTable();
+} // namespace
+
+// Whether some line of openPathBetween toward a near target reaches it over cells that do not stop
+// it. The aim points whose lines share a first cell that stops them are passed over together, and
+// only the lines worth walking are walked, from the table. A line's first cell lies beside the
+// origin, where no later cell of any line does.
+static bool anyNearLineReaches(position origin, position target, const firstCellGroups &groups,
+                               creaturesOnLines &creatures) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    const nearReachingLines &lines =
+        NEAR_REACHING[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH)];
+    const int cellsBetween = stepsToTarget(origin, target) - 2;
     for (int group = 0; group < groups.count; group++) {
         const position first = {(int16_t)(origin.x + groups.cell[group].x),
                                 (int16_t)(origin.y + groups.cell[group].y)};
         if (first == target) {
             return true;
         }
-        if (!coordinatesAreInMap(first.x, first.y) || stopsPlainLine(first, creatures, false)) {
-            continue; // an empty line, or lines that end on their first cell
+        uint32_t aims = groups.aims[group] & lines.worthWalking;
+        // The first cell of a line that reaches the target is on the map.
+        if (aims == 0 || stopsPlainLine(first, creatures, false)) {
+            continue; // no line that reaches the target, or lines that end on their first cell
         }
+        for (; aims != 0; aims &= aims - 1) {
+            const int8_t(*between)[2] = lines.between[std::countr_zero(aims)];
+            int open = 0;
+            while (open < cellsBetween && !stopsPlainLine({(int16_t)(origin.x + between[open][0]),
+                                                           (int16_t)(origin.y + between[open][1])},
+                                                          creatures, true)) {
+                open++;
+            }
+            if (open == cellsBetween) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The same toward a target that is not near, whose groups are worked out: a line is walked only
+// when the cell it comes to at the target's step is the target.
+static bool anyFarLineReaches(position origin, position target, creaturesOnLines &creatures) {
+    const firstCellGroups groups = farGroups(origin, target);
+    const int steps = stepsToTarget(origin, target);
+    for (int group = 0; group < groups.count; group++) {
+        const position first = {(int16_t)(origin.x + groups.cell[group].x),
+                                (int16_t)(origin.y + groups.cell[group].y)};
+        bool firstKnownOpen = false;
         for (uint32_t aims = groups.aims[group]; aims != 0; aims &= aims - 1) {
             lineWalker walker(origin, target, std::countr_zero(aims));
+            if (!(walker.cellAfter(steps) == target)) {
+                continue;
+            }
+            // The first cell of a line that reaches the target is on the map.
+            if (!firstKnownOpen) {
+                if (stopsPlainLine(first, creatures, false)) {
+                    break; // every line of the group ends on its first cell
+                }
+                firstKnownOpen = true;
+            }
             position cell;
             walker.next(&cell); // the first cell, open
-            while (walker.next(&cell)) {
-                if (cell == target) {
-                    return true;
-                }
-                if (stopsPlainLine(cell, creatures, true)) {
-                    break;
-                }
+            int step = 2;
+            while (step < steps && walker.next(&cell) && !stopsPlainLine(cell, creatures, true)) {
+                step++;
+            }
+            if (step == steps) {
+                return true;
             }
         }
     }
@@ -625,10 +735,11 @@ static bool anyGroupReaches(position origin, position target, const firstCellGro
 // The projectile of getImpactLoc with the plain bolt stops at the target exactly when the target
 // stops it and the chosen line reaches it over cells that do not. Away from the player's cell
 // every line that reaches the target that way scores the same 5000 and more, beating every other
-// line, so one is chosen exactly when one exists; the search asks only that, stops at the first
-// such line, and passes over lines whose first cell already stops them. The player's own lines
-// weigh undiscovered ground, and lines from or to cells off the map or onto their own origin
-// are judged by getImpactLoc itself.
+// line, so one is chosen exactly when one exists; the search asks only that, walks only lines that
+// come to the target, stops at the first such line, and passes over lines whose first cell
+// already stops them. No line walks onto the target, so what stands there is asked once, last,
+// and both questions only look. The player's own lines weigh undiscovered ground, and lines from
+// or to cells off the map or onto their own origin are judged by getImpactLoc itself.
 bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const position origin = {x1, y1};
     const position target = {x2, y2};
@@ -639,13 +750,11 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         return impact == target;
     }
     creaturesOnLines creatures(origin);
-    // No line walks on past the target, nor asks again what stands there.
-    if (!stopsPlainLine(target, creatures, false)) {
-        return false; // the projectile flies on past the target
-    }
     const firstCellGroups *near = nearGroups(origin, target);
-    return near ? anyGroupReaches(origin, target, *near, creatures)
-                : anyGroupReaches(origin, target, farGroups(origin, target), creatures);
+    const bool lineReaches = near ? anyNearLineReaches(origin, target, *near, creatures)
+                                  : anyFarLineReaches(origin, target, creatures);
+    // Otherwise the projectile stops short, or flies on past the target.
+    return lineReaches && stopsPlainLine(target, creatures, false);
 }
 
 // The cells that the first LINE_REACH_STEPS cells of the lines toward one near target cross, as
