@@ -377,6 +377,49 @@ static boltTargetSides boltTargetSidesOf(const creature *monst) {
     return sides;
 }
 
+// Which creatures may stand on the side that a caster's bolts suit, told cheaply before
+// monstersAreEnemies or monstersAreTeammates is asked: every creature that the one asked accepts
+// passes. A caster of the monsters' side (neither the player nor an ally) that is neither captive
+// nor discordant nor keeps to liquid has for enemies only the player's side, the discordant and
+// those that keep to liquid; one of the monsters' side has for teammates only its leader, its
+// followers and its leader's other followers. Any other caster screens no one out.
+namespace {
+class boltSideScreen {
+public:
+    boltSideScreen(const creature *caster, const boltTargetSides &sides)
+        : caster(caster),
+          leader((caster->bookkeepingFlags & MARK_FOLLOWER) ? caster->leader : nullptr) {
+        const bool monstersSide = caster != &player && caster->state != STATE_ALLY;
+        screensEnemies = sides.enemiesOnly && monstersSide &&
+                         !(caster->bookkeepingFlags & MARK_CAPTIVE) &&
+                         !caster->status[STATUS_DISCORDANT] &&
+                         !(caster->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+        screensTeammates = sides.teammatesOnly && monstersSide;
+    }
+
+    // False only for a target that the side the caster's bolts suit cannot hold.
+    bool mayHold(const creature *target) const {
+        if (screensEnemies) {
+            return target == &player || target->state == STATE_ALLY ||
+                   target->status[STATUS_DISCORDANT] ||
+                   (target->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+        }
+        if (screensTeammates) {
+            return target == leader ||
+                   ((target->bookkeepingFlags & MARK_FOLLOWER) &&
+                    (target->leader == caster || (leader && target->leader == leader)));
+        }
+        return true;
+    }
+
+private:
+    const creature *const caster;
+    const creature *const leader; // the caster's leader, if it follows one
+    bool screensEnemies = false;
+    bool screensTeammates = false;
+};
+} // namespace
+
 // Whether any bolt but blinking suits the target, asked before its line of fire is traced: both
 // tests only look, so asking the cheap one first answers the same. A caster whose bolts are all
 // cast at enemies passes over any other target at once, and one whose bolts all benefit their
@@ -423,9 +466,11 @@ bool monstUseBolt(creature *monst) {
     if (!sides.anyone) {
         return false;
     }
-    return anyCreature([monst, &sides](creature *target) {
-        return anyBoltSuits(monst, target, sides) && generallyValidBoltTarget(monst, target) &&
-               castFirstSuitingBolt(monst, target);
+    // Most creatures fail the screen, which is asked in the walk itself.
+    const boltSideScreen screen(monst, sides);
+    return anyCreature([monst, &sides, &screen](creature *target) {
+        return screen.mayHold(target) && anyBoltSuits(monst, target, sides) &&
+               generallyValidBoltTarget(monst, target) && castFirstSuitingBolt(monst, target);
     });
 }
 

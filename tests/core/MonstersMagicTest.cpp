@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -584,6 +586,130 @@ TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreatureAndOneThatBenefit
     }
     EXPECT_GT(enemiesSuited, 10) << "enemies were suited";
     EXPECT_GT(teammatesSuited, 2) << "friends were suited";
+}
+
+// Whoever the caster and its bolts, its walk of the targets weighs every creature the plain rule
+// weighs: while every draw fails, it draws once for each bolt but blinking that suits a target its
+// line of fire reaches, the player's first, on random scenes of allies, followers of the caster,
+// of its leader and of others, discordant and captive creatures, and creatures that keep to
+// liquid among swimmers in deep water.
+TEST_F(MonsterMagicTest, TheWalkOfTargetsDrawsForEachSuitingBoltAtEachTargetInReach) {
+    std::mt19937 random(20261228);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Every row, the rows cast at enemies, and the rows for the target's good.
+    std::vector<int16_t> kinds[3];
+    for (int16_t row = 1; row < NUMBER_BOLT_KINDS; row++) {
+        kinds[0].push_back(row);
+        if (boltCatalog[row].flags & BOLT_AT_ENEMIES) {
+            kinds[1].push_back(row);
+        }
+        if (boltCatalog[row].flags & BOLT_BENEFITS_TARGET) {
+            kinds[2].push_back(row);
+        }
+    }
+    int drawsAtEnemiesOnly = 0;
+    int drawsForTeammatesOnly = 0;
+    int drawsOtherwise = 0;
+    for (int scene = 0; scene < 400; scene++) {
+        magicFixture level;
+        std::vector<creature *> placed;
+        std::set<std::pair<int, int>> taken = {{player.location.x, player.location.y}};
+        const int count = pick(4, 12);
+        while ((int)placed.size() < count) {
+            const int16_t x = (int16_t)pick(22, 38);
+            const int16_t y = (int16_t)pick(9, 20);
+            if (!taken.insert({x, y}).second) {
+                continue;
+            }
+            creature *monst = pick(0, 4) == 0 ? level.addAlly(x, y, PLAIN) : level.add(x, y, PLAIN);
+            if (monst->state != STATE_ALLY && !placed.empty() && pick(0, 1) == 0) {
+                monst->leader = placed[(size_t)pick(0, (int)placed.size() - 1)];
+                monst->bookkeepingFlags |= MARK_FOLLOWER;
+            }
+            if (pick(0, 6) == 0) {
+                monst->state = STATE_WANDERING;
+            }
+            if (pick(0, 5) == 0) {
+                monst->status[STATUS_DISCORDANT] = 5;
+            }
+            if (pick(0, 9) == 0) {
+                monst->bookkeepingFlags |= MARK_CAPTIVE;
+            }
+            if (pick(0, 6) == 0) {
+                monst->typeData.behaviorFlags |= BEHAVIOR_LIQUID_ONLY;
+            }
+            if (pick(0, 3) == 0) {
+                setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);
+            }
+            if (pick(0, 1) == 0) {
+                monst->health = (int16_t)std::max(1, monst->typeData.maxHealth / 2);
+            }
+            const int16_t status[] = {STATUS_HASTED, STATUS_SHIELDED, STATUS_SLOWED,
+                                      STATUS_ENTRANCED};
+            monst->status[status[pick(0, 3)]] = (int16_t)pick(0, 5);
+            placed.push_back(monst);
+        }
+        creature *caster = placed[(size_t)pick(0, count - 1)];
+        caster->typeData.behaviorFlags &= ~BEHAVIOR_ALWAYS_USES_ABILITY;
+        for (creature *monst : placed) {
+            if (monst != caster && monst->state != STATE_ALLY && pick(0, 3) == 0) {
+                monst->leader = caster;
+                monst->bookkeepingFlags |= MARK_FOLLOWER;
+            }
+        }
+        // Bolts of one kind as often as bolts of any.
+        const std::vector<int16_t> &rows = kinds[(size_t)pick(0, 2)];
+        const int bolts = pick(1, MONSTER_BOLT_SLOTS);
+        bool atEnemiesOnly = true;
+        bool forTeammatesOnly = true;
+        for (int i = 0; i < MONSTER_BOLT_SLOTS; i++) {
+            const int16_t row = i < bolts ? rows[(size_t)pick(0, (int)rows.size() - 1)] : 0;
+            caster->typeData.bolts[i] = row;
+            if (row != 0 && boltCatalog[row].effect != BOLT_EFFECT_BLINKING) {
+                atEnemiesOnly = atEnemiesOnly && (boltCatalog[row].flags & BOLT_AT_ENEMIES);
+                forTeammatesOnly =
+                    forTeammatesOnly && (boltCatalog[row].flags & BOLT_BENEFITS_TARGET);
+            }
+        }
+        // The plain rule: every target in the walk's order, each suiting bolt a draw.
+        uint32_t expected = 0;
+        const auto weigh = [&](const creature *target) {
+            if (!generallyValidBoltTarget(caster, target)) {
+                return;
+            }
+            for (int i = 0; i < MONSTER_BOLT_SLOTS && caster->typeData.bolts[i] != 0; i++) {
+                const int16_t row = (int16_t)caster->typeData.bolts[i];
+                expected += boltCatalog[row].effect != BOLT_EFFECT_BLINKING &&
+                            specificallyValidBoltTarget(caster, target, row);
+            }
+        };
+        weigh(&player);
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            weigh(nextCreature(&it));
+        }
+        if (expected > 24) {
+            continue; // too many draws to find a seed on which they all fail
+        }
+        seedWhere([expected] {
+            for (uint32_t i = 0; i < expected; i++) {
+                if (rand_percent(30)) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        bool cast = true;
+        ASSERT_EQ(drawsOf([&] { cast = monstUseBolt(caster); }), expected) << "scene " << scene;
+        EXPECT_FALSE(cast) << "scene " << scene;
+        (atEnemiesOnly      ? drawsAtEnemiesOnly
+         : forTeammatesOnly ? drawsForTeammatesOnly
+                            : drawsOtherwise) += expected;
+    }
+    EXPECT_GT(drawsAtEnemiesOnly, 100) << "casters of bolts at enemies drew";
+    EXPECT_GT(drawsForTeammatesOnly, 30) << "casters of bolts for friends drew";
+    EXPECT_GT(drawsOtherwise, 100) << "and casters of both kinds";
 }
 
 // Negation strips what magic gives an enemy. The row is aimed at enemies only, so a friend is no
