@@ -2,8 +2,10 @@
 // monster wants or away from danger. Every draw is a gameplay draw in the order written:
 // recordings replay them.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <emmintrin.h>
 
 #include "Cells.h"
 #include "Combat.h"
@@ -206,8 +208,9 @@ public:
 private:
     static constexpr uint64_t EVERY_TARGET = ((uint64_t)1 << PERIMETER_CELLS) - 1;
 
-    // The cells are tested by preference first, which few pass, and the scan ends once every
-    // target is kept: the targets kept are those of all the cells that pass, in any order.
+    // The cells are tested by preference first, a column's rows eight at a time, which few pass,
+    // and the scan ends once every target is kept: the targets kept are those of all the cells
+    // that pass, in any order.
     template <bool UPHILL>
     void markBetter(int16_t best) {
         const int minX = std::max(0, origin.x - maxDistance);
@@ -215,12 +218,10 @@ private:
         const int minY = std::max(0, origin.y - maxDistance);
         const int maxY = std::min(MAP_HEIGHT - 1, origin.y + maxDistance);
         for (int x = minX; x <= maxX; x++) {
-            const int16_t *preferences = preferenceMap[x];
             const uint64_t *targets = (*crossings)[x - origin.x + LINE_REACH_STEPS];
-            for (int y = minY; y <= maxY; y++) {
-                if (!betterPreference(preferences[y], best, UPHILL)) {
-                    continue;
-                }
+            for (uint32_t rows = betterRows<UPHILL>(preferenceMap[x] + minY, maxY - minY + 1, best);
+                 rows != 0; rows &= rows - 1) {
+                const int y = minY + std::countr_zero(rows);
                 const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS];
                 if ((crossingTargets & ~reachable) &&
                     !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
@@ -231,6 +232,34 @@ private:
                 }
             }
         }
+    }
+
+    // Bit i for each of the `count` preferences of a column from `first` that betters the best.
+    template <bool UPHILL>
+    static uint32_t betterRows(const int16_t *first, int count, int16_t best) {
+        static_assert(MAP_HEIGHT <= 32, "a bit for each row of a column");
+        uint32_t rows = 0;
+        if (count < 8) {
+            for (int i = 0; i < count; i++) {
+                rows |= (uint32_t)betterPreference(first[i], best, UPHILL) << i;
+            }
+            return rows;
+        }
+        const __m128i bar = _mm_set1_epi16(best);
+        const auto eightRows = [&](int from) {
+            const __m128i values = _mm_loadu_si128((const __m128i *)(first + from));
+            const __m128i better =
+                UPHILL ? _mm_cmpgt_epi16(values, bar) : _mm_cmplt_epi16(values, bar);
+            return (uint32_t)(_mm_movemask_epi8(_mm_packs_epi16(better, better)) & 0xff) << from;
+        };
+        int from = 0;
+        for (; from + 8 <= count; from += 8) {
+            rows |= eightRows(from);
+        }
+        if (from < count) {
+            rows |= eightRows(count - 8); // the last eight, overlapping rows already tested
+        }
+        return rows;
     }
 
     const position origin;
