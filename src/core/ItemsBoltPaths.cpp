@@ -194,6 +194,11 @@ public:
     // The aim points whose lines enter the cell first, as bits.
     uint32_t aimsEntering(position cell) const;
 
+    // Some of the aim points whose lines cross the same first `steps` cells as the aim point's
+    // line, whose first cell is `first`, as bits: all of them for a near target within
+    // FIRST_CELL_REACH steps, those that enter the same first cell otherwise.
+    uint32_t aimsSharing(int aim, int steps, position first) const;
+
 private:
     const position origin;
     const position target;
@@ -265,6 +270,58 @@ uint32_t firstCellFinder::aimsEntering(position cell) const {
         }
     }
     return aims;
+}
+
+// For each offset of a near target, bit b of cells[aim][k - 1]: aim point b's line crosses the
+// same first k cells as aim point aim's. A line's cells lie at the same offsets from every origin,
+// so they are walked from (0, 0); the compiler works the table out.
+namespace {
+struct nearSharedCells {
+    uint32_t aims[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
+};
+using nearSharedTable = std::array<nearSharedCells, NEAR_OFFSETS>;
+
+constexpr nearSharedTable buildNearSharedTable() {
+    nearSharedTable table{};
+    for (int dx = -FIRST_CELL_REACH; dx <= FIRST_CELL_REACH; dx++) {
+        for (int dy = -FIRST_CELL_REACH; dy <= FIRST_CELL_REACH; dy++) {
+            if (dx == 0 && dy == 0) {
+                continue;
+            }
+            position cells[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
+                for (int step = 0; step < FIRST_CELL_REACH; step++) {
+                    cells[aim][step] = walker.nextAnywhere();
+                }
+            }
+            nearSharedCells &shared =
+                table[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH)];
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                for (int other = 0; other < AIM_POINT_COUNT; other++) {
+                    for (int step = 0;
+                         step < FIRST_CELL_REACH && cells[other][step] == cells[aim][step];
+                         step++) {
+                        shared.aims[aim][step] |= 1u << other;
+                    }
+                }
+            }
+        }
+    }
+    return table;
+}
+constexpr nearSharedTable NEAR_SHARED = buildNearSharedTable();
+} // namespace
+
+uint32_t firstCellFinder::aimsSharing(int aim, int steps, position first) const {
+    if (near && steps <= FIRST_CELL_REACH) {
+        const int dx = target.x - origin.x;
+        const int dy = target.y - origin.y;
+        return NEAR_SHARED[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy +
+                                    FIRST_CELL_REACH)]
+            .aims[aim][steps - 1];
+    }
+    return steps == 1 ? aimsEntering(first) : 1u << aim;
 }
 
 // Whether the target is a neighbour of the origin on the map that every aim point's line enters
@@ -374,10 +431,10 @@ private:
 // How well the line through one aim point serves the bolt: 2 a cell, 5000 for reaching a
 // target it is meant for (2500 over ground the player has not seen), +50 for a creature it is
 // meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line. The
-// walker has handed out the line's first cell, `cell`; `endsOnFirstCell` tells whether the line
-// ended there short of the target.
+// walker has handed out the line's first cell, `cell`; `stoppedAt` is the step of the cell that
+// stopped the line short of the target, 0 when nothing did.
 static int32_t scoreLine(lineWalker &walker, position cell, position origin, position target,
-                         const bolt *theBolt, creaturesOnLines &creatures, bool *endsOnFirstCell) {
+                         const bolt *theBolt, creaturesOnLines &creatures, int *stoppedAt) {
     const uint32_t flags = theBolt->flags;
     const bool atEnemies = flags & BOLT_AT_ENEMIES;
     const bool benefits = flags & BOLT_BENEFITS_TARGET;
@@ -385,11 +442,12 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
     const bool tunnels = theBolt->effect == BOLT_EFFECT_TUNNELING;
     const bool fromPlayer = origin == player.location;
     bool passedUndiscovered = false;
-    bool onFirstCell = true;
+    int step = 0;
     int32_t score = 0;
-    *endsOnFirstCell = false;
+    *stoppedAt = 0;
 
     do {
+        step++;
         score += 2;
         const creature *monst = creatures.at(cell);
         // Asked only of bolts that care which side a creature is on.
@@ -403,8 +461,6 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
             return score;
         }
         const uint32_t cellFlags = pmap[cell.x][cell.y].cellFlags;
-        const bool firstCell = onFirstCell;
-        onFirstCell = false;
         if (fromPlayer && !(cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED))) {
             passedUndiscovered = true; // the player cannot know what is there
             continue;
@@ -412,7 +468,7 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
         const uint32_t terrain = terrainFlagsAtLoc(cell.x, cell.y);
         const bool blocksMovement = terrain & TERRAIN_BLOCKS_MOVEMENT;
         if (blocksMovement && (cellFlags & CELL_INDESTRUCTIBLE)) {
-            *endsOnFirstCell = firstCell;
+            *stoppedAt = step;
             return score;
         }
         if (tunnels) {
@@ -431,7 +487,7 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
         }
         if (monst ? !(flags & BOLT_PIERCES_CREATURES)
                   : blocksMovement || ((terrain & TERRAIN_BLOCKS_VISION) && !burnsThrough)) {
-            *endsOnFirstCell = firstCell;
+            *stoppedAt = step;
             return score;
         }
     } while (walker.next(&cell));
@@ -458,9 +514,9 @@ static int32_t unbeatableScore(position origin, position target, const bolt *the
 }
 
 // The aim point of bestAimPoint, weighing the creatures on the lines as the caster standing at the
-// origin sees them. A line's score depends only on the cells it walks, so a line that ends on its
-// first cell short of the target scores what every other line through that cell scores: such
-// later lines only tie with it and are not walked.
+// origin sees them. A line's score depends only on the cells it walks, so a line stopped short of
+// the target scores what every other line that walks the same cells up to the one that stopped it
+// scores: such later lines only tie with it and are not walked.
 static int bestAimPointOf(creaturesOnLines &creatures, position origin, position target,
                           const bolt *theBolt, bool tryEveryAim) {
     int bestAim = 0;
@@ -478,11 +534,11 @@ static int bestAimPointOf(creaturesOnLines &creatures, position origin, position
         if (!walker.next(&first)) {
             continue; // an empty line scores 0, never better than the best so far
         }
-        bool endsOnFirstCell = false;
+        int stoppedAt = 0;
         const int32_t score =
-            scoreLine(walker, first, origin, target, theBolt, creatures, &endsOnFirstCell);
-        if (endsOnFirstCell && !tryEveryAim) {
-            aims &= ~firstCell.aimsEntering(first);
+            scoreLine(walker, first, origin, target, theBolt, creatures, &stoppedAt);
+        if (stoppedAt != 0 && !tryEveryAim) {
+            aims &= ~firstCell.aimsSharing(aim, stoppedAt, first);
         }
         if (score > bestScore) {
             bestScore = score;
