@@ -149,7 +149,31 @@ private:
 static constexpr int FIRST_CELL_REACH = 5;
 static constexpr int FIRST_CELL_SPAN = 2 * FIRST_CELL_REACH + 1;
 static constexpr int NEAR_OFFSETS = FIRST_CELL_SPAN * FIRST_CELL_SPAN;
+
+// Where the tables kept for each offset of a near target keep the offset (dx, dy).
+static constexpr size_t nearOffsetIndex(int dx, int dy) {
+    return (size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH);
+}
+
 namespace {
+// The first FIRST_CELL_REACH cells of each aim point's line toward a near target at (dx, dy) from
+// (0, 0), on the map or off it: a line's cells lie at the same offsets from every origin (the
+// origin's corner is a whole number of cells).
+struct nearLineCells {
+    position cell[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
+};
+
+constexpr nearLineCells nearLineCellsToward(int dx, int dy) {
+    nearLineCells lines;
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
+        for (int step = 0; step < FIRST_CELL_REACH; step++) {
+            lines.cell[aim][step] = walker.nextAnywhere();
+        }
+    }
+    return lines;
+}
+
 struct nearFirstCells {
     int8_t offset[FIRST_CELL_SPAN][FIRST_CELL_SPAN][AIM_POINT_COUNT][2];
 };
@@ -249,8 +273,7 @@ static const firstCellGroups *nearGroups(position origin, position target) {
         dy > FIRST_CELL_REACH) {
         return nullptr;
     }
-    return &NEAR_GROUPS[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy +
-                                 FIRST_CELL_REACH)];
+    return &NEAR_GROUPS[nearOffsetIndex(dx, dy)];
 }
 
 uint32_t firstCellFinder::aimsEntering(position cell) const {
@@ -272,9 +295,8 @@ uint32_t firstCellFinder::aimsEntering(position cell) const {
     return aims;
 }
 
-// For each offset of a near target, bit b of cells[aim][k - 1]: aim point b's line crosses the
-// same first k cells as aim point aim's. A line's cells lie at the same offsets from every origin,
-// so they are walked from (0, 0); the compiler works the table out.
+// For each offset of a near target, bit b of aims[aim][k - 1]: aim point b's line crosses the
+// same first k cells as aim point aim's. The compiler works the table out.
 namespace {
 struct nearSharedCells {
     uint32_t aims[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
@@ -288,15 +310,9 @@ constexpr nearSharedTable buildNearSharedTable() {
             if (dx == 0 && dy == 0) {
                 continue;
             }
-            position cells[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
-            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-                lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
-                for (int step = 0; step < FIRST_CELL_REACH; step++) {
-                    cells[aim][step] = walker.nextAnywhere();
-                }
-            }
-            nearSharedCells &shared =
-                table[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH)];
+            const nearLineCells walked = nearLineCellsToward(dx, dy);
+            const auto &cells = walked.cell;
+            nearSharedCells &shared = table[nearOffsetIndex(dx, dy)];
             for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
                 for (int other = 0; other < AIM_POINT_COUNT; other++) {
                     for (int step = 0;
@@ -317,9 +333,7 @@ uint32_t firstCellFinder::aimsSharing(int aim, int steps, position first) const 
     if (near && steps <= FIRST_CELL_REACH) {
         const int dx = target.x - origin.x;
         const int dy = target.y - origin.y;
-        return NEAR_SHARED[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy +
-                                    FIRST_CELL_REACH)]
-            .aims[aim][steps - 1];
+        return NEAR_SHARED[nearOffsetIndex(dx, dy)].aims[aim][steps - 1];
     }
     return steps == 1 ? aimsEntering(first) : 1u << aim;
 }
@@ -680,14 +694,10 @@ constexpr nearReachingTable buildNearReachingTable() {
                 continue;
             }
             const int steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-            nearReachingLines &lines =
-                table[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH)];
-            position cells[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
+            nearReachingLines &lines = table[nearOffsetIndex(dx, dy)];
+            const nearLineCells walked = nearLineCellsToward(dx, dy);
+            const auto &cells = walked.cell;
             for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
-                lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
-                for (int step = 0; step < steps; step++) {
-                    cells[aim][step] = walker.nextAnywhere();
-                }
                 if (!(cells[aim][steps - 1] == position{(int16_t)dx, (int16_t)dy})) {
                     continue;
                 }
@@ -723,8 +733,7 @@ static bool anyNearLineReaches(position origin, position target, const firstCell
                                creaturesOnLines &creatures) {
     const int dx = target.x - origin.x;
     const int dy = target.y - origin.y;
-    const nearReachingLines &lines =
-        NEAR_REACHING[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH)];
+    const nearReachingLines &lines = NEAR_REACHING[nearOffsetIndex(dx, dy)];
     const int cellsBetween = stepsToTarget(origin, target) - 2;
     for (int group = 0; group < groups.count; group++) {
         const position first = {(int16_t)(origin.x + groups.cell[group].x),
