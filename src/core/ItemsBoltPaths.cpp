@@ -102,6 +102,13 @@ public:
         return true;
     }
 
+    // The cell of the line's point `steps` steps on from where the walk stands, on the map or off
+    // it, without walking there.
+    position cellAfter(int steps) const {
+        return {(int16_t)((pointX + steps * stepX) >> 16),
+                (int16_t)((pointY + steps * stepY) >> 16)};
+    }
+
     // The cell of the line's next point, on the map or off it, not counted toward the line's
     // length: for walking the offsets of a line from an origin at (0, 0).
     constexpr position nextAnywhere() {
@@ -142,7 +149,31 @@ private:
 static constexpr int FIRST_CELL_REACH = 5;
 static constexpr int FIRST_CELL_SPAN = 2 * FIRST_CELL_REACH + 1;
 static constexpr int NEAR_OFFSETS = FIRST_CELL_SPAN * FIRST_CELL_SPAN;
+
+// Where the tables kept for each offset of a near target keep the offset (dx, dy).
+static constexpr size_t nearOffsetIndex(int dx, int dy) {
+    return (size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy + FIRST_CELL_REACH);
+}
+
 namespace {
+// The first FIRST_CELL_REACH cells of each aim point's line toward a near target at (dx, dy) from
+// (0, 0), on the map or off it: a line's cells lie at the same offsets from every origin (the
+// origin's corner is a whole number of cells).
+struct nearLineCells {
+    position cell[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
+};
+
+constexpr nearLineCells nearLineCellsToward(int dx, int dy) {
+    nearLineCells lines;
+    for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+        lineWalker walker({0, 0}, {(int16_t)dx, (int16_t)dy}, aim);
+        for (int step = 0; step < FIRST_CELL_REACH; step++) {
+            lines.cell[aim][step] = walker.nextAnywhere();
+        }
+    }
+    return lines;
+}
+
 struct nearFirstCells {
     int8_t offset[FIRST_CELL_SPAN][FIRST_CELL_SPAN][AIM_POINT_COUNT][2];
 };
@@ -186,6 +217,11 @@ public:
 
     // The aim points whose lines enter the cell first, as bits.
     uint32_t aimsEntering(position cell) const;
+
+    // Some of the aim points whose lines cross the same first `steps` cells as the aim point's
+    // line, whose first cell is `first`, as bits: all of them for a near target within
+    // FIRST_CELL_REACH steps, those that enter the same first cell otherwise.
+    uint32_t aimsSharing(int aim, int steps, position first) const;
 
 private:
     const position origin;
@@ -237,8 +273,7 @@ static const firstCellGroups *nearGroups(position origin, position target) {
         dy > FIRST_CELL_REACH) {
         return nullptr;
     }
-    return &NEAR_GROUPS[(size_t)((dx + FIRST_CELL_REACH) * FIRST_CELL_SPAN + dy +
-                                 FIRST_CELL_REACH)];
+    return &NEAR_GROUPS[nearOffsetIndex(dx, dy)];
 }
 
 uint32_t firstCellFinder::aimsEntering(position cell) const {
@@ -258,6 +293,49 @@ uint32_t firstCellFinder::aimsEntering(position cell) const {
         }
     }
     return aims;
+}
+
+// For each offset of a near target, bit b of aims[aim][k - 1]: aim point b's line crosses the
+// same first k cells as aim point aim's. The compiler works the table out.
+namespace {
+struct nearSharedCells {
+    uint32_t aims[AIM_POINT_COUNT][FIRST_CELL_REACH] = {};
+};
+using nearSharedTable = std::array<nearSharedCells, NEAR_OFFSETS>;
+
+constexpr nearSharedTable buildNearSharedTable() {
+    nearSharedTable table{};
+    for (int dx = -FIRST_CELL_REACH; dx <= FIRST_CELL_REACH; dx++) {
+        for (int dy = -FIRST_CELL_REACH; dy <= FIRST_CELL_REACH; dy++) {
+            if (dx == 0 && dy == 0) {
+                continue;
+            }
+            const nearLineCells walked = nearLineCellsToward(dx, dy);
+            const auto &cells = walked.cell;
+            nearSharedCells &shared = table[nearOffsetIndex(dx, dy)];
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                for (int other = 0; other < AIM_POINT_COUNT; other++) {
+                    for (int step = 0;
+                         step < FIRST_CELL_REACH && cells[other][step] == cells[aim][step];
+                         step++) {
+                        shared.aims[aim][step] |= 1u << other;
+                    }
+                }
+            }
+        }
+    }
+    return table;
+}
+constexpr nearSharedTable NEAR_SHARED = buildNearSharedTable();
+} // namespace
+
+uint32_t firstCellFinder::aimsSharing(int aim, int steps, position first) const {
+    if (near && steps <= FIRST_CELL_REACH) {
+        const int dx = target.x - origin.x;
+        const int dy = target.y - origin.y;
+        return NEAR_SHARED[nearOffsetIndex(dx, dy)].aims[aim][steps - 1];
+    }
+    return steps == 1 ? aimsEntering(first) : 1u << aim;
 }
 
 // Whether the target is a neighbour of the origin on the map that every aim point's line enters
@@ -367,10 +445,10 @@ private:
 // How well the line through one aim point serves the bolt: 2 a cell, 5000 for reaching a
 // target it is meant for (2500 over ground the player has not seen), +50 for a creature it is
 // meant for, -200 for any other, -1 for flammable ground under fire. 0 for an empty line. The
-// walker has handed out the line's first cell, `cell`; `endsOnFirstCell` tells whether the line
-// ended there short of the target.
+// walker has handed out the line's first cell, `cell`; `stoppedAt` is the step of the cell that
+// stopped the line short of the target, 0 when nothing did.
 static int32_t scoreLine(lineWalker &walker, position cell, position origin, position target,
-                         const bolt *theBolt, creaturesOnLines &creatures, bool *endsOnFirstCell) {
+                         const bolt *theBolt, creaturesOnLines &creatures, int *stoppedAt) {
     const uint32_t flags = theBolt->flags;
     const bool atEnemies = flags & BOLT_AT_ENEMIES;
     const bool benefits = flags & BOLT_BENEFITS_TARGET;
@@ -378,11 +456,12 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
     const bool tunnels = theBolt->effect == BOLT_EFFECT_TUNNELING;
     const bool fromPlayer = origin == player.location;
     bool passedUndiscovered = false;
-    bool onFirstCell = true;
+    int step = 0;
     int32_t score = 0;
-    *endsOnFirstCell = false;
+    *stoppedAt = 0;
 
     do {
+        step++;
         score += 2;
         const creature *monst = creatures.at(cell);
         // Asked only of bolts that care which side a creature is on.
@@ -396,8 +475,6 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
             return score;
         }
         const uint32_t cellFlags = pmap[cell.x][cell.y].cellFlags;
-        const bool firstCell = onFirstCell;
-        onFirstCell = false;
         if (fromPlayer && !(cellFlags & (CELL_DISCOVERED | CELL_MAGIC_MAPPED))) {
             passedUndiscovered = true; // the player cannot know what is there
             continue;
@@ -405,7 +482,7 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
         const uint32_t terrain = terrainFlagsAtLoc(cell.x, cell.y);
         const bool blocksMovement = terrain & TERRAIN_BLOCKS_MOVEMENT;
         if (blocksMovement && (cellFlags & CELL_INDESTRUCTIBLE)) {
-            *endsOnFirstCell = firstCell;
+            *stoppedAt = step;
             return score;
         }
         if (tunnels) {
@@ -424,7 +501,7 @@ static int32_t scoreLine(lineWalker &walker, position cell, position origin, pos
         }
         if (monst ? !(flags & BOLT_PIERCES_CREATURES)
                   : blocksMovement || ((terrain & TERRAIN_BLOCKS_VISION) && !burnsThrough)) {
-            *endsOnFirstCell = firstCell;
+            *stoppedAt = step;
             return score;
         }
     } while (walker.next(&cell));
@@ -451,9 +528,9 @@ static int32_t unbeatableScore(position origin, position target, const bolt *the
 }
 
 // The aim point of bestAimPoint, weighing the creatures on the lines as the caster standing at the
-// origin sees them. A line's score depends only on the cells it walks, so a line that ends on its
-// first cell short of the target scores what every other line through that cell scores: such
-// later lines only tie with it and are not walked.
+// origin sees them. A line's score depends only on the cells it walks, so a line stopped short of
+// the target scores what every other line that walks the same cells up to the one that stopped it
+// scores: such later lines only tie with it and are not walked.
 static int bestAimPointOf(creaturesOnLines &creatures, position origin, position target,
                           const bolt *theBolt, bool tryEveryAim) {
     int bestAim = 0;
@@ -471,11 +548,11 @@ static int bestAimPointOf(creaturesOnLines &creatures, position origin, position
         if (!walker.next(&first)) {
             continue; // an empty line scores 0, never better than the best so far
         }
-        bool endsOnFirstCell = false;
+        int stoppedAt = 0;
         const int32_t score =
-            scoreLine(walker, first, origin, target, theBolt, creatures, &endsOnFirstCell);
-        if (endsOnFirstCell && !tryEveryAim) {
-            aims &= ~firstCell.aimsEntering(first);
+            scoreLine(walker, first, origin, target, theBolt, creatures, &stoppedAt);
+        if (stoppedAt != 0 && !tryEveryAim) {
+            aims &= ~firstCell.aimsSharing(aim, stoppedAt, first);
         }
         if (score > bestScore) {
             bestScore = score;
@@ -591,31 +668,129 @@ void getImpactLoc(position *returnLoc, position originLoc, position targetLoc, i
     *returnLoc = last; // the range's last cell
 }
 
-// Whether some line of openPathBetween reaches the target over cells that do not stop it. The aim
-// points whose lines share a first cell that stops them are passed over together. A line's first
-// cell lies beside the origin, where no later cell of any line does.
-static bool anyGroupReaches(position origin, position target, const firstCellGroups &groups,
-                            creaturesOnLines &creatures) {
+// A line reaches its target only at the step that brings it to the target's column or row along
+// its larger axis, the target's larger offset from the origin (see unbeatableScore), and a line
+// that does so crosses only cells between the origin and the target: on the map when both are.
+static int stepsToTarget(position origin, position target) {
+    return std::max(std::abs(target.x - origin.x), std::abs(target.y - origin.y));
+}
+
+// For each offset of a near target, the cells that each aim point's line crosses after its first
+// cell and before the target, and the aim points whose lines are worth walking: those that reach
+// the target, less those whose first cell and cells on the way repeat an earlier aim point's. The
+// compiler works the table out.
+namespace {
+struct nearReachingLines {
+    uint32_t worthWalking = 0; // bit i: aim point i
+    int8_t between[AIM_POINT_COUNT][FIRST_CELL_REACH - 2][2] = {};
+};
+using nearReachingTable = std::array<nearReachingLines, NEAR_OFFSETS>;
+
+constexpr nearReachingTable buildNearReachingTable() {
+    nearReachingTable table{};
+    for (int dx = -FIRST_CELL_REACH; dx <= FIRST_CELL_REACH; dx++) {
+        for (int dy = -FIRST_CELL_REACH; dy <= FIRST_CELL_REACH; dy++) {
+            if (dx == 0 && dy == 0) {
+                continue;
+            }
+            const int steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+            nearReachingLines &lines = table[nearOffsetIndex(dx, dy)];
+            const nearLineCells walked = nearLineCellsToward(dx, dy);
+            const auto &cells = walked.cell;
+            for (int aim = 0; aim < AIM_POINT_COUNT; aim++) {
+                if (!(cells[aim][steps - 1] == position{(int16_t)dx, (int16_t)dy})) {
+                    continue;
+                }
+                for (int step = 1; step + 1 < steps; step++) {
+                    lines.between[aim][step - 1][0] = (int8_t)cells[aim][step].x;
+                    lines.between[aim][step - 1][1] = (int8_t)cells[aim][step].y;
+                }
+                bool repeats = false;
+                for (int earlier = 0; earlier < aim && !repeats; earlier++) {
+                    if (lines.worthWalking >> earlier & 1) {
+                        repeats = true;
+                        for (int step = 0; step < steps; step++) {
+                            repeats = repeats && cells[earlier][step] == cells[aim][step];
+                        }
+                    }
+                }
+                if (!repeats) {
+                    lines.worthWalking |= 1u << aim;
+                }
+            }
+        }
+    }
+    return table;
+}
+constexpr nearReachingTable NEAR_REACHING = buildNearReachingTable();
+} // namespace
+
+// Whether some line of openPathBetween toward a near target reaches it over cells that do not stop
+// it. The aim points whose lines share a first cell that stops them are passed over together, and
+// only the lines worth walking are walked, from the table. A line's first cell lies beside the
+// origin, where no later cell of any line does.
+static bool anyNearLineReaches(position origin, position target, const firstCellGroups &groups,
+                               creaturesOnLines &creatures) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    const nearReachingLines &lines = NEAR_REACHING[nearOffsetIndex(dx, dy)];
+    const int cellsBetween = stepsToTarget(origin, target) - 2;
     for (int group = 0; group < groups.count; group++) {
         const position first = {(int16_t)(origin.x + groups.cell[group].x),
                                 (int16_t)(origin.y + groups.cell[group].y)};
         if (first == target) {
             return true;
         }
-        if (!coordinatesAreInMap(first.x, first.y) || stopsPlainLine(first, creatures, false)) {
-            continue; // an empty line, or lines that end on their first cell
+        uint32_t aims = groups.aims[group] & lines.worthWalking;
+        // The first cell of a line that reaches the target is on the map.
+        if (aims == 0 || stopsPlainLine(first, creatures, false)) {
+            continue; // no line that reaches the target, or lines that end on their first cell
         }
+        for (; aims != 0; aims &= aims - 1) {
+            const int8_t(*between)[2] = lines.between[std::countr_zero(aims)];
+            int open = 0;
+            while (open < cellsBetween && !stopsPlainLine({(int16_t)(origin.x + between[open][0]),
+                                                           (int16_t)(origin.y + between[open][1])},
+                                                          creatures, true)) {
+                open++;
+            }
+            if (open == cellsBetween) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The same toward a target that is not near, whose groups are worked out: a line is walked only
+// when the cell it comes to at the target's step is the target.
+static bool anyFarLineReaches(position origin, position target, creaturesOnLines &creatures) {
+    const firstCellGroups groups = farGroups(origin, target);
+    const int steps = stepsToTarget(origin, target);
+    for (int group = 0; group < groups.count; group++) {
+        const position first = {(int16_t)(origin.x + groups.cell[group].x),
+                                (int16_t)(origin.y + groups.cell[group].y)};
+        bool firstKnownOpen = false;
         for (uint32_t aims = groups.aims[group]; aims != 0; aims &= aims - 1) {
             lineWalker walker(origin, target, std::countr_zero(aims));
+            if (!(walker.cellAfter(steps) == target)) {
+                continue;
+            }
+            // The first cell of a line that reaches the target is on the map.
+            if (!firstKnownOpen) {
+                if (stopsPlainLine(first, creatures, false)) {
+                    break; // every line of the group ends on its first cell
+                }
+                firstKnownOpen = true;
+            }
             position cell;
             walker.next(&cell); // the first cell, open
-            while (walker.next(&cell)) {
-                if (cell == target) {
-                    return true;
-                }
-                if (stopsPlainLine(cell, creatures, true)) {
-                    break;
-                }
+            int step = 2;
+            while (step < steps && walker.next(&cell) && !stopsPlainLine(cell, creatures, true)) {
+                step++;
+            }
+            if (step == steps) {
+                return true;
             }
         }
     }
@@ -625,10 +800,11 @@ static bool anyGroupReaches(position origin, position target, const firstCellGro
 // The projectile of getImpactLoc with the plain bolt stops at the target exactly when the target
 // stops it and the chosen line reaches it over cells that do not. Away from the player's cell
 // every line that reaches the target that way scores the same 5000 and more, beating every other
-// line, so one is chosen exactly when one exists; the search asks only that, stops at the first
-// such line, and passes over lines whose first cell already stops them. The player's own lines
-// weigh undiscovered ground, and lines from or to cells off the map or onto their own origin
-// are judged by getImpactLoc itself.
+// line, so one is chosen exactly when one exists; the search asks only that, walks only lines that
+// come to the target, stops at the first such line, and passes over lines whose first cell
+// already stops them. No line walks onto the target, so what stands there is asked once, last,
+// and both questions only look. The player's own lines weigh undiscovered ground, and lines from
+// or to cells off the map or onto their own origin are judged by getImpactLoc itself.
 bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const position origin = {x1, y1};
     const position target = {x2, y2};
@@ -639,13 +815,11 @@ bool openPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         return impact == target;
     }
     creaturesOnLines creatures(origin);
-    // No line walks on past the target, nor asks again what stands there.
-    if (!stopsPlainLine(target, creatures, false)) {
-        return false; // the projectile flies on past the target
-    }
     const firstCellGroups *near = nearGroups(origin, target);
-    return near ? anyGroupReaches(origin, target, *near, creatures)
-                : anyGroupReaches(origin, target, farGroups(origin, target), creatures);
+    const bool lineReaches = near ? anyNearLineReaches(origin, target, *near, creatures)
+                                  : anyFarLineReaches(origin, target, creatures);
+    // Otherwise the projectile stops short, or flies on past the target.
+    return lineReaches && stopsPlainLine(target, creatures, false);
 }
 
 // The cells that the first LINE_REACH_STEPS cells of the lines toward one near target cross, as

@@ -2,8 +2,10 @@
 // monster wants or away from danger. Every draw is a gameplay draw in the order written:
 // recordings replay them.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <emmintrin.h>
 
 #include "Cells.h"
 #include "Combat.h"
@@ -206,8 +208,9 @@ public:
 private:
     static constexpr uint64_t EVERY_TARGET = ((uint64_t)1 << PERIMETER_CELLS) - 1;
 
-    // The cells are tested by preference first, which few pass, and the scan ends once every
-    // target is kept: the targets kept are those of all the cells that pass, in any order.
+    // The cells are tested by preference first, a column's rows eight at a time, which few pass,
+    // and the scan ends once every target is kept: the targets kept are those of all the cells
+    // that pass, in any order.
     template <bool UPHILL>
     void markBetter(int16_t best) {
         const int minX = std::max(0, origin.x - maxDistance);
@@ -215,12 +218,10 @@ private:
         const int minY = std::max(0, origin.y - maxDistance);
         const int maxY = std::min(MAP_HEIGHT - 1, origin.y + maxDistance);
         for (int x = minX; x <= maxX; x++) {
-            const int16_t *preferences = preferenceMap[x];
             const uint64_t *targets = (*crossings)[x - origin.x + LINE_REACH_STEPS];
-            for (int y = minY; y <= maxY; y++) {
-                if (!betterPreference(preferences[y], best, UPHILL)) {
-                    continue;
-                }
+            for (uint32_t rows = betterRows<UPHILL>(preferenceMap[x] + minY, maxY - minY + 1, best);
+                 rows != 0; rows &= rows - 1) {
+                const int y = minY + std::countr_zero(rows);
                 const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS];
                 if ((crossingTargets & ~reachable) &&
                     !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
@@ -231,6 +232,34 @@ private:
                 }
             }
         }
+    }
+
+    // Bit i for each of the `count` preferences of a column from `first` that betters the best.
+    template <bool UPHILL>
+    static uint32_t betterRows(const int16_t *first, int count, int16_t best) {
+        static_assert(MAP_HEIGHT <= 32, "a bit for each row of a column");
+        uint32_t rows = 0;
+        if (count < 8) {
+            for (int i = 0; i < count; i++) {
+                rows |= (uint32_t)betterPreference(first[i], best, UPHILL) << i;
+            }
+            return rows;
+        }
+        const __m128i bar = _mm_set1_epi16(best);
+        const auto eightRows = [&](int from) {
+            const __m128i values = _mm_loadu_si128((const __m128i *)(first + from));
+            const __m128i better =
+                UPHILL ? _mm_cmpgt_epi16(values, bar) : _mm_cmplt_epi16(values, bar);
+            return (uint32_t)(_mm_movemask_epi8(_mm_packs_epi16(better, better)) & 0xff) << from;
+        };
+        int from = 0;
+        for (; from + 8 <= count; from += 8) {
+            rows |= eightRows(from);
+        }
+        if (from < count) {
+            rows |= eightRows(count - 8); // the last eight, overlapping rows already tested
+        }
+        return rows;
     }
 
     const position origin;
@@ -377,6 +406,49 @@ static boltTargetSides boltTargetSidesOf(const creature *monst) {
     return sides;
 }
 
+// Which creatures may stand on the side that a caster's bolts suit, told cheaply before
+// monstersAreEnemies or monstersAreTeammates is asked: every creature that the one asked accepts
+// passes. A caster of the monsters' side (neither the player nor an ally) that is neither captive
+// nor discordant nor keeps to liquid has for enemies only the player's side, the discordant and
+// those that keep to liquid; one of the monsters' side has for teammates only its leader, its
+// followers and its leader's other followers. Any other caster screens no one out.
+namespace {
+class boltSideScreen {
+public:
+    boltSideScreen(const creature *caster, const boltTargetSides &sides)
+        : caster(caster),
+          leader((caster->bookkeepingFlags & MARK_FOLLOWER) ? caster->leader : nullptr) {
+        const bool monstersSide = caster != &player && caster->state != STATE_ALLY;
+        screensEnemies = sides.enemiesOnly && monstersSide &&
+                         !(caster->bookkeepingFlags & MARK_CAPTIVE) &&
+                         !caster->status[STATUS_DISCORDANT] &&
+                         !(caster->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+        screensTeammates = sides.teammatesOnly && monstersSide;
+    }
+
+    // False only for a target that the side the caster's bolts suit cannot hold.
+    bool mayHold(const creature *target) const {
+        if (screensEnemies) {
+            return target == &player || target->state == STATE_ALLY ||
+                   target->status[STATUS_DISCORDANT] ||
+                   (target->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+        }
+        if (screensTeammates) {
+            return target == leader ||
+                   ((target->bookkeepingFlags & MARK_FOLLOWER) &&
+                    (target->leader == caster || (leader && target->leader == leader)));
+        }
+        return true;
+    }
+
+private:
+    const creature *const caster;
+    const creature *const leader; // the caster's leader, if it follows one
+    bool screensEnemies = false;
+    bool screensTeammates = false;
+};
+} // namespace
+
 // Whether any bolt but blinking suits the target, asked before its line of fire is traced: both
 // tests only look, so asking the cheap one first answers the same. A caster whose bolts are all
 // cast at enemies passes over any other target at once, and one whose bolts all benefit their
@@ -423,9 +495,11 @@ bool monstUseBolt(creature *monst) {
     if (!sides.anyone) {
         return false;
     }
-    return anyCreature([monst, &sides](creature *target) {
-        return anyBoltSuits(monst, target, sides) && generallyValidBoltTarget(monst, target) &&
-               castFirstSuitingBolt(monst, target);
+    // Most creatures fail the screen, which is asked in the walk itself.
+    const boltSideScreen screen(monst, sides);
+    return anyCreature([monst, &sides, &screen](creature *target) {
+        return screen.mayHold(target) && anyBoltSuits(monst, target, sides) &&
+               generallyValidBoltTarget(monst, target) && castFirstSuitingBolt(monst, target);
     });
 }
 

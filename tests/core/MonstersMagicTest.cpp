@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include "Dijkstra.h"
 #include "Grid.h"
 #include "IO.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "PowerTables.h"
 #include "Time.h"
 #include "support/MagicFixture.h"
 
@@ -586,6 +590,130 @@ TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreatureAndOneThatBenefit
     EXPECT_GT(teammatesSuited, 2) << "friends were suited";
 }
 
+// Whoever the caster and its bolts, its walk of the targets weighs every creature the plain rule
+// weighs: while every draw fails, it draws once for each bolt but blinking that suits a target its
+// line of fire reaches, the player's first, on random scenes of allies, followers of the caster,
+// of its leader and of others, discordant and captive creatures, and creatures that keep to
+// liquid among swimmers in deep water.
+TEST_F(MonsterMagicTest, TheWalkOfTargetsDrawsForEachSuitingBoltAtEachTargetInReach) {
+    std::mt19937 random(20261228);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Every row, the rows cast at enemies, and the rows for the target's good.
+    std::vector<int16_t> kinds[3];
+    for (int16_t row = 1; row < NUMBER_BOLT_KINDS; row++) {
+        kinds[0].push_back(row);
+        if (boltCatalog[row].flags & BOLT_AT_ENEMIES) {
+            kinds[1].push_back(row);
+        }
+        if (boltCatalog[row].flags & BOLT_BENEFITS_TARGET) {
+            kinds[2].push_back(row);
+        }
+    }
+    int drawsAtEnemiesOnly = 0;
+    int drawsForTeammatesOnly = 0;
+    int drawsOtherwise = 0;
+    for (int scene = 0; scene < 400; scene++) {
+        magicFixture level;
+        std::vector<creature *> placed;
+        std::set<std::pair<int, int>> taken = {{player.location.x, player.location.y}};
+        const int count = pick(4, 12);
+        while ((int)placed.size() < count) {
+            const int16_t x = (int16_t)pick(22, 38);
+            const int16_t y = (int16_t)pick(9, 20);
+            if (!taken.insert({x, y}).second) {
+                continue;
+            }
+            creature *monst = pick(0, 4) == 0 ? level.addAlly(x, y, PLAIN) : level.add(x, y, PLAIN);
+            if (monst->state != STATE_ALLY && !placed.empty() && pick(0, 1) == 0) {
+                monst->leader = placed[(size_t)pick(0, (int)placed.size() - 1)];
+                monst->bookkeepingFlags |= MARK_FOLLOWER;
+            }
+            if (pick(0, 6) == 0) {
+                monst->state = STATE_WANDERING;
+            }
+            if (pick(0, 5) == 0) {
+                monst->status[STATUS_DISCORDANT] = 5;
+            }
+            if (pick(0, 9) == 0) {
+                monst->bookkeepingFlags |= MARK_CAPTIVE;
+            }
+            if (pick(0, 6) == 0) {
+                monst->typeData.behaviorFlags |= BEHAVIOR_LIQUID_ONLY;
+            }
+            if (pick(0, 3) == 0) {
+                setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);
+            }
+            if (pick(0, 1) == 0) {
+                monst->health = (int16_t)std::max(1, monst->typeData.maxHealth / 2);
+            }
+            const int16_t status[] = {STATUS_HASTED, STATUS_SHIELDED, STATUS_SLOWED,
+                                      STATUS_ENTRANCED};
+            monst->status[status[pick(0, 3)]] = (int16_t)pick(0, 5);
+            placed.push_back(monst);
+        }
+        creature *caster = placed[(size_t)pick(0, count - 1)];
+        caster->typeData.behaviorFlags &= ~BEHAVIOR_ALWAYS_USES_ABILITY;
+        for (creature *monst : placed) {
+            if (monst != caster && monst->state != STATE_ALLY && pick(0, 3) == 0) {
+                monst->leader = caster;
+                monst->bookkeepingFlags |= MARK_FOLLOWER;
+            }
+        }
+        // Bolts of one kind as often as bolts of any.
+        const std::vector<int16_t> &rows = kinds[(size_t)pick(0, 2)];
+        const int bolts = pick(1, MONSTER_BOLT_SLOTS);
+        bool atEnemiesOnly = true;
+        bool forTeammatesOnly = true;
+        for (int i = 0; i < MONSTER_BOLT_SLOTS; i++) {
+            const int16_t row = i < bolts ? rows[(size_t)pick(0, (int)rows.size() - 1)] : 0;
+            caster->typeData.bolts[i] = row;
+            if (row != 0 && boltCatalog[row].effect != BOLT_EFFECT_BLINKING) {
+                atEnemiesOnly = atEnemiesOnly && (boltCatalog[row].flags & BOLT_AT_ENEMIES);
+                forTeammatesOnly =
+                    forTeammatesOnly && (boltCatalog[row].flags & BOLT_BENEFITS_TARGET);
+            }
+        }
+        // The plain rule: every target in the walk's order, each suiting bolt a draw.
+        uint32_t expected = 0;
+        const auto weigh = [&](const creature *target) {
+            if (!generallyValidBoltTarget(caster, target)) {
+                return;
+            }
+            for (int i = 0; i < MONSTER_BOLT_SLOTS && caster->typeData.bolts[i] != 0; i++) {
+                const int16_t row = (int16_t)caster->typeData.bolts[i];
+                expected += boltCatalog[row].effect != BOLT_EFFECT_BLINKING &&
+                            specificallyValidBoltTarget(caster, target, row);
+            }
+        };
+        weigh(&player);
+        for (creatureIterator it = iterateCreatures(monsters); hasNextCreature(it);) {
+            weigh(nextCreature(&it));
+        }
+        if (expected > 24) {
+            continue; // too many draws to find a seed on which they all fail
+        }
+        seedWhere([expected] {
+            for (uint32_t i = 0; i < expected; i++) {
+                if (rand_percent(30)) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        bool cast = true;
+        ASSERT_EQ(drawsOf([&] { cast = monstUseBolt(caster); }), expected) << "scene " << scene;
+        EXPECT_FALSE(cast) << "scene " << scene;
+        (atEnemiesOnly      ? drawsAtEnemiesOnly
+         : forTeammatesOnly ? drawsForTeammatesOnly
+                            : drawsOtherwise) += expected;
+    }
+    EXPECT_GT(drawsAtEnemiesOnly, 100) << "casters of bolts at enemies drew";
+    EXPECT_GT(drawsForTeammatesOnly, 30) << "casters of bolts for friends drew";
+    EXPECT_GT(drawsOtherwise, 100) << "and casters of both kinds";
+}
+
 // Negation strips what magic gives an enemy. The row is aimed at enemies only, so a friend is no
 // target for it, hasted, frightened or entranced, unless discord makes it an enemy.
 TEST_F(MonsterMagicTest, NegationIsAimedAtMagicInEnemiesAndAtAfflictedFriends) {
@@ -798,6 +926,139 @@ TEST_F(MonsterBlinkTest, AnAllyBlinksDownTheAllySafetyMapOthersDownTheirFleeMap)
     tavrin.allySafetyMapUpdatedThisTurn = true;
     fillGrid(allySafetyMap, 50);
     EXPECT_FALSE(monsterBlinkToSafety(blinker)) << "the ally map is level everywhere";
+}
+
+// On random rooms strewn with walls and creatures, opened to the map's edge now and then, a blink
+// is chosen as trying every perimeter target in turn chooses it: the same answer, and the blinker
+// lands where the blink toward the target so chosen lands, with the same draws, down the map and
+// up it.
+TEST_F(MonsterBlinkTest, TheBlinkTakenIsTheBestOfEveryPerimeterTarget) {
+    const int16_t range = (int16_t)staffBlinkDistance(5 * FIXED_ONE);
+    struct scene {
+        creature *blinker;
+        bool uphill;
+    };
+    // The scene of one seed, laid the same way each time.
+    const auto lay = [](magicFixture &level, uint32_t seed, grid preferences) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        if (pick(0, 2) == 0) {
+            for (int x = 0; x <= 41; x++) {
+                setTile(x, 0, LAYER_DUNGEON, TILE_FLOOR);
+            }
+            for (int y = 0; y <= 21; y++) {
+                setTile(0, y, LAYER_DUNGEON, TILE_FLOOR);
+            }
+        }
+        const int walls = pick(0, 30);
+        for (int x = 1; x <= 40; x++) {
+            for (int y = 1; y <= 20; y++) {
+                if (pick(0, 99) < walls && !(x == player.location.x && y == player.location.y)) {
+                    setTile(x, y, LAYER_DUNGEON, TILE_GRANITE);
+                }
+            }
+        }
+        const auto openCell = [&]() {
+            for (;;) {
+                const position cell = {(int16_t)pick(0, 40), (int16_t)pick(0, 20)};
+                if (!cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT) &&
+                    !(pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))) {
+                    return cell;
+                }
+            }
+        };
+        const position at = openCell();
+        scene s{level.add(at.x, at.y, PLAIN), pick(0, 1) == 1};
+        setBolts(s.blinker, {BOLT_ROW_BLINKING});
+        for (int others = pick(0, 12); others > 0; others--) {
+            const position cell = openCell();
+            level.add(cell.x, cell.y, PLAIN);
+        }
+        // Now and then the goal lies within a step or two of the blinker.
+        const bool near = pick(0, 2) == 0;
+        const int goalX = near ? at.x + pick(-2, 2) : pick(0, 40);
+        const int goalY = near ? at.y + pick(-2, 2) : pick(0, 20);
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                preferences[x][y] =
+                    (int16_t)(std::abs(x - goalX) + std::abs(y - goalY) + pick(0, 3));
+            }
+        }
+        return s;
+    };
+    int blinks = 0;
+    int stays = 0;
+    for (uint32_t seed = 1; seed <= 300; seed++) {
+        ownedGrid preferences;
+        // The plain choice, and where the blink it chooses lands.
+        bool found = false;
+        position landing = NO_POSITION;
+        uint32_t draws = 0;
+        {
+            magicFixture reference;
+            const scene s = lay(reference, seed, preferences);
+            const position origin = s.blinker->location;
+            const auto better = [&](position cell, int16_t best) {
+                return s.uphill ? preferences[cell.x][cell.y] > best
+                                : preferences[cell.x][cell.y] < best;
+            };
+            int16_t best = preferences[origin.x][origin.y];
+            for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+                const position step = {(int16_t)(origin.x + nbDirs[dir][0]),
+                                       (int16_t)(origin.y + nbDirs[dir][1])};
+                if (coordinatesAreInMap(step.x, step.y) && better(step, best) &&
+                    !monsterAvoids(s.blinker, step.x, step.y)) {
+                    best = preferences[step.x][step.y];
+                }
+            }
+            position target = NO_POSITION;
+            for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
+                const position offset = perimeterCoords(n);
+                const position toward = {(int16_t)(origin.x + offset.x),
+                                         (int16_t)(origin.y + offset.y)};
+                position impact = NO_POSITION;
+                getImpactLoc(&impact, origin, toward, range, true, &boltCatalog[BOLT_ROW_BLINKING]);
+                if (!coordinatesAreInMap(impact.x, impact.y) || !better(impact, best) ||
+                    monsterAvoids(s.blinker, impact.x, impact.y)) {
+                    continue;
+                }
+                target = toward;
+                best = preferences[impact.x][impact.y];
+                // A one-cell blink only counts around a blocked corner.
+                if (std::abs(impact.x - origin.x) < 2 && std::abs(impact.y - origin.y) < 2 &&
+                    !cellHasTerrainFlag(impact.x, origin.y, TERRAIN_BLOCKS_MOVEMENT)) {
+                    found = cellHasTerrainFlag(origin.x, impact.y, TERRAIN_BLOCKS_MOVEMENT);
+                } else {
+                    found = true;
+                }
+            }
+            if (found) {
+                seedRandomGenerator(seed);
+                bolt theBolt = boltCatalog[BOLT_ROW_BLINKING];
+                draws = drawsOf([&] { zap(origin, target, &theBolt, false); });
+                landing = s.blinker->location;
+            }
+        }
+        magicFixture level;
+        const scene s = lay(level, seed, preferences);
+        seedRandomGenerator(seed);
+        bool blinked = !found;
+        ASSERT_EQ(drawsOf([&] {
+                      blinked = monsterBlinkToPreferenceMap(s.blinker, preferences, s.uphill);
+                  }),
+                  draws)
+            << "seed " << seed;
+        ASSERT_EQ(blinked, found) << "seed " << seed;
+        if (found) {
+            EXPECT_EQ(s.blinker->location.x, landing.x) << "seed " << seed;
+            EXPECT_EQ(s.blinker->location.y, landing.y) << "seed " << seed;
+        }
+        (found ? blinks : stays)++;
+    }
+    EXPECT_GT(blinks, 100) << "blinks were compared";
+    EXPECT_GT(stays, 20) << "and choices to stay";
 }
 
 } // namespace
