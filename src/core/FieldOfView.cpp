@@ -347,9 +347,14 @@ void castSmallColumns(char *grid, int origin, fixedPoint maxRadius, F blocked) {
              left &= left - 1) {
             const int bit = std::countr_zero(left);
             const int cell = origin + offsets[bit];
-            if (cautiousOnWalls && blocked(cell) &&
-                !(map[origin + SMALL_CAST_OFFSETS.front[octant][bit]].cellFlags & CELL_IN_VIEW)) {
-                continue;
+            if constexpr (cautiousOnWalls) {
+                // The deciding cells' stops are the pattern's bits.
+                const bool stopsSight =
+                    bit < deciding ? ((pattern >> bit) & 1) != 0 : blocked(cell);
+                const int front = origin + SMALL_CAST_OFFSETS.front[octant][bit];
+                if (stopsSight && !(map[front].cellFlags & CELL_IN_VIEW)) {
+                    continue;
+                }
             }
             grid[cell] = 1;
         }
@@ -413,9 +418,9 @@ void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fi
 void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                 uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
     const mapCell *map = &pmap[0][0];
-    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [&](int cell) {
-            return (terrainFlagsAtLoc(cell / MAP_HEIGHT, cell % MAP_HEIGHT) & forbiddenTerrain) ||
-                   (map[cell].cellFlags & forbiddenFlags);
+    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [=](int cell) {
+            return ((terrainFlagsAtLoc(cell / MAP_HEIGHT, cell % MAP_HEIGHT) & forbiddenTerrain) |
+                    (map[cell].cellFlags & forbiddenFlags)) != 0;
         })) {
         return;
     }
@@ -429,7 +434,7 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
 void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                        const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls) {
     if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls,
-                  [&](int cell) { return (stops[cell] & stopBits) != 0; })) {
+                  [=](int cell) { return (stops[cell] & stopBits) != 0; })) {
         return;
     }
     castFrame cast = castFor(grid, xLoc, yLoc, maxRadius, 0, 0, cautiousOnWalls);
@@ -444,7 +449,7 @@ void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPo
                               const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
                               bool cautiousOnWalls) {
     const mapCell *map = &pmap[0][0];
-    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [&](int cell) {
+    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [=](int cell) {
             return (stops[cell] & stopBits) || (map[cell].cellFlags & forbiddenFlags);
         })) {
         return;

@@ -219,6 +219,18 @@ void randomWalledMap(uint64_t seed) {
     }
 }
 
+// What stops sight in each cell of the map as a byte: 1 its terrain, 2 a monster, and 4 in every
+// cell, which no cast asks about.
+void stopsOfTheMap(uint8_t *stops) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            stops[x * MAP_HEIGHT + y] =
+                (uint8_t)((cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION) ? 1 : 0) |
+                          ((pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? 2 : 0) | 4);
+        }
+    }
+}
+
 // Random walls, monsters and cells in view, origins on and off the map, radii up to beyond the
 // map, with and without caution: the mask is the one the rule casts.
 TEST_F(FieldOfViewTest, TheMaskIsTheOneTheRuleCasts) {
@@ -249,13 +261,7 @@ TEST_F(FieldOfViewTest, AMaskCastFromStopsIsTheMaskCastFromTheMap) {
     static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 300; seed++) {
         randomWalledMap(seed);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                stops[x * MAP_HEIGHT + y] =
-                    (uint8_t)((cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION) ? 1 : 0) |
-                              ((pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? 2 : 0) | 4);
-            }
-        }
+        stopsOfTheMap(stops);
         const int16_t x = (int16_t)rand_range(-2, MAP_WIDTH + 1);
         const int16_t y = (int16_t)rand_range(-2, MAP_HEIGHT + 1);
         const fixedPoint radius = rand_range(0, 120 * 100) * FIXED_ONE / 100;
@@ -285,13 +291,7 @@ TEST_F(FieldOfViewTest, ASmallCastIsTheOneTheRuleCasts) {
     static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 200; seed++) {
         randomWalledMap(seed);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                stops[x * MAP_HEIGHT + y] =
-                    (uint8_t)((cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION) ? 1 : 0) |
-                              ((pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? 2 : 0));
-            }
-        }
+        stopsOfTheMap(stops);
         for (int cast = 0; cast < 40; cast++) {
             const int16_t x = (int16_t)rand_range(0, MAP_WIDTH - 1);
             const int16_t y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
