@@ -4,6 +4,7 @@
 #include "FieldOfView.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Cells.h"
@@ -243,6 +244,167 @@ void castOctant(castFrame &cast, int octant, int32_t column, int32_t startSlope,
     }
 }
 
+// A cast of a radius of at most six cells whose square lies on the map is put together octant by
+// octant from kept answers. Within such a square no column is cut short by the map's edge, so an
+// octant's cast, seen in its own frame, depends only on the radius and on which of its cells
+// stop sight; and only the cells of the columns before the last it marks decide anything, since
+// the cells of the last decide only how the column past the radius is cast. Without caution the
+// octant marks every cell it visits; with caution a cell that stops sight is marked only while
+// the cell in front of it is in view, and caution changes nothing else. So the cells an octant
+// visits are kept by radius and pattern of the deciding cells' stops, cast in the frame of
+// octant 1 on a map of those stops alone; they never go stale, and a pattern that comes to the
+// place of another is cast again when met.
+constexpr int SMALL_CAST_COLUMNS = 5;
+
+// The frame cells of columns 1 to c: column i holds rows 0 down to -i.
+constexpr int frameCellsThrough(int c) {
+    return c * (c + 3) / 2;
+}
+constexpr int SMALL_CAST_CELLS = frameCellsThrough(SMALL_CAST_COLUMNS);
+static_assert(SMALL_CAST_CELLS < 32, "the cells an octant visits are bits of a word");
+
+// Each frame cell of each octant as an offset from the origin's cell, and the offset of the cell
+// in front of it, one column nearer the origin and one row nearer the axis.
+struct smallCastOffsets {
+    int cell[9][SMALL_CAST_CELLS];
+    int front[9][SMALL_CAST_CELLS];
+};
+constexpr smallCastOffsets SMALL_CAST_OFFSETS = [] {
+    smallCastOffsets offsets = {};
+    for (int octant = 1; octant <= 8; octant++) {
+        const octantFrame f = OCTANT_FRAMES[octant];
+        int n = 0;
+        for (int i = 1; i <= SMALL_CAST_COLUMNS; i++) {
+            for (int j = 0; j >= -i; j--, n++) {
+                const int frontJ = j < 0 ? j + 1 : 0;
+                offsets.cell[octant][n] = (f.xi * i + f.xj * j) * MAP_HEIGHT + f.yi * i + f.yj * j;
+                offsets.front[octant][n] =
+                    (f.xi * (i - 1) + f.xj * frontJ) * MAP_HEIGHT + f.yi * (i - 1) + f.yj * frontJ;
+            }
+        }
+    }
+    return offsets;
+}();
+
+// The cells that octant 1 visits for the radius, with the deciding cells that stop sight given by
+// the pattern's bits.
+[[gnu::noinline]] uint32_t castSmallOctant(fixedPoint radius, int columns, uint32_t pattern) {
+    static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
+    static charGrid grid;
+    constexpr int origin = SMALL_CAST_COLUMNS * MAP_HEIGHT + SMALL_CAST_COLUMNS;
+    const int *offsets = SMALL_CAST_OFFSETS.cell[1];
+    for (int bit = 0; bit < frameCellsThrough(columns - 1); bit++) {
+        stops[origin + offsets[bit]] = (uint8_t)((pattern >> bit) & 1);
+    }
+    castFrame cast = castFor(grid, SMALL_CAST_COLUMNS, SMALL_CAST_COLUMNS, radius, 0, 0, false);
+    cast.stops = stops;
+    cast.stopBits = 1;
+    castColumn<1, stopsRead::bytes>(cast, 1, -LOS_SLOPE_GRANULARITY, 0);
+    uint32_t visited = 0;
+    for (int bit = 0; bit < frameCellsThrough(columns); bit++) {
+        char &cell = (&grid[0][0])[origin + offsets[bit]];
+        visited |= cell ? (uint32_t)1 << bit : 0;
+        cell = 0;
+        stops[origin + offsets[bit]] = 0;
+    }
+    return visited;
+}
+
+// The cells an octant visits at a radius from a pattern of stops, kept by both.
+struct smallCastAnswer {
+    int32_t radius = 0; // 0 while the place holds no answer
+    uint32_t pattern = 0;
+    uint32_t visited = 0;
+};
+constexpr int SMALL_CAST_PLACES = 1 << 13;
+
+// The cells an octant visits at the radius from the pattern, cast when they are not kept.
+inline uint32_t smallCastVisited(fixedPoint radius, int columns, uint32_t pattern) {
+    static smallCastAnswer answers[SMALL_CAST_PLACES];
+    const uint32_t hash = (uint32_t)radius * 2654435761u ^ (pattern + 1) * 2246822519u;
+    smallCastAnswer &answer = answers[hash >> (32 - 13)];
+    if (answer.radius != (int32_t)radius || answer.pattern != pattern) {
+        answer = {(int32_t)radius, pattern, castSmallOctant(radius, columns, pattern)};
+    }
+    return answer.visited;
+}
+
+// Marks the cast of a radius of more than columns cells and at most one more from the kept
+// answers, with blocked(cell) telling whether cell x * MAP_HEIGHT + y stops sight.
+template <int columns, bool cautiousOnWalls, typename F>
+void castSmallColumns(char *grid, int origin, fixedPoint maxRadius, F blocked) {
+    constexpr int deciding = frameCellsThrough(columns - 1);
+    const mapCell *map = &pmap[0][0];
+#pragma GCC unroll 8
+    for (int octant = 1; octant <= 8; octant++) {
+        const int *offsets = SMALL_CAST_OFFSETS.cell[octant];
+        uint32_t pattern = 0;
+#pragma GCC unroll 16
+        for (int bit = 0; bit < deciding; bit++) {
+            pattern |= blocked(origin + offsets[bit]) ? (uint32_t)1 << bit : 0;
+        }
+        for (uint32_t left = smallCastVisited(maxRadius, columns, pattern); left != 0;
+             left &= left - 1) {
+            const int bit = std::countr_zero(left);
+            const int cell = origin + offsets[bit];
+            if constexpr (cautiousOnWalls) {
+                // The deciding cells' stops are the pattern's bits.
+                const bool stopsSight =
+                    bit < deciding ? ((pattern >> bit) & 1) != 0 : blocked(cell);
+                const int front = origin + SMALL_CAST_OFFSETS.front[octant][bit];
+                if (stopsSight && !(map[front].cellFlags & CELL_IN_VIEW)) {
+                    continue;
+                }
+            }
+            grid[cell] = 1;
+        }
+    }
+}
+
+template <bool cautiousOnWalls, typename F>
+void castSmallColumns(int columns, char *grid, int origin, fixedPoint maxRadius, F blocked) {
+    switch (columns) {
+    case 1:
+        castSmallColumns<1, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        break;
+    case 2:
+        castSmallColumns<2, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        break;
+    case 3:
+        castSmallColumns<3, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        break;
+    case 4:
+        castSmallColumns<4, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        break;
+    default:
+        castSmallColumns<SMALL_CAST_COLUMNS, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        break;
+    }
+}
+
+// Marks the cast from the kept answers, with blocked(cell) telling whether cell
+// x * MAP_HEIGHT + y stops sight; false, marking nothing, when the radius or the square does not
+// allow it.
+template <typename F>
+bool castSmall(charGrid grid, int xLoc, int yLoc, fixedPoint maxRadius, bool cautiousOnWalls,
+               F blocked) {
+    if (maxRadius <= FIXED_ONE || maxRadius > (SMALL_CAST_COLUMNS + 1) * FIXED_ONE) {
+        return false;
+    }
+    const int columns = (int)((maxRadius - 1) / FIXED_ONE);
+    if (xLoc < columns || xLoc + columns >= MAP_WIDTH || yLoc < columns ||
+        yLoc + columns >= MAP_HEIGHT) {
+        return false;
+    }
+    const int origin = xLoc * MAP_HEIGHT + yLoc;
+    if (cautiousOnWalls) {
+        castSmallColumns<true>(columns, &grid[0][0], origin, maxRadius, blocked);
+    } else {
+        castSmallColumns<false>(columns, &grid[0][0], origin, maxRadius, blocked);
+    }
+    return true;
+}
+
 } // namespace
 
 void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixedPoint maxRadius,
@@ -255,6 +417,13 @@ void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fi
 
 void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                 uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
+    const mapCell *map = &pmap[0][0];
+    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [=](int cell) {
+            return ((terrainFlagsAtLoc(cell / MAP_HEIGHT, cell % MAP_HEIGHT) & forbiddenTerrain) |
+                    (map[cell].cellFlags & forbiddenFlags)) != 0;
+        })) {
+        return;
+    }
     castFrame cast =
         castFor(grid, xLoc, yLoc, maxRadius, forbiddenTerrain, forbiddenFlags, cautiousOnWalls);
     for (int octant = 1; octant <= 8; octant++) {
@@ -264,6 +433,10 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
 
 void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                        const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls) {
+    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls,
+                  [=](int cell) { return (stops[cell] & stopBits) != 0; })) {
+        return;
+    }
     castFrame cast = castFor(grid, xLoc, yLoc, maxRadius, 0, 0, cautiousOnWalls);
     cast.stops = stops;
     cast.stopBits = stopBits;
@@ -275,6 +448,12 @@ void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint max
 void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                               const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
                               bool cautiousOnWalls) {
+    const mapCell *map = &pmap[0][0];
+    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [=](int cell) {
+            return (stops[cell] & stopBits) || (map[cell].cellFlags & forbiddenFlags);
+        })) {
+        return;
+    }
     castFrame cast = castFor(grid, xLoc, yLoc, maxRadius, 0, forbiddenFlags, cautiousOnWalls);
     cast.stops = stops;
     cast.stopBits = stopBits;

@@ -232,6 +232,13 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
     }
 }
 
+// Whether none of the eight rows from the cell is marked.
+static bool rowsUnmarked(const char *rows) {
+    uint64_t word;
+    memcpy(&word, rows, sizeof(word));
+    return word == 0;
+}
+
 // A light this wide or narrower notes its whole square; a wider one notes the rows of each column
 // it lit.
 constexpr int NARROW_LIGHT = 16;
@@ -258,6 +265,12 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
         int first = MAP_HEIGHT;
         int last = -1;
         for (int j = light.minY; j < light.maxY; j++) {
+            // Most of the square lies outside the field of view: its rows are passed over eight
+            // at a time where none is marked.
+            if (j + 8 <= light.maxY && rowsUnmarked(&mask[i][j])) {
+                j += 7;
+                continue;
+            }
             if (mask[i][j]) {
                 const fixedPoint distance =
                     cellDistance(distances, (i - x) * (i - x) + (j - y) * (j - y));
@@ -278,6 +291,19 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
     return reachedView;
 }
 
+// addLightToMask with its saturation and its products chosen when painted.
+template <bool narrow>
+static bool addLightToMaskAs(const charGrid mask, const drawnLight &light, int16_t fadePercent,
+                             int16_t x, int16_t y, bool saturate, bool unsignedProducts) {
+    if (saturate) {
+        return unsignedProducts
+                   ? addLightToMask<true, narrow, true>(mask, light, fadePercent, x, y)
+                   : addLightToMask<true, narrow, false>(mask, light, fadePercent, x, y);
+    }
+    return unsignedProducts ? addLightToMask<false, narrow, true>(mask, light, fadePercent, x, y)
+                            : addLightToMask<false, narrow, false>(mask, light, fadePercent, x, y);
+}
+
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight) {
     static charGrid mask;
@@ -292,18 +318,10 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
     const int16_t fade = theLight->fadePercent;
     const bool unsignedProducts = fade >= 0 && light.components[0] >= 0 &&
                                   light.components[1] >= 0 && light.components[2] >= 0;
-    bool reachedView;
-    if (light.maxX - light.minX <= NARROW_LIGHT) {
-        reachedView = saturate ? addLightToMask<true, true, false>(mask, light, fade, x, y)
-                      : unsignedProducts
-                          ? addLightToMask<false, true, true>(mask, light, fade, x, y)
-                          : addLightToMask<false, true, false>(mask, light, fade, x, y);
-    } else {
-        reachedView = saturate ? addLightToMask<true, false, false>(mask, light, fade, x, y)
-                      : unsignedProducts
-                          ? addLightToMask<false, false, true>(mask, light, fade, x, y)
-                          : addLightToMask<false, false, false>(mask, light, fade, x, y);
-    }
+    const bool reachedView =
+        light.maxX - light.minX <= NARROW_LIGHT
+            ? addLightToMaskAs<true>(mask, light, fade, x, y, saturate, unsignedProducts)
+            : addLightToMaskAs<false>(mask, light, fade, x, y, saturate, unsignedProducts);
     lightOwnCell(light, x, y);
     return reachedView;
 }

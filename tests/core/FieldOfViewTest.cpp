@@ -219,6 +219,18 @@ void randomWalledMap(uint64_t seed) {
     }
 }
 
+// What stops sight in each cell of the map as a byte: 1 its terrain, 2 a monster, and 4 in every
+// cell, which no cast asks about.
+void stopsOfTheMap(uint8_t *stops) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            stops[x * MAP_HEIGHT + y] =
+                (uint8_t)((cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION) ? 1 : 0) |
+                          ((pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? 2 : 0) | 4);
+        }
+    }
+}
+
 // Random walls, monsters and cells in view, origins on and off the map, radii up to beyond the
 // map, with and without caution: the mask is the one the rule casts.
 TEST_F(FieldOfViewTest, TheMaskIsTheOneTheRuleCasts) {
@@ -249,13 +261,7 @@ TEST_F(FieldOfViewTest, AMaskCastFromStopsIsTheMaskCastFromTheMap) {
     static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
     for (uint64_t seed = 1; seed <= 300; seed++) {
         randomWalledMap(seed);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                stops[x * MAP_HEIGHT + y] =
-                    (uint8_t)((cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_VISION) ? 1 : 0) |
-                              ((pmap[x][y].cellFlags & CELL_HAS_MONSTER) ? 2 : 0) | 4);
-            }
-        }
+        stopsOfTheMap(stops);
         const int16_t x = (int16_t)rand_range(-2, MAP_WIDTH + 1);
         const int16_t y = (int16_t)rand_range(-2, MAP_HEIGHT + 1);
         const fixedPoint radius = rand_range(0, 120 * 100) * FIXED_ONE / 100;
@@ -274,6 +280,47 @@ TEST_F(FieldOfViewTest, AMaskCastFromStopsIsTheMaskCastFromTheMap) {
                                  creaturesStop ? (uint32_t)CELL_HAS_MONSTER : 0, cautious);
         ASSERT_EQ(memcmp(mask, fromMap, sizeof(mask)), 0)
             << "seed " << seed << " from " << x << "," << y << " radius " << radius;
+    }
+}
+
+// Radii of up to six and a half cells, whole and fractional, from every part of the map, edges
+// included, with and without caution, from the map and from stops: the mask is the one the rule
+// casts, whatever casts of other radii and patterns came before.
+TEST_F(FieldOfViewTest, ASmallCastIsTheOneTheRuleCasts) {
+    charGrid plain;
+    static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
+    for (uint64_t seed = 1; seed <= 200; seed++) {
+        randomWalledMap(seed);
+        stopsOfTheMap(stops);
+        for (int cast = 0; cast < 40; cast++) {
+            const int16_t x = (int16_t)rand_range(0, MAP_WIDTH - 1);
+            const int16_t y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+            const fixedPoint radius = rand_range(0, 1) ? rand_range(1, 6) * FIXED_ONE
+                                                       : rand_range(100, 650) * FIXED_ONE / 100;
+            const bool creaturesStop = rand_range(0, 1);
+            const uint32_t flags = creaturesStop ? (uint32_t)CELL_HAS_MONSTER : 0;
+            const bool cautious = rand_range(0, 1);
+            memset(plain, 0, sizeof(plain));
+            for (int16_t octant = 1; octant <= 8; octant++) {
+                plainColumn(plain, x, y, octant, radius, 1, -LOS_SLOPE_GRANULARITY, 0,
+                            TERRAIN_BLOCKS_VISION, flags, cautious);
+            }
+            const auto same = [&](const char *routine) {
+                return ::testing::Message()
+                       << routine << " seed " << seed << " from " << x << "," << y << " radius "
+                       << radius << " cautious " << cautious << " creatures " << creaturesStop;
+            };
+            clear();
+            getFOVMask(mask, x, y, radius, TERRAIN_BLOCKS_VISION, flags, cautious);
+            ASSERT_EQ(memcmp(mask, plain, sizeof(mask)), 0) << same("map");
+            clear();
+            getFOVMaskOfStops(mask, x, y, radius, stops, (uint8_t)(creaturesStop ? 3 : 1),
+                              cautious);
+            ASSERT_EQ(memcmp(mask, plain, sizeof(mask)), 0) << same("stops");
+            clear();
+            getFOVMaskOfTerrainStops(mask, x, y, radius, stops, 1, flags, cautious);
+            ASSERT_EQ(memcmp(mask, plain, sizeof(mask)), 0) << same("terrain stops");
+        }
     }
 }
 
