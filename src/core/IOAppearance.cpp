@@ -771,14 +771,19 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
 // randomizing its picture's colours, gas averaged in.
 [[gnu::noinline]] static void makeHallucinatedTerrainDraws(int index, const mapCell &cell,
                                                            const terrainPicture &terrain) {
-    color fore = colorOrWhite(terrain.fore);
-    color back = colorOrWhite(terrain.back);
-    if (const color *gasColor = gasColorOver(cell)) {
-        const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
-        applyColorAverage(&fore, gasColor, gasWeight);
-        applyColorAverage(&back, gasColor, gasWeight);
+    const color &fore = colorOrWhite(terrain.fore);
+    const color &back = colorOrWhite(terrain.back);
+    const color *gasColor = cell.terrainLayers[LAYER_GAS] ? gasColorOver(cell) : nullptr;
+    if (!gasColor) {
+        makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
+        return;
     }
-    makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
+    const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
+    color foreInGas = fore;
+    color backInGas = back;
+    applyColorAverage(&foreInGas, gasColor, gasWeight);
+    applyColorAverage(&backInGas, gasColor, gasWeight);
+    makeHallucinatedLightDraws(index, cell.cellFlags, foreInGas, backInGas);
 }
 
 // What a redraw keeps of such a cell, and the display draws it makes, given its kept look.
@@ -790,7 +795,8 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
     }
 }
 
-// keepPerceivedTerrainOf the cell of the given index with its look worked out again.
+// keepPerceivedTerrainOf the cell of the given index with its look worked out again where it no
+// longer matches.
 [[gnu::noinline]] static void keepPerceivedTerrainWorkedOut(int index, mapCell &cell) {
     keepPerceivedTerrainOf(index, cell, terrainLookOf(index, cell));
 }
@@ -802,18 +808,35 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
     cellAppearance(x, y, false, &glyph, &fore, &back);
 }
 
+// Whether a monster on a perceived cell without gas leaves the cell's appearance to its terrain
+// alone: hidden from the player outside the all-seeing view, no sense reveals it and it carries no
+// item whose magic is detected, so it is neither shown nor marked.
+static bool monsterShowsNothing(const creature *monst) {
+    return !tavrin.omniscientView && monsterIsHidden(monst, &player) && !monsterRevealed(monst) &&
+           !(monst->carriedItem && (monst->carriedItem->flags & ITEM_MAGIC_DETECTED));
+}
+
 // What cellAppearance keeps of a perceived cell that holds a monster and nothing else (no item,
-// player or travel path) when the picture is not plotted, and the display draws it makes, for a
-// monster neither dormant, invisible nor submerged on a cell without gas: such a monster is shown
-// and never hidden, so the cell keeps only whether its colours dance (the monster's colour over
-// its terrain's back colour), and hallucination draws the kinds it is seen as and then randomizes
-// the colours. Any other such cell goes through cellAppearance.
+// player or travel path) when the picture is not plotted, and the display draws it makes, on a
+// cell without gas. A monster neither dormant, invisible nor submerged is shown and never hidden,
+// so the cell keeps only whether its colours dance (the monster's colour over its terrain's back
+// colour), and hallucination draws the kinds it is seen as and then randomizes the colours; one
+// that monsterShowsNothing leaves the cell to its terrain. Any other such cell goes through
+// cellAppearance.
 [[gnu::noinline]] static void keepCellOfShownMonster(int16_t x, int16_t y) {
     const int index = x * MAP_HEIGHT + y;
     mapCell &cell = (&pmap[0][0])[index];
     const creature *monst = monsterAtOccupiedLoc(x, y);
-    if (!monst || monst == &player || cell.terrainLayers[LAYER_GAS] || monsterMayBeHidden(monst)) {
+    if (!monst || monst == &player || cell.terrainLayers[LAYER_GAS]) {
         keepUnplottedCell(x, y);
+        return;
+    }
+    if (monsterMayBeHidden(monst)) {
+        if (monsterShowsNothing(monst)) {
+            keepPerceivedTerrainWorkedOut(index, cell);
+        } else {
+            keepUnplottedCell(x, y);
+        }
         return;
     }
     const uint32_t kindFlags = monst->typeData.behaviorFlags;

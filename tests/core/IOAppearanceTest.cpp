@@ -2,11 +2,13 @@
 // perception, gas, the travel path and the stealth display.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
 
 #include "IO.h"
+#include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Time.h"
@@ -669,11 +671,12 @@ TEST_F(AppearanceTest, HallucinatingWhileFastForwardingKeepsTheSameOnRandomMaps)
 }
 
 // Monsters of every kind, allies, the invisible, the submerged, the bonded and the entranced among
-// them, on random maps: hallucinating or not, with true sight or without, with colour effects off
-// and in the all-seeing view, every redrawn cell keeps the same and the display stream moves as
-// far fast-forwarding as plotted.
+// them, some carrying an item whose magic is sensed or not, on random maps: hallucinating or not,
+// with true sight or without, with colour effects off and in the all-seeing view, every redrawn
+// cell keeps the same and the display stream moves as far fast-forwarding as plotted.
 TEST_F(AppearanceTest, RedrawingMonstersWhileFastForwardingKeepsTheSameOnRandomMaps) {
     creatures.placePlayer(10, 10);
+    std::vector<std::unique_ptr<item, void (*)(item *)>> carried;
     std::mt19937 random(5);
     const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
     for (int placed = 0; placed < 300; placed++) {
@@ -702,6 +705,15 @@ TEST_F(AppearanceTest, RedrawingMonstersWhileFastForwardingKeepsTheSameOnRandomM
             break;
         default:
             break;
+        }
+        if (const int carrier = placed / 5; placed % 5 == 0) {
+            carried.emplace_back(
+                itemFixture::make(carrier % 2 ? POTION : SCROLL, (int16_t)(carrier % 3)),
+                deleteItem);
+            if (carrier % 4 < 2) {
+                carried.back()->flags |= ITEM_MAGIC_DETECTED;
+            }
+            monst->carriedItem = carried.back().get();
         }
     }
     int plainMonsterCells = 0;
