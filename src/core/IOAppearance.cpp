@@ -1,5 +1,7 @@
 // How one map cell looks: terrain layers, occupants, items, memory, and the tints of light,
 // perception, gas, the travel path and the stealth display; and redrawing map cells from it.
+#include <initializer_list>
+
 #include "Cells.h"
 #include "IO.h"
 #include "IO_local.h"
@@ -13,12 +15,25 @@
 static constexpr displayGlyph hallucinatedItemGlyphs[10] = {130, 202, 148, 229, 174,
                                                             135, 173, 204, 203, 210};
 
+// A set of glyphs below 256, a bit each.
+struct glyphSet {
+    uint64_t words[4] = {};
+    constexpr glyphSet(std::initializer_list<displayGlyph> glyphs) {
+        for (const displayGlyph glyph : glyphs) {
+            words[glyph / 64] |= 1ull << (glyph % 64);
+        }
+    }
+    constexpr bool holds(displayGlyph glyph) const {
+        return glyph < 256 && ((words[glyph / 64] >> (glyph % 64)) & 1);
+    }
+};
+
 // Glyphs of the wall faces: a wall above one of these is seen from above.
 static constexpr displayGlyph WALL_GLYPH = 132;
 static constexpr displayGlyph GRANITE_GLYPH = 230;
 static constexpr displayGlyph WALL_TOP_GLYPH = 211;
-static constexpr displayGlyph wallBelowGlyphs[] = {132, 134, 136, 149, 205, 209, 211,
-                                                   223, 224, 230, 232, 233, 234, 236};
+static constexpr glyphSet wallBelowGlyphs = {132, 134, 136, 149, 205, 209, 211,
+                                             223, 224, 230, 232, 233, 234, 236};
 
 // The marks of sensed magic items.
 static constexpr displayGlyph AMULET_GLYPH = 201;
@@ -82,12 +97,7 @@ static const color &colorOrWhite(const color *c) {
 }
 
 static bool isWallBelowGlyph(displayGlyph glyph) {
-    for (const displayGlyph g : wallBelowGlyphs) {
-        if (g == glyph) {
-            return true;
-        }
-    }
-    return false;
+    return wallBelowGlyphs.holds(glyph);
 }
 
 // The tile a layer shows: in omniscient view a secret counts as what it would be discovered to
@@ -255,8 +265,9 @@ static bool showsPlainTerrain(const mapCell &cell) {
 // One colour of a picture lit by the cell's light multiplier and baked with its random values,
 // in one step: each component multiplied as applyColorMultiplier does, then each channel's part
 // and the shared part scaled by the values as bakeTerrainColors does, with the same truncations.
-static color litAndBaked(const color &c, const int16_t multiplier[4], int16_t redValue,
-                         int16_t greenValue, int16_t blueValue, int16_t sharedValue) {
+[[gnu::always_inline]] static inline color litAndBaked(const color &c, const int16_t multiplier[4],
+                                                       int16_t redValue, int16_t greenValue,
+                                                       int16_t blueValue, int16_t sharedValue) {
     const auto lit = [](int16_t component, int16_t factor) {
         return (int16_t)(component * factor / 100);
     };
