@@ -767,8 +767,8 @@ static keptLitRandomization keptLightDraws[MAP_WIDTH * MAP_HEIGHT];
 // seenInLight in cellAppearance makes them: where the cell is seen in its light with colour
 // effects on, those of the fore and back colours lit by the cell's light; elsewhere none. The cell
 // is the one of the given index (x * MAP_HEIGHT + y).
-static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore,
-                                       const color &back) {
+[[gnu::always_inline]] static inline void
+makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore, const color &back) {
     if (tavrin.colorEffectsDisabled || !(flags & CELL_VISIBLE) ||
         ((flags & CELL_MAGIC_MAPPED) && !(flags & CELL_DISCOVERED))) {
         return;
