@@ -245,18 +245,18 @@ static void multiplyBoth(color *fore, color *back, bool foreToo, const color *mu
     applyColorMultiplier(back, multiplier);
 }
 
-// Whether a cell's appearance is that of seen terrain alone, worked out by plainTerrainAppearance:
-// the cell is visible and not a magic-mapped cell yet undiscovered, holds no creature, dormant or
-// not, no item and not the player, lies off the travel path and under no coloured gas, and no
-// state of the player or the view changes the picture (hallucination, colour effects off, being
-// under water, the all-seeing view, the stealth range).
-static bool showsPlainTerrain(const mapCell &cell) {
-    static constexpr uint32_t OCCUPIED_OR_PATH =
-        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
+// The flags of a cell's occupants and of the travel path, which the shortcuts below look at.
+static constexpr uint32_t OCCUPIED_OR_PATH =
+    CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
+
+// Whether a cell is seen so plainly that its picture is finished by plainlyLitPicture: the cell is
+// visible and not a magic-mapped cell yet undiscovered, lies under no coloured gas, and no state of
+// the player or the view changes the picture (hallucination, colour effects off, being under
+// water, the all-seeing view, the stealth range).
+static bool seenPlainly(const mapCell &cell) {
     const uint32_t flags = cell.cellFlags;
     const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
-    return (flags & CELL_VISIBLE) && !(flags & OCCUPIED_OR_PATH) &&
-           ((flags & CELL_DISCOVERED) || !(flags & CELL_MAGIC_MAPPED)) &&
+    return (flags & CELL_VISIBLE) && ((flags & CELL_DISCOVERED) || !(flags & CELL_MAGIC_MAPPED)) &&
            !(gasTile && tileCatalog[gasTile].backColor) &&
            player.status[STATUS_HALLUCINATING] <= 0 && !tavrin.colorEffectsDisabled &&
            !tavrin.playerSubmerged && !tavrin.omniscientView && !tavrin.displayStealthRange;
@@ -290,19 +290,15 @@ static bool showsPlainTerrain(const mapCell &cell) {
     return baked;
 }
 
-// The appearance of a cell that showsPlainTerrain, the same as the general rule gives step by
-// step: its kept terrain picture lit by its light (colorMultiplierFromDungeonLight), seen from
-// above where it is a wall over a wall, baked with the cell's random values, its fore colour kept
-// apart from its back where the tile asks for it; it shows no item, and keeps whether its colours
-// dance. Nothing here draws: seen terrain has no random part left once baked.
-static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayGlyph *returnGlyph,
-                                   color *returnForeColor, color *returnBackColor) {
-    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
-    displayGlyph glyph = terrain.glyph;
-    cell.memoryItemCategory = 0;
-    cell.memoryItemKind = 0;
-    cell.memoryItemQuantity = 0;
-    cell.memoryItemDepth = 0;
+// The picture of a cell that seenPlainly finished as the general rule finishes it, step by step:
+// lit by the cell's light (colorMultiplierFromDungeonLight), seen from above where it is a wall
+// over a wall, baked with the cell's random values, its fore colour kept apart from its back where
+// the picture asks for it; the cell keeps whether its colours dance. Nothing here draws: the
+// colours have no random part left once baked.
+[[gnu::always_inline]] static inline void
+plainlyLitPicture(int16_t x, int16_t y, mapCell &cell, displayGlyph glyph, const color &foreBase,
+                  const color &backBase, bool needsContrast, displayGlyph *returnGlyph,
+                  color *returnForeColor, color *returnBackColor) {
     if ((glyph == WALL_GLYPH || glyph == GRANITE_GLYPH) && y + 1 < MAP_HEIGHT &&
         isWallBelowGlyph(displayBuffer[x + MAP_OFFSET_X][y + 1 + MAP_OFFSET_Y].glyph)) {
         glyph = WALL_TOP_GLYPH;
@@ -313,19 +309,67 @@ static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayG
                                    softenLightValue(light[2]),
                                    softenLightValue(sum < 0 ? 0 : sum / 3)};
     const int16_t *v = terrainRandomValues[x][y];
-    color fore = litAndBaked(colorOrWhite(terrain.fore), multiplier, v[0], v[1], v[2], v[6]);
-    const color back = litAndBaked(colorOrWhite(terrain.back), multiplier, v[3], v[4], v[5], v[7]);
+    color fore = litAndBaked(foreBase, multiplier, v[0], v[1], v[2], v[6]);
+    const color back = litAndBaked(backBase, multiplier, v[3], v[4], v[5], v[7]);
     if (fore.dances || back.dances) {
         cell.cellFlags |= CELL_COLORS_DANCE;
     } else {
         cell.cellFlags &= ~CELL_COLORS_DANCE;
     }
-    if (terrain.needsContrast) {
+    if (needsContrast) {
         separateColors(&fore, &back);
     }
     *returnGlyph = glyph;
     *returnForeColor = fore;
     *returnBackColor = back;
+}
+
+// The appearance of a cell that seenPlainly and holds nothing but terrain (no creature, dormant or
+// not, no item, not the player, off the travel path): its kept terrain picture plainly lit; it
+// shows no item.
+static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayGlyph *returnGlyph,
+                                   color *returnForeColor, color *returnBackColor) {
+    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
+    cell.memoryItemCategory = 0;
+    cell.memoryItemKind = 0;
+    cell.memoryItemQuantity = 0;
+    cell.memoryItemDepth = 0;
+    plainlyLitPicture(x, y, cell, terrain.glyph, colorOrWhite(terrain.fore),
+                      colorOrWhite(terrain.back), terrain.needsContrast, returnGlyph,
+                      returnForeColor, returnBackColor);
+}
+
+// The colour a monster in plain sight is shown in: its own, or an ally's averaged with pink (white
+// with colour effects off).
+[[gnu::always_inline]] static inline color plainMonsterColor(const creature &monst) {
+    color fore = colorOrWhite(monst.typeData.glyphColor);
+    if (monst.state == STATE_ALLY && !(monst.typeData.behaviorFlags & BEHAVIOR_INANIMATE)) {
+        if (tavrin.colorEffectsDisabled) {
+            fore = white;
+        } else {
+            applyColorAverage(&fore, &pink, 50);
+        }
+    }
+    return fore;
+}
+
+// The monster of a cell that holds one, when it is neither dormant, invisible nor submerged: such a
+// monster is shown wherever its cell is perceived, never hidden nor outlined; none otherwise.
+static const creature *plainlyShownMonster(int16_t x, int16_t y) {
+    const creature *monst = monsterAtOccupiedLoc(x, y);
+    return monst && monst != &player && !monsterMayBeHidden(monst) ? monst : nullptr;
+}
+
+// The appearance of a cell that seenPlainly and holds a plainlyShownMonster and nothing else (no
+// item, player or travel path): the monster's glyph in plainMonsterColor over its terrain's back
+// colour, plainly lit and kept apart; it leaves the remembered item as it is.
+static void plainMonsterAppearance(int16_t x, int16_t y, mapCell &cell, const creature &monst,
+                                   displayGlyph *returnGlyph, color *returnForeColor,
+                                   color *returnBackColor) {
+    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
+    plainlyLitPicture(x, y, cell, monst.typeData.glyph, plainMonsterColor(monst),
+                      colorOrWhite(terrain.back), true, returnGlyph, returnForeColor,
+                      returnBackColor);
 }
 
 // How far hallucination moves each channel of a colour seen in its light, in percent.
@@ -722,13 +766,24 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
     *returnBackColor = back;
 }
 
-// The appearance of a cell: seen terrain alone, the most of a redraw, through its shortcut, any
-// other by the general rule.
+// The appearance of a cell: seen terrain alone, the most of a redraw, and seen terrain with a
+// monster in plain sight through their shortcuts, any other by the general rule.
 static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGlyph *returnGlyph,
                            color *returnForeColor, color *returnBackColor) {
-    if (colouredPicture && coordinatesAreInMap(x, y) && showsPlainTerrain(pmap[x][y])) {
-        plainTerrainAppearance(x, y, pmap[x][y], returnGlyph, returnForeColor, returnBackColor);
-        return;
+    if (colouredPicture && coordinatesAreInMap(x, y) && seenPlainly(pmap[x][y])) {
+        mapCell &cell = pmap[x][y];
+        const uint32_t occupants = cell.cellFlags & OCCUPIED_OR_PATH;
+        if (!occupants) {
+            plainTerrainAppearance(x, y, cell, returnGlyph, returnForeColor, returnBackColor);
+            return;
+        }
+        if (occupants == CELL_HAS_MONSTER) {
+            if (const creature *monst = plainlyShownMonster(x, y)) {
+                plainMonsterAppearance(x, y, cell, *monst, returnGlyph, returnForeColor,
+                                       returnBackColor);
+                return;
+            }
+        }
     }
     cellAppearanceInFull(x, y, colouredPicture, returnGlyph, returnForeColor, returnBackColor);
 }
@@ -862,14 +917,7 @@ static bool monsterShowsNothing(const creature *monst) {
         randomHallucinationMonsterKind();
         fore = colorOrWhite(monsterCatalog[randomHallucinationMonsterKind()].glyphColor);
     } else {
-        fore = colorOrWhite(monst->typeData.glyphColor);
-        if (monst->state == STATE_ALLY && !(kindFlags & BEHAVIOR_INANIMATE)) {
-            if (tavrin.colorEffectsDisabled) {
-                fore = white;
-            } else {
-                applyColorAverage(&fore, &pink, 50);
-            }
-        }
+        fore = plainMonsterColor(*monst);
     }
     if (fore.dances || back.dances) {
         cell.cellFlags |= CELL_COLORS_DANCE;
@@ -885,8 +933,6 @@ static bool monsterShowsNothing(const creature *monst) {
 // perceived cell that holds nothing but terrain through its kept look, one that holds a monster
 // alone through keepCellOfShownMonster; any other through cellAppearance.
 [[gnu::always_inline]] static inline void keepDungeonCell(int16_t x, int16_t y) {
-    static constexpr uint32_t OCCUPIED_OR_PATH =
-        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
     const int index = x * MAP_HEIGHT + y;
     mapCell &cell = (&pmap[0][0])[index];
     const uint32_t flags = cell.cellFlags;
