@@ -1,5 +1,7 @@
 // How one map cell looks: terrain layers, occupants, items, memory, and the tints of light,
 // perception, gas, the travel path and the stealth display; and redrawing map cells from it.
+#include <initializer_list>
+
 #include "Cells.h"
 #include "IO.h"
 #include "IO_local.h"
@@ -13,12 +15,25 @@
 static constexpr displayGlyph hallucinatedItemGlyphs[10] = {130, 202, 148, 229, 174,
                                                             135, 173, 204, 203, 210};
 
+// A set of glyphs below 256, a bit each.
+struct glyphSet {
+    uint64_t words[4] = {};
+    constexpr glyphSet(std::initializer_list<displayGlyph> glyphs) {
+        for (const displayGlyph glyph : glyphs) {
+            words[glyph / 64] |= 1ull << (glyph % 64);
+        }
+    }
+    constexpr bool holds(displayGlyph glyph) const {
+        return glyph < 256 && ((words[glyph / 64] >> (glyph % 64)) & 1);
+    }
+};
+
 // Glyphs of the wall faces: a wall above one of these is seen from above.
 static constexpr displayGlyph WALL_GLYPH = 132;
 static constexpr displayGlyph GRANITE_GLYPH = 230;
 static constexpr displayGlyph WALL_TOP_GLYPH = 211;
-static constexpr displayGlyph wallBelowGlyphs[] = {132, 134, 136, 149, 205, 209, 211,
-                                                   223, 224, 230, 232, 233, 234, 236};
+static constexpr glyphSet wallBelowGlyphs = {132, 134, 136, 149, 205, 209, 211,
+                                             223, 224, 230, 232, 233, 234, 236};
 
 // The marks of sensed magic items.
 static constexpr displayGlyph AMULET_GLYPH = 201;
@@ -82,12 +97,7 @@ static const color &colorOrWhite(const color *c) {
 }
 
 static bool isWallBelowGlyph(displayGlyph glyph) {
-    for (const displayGlyph g : wallBelowGlyphs) {
-        if (g == glyph) {
-            return true;
-        }
-    }
-    return false;
+    return wallBelowGlyphs.holds(glyph);
 }
 
 // The tile a layer shows: in omniscient view a secret counts as what it would be discovered to
@@ -235,18 +245,18 @@ static void multiplyBoth(color *fore, color *back, bool foreToo, const color *mu
     applyColorMultiplier(back, multiplier);
 }
 
-// Whether a cell's appearance is that of seen terrain alone, worked out by plainTerrainAppearance:
-// the cell is visible and not a magic-mapped cell yet undiscovered, holds no creature, dormant or
-// not, no item and not the player, lies off the travel path and under no coloured gas, and no
-// state of the player or the view changes the picture (hallucination, colour effects off, being
-// under water, the all-seeing view, the stealth range).
-static bool showsPlainTerrain(const mapCell &cell) {
-    static constexpr uint32_t OCCUPIED_OR_PATH =
-        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
+// The flags of a cell's occupants and of the travel path, which the shortcuts below look at.
+static constexpr uint32_t OCCUPIED_OR_PATH =
+    CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
+
+// Whether a cell is seen so plainly that its picture is finished by plainlyLitPicture: the cell is
+// visible and not a magic-mapped cell yet undiscovered, lies under no coloured gas, and no state of
+// the player or the view changes the picture (hallucination, colour effects off, being under
+// water, the all-seeing view, the stealth range).
+static bool seenPlainly(const mapCell &cell) {
     const uint32_t flags = cell.cellFlags;
     const int32_t gasTile = cell.terrainLayers[LAYER_GAS];
-    return (flags & CELL_VISIBLE) && !(flags & OCCUPIED_OR_PATH) &&
-           ((flags & CELL_DISCOVERED) || !(flags & CELL_MAGIC_MAPPED)) &&
+    return (flags & CELL_VISIBLE) && ((flags & CELL_DISCOVERED) || !(flags & CELL_MAGIC_MAPPED)) &&
            !(gasTile && tileCatalog[gasTile].backColor) &&
            player.status[STATUS_HALLUCINATING] <= 0 && !tavrin.colorEffectsDisabled &&
            !tavrin.playerSubmerged && !tavrin.omniscientView && !tavrin.displayStealthRange;
@@ -255,8 +265,9 @@ static bool showsPlainTerrain(const mapCell &cell) {
 // One colour of a picture lit by the cell's light multiplier and baked with its random values,
 // in one step: each component multiplied as applyColorMultiplier does, then each channel's part
 // and the shared part scaled by the values as bakeTerrainColors does, with the same truncations.
-static color litAndBaked(const color &c, const int16_t multiplier[4], int16_t redValue,
-                         int16_t greenValue, int16_t blueValue, int16_t sharedValue) {
+[[gnu::always_inline]] static inline color litAndBaked(const color &c, const int16_t multiplier[4],
+                                                       int16_t redValue, int16_t greenValue,
+                                                       int16_t blueValue, int16_t sharedValue) {
     const auto lit = [](int16_t component, int16_t factor) {
         return (int16_t)(component * factor / 100);
     };
@@ -279,19 +290,15 @@ static color litAndBaked(const color &c, const int16_t multiplier[4], int16_t re
     return baked;
 }
 
-// The appearance of a cell that showsPlainTerrain, the same as the general rule gives step by
-// step: its kept terrain picture lit by its light (colorMultiplierFromDungeonLight), seen from
-// above where it is a wall over a wall, baked with the cell's random values, its fore colour kept
-// apart from its back where the tile asks for it; it shows no item, and keeps whether its colours
-// dance. Nothing here draws: seen terrain has no random part left once baked.
-static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayGlyph *returnGlyph,
-                                   color *returnForeColor, color *returnBackColor) {
-    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
-    displayGlyph glyph = terrain.glyph;
-    cell.memoryItemCategory = 0;
-    cell.memoryItemKind = 0;
-    cell.memoryItemQuantity = 0;
-    cell.memoryItemDepth = 0;
+// The picture of a cell that seenPlainly finished as the general rule finishes it, step by step:
+// lit by the cell's light (colorMultiplierFromDungeonLight), seen from above where it is a wall
+// over a wall, baked with the cell's random values, its fore colour kept apart from its back where
+// the picture asks for it; the cell keeps whether its colours dance. Nothing here draws: the
+// colours have no random part left once baked.
+[[gnu::always_inline]] static inline void
+plainlyLitPicture(int16_t x, int16_t y, mapCell &cell, displayGlyph glyph, const color &foreBase,
+                  const color &backBase, bool needsContrast, displayGlyph *returnGlyph,
+                  color *returnForeColor, color *returnBackColor) {
     if ((glyph == WALL_GLYPH || glyph == GRANITE_GLYPH) && y + 1 < MAP_HEIGHT &&
         isWallBelowGlyph(displayBuffer[x + MAP_OFFSET_X][y + 1 + MAP_OFFSET_Y].glyph)) {
         glyph = WALL_TOP_GLYPH;
@@ -302,19 +309,67 @@ static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayG
                                    softenLightValue(light[2]),
                                    softenLightValue(sum < 0 ? 0 : sum / 3)};
     const int16_t *v = terrainRandomValues[x][y];
-    color fore = litAndBaked(colorOrWhite(terrain.fore), multiplier, v[0], v[1], v[2], v[6]);
-    const color back = litAndBaked(colorOrWhite(terrain.back), multiplier, v[3], v[4], v[5], v[7]);
+    color fore = litAndBaked(foreBase, multiplier, v[0], v[1], v[2], v[6]);
+    const color back = litAndBaked(backBase, multiplier, v[3], v[4], v[5], v[7]);
     if (fore.dances || back.dances) {
         cell.cellFlags |= CELL_COLORS_DANCE;
     } else {
         cell.cellFlags &= ~CELL_COLORS_DANCE;
     }
-    if (terrain.needsContrast) {
+    if (needsContrast) {
         separateColors(&fore, &back);
     }
     *returnGlyph = glyph;
     *returnForeColor = fore;
     *returnBackColor = back;
+}
+
+// The appearance of a cell that seenPlainly and holds nothing but terrain (no creature, dormant or
+// not, no item, not the player, off the travel path): its kept terrain picture plainly lit; it
+// shows no item.
+static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayGlyph *returnGlyph,
+                                   color *returnForeColor, color *returnBackColor) {
+    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
+    cell.memoryItemCategory = 0;
+    cell.memoryItemKind = 0;
+    cell.memoryItemQuantity = 0;
+    cell.memoryItemDepth = 0;
+    plainlyLitPicture(x, y, cell, terrain.glyph, colorOrWhite(terrain.fore),
+                      colorOrWhite(terrain.back), terrain.needsContrast, returnGlyph,
+                      returnForeColor, returnBackColor);
+}
+
+// The colour a monster in plain sight is shown in: its own, or an ally's averaged with pink (white
+// with colour effects off).
+[[gnu::always_inline]] static inline color plainMonsterColor(const creature &monst) {
+    color fore = colorOrWhite(monst.typeData.glyphColor);
+    if (monst.state == STATE_ALLY && !(monst.typeData.behaviorFlags & BEHAVIOR_INANIMATE)) {
+        if (tavrin.colorEffectsDisabled) {
+            fore = white;
+        } else {
+            applyColorAverage(&fore, &pink, 50);
+        }
+    }
+    return fore;
+}
+
+// The monster of a cell that holds one, when it is neither dormant, invisible nor submerged: such a
+// monster is shown wherever its cell is perceived, never hidden nor outlined; none otherwise.
+static const creature *plainlyShownMonster(int16_t x, int16_t y) {
+    const creature *monst = monsterAtOccupiedLoc(x, y);
+    return monst && monst != &player && !monsterMayBeHidden(monst) ? monst : nullptr;
+}
+
+// The appearance of a cell that seenPlainly and holds a plainlyShownMonster and nothing else (no
+// item, player or travel path): the monster's glyph in plainMonsterColor over its terrain's back
+// colour, plainly lit and kept apart; it leaves the remembered item as it is.
+static void plainMonsterAppearance(int16_t x, int16_t y, mapCell &cell, const creature &monst,
+                                   displayGlyph *returnGlyph, color *returnForeColor,
+                                   color *returnBackColor) {
+    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
+    plainlyLitPicture(x, y, cell, monst.typeData.glyph, plainMonsterColor(monst),
+                      colorOrWhite(terrain.back), true, returnGlyph, returnForeColor,
+                      returnBackColor);
 }
 
 // How far hallucination moves each channel of a colour seen in its light, in percent.
@@ -711,13 +766,24 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
     *returnBackColor = back;
 }
 
-// The appearance of a cell: seen terrain alone, the most of a redraw, through its shortcut, any
-// other by the general rule.
+// The appearance of a cell: seen terrain alone, the most of a redraw, and seen terrain with a
+// monster in plain sight through their shortcuts, any other by the general rule.
 static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGlyph *returnGlyph,
                            color *returnForeColor, color *returnBackColor) {
-    if (colouredPicture && coordinatesAreInMap(x, y) && showsPlainTerrain(pmap[x][y])) {
-        plainTerrainAppearance(x, y, pmap[x][y], returnGlyph, returnForeColor, returnBackColor);
-        return;
+    if (colouredPicture && coordinatesAreInMap(x, y) && seenPlainly(pmap[x][y])) {
+        mapCell &cell = pmap[x][y];
+        const uint32_t occupants = cell.cellFlags & OCCUPIED_OR_PATH;
+        if (!occupants) {
+            plainTerrainAppearance(x, y, cell, returnGlyph, returnForeColor, returnBackColor);
+            return;
+        }
+        if (occupants == CELL_HAS_MONSTER) {
+            if (const creature *monst = plainlyShownMonster(x, y)) {
+                plainMonsterAppearance(x, y, cell, *monst, returnGlyph, returnForeColor,
+                                       returnBackColor);
+                return;
+            }
+        }
     }
     cellAppearanceInFull(x, y, colouredPicture, returnGlyph, returnForeColor, returnBackColor);
 }
@@ -756,8 +822,8 @@ static keptLitRandomization keptLightDraws[MAP_WIDTH * MAP_HEIGHT];
 // seenInLight in cellAppearance makes them: where the cell is seen in its light with colour
 // effects on, those of the fore and back colours lit by the cell's light; elsewhere none. The cell
 // is the one of the given index (x * MAP_HEIGHT + y).
-static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore,
-                                       const color &back) {
+[[gnu::always_inline]] static inline void
+makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore, const color &back) {
     if (tavrin.colorEffectsDisabled || !(flags & CELL_VISIBLE) ||
         ((flags & CELL_MAGIC_MAPPED) && !(flags & CELL_DISCOVERED))) {
         return;
@@ -771,14 +837,19 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
 // randomizing its picture's colours, gas averaged in.
 [[gnu::noinline]] static void makeHallucinatedTerrainDraws(int index, const mapCell &cell,
                                                            const terrainPicture &terrain) {
-    color fore = colorOrWhite(terrain.fore);
-    color back = colorOrWhite(terrain.back);
-    if (const color *gasColor = gasColorOver(cell)) {
-        const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
-        applyColorAverage(&fore, gasColor, gasWeight);
-        applyColorAverage(&back, gasColor, gasWeight);
+    const color &fore = colorOrWhite(terrain.fore);
+    const color &back = colorOrWhite(terrain.back);
+    const color *gasColor = cell.terrainLayers[LAYER_GAS] ? gasColorOver(cell) : nullptr;
+    if (!gasColor) {
+        makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
+        return;
     }
-    makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
+    const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
+    color foreInGas = fore;
+    color backInGas = back;
+    applyColorAverage(&foreInGas, gasColor, gasWeight);
+    applyColorAverage(&backInGas, gasColor, gasWeight);
+    makeHallucinatedLightDraws(index, cell.cellFlags, foreInGas, backInGas);
 }
 
 // What a redraw keeps of such a cell, and the display draws it makes, given its kept look.
@@ -790,7 +861,8 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
     }
 }
 
-// keepPerceivedTerrainOf the cell of the given index with its look worked out again.
+// keepPerceivedTerrainOf the cell of the given index with its look worked out again where it no
+// longer matches.
 [[gnu::noinline]] static void keepPerceivedTerrainWorkedOut(int index, mapCell &cell) {
     keepPerceivedTerrainOf(index, cell, terrainLookOf(index, cell));
 }
@@ -802,18 +874,35 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
     cellAppearance(x, y, false, &glyph, &fore, &back);
 }
 
+// Whether a monster on a perceived cell without gas leaves the cell's appearance to its terrain
+// alone: hidden from the player outside the all-seeing view, no sense reveals it and it carries no
+// item whose magic is detected, so it is neither shown nor marked.
+static bool monsterShowsNothing(const creature *monst) {
+    return !tavrin.omniscientView && monsterIsHidden(monst, &player) && !monsterRevealed(monst) &&
+           !(monst->carriedItem && (monst->carriedItem->flags & ITEM_MAGIC_DETECTED));
+}
+
 // What cellAppearance keeps of a perceived cell that holds a monster and nothing else (no item,
-// player or travel path) when the picture is not plotted, and the display draws it makes, for a
-// monster neither dormant, invisible nor submerged on a cell without gas: such a monster is shown
-// and never hidden, so the cell keeps only whether its colours dance (the monster's colour over
-// its terrain's back colour), and hallucination draws the kinds it is seen as and then randomizes
-// the colours. Any other such cell goes through cellAppearance.
+// player or travel path) when the picture is not plotted, and the display draws it makes, on a
+// cell without gas. A monster neither dormant, invisible nor submerged is shown and never hidden,
+// so the cell keeps only whether its colours dance (the monster's colour over its terrain's back
+// colour), and hallucination draws the kinds it is seen as and then randomizes the colours; one
+// that monsterShowsNothing leaves the cell to its terrain. Any other such cell goes through
+// cellAppearance.
 [[gnu::noinline]] static void keepCellOfShownMonster(int16_t x, int16_t y) {
     const int index = x * MAP_HEIGHT + y;
     mapCell &cell = (&pmap[0][0])[index];
     const creature *monst = monsterAtOccupiedLoc(x, y);
-    if (!monst || monst == &player || cell.terrainLayers[LAYER_GAS] || monsterMayBeHidden(monst)) {
+    if (!monst || monst == &player || cell.terrainLayers[LAYER_GAS]) {
         keepUnplottedCell(x, y);
+        return;
+    }
+    if (monsterMayBeHidden(monst)) {
+        if (monsterShowsNothing(monst)) {
+            keepPerceivedTerrainWorkedOut(index, cell);
+        } else {
+            keepUnplottedCell(x, y);
+        }
         return;
     }
     const uint32_t kindFlags = monst->typeData.behaviorFlags;
@@ -828,14 +917,7 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
         randomHallucinationMonsterKind();
         fore = colorOrWhite(monsterCatalog[randomHallucinationMonsterKind()].glyphColor);
     } else {
-        fore = colorOrWhite(monst->typeData.glyphColor);
-        if (monst->state == STATE_ALLY && !(kindFlags & BEHAVIOR_INANIMATE)) {
-            if (tavrin.colorEffectsDisabled) {
-                fore = white;
-            } else {
-                applyColorAverage(&fore, &pink, 50);
-            }
-        }
+        fore = plainMonsterColor(*monst);
     }
     if (fore.dances || back.dances) {
         cell.cellFlags |= CELL_COLORS_DANCE;
@@ -851,8 +933,6 @@ static void makeHallucinatedLightDraws(int index, uint32_t flags, const color &f
 // perceived cell that holds nothing but terrain through its kept look, one that holds a monster
 // alone through keepCellOfShownMonster; any other through cellAppearance.
 [[gnu::always_inline]] static inline void keepDungeonCell(int16_t x, int16_t y) {
-    static constexpr uint32_t OCCUPIED_OR_PATH =
-        CELL_HAS_MONSTER | CELL_HAS_DORMANT | CELL_HAS_ITEM | CELL_HAS_PLAYER | CELL_ON_PATH;
     const int index = x * MAP_HEIGHT + y;
     mapCell &cell = (&pmap[0][0])[index];
     const uint32_t flags = cell.cellFlags;

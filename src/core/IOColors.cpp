@@ -143,18 +143,13 @@ void skipLitRandomization(const color *fore, const color *back, const color *mul
     skipDraws(limits, litRandomizationStepLimits(fore, back, multiplier, percent, limits));
 }
 
-void skipLitRandomizationKept(keptLitRandomization *kept, const color *fore, const color *back,
-                              const int16_t light[3], int16_t percent) {
-    const int16_t inputs[10] = {fore->red,  fore->green, fore->blue, back->red, back->green,
-                                back->blue, light[0],    light[1],   light[2],  percent};
-    if (memcmp(kept->inputs, inputs, sizeof inputs) != 0) {
-        const color multiplier = {.red = adjustedLightValue(light[0]),
-                                  .green = adjustedLightValue(light[1]),
-                                  .blue = adjustedLightValue(light[2])};
-        memcpy(kept->inputs, inputs, sizeof inputs);
-        kept->count = litRandomizationStepLimits(fore, back, &multiplier, percent, kept->limits);
-    }
-    skipDraws(kept->limits, kept->count);
+void workOutLitRandomization(keptLitRandomization *kept, const color *fore, const color *back,
+                             const int16_t light[3], int16_t percent, const uint64_t inputs[3]) {
+    const color multiplier = {.red = adjustedLightValue(light[0]),
+                              .green = adjustedLightValue(light[1]),
+                              .blue = adjustedLightValue(light[2])};
+    memcpy(kept->inputs, inputs, sizeof kept->inputs);
+    kept->count = litRandomizationStepLimits(fore, back, &multiplier, percent, kept->limits);
 }
 
 void swapColors(color *a, color *b) {

@@ -28,24 +28,31 @@ int16_t strLenWithoutEscapes(const char *text) {
     return (int16_t)length;
 }
 
+// The text fits up to its end or the capacity's last byte, which leaves room for the terminator.
+// An escape is whole and has room exactly when its three value bytes lie within that length, so
+// the copy stops before the first escape that does not; a value byte may equal the escape byte,
+// so the search for the next escape starts after the values.
 void copyTextWithoutSplittingEscapes(char *destination, const char *source, size_t capacity) {
     if (capacity == 0) {
         return;
     }
-    size_t i = 0;
-    while (source[i] && i + 1 < capacity) {
-        if (source[i] == COLOR_ESCAPE) {
-            if (!wholeEscapeAt(source, i) || i + COLOR_ESCAPE_LENGTH + 1 > capacity) {
-                break;
-            }
-            memcpy(destination + i, source + i, COLOR_ESCAPE_LENGTH);
-            i += COLOR_ESCAPE_LENGTH;
-        } else {
-            destination[i] = source[i];
-            i++;
+    const size_t length = strnlen(source, capacity - 1);
+    size_t copied = 0;
+    while (copied < length) {
+        const void *escape = memchr(source + copied, COLOR_ESCAPE, length - copied);
+        if (!escape) {
+            copied = length;
+            break;
         }
+        const size_t at = (size_t)((const char *)escape - source);
+        if (at + COLOR_ESCAPE_LENGTH > length) {
+            copied = at;
+            break;
+        }
+        copied = at + COLOR_ESCAPE_LENGTH;
     }
-    destination[i] = '\0';
+    memcpy(destination, source, copied);
+    destination[copied] = '\0';
 }
 
 void appendTextWithoutSplittingEscapes(char *destination, const char *source, size_t capacity) {

@@ -2,11 +2,13 @@
 // perception, gas, the travel path and the stealth display.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
 
 #include "IO.h"
+#include "Items.h"
 #include "Light.h"
 #include "Math.h"
 #include "Time.h"
@@ -84,6 +86,44 @@ protected:
         creatures.addMonster(30, 20, MONSTER_GOBLIN)->status[STATUS_INVISIBLE] = 50;
         items.floor(POTION, POTION_TELEPATHY, 14, 10);
         items.floor(WEAPON, 0, 50, 12);
+    }
+
+    // Monsters of random kinds on random cells off the rim, never two on a cell nor one on the
+    // player's, allies, the invisible, the submerged, the bonded and the entranced among them.
+    std::vector<creature *> placeRandomMonsters(uint32_t seed, int attempts) {
+        std::vector<creature *> placed;
+        std::mt19937 random(seed);
+        const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+        for (int attempt = 0; attempt < attempts; attempt++) {
+            const int16_t x = (int16_t)(1 + below(MAP_WIDTH - 2));
+            const int16_t y = (int16_t)(1 + below(MAP_HEIGHT - 2));
+            if (pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER)) {
+                continue;
+            }
+            creature *monst = creatures.addMonster(x, y, 1 + below(NUMBER_MONSTER_KINDS - 1));
+            switch (below(8)) {
+            case 0:
+            case 1:
+                monst->state = STATE_ALLY;
+                break;
+            case 2:
+                monst->status[STATUS_INVISIBLE] = 20;
+                break;
+            case 3:
+                monst->bookkeepingFlags |= MARK_SUBMERGED;
+                break;
+            case 4:
+                monst->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
+                break;
+            case 5:
+                monst->status[STATUS_ENTRANCED] = 5;
+                break;
+            default:
+                break;
+            }
+            placed.push_back(monst);
+        }
+        return placed;
     }
 
     creatureFixture creatures;
@@ -669,40 +709,21 @@ TEST_F(AppearanceTest, HallucinatingWhileFastForwardingKeepsTheSameOnRandomMaps)
 }
 
 // Monsters of every kind, allies, the invisible, the submerged, the bonded and the entranced among
-// them, on random maps: hallucinating or not, with true sight or without, with colour effects off
-// and in the all-seeing view, every redrawn cell keeps the same and the display stream moves as
-// far fast-forwarding as plotted.
+// them, some carrying an item whose magic is sensed or not, on random maps: hallucinating or not,
+// with true sight or without, with colour effects off and in the all-seeing view, every redrawn
+// cell keeps the same and the display stream moves as far fast-forwarding as plotted.
 TEST_F(AppearanceTest, RedrawingMonstersWhileFastForwardingKeepsTheSameOnRandomMaps) {
     creatures.placePlayer(10, 10);
-    std::mt19937 random(5);
-    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
-    for (int placed = 0; placed < 300; placed++) {
-        const int16_t x = (int16_t)(1 + below(MAP_WIDTH - 2));
-        const int16_t y = (int16_t)(1 + below(MAP_HEIGHT - 2));
-        if (pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER)) {
-            continue;
+    std::vector<std::unique_ptr<item, void (*)(item *)>> carried;
+    const std::vector<creature *> monsters = placeRandomMonsters(5, 300);
+    for (size_t i = 0; i < monsters.size(); i += 5) {
+        const size_t carrier = i / 5;
+        carried.emplace_back(
+            itemFixture::make(carrier % 2 ? POTION : SCROLL, (int16_t)(carrier % 3)), deleteItem);
+        if (carrier % 4 < 2) {
+            carried.back()->flags |= ITEM_MAGIC_DETECTED;
         }
-        creature *monst = creatures.addMonster(x, y, 1 + below(NUMBER_MONSTER_KINDS - 1));
-        switch (below(8)) {
-        case 0:
-        case 1:
-            monst->state = STATE_ALLY;
-            break;
-        case 2:
-            monst->status[STATUS_INVISIBLE] = 20;
-            break;
-        case 3:
-            monst->bookkeepingFlags |= MARK_SUBMERGED;
-            break;
-        case 4:
-            monst->bookkeepingFlags |= MARK_TELEPATHIC_BOND;
-            break;
-        case 5:
-            monst->status[STATUS_ENTRANCED] = 5;
-            break;
-        default:
-            break;
-        }
+        monsters[i]->carriedItem = carried.back().get();
     }
     int plainMonsterCells = 0;
     for (uint32_t seed = 1; seed <= 24; seed++) {
@@ -824,19 +845,20 @@ TEST_F(AppearanceTest, KeptTerrainLooksAfterRandomChangesDrawAsFreshOnes) {
     player.status[STATUS_HALLUCINATING] = 0;
 }
 
-// Seen terrain alone takes a shortcut; on random maps (any tiles, gas, light from negative to
-// far past saturation, any random values, wall glyphs below walls, every mix of the flags and of
-// the player's and the view's states) each cell looks, keeps and leaves the display stream as the
-// general rule gives.
-TEST_F(AppearanceTest, SeenTerrainLooksAsTheGeneralRuleGivesOnRandomMaps) {
+// Seen terrain alone, and seen terrain with a monster in plain sight, take shortcuts; on random
+// maps (any tiles, gas, light from negative to far past saturation, any random values, wall glyphs
+// below walls, monsters of every kind and state, every mix of the flags and of the player's and the
+// view's states) each cell looks, keeps and leaves the display stream as the general rule gives.
+TEST_F(AppearanceTest, SeenTerrainAndMonstersLookAsTheGeneralRuleGivesOnRandomMaps) {
     static constexpr uint32_t mixedFlags[] = {
         CELL_DISCOVERED,   CELL_MAGIC_MAPPED, CELL_ITEM_DETECTED, CELL_CLAIRVOYANT, CELL_TELEPATHIC,
         CELL_MEMORY_FIXED, CELL_ON_PATH,      CELL_COLORS_DANCE,  CELL_IN_VIEW};
     static constexpr displayGlyph glyphsBelow[] = {' ', 'x', 132, 134, 211, 230, 236};
     creatures.placePlayer(10, 10);
-    creatures.addMonster(12, 10, MONSTER_GOBLIN);
+    placeRandomMonsters(7, 300);
     items.floor(WEAPON, 0, 50, 12);
     int shortcuts = 0;
+    int monsterShortcuts = 0;
     for (uint32_t seed = 1; seed <= 30; seed++) {
         std::mt19937 random(seed);
         const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
@@ -886,13 +908,18 @@ TEST_F(AppearanceTest, SeenTerrainLooksAsTheGeneralRuleGivesOnRandomMaps) {
             for (int y = 0; y < MAP_HEIGHT; y++) {
                 const uint32_t flags = start[x * MAP_HEIGHT + y].cellFlags;
                 shortcuts += (flags & CELL_VISIBLE) && !(flags & CELL_ON_PATH) ? 1 : 0;
+                monsterShortcuts += (flags & CELL_VISIBLE) && (flags & CELL_HAS_MONSTER) &&
+                                            !(flags & (CELL_ON_PATH | CELL_HAS_ITEM))
+                                        ? 1
+                                        : 0;
             }
         }
         EXPECT_TRUE(seen[0] == seen[1]) << "seed " << seed;
         EXPECT_TRUE(kept[0] == kept[1]) << "seed " << seed;
         EXPECT_EQ(nextDisplay[0], nextDisplay[1]) << "seed " << seed;
     }
-    EXPECT_GT(shortcuts, 10000); // the maps give the shortcut much to do
+    EXPECT_GT(shortcuts, 10000); // the maps give the shortcuts much to do
+    EXPECT_GT(monsterShortcuts, 3000);
     tavrin.colorEffectsDisabled = tavrin.playerSubmerged = tavrin.omniscientView = false;
     tavrin.displayStealthRange = false;
     player.status[STATUS_HALLUCINATING] = 0;

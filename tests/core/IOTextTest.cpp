@@ -1,6 +1,7 @@
 // Text shaping: lengths without escapes, escape-safe cutting, capitals, wrapping and splitting.
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 #include "IO.h"
@@ -39,6 +40,42 @@ TEST(TextTest, CuttingNeverSplitsAnEscape) {
         char out[32] = "untouched";
         copyTextWithoutSplittingEscapes(out, text.c_str(), c.capacity);
         EXPECT_EQ(std::string(out), c.expected) << "capacity " << c.capacity;
+    }
+}
+
+// Random texts of letters and escapes (value bytes of 25 among them), some ending in an escape cut
+// short, copied at every capacity up to past their length: the copy is the longest start of whole
+// letters and escapes that leaves room for the terminator, and nothing after it is written.
+TEST(TextTest, CuttingRandomTextsKeepsTheLongestWholeStart) {
+    std::mt19937 random(3);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    for (int round = 0; round < 400; round++) {
+        std::string text;
+        for (int piece = below(14); piece > 0; piece--) {
+            text += below(3) == 0 ? escape(below(2) ? 0 : below(101), below(101), below(2) ? 0 : 7)
+                                  : std::string(1, (char)('a' + below(26)));
+        }
+        if (below(4) == 0) {
+            text += RED.substr(0, (size_t)(1 + below(3)));
+        }
+        for (size_t capacity = 1; capacity <= text.size() + 2; capacity++) {
+            size_t whole = 0;
+            while (whole < text.size()) {
+                const size_t piece = text[whole] == COLOR_ESCAPE ? COLOR_ESCAPE_LENGTH : 1;
+                if (whole + piece > text.size() || whole + piece + 1 > capacity) {
+                    break;
+                }
+                whole += piece;
+            }
+            char out[80];
+            memset(out, '#', sizeof out);
+            copyTextWithoutSplittingEscapes(out, text.c_str(), capacity);
+            ASSERT_EQ(std::string(out), text.substr(0, whole))
+                << "round " << round << ", capacity " << capacity;
+            ASSERT_EQ(std::string(out + whole + 1, sizeof out - whole - 1),
+                      std::string(sizeof out - whole - 1, '#'))
+                << "round " << round << ", capacity " << capacity;
+        }
     }
 }
 
