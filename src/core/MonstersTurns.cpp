@@ -3,6 +3,7 @@
 // waypoints or keeping near its leader. Every draw here is a gameplay draw in the order written:
 // recordings replay them.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "Architect.h"
@@ -243,15 +244,56 @@ static const std::vector<creature *> &creaturesFearsomeByKind() {
     return keptFearsome.creatures;
 }
 
+// Whether the cell stops every line of openPathBetween that crosses it, whoever casts it: it lies
+// off the map, where a line ends, its ground blocks movement or vision, or a creature stands
+// there that cannot be hidden from anyone.
+static bool stopsEveryLine(position cell) {
+    if (!coordinatesAreInMap(cell.x, cell.y)) {
+        return true;
+    }
+    // Most such cells in a crowd hold a creature, asked about first.
+    if (pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
+        const creature *occupant = monsterAtOccupiedLoc(cell.x, cell.y);
+        if (occupant && !monsterMayBeHidden(occupant)) {
+            return true;
+        }
+    }
+    return cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
+}
+
+// True when openPathBetween from the origin to a target two cells away is surely false: every
+// cell a line may cross first stops every line. A line steps one cell at a time along its larger
+// axis, from the origin's centre toward a point inside the target, so it reaches such a target,
+// if at all, on its second cell; its first lies half the offset along each axis from the origin,
+// rounded either way. False says nothing.
+static bool everyLineCutBeforeSecondCell(position origin, position target) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    if (std::max(std::abs(dx), std::abs(dy)) != 2) {
+        return false;
+    }
+    // An arithmetic shift halves rounding down, also below zero.
+    for (int x = origin.x + (dx >> 1); x <= origin.x + ((dx + 1) >> 1); x++) {
+        for (int y = origin.y + (dy >> 1); y <= origin.y + ((dy + 1) >> 1); y++) {
+            if (!stopsEveryLine({(int16_t)x, (int16_t)y})) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Whether a creature the monster fears stands within FEAR_DISTANCE of it, in sight along a clear
 // line, and could come along that line. Nothing here draws or changes anything, so the creatures
 // near it are met in any order, the search stops at the first such creature, the cheap distance
 // test goes before the lines, and the clear line, which a creature standing between them already
-// cuts, goes before the other.
+// cuts, goes before the other; a crowd that cuts every line on its first cell is seen before the
+// lines are walked.
 static bool fearedCreatureClose(creature *monst) {
     const position at = monst->location;
     const auto feared = [=](const creature *other) {
         return monsterFleesFrom(monst, other) &&
+               !everyLineCutBeforeSecondCell(at, other->location) &&
                openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
                traversiblePathBetween(other, at.x, at.y);
     };
