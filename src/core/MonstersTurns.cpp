@@ -307,7 +307,15 @@ static bool fearedCreatureClose(creature *monst) {
     const auto close = [at](position cell) {
         return withinReach(at, cell, FEAR_DISTANCE) && !(cell == at);
     };
-    if (close(player.location) && fearsomeByKind(&player) && feared(&player)) {
+    // For such a monster monsterFleesFrom, of a creature this close and fearsome by kind, asks only
+    // whether that creature would attack it; the cut of the lines, cheaper, goes first.
+    const auto fearedForKind = [=](const creature *other) {
+        return !everyLineCutBeforeSecondCell(at, other->location) &&
+               monsterWillAttackTarget(other, monst) &&
+               openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
+               traversiblePathBetween(other, at.x, at.y);
+    };
+    if (close(player.location) && fearsomeByKind(&player) && fearedForKind(&player)) {
         return true;
     }
     if (!monsters) {
@@ -318,7 +326,7 @@ static bool fearedCreatureClose(creature *monst) {
         if (!(other->bookkeepingFlags & MARK_DIED) && close(cell) &&
             coordinatesAreInMap(cell.x, cell.y) &&
             (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) && fearsomeByKind(other) &&
-            feared(other)) {
+            fearedForKind(other)) {
             return true;
         }
     }
@@ -694,12 +702,16 @@ static creature *nearestDiscordTarget(creature *monst) {
 
 // Attacks or approaches the first adjacent monster it will attack that it notices; true if it
 // acted. A step that is refused does nothing, so the monsters after it are met as they stood.
-static bool engageAdjacentMonster(creature *monst) {
+// neighboursSpared tells whether there was no adjacent monster it will attack, so that nothing
+// was drawn or changed.
+static bool engageAdjacentMonster(creature *monst, bool *neighboursSpared) {
     // The walk below draws nothing before it meets an adjacent monster that this one will
     // attack, and without one it is not made.
-    if (!monsters || !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
+    *neighboursSpared =
+        !monsters || !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
             return monsterWillAttackTarget(monst, other);
-        })) {
+        });
+    if (*neighboursSpared) {
         return false;
     }
     for (creatureListNode *node = monsters->head; node; node = node->next) {
@@ -739,11 +751,12 @@ static void huntingTurn(creature *monst) {
     const bool playerInReach =
         distanceBetweenCreatures(monst, &player) == 1 &&
         !diagonalBlocked(at.x, at.y, player.location.x, player.location.y, false);
-    if (!playerInReach && engageAdjacentMonster(monst)) {
+    bool neighboursSpared = false;
+    if (!playerInReach && engageAdjacentMonster(monst, &neighboursSpared)) {
         return;
     }
     if (approachesDirectly(monst) && cellInView(at)) {
-        moveMonsterPassivelyTowards(monst, player.location, true);
+        stepPassivelyTowards(monst, player.location, true, neighboursSpared);
         return;
     }
     const uint32_t behavior = monst->typeData.behaviorFlags;
@@ -844,7 +857,8 @@ static void wanderingTurn(creature *monst) {
         tormentCaptiveLeader(monst);
         return;
     }
-    if (monst->state == STATE_WANDERING && engageAdjacentMonster(monst)) {
+    bool neighboursSpared = false;
+    if (monst->state == STATE_WANDERING && engageAdjacentMonster(monst, &neighboursSpared)) {
         return;
     }
     if (follower) {
@@ -870,7 +884,8 @@ static void wanderingTurn(creature *monst) {
     if (dir == NO_DIRECTION) {
         return;
     }
-    moveMonsterPassivelyTowards(monst, neighbourOf(at, dir), true);
+    // Choosing the step only drew and marked waypoints.
+    stepPassivelyTowards(monst, neighbourOf(at, dir), true, neighboursSpared);
 }
 
 // A liquid dweller cannot reach a player who stands on dry ground.
