@@ -769,7 +769,8 @@ static void huntingTurn(creature *monst) {
         moveMonster(monst, (int16_t)nbDirs[dir][0], (int16_t)nbDirs[dir][1]);
         return;
     }
-    if (!isLocalScentMaximum(at.x, at.y) || isAlly(monst) || cellInView(at)) {
+    // The three tests only read; the cheap ones go first.
+    if (cellInView(at) || isAlly(monst) || !isLocalScentMaximum(at.x, at.y)) {
         return;
     }
     if (behavior & BEHAVIOR_ALWAYS_AWARE) {
