@@ -4,8 +4,6 @@
 
 #include "Cells.h"
 
-#include <cstring>
-
 uint64_t creatureListRemovals = 0;
 
 creatureList createCreatureList() {
@@ -45,14 +43,6 @@ void freeCreatureList(creatureList *list) {
         delete node;
         creatureListRemovals++;
     }
-}
-
-// A position's two coordinates as one word, equal exactly when the positions are.
-static uint32_t packedPosition(position cell) {
-    uint32_t word;
-    static_assert(sizeof word == sizeof cell);
-    std::memcpy(&word, &cell, sizeof word);
-    return word;
 }
 
 keptOccupantMap keptOccupants;

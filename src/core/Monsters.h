@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 
 #include "Varnok.h"
@@ -107,6 +108,25 @@ inline void keepOccupantsCurrent() {
     }
 }
 
+// A position's two coordinates as one word, equal exactly when the positions are: both are
+// compared at once.
+inline uint32_t packedPosition(position cell) {
+    uint32_t word;
+    static_assert(sizeof word == sizeof cell);
+    std::memcpy(&word, &cell, sizeof word);
+    return word;
+}
+
+// The monster kept for a cell in the running era while it still stands on the cell (given as
+// packedPosition) and has not died; otherwise none.
+inline creature *keptOccupantStillThere(const keptOccupantCell &kept, uint32_t cell) {
+    creature *monst = kept.monst;
+    if (packedPosition(monst->location) != cell || (monst->bookkeepingFlags & MARK_DIED)) {
+        return nullptr;
+    }
+    return monst;
+}
+
 // The living monster kept for (x, y) in the running era, for a caller that knows the era is
 // current (it has made it so, and no node has been linked or unlinked since); none if the cell
 // has no answer of this era or the kept monster has moved off or died. The kept map never holds
@@ -116,20 +136,18 @@ inline creature *keptOccupantInCurrentEra(int x, int y) {
     if (kept.era != keptOccupants.era) {
         return nullptr;
     }
-    creature *monst = kept.monst;
-    if (monst->location.x != x || monst->location.y != y || (monst->bookkeepingFlags & MARK_DIED)) {
-        return nullptr;
-    }
-    return monst;
+    return keptOccupantStillThere(kept, packedPosition({(int16_t)x, (int16_t)y}));
 }
 
 // The player or the active monster at (x, y), on a cell whose flags say someone is there.
 inline creature *monsterAtOccupiedLoc(int x, int y) {
-    if (player.location.x == x && player.location.y == y) {
+    const uint32_t cell = packedPosition({(int16_t)x, (int16_t)y});
+    if (packedPosition(player.location) == cell) {
         return &player;
     }
-    if (keptOccupants.cells[x][y].era == keptOccupants.era && keptOccupants.current()) {
-        if (creature *monst = keptOccupantInCurrentEra(x, y)) {
+    const keptOccupantCell &kept = keptOccupants.cells[x][y];
+    if (kept.era == keptOccupants.era && keptOccupants.current()) {
+        if (creature *monst = keptOccupantStillThere(kept, cell)) {
             return monst;
         }
     }

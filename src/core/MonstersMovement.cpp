@@ -388,31 +388,39 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
 // changes nothing; refused by stepOrStrike, which may have drawn or changed something; or taken.
 enum stepOutcome { STEP_TURNED_DOWN, STEP_REFUSED, STEP_TAKEN };
 
-// Whether stepOrStrike toward the occupant's cell, as tryStep would call it, returns false
-// without drawing or changing anything, however the ground lies: the monster would neither
-// strike the occupant nor change places with it, and nothing can turn the step aside or act on
-// the way (nausea, confusion, erratic flight, or a whip or spear of its own).
-static bool stepIntoOccupantComesToNothing(creature *monst, creature *occupant, bool attacked) {
-    return !attacked && monst != &player && !monst->status[STATUS_NAUSEOUS] &&
-           !monst->status[STATUS_CONFUSED] &&
+// Whether stepOrStrike, as tryStep calls it, acts only on the cell it is aimed at: nothing can
+// turn the step aside or act on the way (nausea, confusion, erratic flight, or a whip or spear of
+// its own). Then a step into an occupant that the monster would neither strike nor change places
+// with returns false without drawing or changing anything, however the ground lies.
+static bool stepActsOnlyOnItsCell(const creature *monst) {
+    return monst != &player && !monst->status[STATUS_NAUSEOUS] && !monst->status[STATUS_CONFUSED] &&
            !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ERRATICALLY) &&
-           !(monst->typeData.abilityFlags & (ABILITY_WHIP | ABILITY_HITS_TWO_IN_LINE)) &&
-           !canPass(monst, occupant);
+           !(monst->typeData.abilityFlags & (ABILITY_WHIP | ABILITY_HITS_TWO_IN_LINE));
 }
+
+// How a run of steps toward a goal meets the cells beside the monster: whether every step acts
+// only on its cell (stepActsOnlyOnItsCell), and whether the monster is known to strike no living
+// monster of `monsters` beside it, so that of the occupants only the player is asked.
+struct stepTerms {
+    bool actsOnlyOnItsCell;
+    bool neighboursSpared;
+};
 
 // The cell's occupant, and whether the monster would attack it, are found once for the
 // avoidance test and the step alike: nothing moves between the two, and neither draws. A step
 // that could only be refused is not weighed further: the avoidance test draws nothing either,
 // and the callers ask only whether the step was taken.
-static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer) {
+static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer,
+                           stepTerms terms) {
     const int16_t x = (int16_t)(monst->location.x + dx);
     const int16_t y = (int16_t)(monst->location.y + dy);
     if (!coordinatesAreInMap(x, y)) {
         return STEP_TURNED_DOWN;
     }
     creature *occupant = monsterAtLoc(x, y);
-    const bool attacked = occupant && monsterWillAttackTarget(monst, occupant);
-    if (occupant && stepIntoOccupantComesToNothing(monst, occupant, attacked)) {
+    const bool attacked = occupant && (occupant == &player || !terms.neighboursSpared) &&
+                          monsterWillAttackTarget(monst, occupant);
+    if (occupant && !attacked && terms.actsOnlyOnItsCell && !canPass(monst, occupant)) {
         return STEP_TURNED_DOWN;
     }
     if (monsterAvoidsStepTo(monst, x, y, occupant, attacked) ||
@@ -428,6 +436,11 @@ static uint16_t stepBit(int16_t dx, int16_t dy) {
 }
 
 bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer) {
+    return stepPassivelyTowards(monst, goal, willingToAttackPlayer, false);
+}
+
+bool stepPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer,
+                          bool neighboursSpared) {
     const position at = monst->location;
     if (goal.x == at.x && goal.y == at.y) {
         return false;
@@ -478,15 +491,17 @@ bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToA
 
     // A step turned down before stepOrStrike read the level and changed nothing, so while no
     // stepOrStrike has been made since, the same step is turned down again and is not weighed
-    // twice; a step of no length is never taken and does nothing.
+    // twice; a step of no length is never taken and does nothing. The terms of the steps hold
+    // as long, and are found again after a stepOrStrike.
     const uint16_t noLength = stepBit(0, 0);
     uint16_t turnedDown = noLength;
+    stepTerms terms = {stepActsOnlyOnItsCell(monst), neighboursSpared};
     for (int i = 0; i < count; i++) {
         const uint16_t bit = stepBit(steps[i][0], steps[i][1]);
         if (turnedDown & bit) {
             continue;
         }
-        switch (tryStep(monst, steps[i][0], steps[i][1], willingToAttackPlayer)) {
+        switch (tryStep(monst, steps[i][0], steps[i][1], willingToAttackPlayer, terms)) {
         case STEP_TAKEN:
             return true;
         case STEP_TURNED_DOWN:
@@ -494,6 +509,7 @@ bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToA
             break;
         case STEP_REFUSED:
             turnedDown = noLength;
+            terms = {stepActsOnlyOnItsCell(monst), false};
             break;
         }
     }

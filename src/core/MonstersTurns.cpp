@@ -3,6 +3,7 @@
 // waypoints or keeping near its leader. Every draw here is a gameplay draw in the order written:
 // recordings replay them.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "Architect.h"
@@ -243,15 +244,56 @@ static const std::vector<creature *> &creaturesFearsomeByKind() {
     return keptFearsome.creatures;
 }
 
+// Whether the cell stops every line of openPathBetween that crosses it, whoever casts it: it lies
+// off the map, where a line ends, its ground blocks movement or vision, or a creature stands
+// there that cannot be hidden from anyone.
+static bool stopsEveryLine(position cell) {
+    if (!coordinatesAreInMap(cell.x, cell.y)) {
+        return true;
+    }
+    // Most such cells in a crowd hold a creature, asked about first.
+    if (pmap[cell.x][cell.y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
+        const creature *occupant = monsterAtOccupiedLoc(cell.x, cell.y);
+        if (occupant && !monsterMayBeHidden(occupant)) {
+            return true;
+        }
+    }
+    return cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
+}
+
+// True when openPathBetween from the origin to a target two cells away is surely false: every
+// cell a line may cross first stops every line. A line steps one cell at a time along its larger
+// axis, from the origin's centre toward a point inside the target, so it reaches such a target,
+// if at all, on its second cell; its first lies half the offset along each axis from the origin,
+// rounded either way. False says nothing.
+static bool everyLineCutBeforeSecondCell(position origin, position target) {
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    if (std::max(std::abs(dx), std::abs(dy)) != 2) {
+        return false;
+    }
+    // An arithmetic shift halves rounding down, also below zero.
+    for (int x = origin.x + (dx >> 1); x <= origin.x + ((dx + 1) >> 1); x++) {
+        for (int y = origin.y + (dy >> 1); y <= origin.y + ((dy + 1) >> 1); y++) {
+            if (!stopsEveryLine({(int16_t)x, (int16_t)y})) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Whether a creature the monster fears stands within FEAR_DISTANCE of it, in sight along a clear
 // line, and could come along that line. Nothing here draws or changes anything, so the creatures
 // near it are met in any order, the search stops at the first such creature, the cheap distance
 // test goes before the lines, and the clear line, which a creature standing between them already
-// cuts, goes before the other.
+// cuts, goes before the other; a crowd that cuts every line on its first cell is seen before the
+// lines are walked.
 static bool fearedCreatureClose(creature *monst) {
     const position at = monst->location;
     const auto feared = [=](const creature *other) {
         return monsterFleesFrom(monst, other) &&
+               !everyLineCutBeforeSecondCell(at, other->location) &&
                openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
                traversiblePathBetween(other, at.x, at.y);
     };
@@ -265,7 +307,15 @@ static bool fearedCreatureClose(creature *monst) {
     const auto close = [at](position cell) {
         return withinReach(at, cell, FEAR_DISTANCE) && !(cell == at);
     };
-    if (close(player.location) && fearsomeByKind(&player) && feared(&player)) {
+    // For such a monster monsterFleesFrom, of a creature this close and fearsome by kind, asks only
+    // whether that creature would attack it; the cut of the lines, cheaper, goes first.
+    const auto fearedForKind = [=](const creature *other) {
+        return !everyLineCutBeforeSecondCell(at, other->location) &&
+               monsterWillAttackTarget(other, monst) &&
+               openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
+               traversiblePathBetween(other, at.x, at.y);
+    };
+    if (close(player.location) && fearsomeByKind(&player) && fearedForKind(&player)) {
         return true;
     }
     if (!monsters) {
@@ -276,7 +326,7 @@ static bool fearedCreatureClose(creature *monst) {
         if (!(other->bookkeepingFlags & MARK_DIED) && close(cell) &&
             coordinatesAreInMap(cell.x, cell.y) &&
             (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) && fearsomeByKind(other) &&
-            feared(other)) {
+            fearedForKind(other)) {
             return true;
         }
     }
@@ -652,12 +702,16 @@ static creature *nearestDiscordTarget(creature *monst) {
 
 // Attacks or approaches the first adjacent monster it will attack that it notices; true if it
 // acted. A step that is refused does nothing, so the monsters after it are met as they stood.
-static bool engageAdjacentMonster(creature *monst) {
+// neighboursSpared tells whether there was no adjacent monster it will attack, so that nothing
+// was drawn or changed.
+static bool engageAdjacentMonster(creature *monst, bool *neighboursSpared) {
     // The walk below draws nothing before it meets an adjacent monster that this one will
     // attack, and without one it is not made.
-    if (!monsters || !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
+    *neighboursSpared =
+        !monsters || !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
             return monsterWillAttackTarget(monst, other);
-        })) {
+        });
+    if (*neighboursSpared) {
         return false;
     }
     for (creatureListNode *node = monsters->head; node; node = node->next) {
@@ -697,11 +751,12 @@ static void huntingTurn(creature *monst) {
     const bool playerInReach =
         distanceBetweenCreatures(monst, &player) == 1 &&
         !diagonalBlocked(at.x, at.y, player.location.x, player.location.y, false);
-    if (!playerInReach && engageAdjacentMonster(monst)) {
+    bool neighboursSpared = false;
+    if (!playerInReach && engageAdjacentMonster(monst, &neighboursSpared)) {
         return;
     }
     if (approachesDirectly(monst) && cellInView(at)) {
-        moveMonsterPassivelyTowards(monst, player.location, true);
+        stepPassivelyTowards(monst, player.location, true, neighboursSpared);
         return;
     }
     const uint32_t behavior = monst->typeData.behaviorFlags;
@@ -714,7 +769,8 @@ static void huntingTurn(creature *monst) {
         moveMonster(monst, (int16_t)nbDirs[dir][0], (int16_t)nbDirs[dir][1]);
         return;
     }
-    if (!isLocalScentMaximum(at.x, at.y) || isAlly(monst) || cellInView(at)) {
+    // The three tests only read; the cheap ones go first.
+    if (cellInView(at) || isAlly(monst) || !isLocalScentMaximum(at.x, at.y)) {
         return;
     }
     if (behavior & BEHAVIOR_ALWAYS_AWARE) {
@@ -802,7 +858,8 @@ static void wanderingTurn(creature *monst) {
         tormentCaptiveLeader(monst);
         return;
     }
-    if (monst->state == STATE_WANDERING && engageAdjacentMonster(monst)) {
+    bool neighboursSpared = false;
+    if (monst->state == STATE_WANDERING && engageAdjacentMonster(monst, &neighboursSpared)) {
         return;
     }
     if (follower) {
@@ -828,7 +885,8 @@ static void wanderingTurn(creature *monst) {
     if (dir == NO_DIRECTION) {
         return;
     }
-    moveMonsterPassivelyTowards(monst, neighbourOf(at, dir), true);
+    // Choosing the step only drew and marked waypoints.
+    stepPassivelyTowards(monst, neighbourOf(at, dir), true, neighboursSpared);
 }
 
 // A liquid dweller cannot reach a player who stands on dry ground.

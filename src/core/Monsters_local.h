@@ -110,6 +110,12 @@ bool anyCreatureAround(position at, int16_t reach, test accepts) {
     return monsters && anyMonsterAround(at, reach, accepts);
 }
 
+// moveMonsterPassivelyTowards, for a caller that with neighboursSpared has just found, with
+// nothing changed since, that the monster will attack no living monster of `monsters` beside it
+// (anyMonsterAround with monsterWillAttackTarget): of the occupants its steps meet only the player
+// is then asked whether it is attacked (MonstersMovement.cpp).
+bool stepPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer,
+                          bool neighboursSpared);
 // A spell or a blink takes the attack time, twice that for a slow caster (MonstersMagic.cpp).
 void spendCastingTime(creature *monst);
 // The first blinking bolt decides: with the always-use flag, or one 30% draw, it is used.

@@ -11,6 +11,7 @@
 #include "FieldOfView.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Monsters_local.h"
 #include "support/MonsterFixture.h"
 
 namespace {
@@ -792,8 +793,16 @@ passiveStepOutcome passiveStepInACrowd(uint32_t round, bool plainly) {
 
     passiveStepOutcome outcome;
     outcome.draws = drawsOf([&] {
-        outcome.moved = plainly ? plainPassiveStep(monst, goal, willing)
-                                : moveMonsterPassivelyTowards(monst, goal, willing);
+        if (plainly) {
+            outcome.moved = plainPassiveStep(monst, goal, willing);
+            return;
+        }
+        // As a hunter's turn knows it after looking for an adjacent foe, and as often not.
+        const bool neighboursSpared =
+            pick(0, 1) && !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
+                return monsterWillAttackTarget(monst, other);
+            });
+        outcome.moved = stepPassivelyTowards(monst, goal, willing, neighboursSpared);
     });
     outcome.nextDraw = rand_range(0, 1 << 20);
     for (const creature *c : everyone) {
@@ -806,9 +815,9 @@ passiveStepOutcome passiveStepInACrowd(uint32_t round, bool plainly) {
     return outcome;
 }
 
-// The passive step weighs a step turned down before moveMonster once, and none of no length: in
-// crowds of every kind it moves, strikes, draws and changes exactly what trying every step in
-// the list does.
+// The passive step weighs a step turned down before moveMonster once, and none of no length, and
+// asks whether it attacks a monster beside it only when that is not known: in crowds of every
+// kind it moves, strikes, draws and changes exactly what trying every step in the list does.
 TEST(PassiveStepCrowdTest, EveryStepOnceDoesWhatEveryStepInTheListDoes) {
     int moved = 0;
     int hemmedIn = 0;

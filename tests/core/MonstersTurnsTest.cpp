@@ -284,8 +284,9 @@ TEST_F(MonsterTurnTest, AHunterFleesAFoeFearedForItsKindOrForTheHuntersOwnWays) 
 }
 
 // The fear test meets the creatures near a hunter through the flags of their cells, or through
-// the creatures it keeps as fearsome by kind, not in the order of the list. On random crowds, with
-// walls, water and dead monsters among them, a hunter flees exactly when a walk of the player and
+// the creatures it keeps as fearsome by kind, not in the order of the list, and judges a crowd
+// that cuts the lines before it walks them. On random crowds, with walls, water, dead, invisible
+// and submerged monsters among them, a hunter flees exactly when a walk of the player and
 // the whole list finds a creature it fears within two cells, in sight along a clear line, that
 // could come along that line; and so it does again after the crowd's kinds gain fearsome flags
 // (noted, as every such write is) or lose them (unnoted, as negation clears them).
@@ -325,6 +326,9 @@ TEST(FearWalkTest, AHunterFleesExactlyWhenTheWholeListHoldsACreatureItFears) {
         };
         const position playerAt = freeCell();
         game.placePlayer(playerAt.x, playerAt.y);
+        if (pick(0, 2) == 0) {
+            player.typeData.behaviorFlags |= BEHAVIOR_INVULNERABLE; // feared for its kind
+        }
         creature *hunter = game.addMonster(at.x, at.y, PLAIN);
         const int ways = pick(0, 9);
         if (ways == 0) {
@@ -343,6 +347,12 @@ TEST(FearWalkTest, AHunterFleesExactlyWhenTheWholeListHoldsACreatureItFears) {
             other->health = pick(1, 10);
             other->poisonPerTurn = 2;
             other->status[STATUS_POISONED] = pick(0, 6);
+            // A creature that may be hidden from the hunter may not cut the lines it stands on.
+            if (pick(0, 3) == 0) {
+                other->status[STATUS_INVISIBLE] = 10;
+            } else if (pick(0, 1) == 0 && cellHasTerrainFlag(cell.x, cell.y, TERRAIN_DEEP_WATER)) {
+                other->bookkeepingFlags |= MARK_SUBMERGED;
+            }
             if (pick(0, 7) == 0) {
                 other->bookkeepingFlags |= MARK_DIED; // as a kill leaves it until the list is swept
                 pmap[cell.x][cell.y].cellFlags &= ~CELL_HAS_MONSTER;
