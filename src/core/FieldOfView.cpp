@@ -316,13 +316,14 @@ struct smallCastAnswer {
     uint32_t pattern = 0;
     uint32_t visited = 0;
 };
-constexpr int SMALL_CAST_PLACES = 1 << 13;
+constexpr int SMALL_CAST_PLACE_BITS = 12;
+constexpr int SMALL_CAST_PLACES = 1 << SMALL_CAST_PLACE_BITS;
 
 // The cells an octant visits at the radius from the pattern, cast when they are not kept.
 inline uint32_t smallCastVisited(fixedPoint radius, int columns, uint32_t pattern) {
     static smallCastAnswer answers[SMALL_CAST_PLACES];
     const uint32_t hash = (uint32_t)radius * 2654435761u ^ (pattern + 1) * 2246822519u;
-    smallCastAnswer &answer = answers[hash >> (32 - 13)];
+    smallCastAnswer &answer = answers[hash >> (32 - SMALL_CAST_PLACE_BITS)];
     if (answer.radius != (int32_t)radius || answer.pattern != pattern) {
         answer = {(int32_t)radius, pattern, castSmallOctant(radius, columns, pattern)};
     }
@@ -335,7 +336,6 @@ template <int columns, bool cautiousOnWalls, typename F>
 void castSmallColumns(char *grid, int origin, fixedPoint maxRadius, F blocked) {
     constexpr int deciding = frameCellsThrough(columns - 1);
     const mapCell *map = &pmap[0][0];
-#pragma GCC unroll 8
     for (int octant = 1; octant <= 8; octant++) {
         const int *offsets = SMALL_CAST_OFFSETS.cell[octant];
         uint32_t pattern = 0;
