@@ -2,7 +2,11 @@
 #include "Math.h"
 
 #include <cassert>
+#include <cstdint>
 #include <ctime>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 uint32_t randomNumbersGenerated = 0;
 
@@ -151,6 +155,16 @@ void percentBitColumnsOn(randomState *stream, int16_t percent, int count, uint32
                          int columnCount) {
     const uint32_t below = percentStepBound(percent);
     constexpr uint32_t limit = acceptedStepLimit(100);
+#if defined(__SSE2__)
+    // A round's four steps are judged as one vector, in lanes 0 to 3: moved down by 2^31, they
+    // compare as signed numbers in the order they have unsigned, and each lane's answer is a bit.
+    const __m128i offset = _mm_set1_epi32(INT32_MIN);
+    const __m128i limitLanes = _mm_set1_epi32((int32_t)(limit ^ 0x80000000u));
+    const __m128i belowLanes = _mm_set1_epi32((int32_t)(below ^ 0x80000000u));
+    const auto lanesUnder = [](__m128i bound, __m128i steps) {
+        return (uint32_t)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(bound, steps)));
+    };
+#endif
     randomState state = *stream;
     for (int x = 0; x < columnCount; x++) {
         uint32_t bits = 0;
@@ -160,6 +174,16 @@ void percentBitColumnsOn(randomState *stream, int16_t percent, int count, uint32
             const uint32_t second = ranval(&state);
             const uint32_t third = ranval(&state);
             const uint32_t fourth = ranval(&state);
+#if defined(__SSE2__)
+            const __m128i steps = _mm_xor_si128(
+                _mm_setr_epi32((int32_t)first, (int32_t)second, (int32_t)third, (int32_t)fourth),
+                offset);
+            if (__builtin_expect(lanesUnder(limitLanes, steps) == 0xFu, 1)) {
+                bits |= lanesUnder(belowLanes, steps) << k;
+                k += 4;
+                continue;
+            }
+#else
             if (__builtin_expect(first < limit && second < limit && third < limit && fourth < limit,
                                  1)) {
                 bits |= ((uint32_t)(first < below) | (uint32_t)(second < below) << 1 |
@@ -168,6 +192,7 @@ void percentBitColumnsOn(randomState *stream, int16_t percent, int count, uint32
                 k += 4;
                 continue;
             }
+#endif
             // A step was rejected, so at most three results are made and k stays below count.
             const auto take = [&](uint32_t step) {
                 if (step < limit) {
