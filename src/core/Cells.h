@@ -267,10 +267,12 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
                                            const cellSquare &lit, fieldOfViewChanges *changes);
 // Every cell that a light standing at origin, a cell of the map, with a radius of at most radius
 // hundredths of a cell may light or bring out of shadow, as bits of reached[x] (bit y for row y),
-// and maybe more: of the cells no farther from the origin than the radius, its own cell, those
-// joined to it through cells whose terrain lets light through, and their neighbours. A light sees
-// a cell only along a line of such cells from its origin. Only the columns within the radius of
-// the origin are written; nothing for an origin off the map.
+// and maybe more: of the cells no farther from the origin than the radius, its own cell and, ring
+// by ring outward (a ring holds the cells whose larger coordinate distance from the origin is the
+// same), each cell beside a cell of the ring before that is the origin or is reached and lets
+// light through. A shadow cast looks at the cells of a ring only between the open cells it saw in
+// the ring before. Only the columns within the radius of the origin are written; nothing for an
+// origin off the map.
 void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_WIDTH]);
 // Whether a light of the next frame of a run of frames that are not plotted (fast-forwarding)
 // and whose redraws do not draw, standing at origin with a radius of at most radius hundredths of

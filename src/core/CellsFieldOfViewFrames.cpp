@@ -389,6 +389,18 @@ lightDisc discOf(position origin, int16_t radius) {
     return disc;
 }
 
+// The cells of column x at ring d around the origin, those whose larger coordinate distance from
+// it is d.
+uint32_t ringRows(position origin, int x, int d) {
+    const int dx = x < origin.x ? origin.x - x : x - origin.x;
+    if (dx == d) {
+        return columnRows(std::max(0, origin.y - d), std::min(MAP_HEIGHT - 1, origin.y + d));
+    }
+    const uint32_t above = origin.y - d >= 0 ? 1u << (origin.y - d) : 0;
+    const uint32_t below = origin.y + d < MAP_HEIGHT ? 1u << (origin.y + d) : 0;
+    return dx < d ? above | below : 0;
+}
+
 // cellsALightMayReach within the disc, with openRows(x, rows) the cells of column x among rows
 // whose terrain lets light through, into the columns of the disc of reached; or, with stops,
 // whether one of the cells stops[x] of a column of the disc is among them, reached left unwritten.
@@ -402,34 +414,43 @@ bool markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
     for (int x = minX; x <= maxX; x++) {
         open[x] = openRows(x, disc.within[x]);
         joined[x] = 0;
-    }
-    joined[maxX + 1] = 0;
-    // The origin, whatever stands there, and every open cell joined to it, grown a ring at a time
-    // until no cell joins. The cells beside those joined so far are reached whatever joins later,
-    // and once none joins they are the cells reached: a stop is looked for among them as they
-    // grow.
-    joined[origin.x] = 1u << origin.y;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (int x = minX; x <= maxX; x++) {
-            const uint32_t left = x > minX ? joined[x - 1] : 0;
-            const uint32_t near = withRowNeighbours(left | joined[x] | joined[x + 1]);
-            if (stops != nullptr && (near & disc.within[x] & stops[x]) != 0) {
-                return true;
-            }
-            const uint32_t now = joined[x] | (near & open[x]);
-            if (now != joined[x]) {
-                joined[x] = now;
-                grew = true;
-            }
+        if (stops == nullptr) {
+            reached[x] = 0;
         }
     }
-    if (stops != nullptr) {
-        return false;
+    joined[maxX + 1] = 0;
+    // The origin, whatever stands there, and then ring by ring outward the cells beside an open
+    // cell joined in the ring before, the open ones among them joined in turn, until a ring joins
+    // none: a shadow cast looks at a cell of a ring only through the open cells of the ring before
+    // that it has seen. A stop is looked for among the cells as they are reached.
+    const uint32_t own = 1u << origin.y;
+    if (stops != nullptr && (own & stops[origin.x]) != 0) {
+        return true;
     }
-    for (int x = minX; x <= maxX; x++) {
-        const uint32_t left = x > minX ? joined[x - 1] : 0;
-        reached[x] = withRowNeighbours(left | joined[x] | joined[x + 1]) & disc.within[x];
+    joined[origin.x] = own;
+    if (stops == nullptr) {
+        reached[origin.x] = own;
+    }
+    for (int d = 1, joinedRing = 1; joinedRing != 0; d++) {
+        joinedRing = 0;
+        // What the column on the left held before this ring: the ring's cells are reached only
+        // from the ring before.
+        uint32_t leftBefore = 0;
+        for (int x = std::max(minX, origin.x - d); x <= std::min(maxX, origin.x + d); x++) {
+            const uint32_t here = joined[x];
+            const uint32_t near = withRowNeighbours(leftBefore | here | joined[x + 1]) &
+                                  ringRows(origin, x, d) & disc.within[x];
+            if (stops != nullptr) {
+                if ((near & stops[x]) != 0) {
+                    return true;
+                }
+            } else {
+                reached[x] |= near;
+            }
+            joined[x] = here | (near & open[x]);
+            joinedRing |= near & open[x];
+            leftBefore = here;
+        }
     }
     return false;
 }
