@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Cells.h"
+#include "FieldOfView.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Light.h"
@@ -455,6 +456,42 @@ bool markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
     return false;
 }
 
+// Whether the shadow cast of a light standing at origin with a radius of radius hundredths of a
+// cell, as paintLight casts a light that is not the miner's, marks one of the cells stops[x] of a
+// column of the disc; *marked becomes the one nearest the origin.
+bool castMarksAStop(const lightDisc &disc, position origin, int16_t radius, bool passesCreatures,
+                    const uint32_t *stops, position *marked) {
+    static charGrid cast;
+    for (int x = disc.minX; x <= disc.maxX; x++) {
+        memset(cast[x], 0, MAP_HEIGHT);
+    }
+    getFOVMask(cast, origin.x, origin.y, (fixedPoint)radius * FIXED_ONE / 100,
+               TERRAIN_BLOCKS_VISION, passesCreatures ? 0 : (CELL_HAS_PLAYER | CELL_HAS_MONSTER),
+               true);
+    int nearest = -1;
+    for (int x = disc.minX; x <= disc.maxX; x++) {
+        for (uint32_t cells = stops[x] & disc.within[x]; cells != 0; cells &= cells - 1) {
+            const int y = std::countr_zero(cells);
+            const int squared = (x - origin.x) * (x - origin.x) + (y - origin.y) * (y - origin.y);
+            if (cast[x][y] && (nearest < 0 || squared < nearest)) {
+                nearest = squared;
+                *marked = {(int16_t)x, (int16_t)y};
+            }
+        }
+    }
+    return nearest >= 0;
+}
+
+// By the cell a light stands on, the barring cell nearest it that the cast of a light there
+// marked in the run of frames run. A light there of less radius most often marks it too: while
+// the cell bars and lies within its disc, the light is painted without a cast, which only paints
+// a light that might have gone unpainted.
+struct castBarring {
+    uint32_t run = 0; // 0: nothing kept
+    position marked;
+};
+castBarring castBarrings[MAP_WIDTH][MAP_HEIGHT];
+
 } // namespace
 
 void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_WIDTH]) {
@@ -465,7 +502,8 @@ void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_W
 }
 
 bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
-                               int16_t radius) {
+                               int16_t radius, bool passesCreatures, bool *forLessRadius) {
+    *forLessRadius = true;
     // A light standing off the map may reach into it from afar.
     if (redrawsWhereLightMoved(frames) || !coordinatesAreInMap(origin.x, origin.y)) {
         return false;
@@ -486,7 +524,23 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     if (!discBarred) {
         return true;
     }
-    return !markCellsALightMayReach(
-        disc, origin, nullptr, [&](int x, uint32_t rows) { return frames.openRows[x] & rows; },
-        barring);
+    const auto openRows = [&](int x, uint32_t rows) { return frames.openRows[x] & rows; };
+    if (!markCellsALightMayReach(disc, origin, nullptr, openRows, barring)) {
+        return true;
+    }
+    // The bound reaches a barring cell: the light's own cast decides, for its radius alone. Its own
+    // cell bars it if it lies among the barring cells.
+    *forLessRadius = false;
+    castBarring &known = castBarrings[origin.x][origin.y];
+    const position marked = known.marked;
+    if ((barring[origin.x] >> origin.y & 1) ||
+        (known.run == frames.run && marked.x >= disc.minX && marked.x <= disc.maxX &&
+         ((barring[marked.x] & disc.within[marked.x]) >> marked.y & 1))) {
+        return false;
+    }
+    if (castMarksAStop(disc, origin, radius, passesCreatures, barring, &known.marked)) {
+        known.run = frames.run;
+        return false;
+    }
+    return true;
 }

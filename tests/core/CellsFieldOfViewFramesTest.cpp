@@ -222,7 +222,9 @@ TEST(MovingLightFramesTest, TheCellsTheFramesKeepAreThoseOfTheMap) {
                 paintAnywhere(&lit);
                 if (!keepsSavedLightMoved) {
                     const position at = random.anyCell();
-                    movingLightMayGoUnpainted(frames, saved, at, random.pick(100, 700));
+                    bool forLessRadius = false;
+                    movingLightMayGoUnpainted(frames, saved, at, random.pick(100, 700), false,
+                                              &forLessRadius);
                 }
                 updateFieldOfViewDisplayOfMovingLight(frames, saved, lit, &changes);
             }
