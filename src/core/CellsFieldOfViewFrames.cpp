@@ -483,14 +483,16 @@ bool castMarksAStop(const lightDisc &disc, position origin, int16_t radius, bool
 }
 
 // By the cell a light stands on, the barring cell nearest it that the cast of a light there
-// marked in the run of frames run. A light there of less radius most often marks it too: while
-// the cell bars and lies within its disc, the light is painted without a cast, which only paints
-// a light that might have gone unpainted.
+// marked in the run of frames run, and the one the last such cast of the run marked. A light there
+// of less radius, or one near the last, most often marks it too: while the cell bars and lies
+// within its disc, the light is painted without a cast, which only paints a light that might have
+// gone unpainted.
 struct castBarring {
     uint32_t run = 0; // 0: nothing kept
     position marked;
 };
 castBarring castBarrings[MAP_WIDTH][MAP_HEIGHT];
+castBarring lastCastBarring;
 
 } // namespace
 
@@ -532,14 +534,17 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     // cell bars it if it lies among the barring cells.
     *forLessRadius = false;
     castBarring &known = castBarrings[origin.x][origin.y];
-    const position marked = known.marked;
-    if ((barring[origin.x] >> origin.y & 1) ||
-        (known.run == frames.run && marked.x >= disc.minX && marked.x <= disc.maxX &&
-         ((barring[marked.x] & disc.within[marked.x]) >> marked.y & 1))) {
+    const auto stillBars = [&](const castBarring &kept) {
+        const position marked = kept.marked;
+        return kept.run == frames.run && marked.x >= disc.minX && marked.x <= disc.maxX &&
+               ((barring[marked.x] & disc.within[marked.x]) >> marked.y & 1);
+    };
+    if ((barring[origin.x] >> origin.y & 1) || stillBars(known) || stillBars(lastCastBarring)) {
         return false;
     }
     if (castMarksAStop(disc, origin, radius, passesCreatures, barring, &known.marked)) {
         known.run = frames.run;
+        lastCastBarring = known;
         return false;
     }
     return true;
