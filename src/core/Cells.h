@@ -268,21 +268,28 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
                                            const cellSquare &lit, fieldOfViewChanges *changes);
 // Every cell that a light standing at origin, a cell of the map, with a radius of at most radius
 // hundredths of a cell may light or bring out of shadow, as bits of reached[x] (bit y for row y),
-// and maybe more: of the cells no farther from the origin than the radius, its own cell, those
-// joined to it through cells whose terrain lets light through, and their neighbours. A light sees
-// a cell only along a line of such cells from its origin. Only the columns within the radius of
-// the origin are written; nothing for an origin off the map.
+// and maybe more: of the cells no farther from the origin than the radius, its own cell and, ring
+// by ring outward (a ring holds the cells whose larger coordinate distance from the origin is the
+// same), each cell beside a cell of the ring before that is the origin or is reached and lets
+// light through. A shadow cast looks at the cells of a ring only between the open cells it saw in
+// the ring before. Only the columns within the radius of the origin are written; nothing for an
+// origin off the map.
 void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_WIDTH]);
 // Whether a light of the next frame of a run of frames that are not plotted (fast-forwarding)
-// and whose redraws do not draw, standing at origin with a radius of at most radius hundredths of
-// a cell and adding no negative light, may be left unpainted with the same display state as
+// and whose redraws do not draw, standing at origin with a radius of radius hundredths of a cell,
+// adding no negative light and painted as paintLight paints a light that is not the miner's,
+// passing creatures or not, may be left unpainted with the same display state as
 // painting it gives, provided that a frame of the run takes this frame's light away before
 // anything else reads the light. It may when every cell it may reach is out of shadow (painting
 // would bring it out), is seen in the saved light if it is in view (more light keeps it seen, and
 // only the display reads a cell's light when nothing is plotted), and has been redrawn in the run
-// if it is perceived (a redrawn cell is redrawn again only when its visibility changes).
+// if it is perceived (a redrawn cell is redrawn again only when its visibility changes). The cells
+// it may reach are those of cellsALightMayReach, or else those its cast marks and its own cell.
+// *forLessRadius tells whether a yes holds for a light of less radius at origin, in this frame or
+// a later one of the run, too: a yes from cellsALightMayReach does, since the bound of less radius
+// lies within it and the cells that bar a light only become fewer during the run.
 bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
-                               int16_t radius);
+                               int16_t radius, bool passesCreatures, bool *forLessRadius);
 
 // Descriptions of cells (CellsDescriptions.cpp). They say only what the player knows, and
 // every random part of them is drawn from the display stream.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Cells.h"
+#include "FieldOfView.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Light.h"
@@ -389,6 +390,18 @@ lightDisc discOf(position origin, int16_t radius) {
     return disc;
 }
 
+// The cells of column x at ring d around the origin, those whose larger coordinate distance from
+// it is d.
+uint32_t ringRows(position origin, int x, int d) {
+    const int dx = x < origin.x ? origin.x - x : x - origin.x;
+    if (dx == d) {
+        return columnRows(std::max(0, origin.y - d), std::min(MAP_HEIGHT - 1, origin.y + d));
+    }
+    const uint32_t above = origin.y - d >= 0 ? 1u << (origin.y - d) : 0;
+    const uint32_t below = origin.y + d < MAP_HEIGHT ? 1u << (origin.y + d) : 0;
+    return dx < d ? above | below : 0;
+}
+
 // cellsALightMayReach within the disc, with openRows(x, rows) the cells of column x among rows
 // whose terrain lets light through, into the columns of the disc of reached; or, with stops,
 // whether one of the cells stops[x] of a column of the disc is among them, reached left unwritten.
@@ -402,37 +415,84 @@ bool markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
     for (int x = minX; x <= maxX; x++) {
         open[x] = openRows(x, disc.within[x]);
         joined[x] = 0;
-    }
-    joined[maxX + 1] = 0;
-    // The origin, whatever stands there, and every open cell joined to it, grown a ring at a time
-    // until no cell joins. The cells beside those joined so far are reached whatever joins later,
-    // and once none joins they are the cells reached: a stop is looked for among them as they
-    // grow.
-    joined[origin.x] = 1u << origin.y;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (int x = minX; x <= maxX; x++) {
-            const uint32_t left = x > minX ? joined[x - 1] : 0;
-            const uint32_t near = withRowNeighbours(left | joined[x] | joined[x + 1]);
-            if (stops != nullptr && (near & disc.within[x] & stops[x]) != 0) {
-                return true;
-            }
-            const uint32_t now = joined[x] | (near & open[x]);
-            if (now != joined[x]) {
-                joined[x] = now;
-                grew = true;
-            }
+        if (stops == nullptr) {
+            reached[x] = 0;
         }
     }
-    if (stops != nullptr) {
-        return false;
+    joined[maxX + 1] = 0;
+    // The origin, whatever stands there, and then ring by ring outward the cells beside an open
+    // cell joined in the ring before, the open ones among them joined in turn, until a ring joins
+    // none: a shadow cast looks at a cell of a ring only through the open cells of the ring before
+    // that it has seen. A stop is looked for among the cells as they are reached.
+    const uint32_t own = 1u << origin.y;
+    if (stops != nullptr && (own & stops[origin.x]) != 0) {
+        return true;
     }
-    for (int x = minX; x <= maxX; x++) {
-        const uint32_t left = x > minX ? joined[x - 1] : 0;
-        reached[x] = withRowNeighbours(left | joined[x] | joined[x + 1]) & disc.within[x];
+    joined[origin.x] = own;
+    if (stops == nullptr) {
+        reached[origin.x] = own;
+    }
+    for (int d = 1, joinedRing = 1; joinedRing != 0; d++) {
+        joinedRing = 0;
+        // What the column on the left held before this ring: the ring's cells are reached only
+        // from the ring before.
+        uint32_t leftBefore = 0;
+        for (int x = std::max(minX, origin.x - d); x <= std::min(maxX, origin.x + d); x++) {
+            const uint32_t here = joined[x];
+            const uint32_t near = withRowNeighbours(leftBefore | here | joined[x + 1]) &
+                                  ringRows(origin, x, d) & disc.within[x];
+            if (stops != nullptr) {
+                if ((near & stops[x]) != 0) {
+                    return true;
+                }
+            } else {
+                reached[x] |= near;
+            }
+            joined[x] = here | (near & open[x]);
+            joinedRing |= near & open[x];
+            leftBefore = here;
+        }
     }
     return false;
 }
+
+// Whether the shadow cast of a light standing at origin with a radius of radius hundredths of a
+// cell, as paintLight casts a light that is not the miner's, marks one of the cells stops[x] of a
+// column of the disc; *marked becomes the one nearest the origin.
+bool castMarksAStop(const lightDisc &disc, position origin, int16_t radius, bool passesCreatures,
+                    const uint32_t *stops, position *marked) {
+    static charGrid cast;
+    for (int x = disc.minX; x <= disc.maxX; x++) {
+        memset(cast[x], 0, MAP_HEIGHT);
+    }
+    getFOVMask(cast, origin.x, origin.y, (fixedPoint)radius * FIXED_ONE / 100,
+               TERRAIN_BLOCKS_VISION, passesCreatures ? 0 : (CELL_HAS_PLAYER | CELL_HAS_MONSTER),
+               true);
+    int nearest = -1;
+    for (int x = disc.minX; x <= disc.maxX; x++) {
+        for (uint32_t cells = stops[x] & disc.within[x]; cells != 0; cells &= cells - 1) {
+            const int y = std::countr_zero(cells);
+            const int squared = (x - origin.x) * (x - origin.x) + (y - origin.y) * (y - origin.y);
+            if (cast[x][y] && (nearest < 0 || squared < nearest)) {
+                nearest = squared;
+                *marked = {(int16_t)x, (int16_t)y};
+            }
+        }
+    }
+    return nearest >= 0;
+}
+
+// By the cell a light stands on, the barring cell nearest it that the cast of a light there
+// marked in the run of frames run, and the one the last such cast of the run marked. A light there
+// of less radius, or one near the last, most often marks it too: while the cell bars and lies
+// within its disc, the light is painted without a cast, which only paints a light that might have
+// gone unpainted.
+struct castBarring {
+    uint32_t run = 0; // 0: nothing kept
+    position marked;
+};
+castBarring castBarrings[MAP_WIDTH][MAP_HEIGHT];
+castBarring lastCastBarring;
 
 } // namespace
 
@@ -444,7 +504,8 @@ void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_W
 }
 
 bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
-                               int16_t radius) {
+                               int16_t radius, bool passesCreatures, bool *forLessRadius) {
+    *forLessRadius = true;
     // A light standing off the map may reach into it from afar.
     if (redrawsWhereLightMoved(frames) || !coordinatesAreInMap(origin.x, origin.y)) {
         return false;
@@ -465,7 +526,26 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     if (!discBarred) {
         return true;
     }
-    return !markCellsALightMayReach(
-        disc, origin, nullptr, [&](int x, uint32_t rows) { return frames.openRows[x] & rows; },
-        barring);
+    const auto openRows = [&](int x, uint32_t rows) { return frames.openRows[x] & rows; };
+    if (!markCellsALightMayReach(disc, origin, nullptr, openRows, barring)) {
+        return true;
+    }
+    // The bound reaches a barring cell: the light's own cast decides, for its radius alone. Its own
+    // cell bars it if it lies among the barring cells.
+    *forLessRadius = false;
+    castBarring &known = castBarrings[origin.x][origin.y];
+    const auto stillBars = [&](const castBarring &kept) {
+        const position marked = kept.marked;
+        return kept.run == frames.run && marked.x >= disc.minX && marked.x <= disc.maxX &&
+               ((barring[marked.x] & disc.within[marked.x]) >> marked.y & 1);
+    };
+    if ((barring[origin.x] >> origin.y & 1) || stillBars(known) || stillBars(lastCastBarring)) {
+        return false;
+    }
+    if (castMarksAStop(disc, origin, radius, passesCreatures, barring, &known.marked)) {
+        known.run = frames.run;
+        lastCastBarring = known;
+        return false;
+    }
+    return true;
 }

@@ -132,7 +132,7 @@ struct trailFrame {
     fieldOfViewChanges changes;
     movingLightFrames display;
     // In the run of frames unpaintedRun, by path index, the largest radius of a light that went
-    // unpainted there, or -1.
+    // unpainted there by the bound of the cells it may reach, or -1.
     uint32_t unpaintedRun = 0;
     int16_t unpaintedRadius[MAX_BOLT_LENGTH] = {};
     // The lights of the frame that went unpainted while the next frame may still paint them in
@@ -208,12 +208,13 @@ static void paintWaitingTrailLights(boltTrail &trail) {
     frame.waiting.clear();
 }
 
-// Whether a light of the trail of the given radius at path index at may go unpainted in this
-// frame of the run (movingLightMayGoUnpainted). It may where a light of that radius or more went
-// unpainted in the run: a cell that lets a light go unpainted lets it for the rest of the run (a
-// cell coming into sight is redrawn) and a light of less radius reaches no cell that the other
-// does not.
-static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, int16_t radius) {
+// Whether a light of the trail, of one radius, at path index at may go unpainted in this frame of
+// the run (movingLightMayGoUnpainted). It may where a light of that radius or more went unpainted
+// in the run by the bound of the cells it may reach: a cell that lets a light go unpainted lets it
+// for the rest of the run (a cell coming into sight is redrawn) and the bound of less radius lies
+// within the other.
+static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, const lightSource &light) {
+    const int16_t radius = light.radiusRange.high;
     trailFrame &frame = trail.lastFrame;
     if (frame.unpaintedRun != frame.display.run) {
         frame.unpaintedRun = frame.display.run;
@@ -222,10 +223,14 @@ static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, int16_t radiu
     if (radius <= frame.unpaintedRadius[at]) {
         return true;
     }
-    if (!movingLightMayGoUnpainted(frame.display, *trail.savedLight, trail.path[at], radius)) {
+    bool forLessRadius = false;
+    if (!movingLightMayGoUnpainted(frame.display, *trail.savedLight, trail.path[at], radius,
+                                   light.passesCreatures, &forLessRadius)) {
         return false;
     }
-    frame.unpaintedRadius[at] = radius;
+    if (forLessRadius) {
+        frame.unpaintedRadius[at] = radius;
+    }
     return true;
 }
 
@@ -267,7 +272,7 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         }
         const lightSource &light = trail.lights[k];
         if (mayGoUnpainted && lightOnlyBrightens(light) &&
-            trailLightMayGoUnpainted(trail, at, light.radiusRange.high)) {
+            trailLightMayGoUnpainted(trail, at, light)) {
             lastFrame.waiting.push_back(drawLightAhead(light, trail.path[at]));
         } else {
             paintLight(&light, trail.path[at].x, trail.path[at].y, false, false, &lit);

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "Cells.h"
+#include "FieldOfView.h"
 #include "Light.h"
 #include "Math.h"
+#include "TerrainLog.h"
 #include "Time.h"
 #include "support/LightFrameFixture.h"
 
@@ -95,6 +97,63 @@ TEST(MovingLightFramesTest, TheCellsALightMayReachLieWithinItsRadius) {
     }
 }
 
+// Shadow casts of random radii from random cells (the map's edge included) over walls of a few
+// densities, with or without caution on walls (random cells in view) and creatures stopping
+// sight or not: each marks no cell outside the bound of a light of that radius there.
+TEST(MovingLightFramesTest, AShadowCastMarksNoCellBeyondTheCellsALightMayReach) {
+    struct castCase {
+        bool cautiousOnWalls;
+        uint32_t forbiddenFlags;
+    };
+    const castCase cases[] = {{false, 0}, {true, 0}, {true, CELL_HAS_PLAYER | CELL_HAS_MONSTER}};
+    const int wallPercents[] = {5, 25, 45, 65};
+    for (const castCase cast : cases) {
+        for (const int wallPercent : wallPercents) {
+            for (uint32_t seed = 1; seed <= 4; seed++) {
+                lightFrameLevel random(seed);
+                for (int x = 1; x < MAP_WIDTH - 1; x++) {
+                    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                        pmap[x][y].terrainLayers[LAYER_DUNGEON] =
+                            random.pick(0, 99) < wallPercent ? TILE_WALL : TILE_FLOOR;
+                        pmap[x][y].terrainLayers[LAYER_LIQUID] = 0;
+                        pmap[x][y].terrainLayers[LAYER_SURFACE] = 0;
+                    }
+                }
+                noteWholeMapWrite();
+                for (int x = 0; x < MAP_WIDTH; x++) {
+                    for (int y = 0; y < MAP_HEIGHT; y++) {
+                        pmap[x][y].cellFlags &= ~CELL_IN_VIEW;
+                        pmap[x][y].cellFlags |=
+                            random.pick(0, 1) == 1 ? (uint32_t)CELL_IN_VIEW : 0u;
+                    }
+                }
+                for (int n = 0; n < 500; n++) {
+                    const position at = {random.pick(0, MAP_WIDTH - 1),
+                                         random.pick(0, MAP_HEIGHT - 1)};
+                    const int16_t radius = random.pick(0, 2500);
+                    static charGrid mask;
+                    memset(mask, 0, sizeof(mask));
+                    getFOVMask(mask, at.x, at.y, (fixedPoint)radius * FIXED_ONE / 100,
+                               TERRAIN_BLOCKS_VISION, cast.forbiddenFlags, cast.cautiousOnWalls);
+                    uint32_t reached[MAP_WIDTH] = {};
+                    cellsALightMayReach(at, radius, reached);
+                    for (int x = 0; x < MAP_WIDTH; x++) {
+                        for (int y = 0; y < MAP_HEIGHT; y++) {
+                            if (mask[x][y]) {
+                                ASSERT_TRUE(reached[x] >> y & 1)
+                                    << (cast.cautiousOnWalls ? "cautious, " : "") << wallPercent
+                                    << "% walls, seed " << seed << ", cast " << n << " from ("
+                                    << at.x << ", " << at.y << ") of radius " << radius
+                                    << " marked (" << x << ", " << y << ")";
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Frames of random lights moving over a saved light that differs from the light of the last pass
 // in places, plotted, hallucinated or neither: after each frame, the cells the frames keep are
 // those of the map. Frames that plot or draw keep the perceived cells whose saved light is not
@@ -163,7 +222,9 @@ TEST(MovingLightFramesTest, TheCellsTheFramesKeepAreThoseOfTheMap) {
                 paintAnywhere(&lit);
                 if (!keepsSavedLightMoved) {
                     const position at = random.anyCell();
-                    movingLightMayGoUnpainted(frames, saved, at, random.pick(100, 700));
+                    bool forLessRadius = false;
+                    movingLightMayGoUnpainted(frames, saved, at, random.pick(100, 700), false,
+                                              &forLessRadius);
                 }
                 updateFieldOfViewDisplayOfMovingLight(frames, saved, lit, &changes);
             }
