@@ -118,15 +118,15 @@ static int32_t shownTile(int32_t tile) {
 // left null is white. A discovered cell (or every cell in the all-seeing view) shows its dungeon,
 // liquid and surface layers, a magic-mapped one its dungeon and liquid layers, any other none.
 struct terrainPicture {
-    displayGlyph glyph;
     const color *fore;
     const color *back;
+    displayGlyph glyph;
     bool needsContrast; // the glyph's tile keeps its own colours
 };
 
 static terrainPicture terrainPictureOf(const mapCell &cell) {
     const tileType &floor = tileCatalog[TILE_FLOOR];
-    terrainPicture picture = {floor.glyph, floor.foreColor, floor.backColor, false};
+    terrainPicture picture = {floor.foreColor, floor.backColor, floor.glyph, false};
     int16_t glyphPriority = 10000, forePriority = 10000, backPriority = 10000;
     int layerCount = 0;
     if ((cell.cellFlags & CELL_DISCOVERED) || tavrin.omniscientView) {
@@ -189,10 +189,11 @@ static bool terrainDances(const mapCell &cell, const terrainPicture &terrain) {
 // cell.
 struct keptTerrainLook {
     cellBytes layers = {};
-    uint32_t state = 0;
     terrainPicture picture = {};
+    uint32_t state = 0;
     bool dances = false;
 };
+static_assert(sizeof(keptTerrainLook) == 48, "a kept look packs its picture beside the layers");
 static keptTerrainLook keptTerrainLooks[MAP_WIDTH * MAP_HEIGHT];
 
 // The bits of a kept look's state beside the cell's own CELL_DISCOVERED and CELL_MAGIC_MAPPED.

@@ -388,8 +388,17 @@ struct mainLoopState {
     bool playbackMode = false;
     button buttons[MENU_BUTTON_COUNT];
     buttonState state;
-    screenBuffer detailsScreen; // the screen behind a details box
+    // The screen behind a details box: made when a box is drawn, released once it is taken down.
+    std::unique_ptr<screenPicture> detailsScreen;
 };
+
+// The screen a details box is about to be drawn over, made when first needed.
+static screenBuffer *detailsScreenOf(mainLoopState *loop) {
+    if (!loop->detailsScreen) {
+        loop->detailsScreen = std::make_unique<screenPicture>();
+    }
+    return &loop->detailsScreen->cells;
+}
 
 // Step 5.2: the route from the player to the cursor, or to the nearest cell it can reach when
 // the cursor is somewhere the player cannot go.
@@ -444,7 +453,7 @@ static bool describeCursorCell(mainLoopState *loop, bool *detailsShown) {
         refreshSideBar(cursor.x, cursor.y, false);
         focused = true;
         if (monst != &player && (!hallucinating || player.status[STATUS_TELEPATHIC])) {
-            printMonsterDetails(monst, &loop->detailsScreen);
+            printMonsterDetails(monst, detailsScreenOf(loop));
             *detailsShown = true;
         }
     } else if ((pmap[cursor.x][cursor.y].cellFlags & CELL_HAS_ITEM) && cellKnownNow(cursor)) {
@@ -452,7 +461,7 @@ static bool describeCursorCell(mainLoopState *loop, bool *detailsShown) {
         focused = true;
         item *theItem = itemAtLoc(cursor.x, cursor.y);
         if (theItem && !hallucinating) {
-            printFloorItemDetails(theItem, &loop->detailsScreen);
+            printFloorItemDetails(theItem, detailsScreenOf(loop));
             *detailsShown = true;
         }
     } else if (cellHasTMFlag(cursor.x, cursor.y, MECH_LISTED_IN_SIDEBAR) && cellKnownNow(cursor)) {
@@ -562,7 +571,8 @@ static bool runInnerLoop(mainLoopState *loop) {
             loop->canceled = loop->event.type == keyPressEvent && loop->event.data1 == ' ';
         }
         if (detailsShown) {
-            overlayDisplayBuffer(&loop->detailsScreen, nullptr);
+            overlayDisplayBuffer(&loop->detailsScreen->cells, nullptr);
+            loop->detailsScreen.reset();
         }
         if (detailsShown || focused) {
             refreshSideBar(-1, -1, false);
