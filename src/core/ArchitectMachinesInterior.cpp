@@ -19,13 +19,24 @@ namespace {
 
 // The map as the last analysis left it, for room machines that look for doors again and again
 // on a map that a failed machine put back as it was.
+// Every layer holds a tile type, so its byte tells it apart from every other layer value.
 struct analyzedMap {
     bool valid = false;
-    int32_t terrainLayers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS];
+    uint8_t terrainLayers[MAP_WIDTH][MAP_HEIGHT][NUMBER_TERRAIN_LAYERS];
     uint32_t cellFlags[MAP_WIDTH][MAP_HEIGHT];
     int16_t chokeMap[MAP_WIDTH][MAP_HEIGHT];
 };
+static_assert(NUMBER_TILETYPES <= 256, "a tile type is kept in a byte");
 analyzedMap lastAnalysis;
+
+bool layersAsKept(const mapCell &cell, const uint8_t kept[NUMBER_TERRAIN_LAYERS]) {
+    for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+        if (cell.terrainLayers[layer] != kept[layer]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool mapIsAsLastAnalyzed() {
     if (!lastAnalysis.valid) {
@@ -36,8 +47,7 @@ bool mapIsAsLastAnalyzed() {
             const mapCell &cell = pmap[i][j];
             if (cell.cellFlags != lastAnalysis.cellFlags[i][j] ||
                 chokeMap[i][j] != lastAnalysis.chokeMap[i][j] ||
-                std::memcmp(cell.terrainLayers, lastAnalysis.terrainLayers[i][j],
-                            sizeof cell.terrainLayers) != 0) {
+                !layersAsKept(cell, lastAnalysis.terrainLayers[i][j])) {
                 return false;
             }
         }
@@ -55,8 +65,9 @@ void analyzeMapUnlessUnchanged() {
     analyzeMap(true);
     for (int i = 0; i < MAP_WIDTH; i++) {
         for (int j = 0; j < MAP_HEIGHT; j++) {
-            std::memcpy(lastAnalysis.terrainLayers[i][j], pmap[i][j].terrainLayers,
-                        sizeof pmap[i][j].terrainLayers);
+            for (int layer = 0; layer < NUMBER_TERRAIN_LAYERS; layer++) {
+                lastAnalysis.terrainLayers[i][j][layer] = (uint8_t)pmap[i][j].terrainLayers[layer];
+            }
             lastAnalysis.cellFlags[i][j] = pmap[i][j].cellFlags;
             lastAnalysis.chokeMap[i][j] = chokeMap[i][j];
         }

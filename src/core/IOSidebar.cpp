@@ -35,10 +35,10 @@ namespace {
 // while the cell still holds exactly that, it skips it, since the plot would neither draw nor
 // change the cell. Anything else that writes the cell leaves it differing, and the plot is made.
 struct keptPlot {
-    bool valid = false;
     uint64_t key[2] = {};    // the glyph and the six colour bases
     uint64_t wroteStart = 0; // the glyph and components written: the cell's first ten bytes
     uint16_t wroteEnd = 0;
+    bool valid = false;
 };
 
 keptPlot keptPlots[SIDEBAR_WIDTH][SCREEN_HEIGHT];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "Architect.h"
 #include "ArchitectMachines_local.h"
@@ -969,3 +970,48 @@ TEST(BlueprintCatalogTest, RepeatingFeaturesKeepAClearance) {
 }
 
 } // namespace
+
+// The analysis kept for room machines is the analysis of the map as it is: after random layers
+// of random cells change, and after changed cells are put back, its choke map and cell flags are
+// those a fresh analysis finds.
+TEST(MachineAnalysisTest, TheKeptAnalysisIsTheAnalysisOfTheMapAsItIs) {
+    for (uint64_t seed = 1; seed <= 4; seed++) {
+        const int16_t depth = (int16_t)(seed * 9);
+        architectFixture level(depth, seed);
+        seedLevel(seed, depth);
+        digTerrainStages();
+        for (int round = 0; round < 12; round++) {
+            const int x = rand_range(1, MAP_WIDTH - 2);
+            const int y = rand_range(1, MAP_HEIGHT - 2);
+            const int layer = rand_range(0, NUMBER_TERRAIN_LAYERS - 1);
+            const int32_t before = pmap[x][y].terrainLayers[layer];
+            if (round % 3 != 0) {
+                pmap[x][y].terrainLayers[layer] =
+                    layer == LAYER_DUNGEON ? (before == TILE_WALL ? TILE_FLOOR : TILE_WALL)
+                                           : rand_range(0, NUMBER_TILETYPES - 1);
+            }
+            for (int pass = 0; pass < 2; pass++) {
+                analyzeMapUnlessUnchanged();
+                std::vector<int16_t> kept;
+                std::vector<uint32_t> keptFlags;
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    for (int j = 0; j < MAP_HEIGHT; j++) {
+                        kept.push_back(chokeMap[i][j]);
+                        keptFlags.push_back(pmap[i][j].cellFlags);
+                    }
+                }
+                analyzeMap(true);
+                for (int i = 0, n = 0; i < MAP_WIDTH; i++) {
+                    for (int j = 0; j < MAP_HEIGHT; j++, n++) {
+                        ASSERT_EQ(kept[n], chokeMap[i][j])
+                            << "seed " << seed << " round " << round << " at " << i << "," << j;
+                        ASSERT_EQ(keptFlags[n], pmap[i][j].cellFlags)
+                            << "seed " << seed << " round " << round << " at " << i << "," << j;
+                    }
+                }
+                // Put back: the map is as an earlier analysis left it.
+                pmap[x][y].terrainLayers[layer] = before;
+            }
+        }
+    }
+}
