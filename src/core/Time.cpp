@@ -71,10 +71,14 @@ static constexpr int16_t TICKS_PER_TURN = 100;
 // stand as they were when it was taken: the same list, the same first node, and no node linked
 // into or unlinked from any creature list since (a list's nodes change only through those). A
 // walk of the kept vector reads the creatures the node walk would, without chasing the nodes.
+// While a pass walks the kept vector it is lent: a roster taken meanwhile is built in another
+// vector, and the one lent is kept as it was until the last pass that walks it ends.
 struct keptMonsterRoster {
     std::vector<creature *> creatures;
     monsterListStamp stamp;
     bool taken = false;
+    int lent = 0;                                 // passes walking a roster taken here
+    std::vector<std::vector<creature *>> retired; // rosters replaced while lent
 
     bool current() const { return taken && stamp == monsterListStampNow(); }
 };
@@ -86,6 +90,10 @@ const std::vector<creature *> &monsterRoster() {
         return none;
     }
     if (!keptRoster.current()) {
+        if (keptRoster.lent > 0) {
+            keptRoster.retired.push_back(std::move(keptRoster.creatures));
+            keptRoster.creatures = std::vector<creature *>();
+        }
         keptRoster.creatures.clear();
         for (creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
             keptRoster.creatures.push_back(node->monst);
@@ -117,39 +125,27 @@ static bool listHolds(creatureList *list, const creature *monst) {
 }
 
 // A pass over `monsters` in list order that stays sound while the creatures it visits change
-// the list: the creatures are taken before the pass starts, and each is visited only if it is
-// still in the list and not dead when its turn comes. A creature that falls, goes dormant or
-// otherwise leaves the list before its turn is skipped. Creatures added during the pass (new
-// creatures always go to the head of the list, behind the pass) wait for the next pass. Until a
-// node leaves a list or `monsters` becomes another list, every creature taken is still there,
-// and the list is walked to ask only after that.
+// the list: the pass walks the roster as it stood when the pass began, and visits each creature
+// only if it is still in the list and not dead when its turn comes. A creature that falls, goes
+// dormant or otherwise leaves the list before its turn is skipped. Creatures added during the
+// pass (new creatures always go to the head of the list, behind the pass) wait for the next
+// pass. Until a node leaves a list or `monsters` becomes another list, every creature taken is
+// still there, and the list is walked to ask only after that. A creature dead when the pass
+// begins stays dead through it (only the sweep of the dead at the end of a turn takes the mark
+// off), so the pass visits the creatures that were living when it began.
 class monsterPass {
 public:
-    // The living creatures of the list, in order; the vector is taken from those of earlier
-    // passes, so that a pass allocates nothing.
-    monsterPass() : monsterPass([](creature *) {}) {}
-    // The same, calling `taking` on each creature as it is taken: the same as calling it on every
-    // living creature in list order just before the pass. `taking` must change no creature's
-    // death and no list.
-    template <typename F>
-    explicit monsterPass(F taking) : list(monsters), removals(creatureListRemovals) {
-        std::vector<std::vector<creature *>> &spare = spareVectors();
-        if (!spare.empty()) {
-            creatures = std::move(spare.back());
-            spare.pop_back();
-        }
+    monsterPass() : list(monsters), removals(creatureListRemovals) {
         const std::vector<creature *> &roster = monsterRoster();
-        creatures.resize(roster.size());
-        size_t taken = 0;
-        for (creature *monst : roster) {
-            if (!(monst->bookkeepingFlags & MARK_DIED)) {
-                taking(monst);
-                creatures[taken++] = monst;
-            }
-        }
-        creatures.resize(taken);
+        creatures = roster.data();
+        count = roster.size();
+        keptRoster.lent++;
     }
-    ~monsterPass() { spareVectors().push_back(std::move(creatures)); }
+    ~monsterPass() {
+        if (--keptRoster.lent == 0) {
+            keptRoster.retired.clear();
+        }
+    }
     monsterPass(const monsterPass &) = delete;
     monsterPass &operator=(const monsterPass &) = delete;
 
@@ -163,7 +159,7 @@ public:
     // tells whether it is still there is spared for the creatures the pass would pass over.
     template <typename F>
     creature *next(F wanted) {
-        while (index < creatures.size()) {
+        while (index < count) {
             creature *monst = creatures[index++];
             if (!(monst->bookkeepingFlags & MARK_DIED) && wanted(monst) && holds(monst)) {
                 return monst;
@@ -172,22 +168,39 @@ public:
         return nullptr;
     }
 
-    // Counts every creature taken down by `ticks`, for a pass that has not begun, and moves it on
-    // to the first creature whose countdown has run out: until that one acts nothing changes, so
-    // a pass that wants only such creatures would pass over those before it.
+    // The soonest countdown among the living creatures of a pass that has not begun, or `limit`
+    // when none is sooner.
+    int16_t soonestTurn(int16_t limit) const {
+        int16_t soonest = limit;
+        for (size_t i = 0; i < count; i++) {
+            const creature *monst = creatures[i];
+            if (!(monst->bookkeepingFlags & MARK_DIED) && monst->ticksToNextTurn < soonest) {
+                soonest = monst->ticksToNextTurn;
+            }
+        }
+        return soonest;
+    }
+
+    // Counts every living creature down by `ticks`, for a pass that has not begun, and moves it
+    // on to the first creature whose countdown has run out: until that one acts nothing changes,
+    // so a pass that wants only such creatures would pass over those before it.
     void countDownToFirstDue(int16_t ticks) {
-        const size_t count = creatures.size();
         size_t i = 0;
         for (; i < count; i++) {
             creature *monst = creatures[i];
-            monst->ticksToNextTurn = (int16_t)(monst->ticksToNextTurn - ticks);
-            if (monst->ticksToNextTurn <= 0) {
-                break;
+            if (!(monst->bookkeepingFlags & MARK_DIED)) {
+                monst->ticksToNextTurn = (int16_t)(monst->ticksToNextTurn - ticks);
+                if (monst->ticksToNextTurn <= 0) {
+                    break;
+                }
             }
         }
         index = i;
         for (i++; i < count; i++) {
-            creatures[i]->ticksToNextTurn = (int16_t)(creatures[i]->ticksToNextTurn - ticks);
+            creature *monst = creatures[i];
+            if (!(monst->bookkeepingFlags & MARK_DIED)) {
+                monst->ticksToNextTurn = (int16_t)(monst->ticksToNextTurn - ticks);
+            }
         }
     }
 
@@ -197,14 +210,10 @@ public:
     }
 
 private:
-    static std::vector<std::vector<creature *>> &spareVectors() {
-        static std::vector<std::vector<creature *>> spare;
-        return spare;
-    }
-
     const creatureList *list;
     uint64_t removals;
-    std::vector<creature *> creatures;
+    creature *const *creatures; // the roster lent to the pass
+    size_t count;
     size_t index = 0;
 };
 
@@ -442,17 +451,11 @@ static bool monstersAct(int16_t soonest, monsterPass &pass) {
 // Runs the clock until the player may act; false when the game ended.
 static bool timePasses(bool *paused) {
     while (player.ticksToNextTurn > 0) {
-        // One walk takes the living creatures for the pass and finds the soonest turn among them.
-        // Nothing comes between it, the countdown and the pass unless the environment's update
-        // is due: then the creatures are counted down all the same, and the pass that follows
-        // the update is taken afresh.
-        int16_t soonestTurn = SOONEST_EVENT_LIMIT;
-        monsterPass pass([&soonestTurn](const creature *monst) {
-            if (monst->ticksToNextTurn < soonestTurn) {
-                soonestTurn = monst->ticksToNextTurn;
-            }
-        });
-        const int16_t soonest = soonestEvent(soonestTurn);
+        // Nothing comes between the search for the soonest turn, the countdown and the pass
+        // unless the environment's update is due: then the creatures are counted down all the
+        // same, and the pass that follows the update is taken afresh.
+        monsterPass pass;
+        const int16_t soonest = soonestEvent(pass.soonestTurn(SOONEST_EVENT_LIMIT));
         pass.countDownToFirstDue(soonest);
         const int16_t environment = (int16_t)(tavrin.ticksUntilEnvironmentUpdate - soonest);
         if (environment <= 0) {
