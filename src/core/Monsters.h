@@ -195,18 +195,32 @@ inline bool monstersAreEnemies(const creature *monst1, const creature *monst2) {
 // an ally spares the entranced; captives are spared; discord or confusion strikes anyone; else
 // enemies that are not teammates are struck.
 bool monsterWillAttackTargetInFull(const creature *attacker, const creature *defender);
-// monsterWillAttackTarget in full, asked for nearly every pair a monster meets. Most pairs are
-// on one side, neither keeps to liquid and none of the statuses that override sides is on: such
-// a pair is never struck (only the entranced, discord, confusion or enemies strike, and two
-// creatures on one side are enemies only by discord or by liquid), so it is passed over inline.
+// The player and its allies make one side, every other creature the other.
+inline bool onPlayersSide(const creature *monst) {
+    return monst == &player || monst->state == STATE_ALLY;
+}
+// Most pairs a monster meets are on one side, neither keeps to liquid and none of the statuses
+// that override sides is on: such a pair is never struck (only the entranced, discord, confusion
+// or enemies strike, and two creatures on one side are enemies only by discord or by liquid).
+// The attacker's part of that test: it is not entranced, discordant or confused and does not keep
+// to liquid.
+inline bool attackerKeepsToItsSide(const creature *attacker) {
+    return !attacker->status[STATUS_ENTRANCED] && !attacker->status[STATUS_DISCORDANT] &&
+           !attacker->status[STATUS_CONFUSED] &&
+           !(attacker->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+}
+// The defender's part, for an attacker that keeps to its side, on the player's side or not: the
+// defender is of that side, not discordant, and does not keep to liquid.
+inline bool defenderSparedBySide(bool attackerOnPlayersSide, const creature *defender) {
+    return onPlayersSide(defender) == attackerOnPlayersSide &&
+           !defender->status[STATUS_DISCORDANT] &&
+           !(defender->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+}
+// monsterWillAttackTarget in full, asked for nearly every pair a monster meets; a pair of one
+// side that neither part sets apart is passed over inline.
 inline bool monsterWillAttackTarget(const creature *attacker, const creature *defender) {
-    const bool attackerOnPlayersSide = attacker == &player || attacker->state == STATE_ALLY;
-    const bool defenderOnPlayersSide = defender == &player || defender->state == STATE_ALLY;
-    if (attackerOnPlayersSide == defenderOnPlayersSide && !attacker->status[STATUS_ENTRANCED] &&
-        !attacker->status[STATUS_DISCORDANT] && !defender->status[STATUS_DISCORDANT] &&
-        !attacker->status[STATUS_CONFUSED] &&
-        !((attacker->typeData.behaviorFlags | defender->typeData.behaviorFlags) &
-          BEHAVIOR_LIQUID_ONLY)) {
+    if (attackerKeepsToItsSide(attacker) &&
+        defenderSparedBySide(onPlayersSide(attacker), defender)) {
         return false;
     }
     return monsterWillAttackTargetInFull(attacker, defender);

@@ -51,10 +51,14 @@ static bool hittableInWalls(const creature *monst) {
     return (monst->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS) != 0;
 }
 
+// Only the blocker's leader, or a stronger creature, may pass: most blockers are passed over
+// by this test, before those of canPass, which only read.
+static bool mayPass(const creature *mover, const creature *blocker) {
+    return blocker->leader == mover || blocker->health < mover->health;
+}
+
 bool canPass(creature *mover, creature *blocker) {
-    // Only the blocker's leader, or a stronger creature, may pass: most blockers are passed over
-    // here, before the tests below, which only read.
-    if (blocker->leader != mover && blocker->health >= mover->health) {
+    if (!mayPass(mover, blocker)) {
         return false;
     }
     if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
@@ -420,7 +424,8 @@ static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willing
     creature *occupant = monsterAtLoc(x, y);
     const bool attacked = occupant && (occupant == &player || !terms.neighboursSpared) &&
                           monsterWillAttackTarget(monst, occupant);
-    if (occupant && !attacked && terms.actsOnlyOnItsCell && !canPass(monst, occupant)) {
+    if (occupant && !attacked && terms.actsOnlyOnItsCell &&
+        !(mayPass(monst, occupant) && canPass(monst, occupant))) {
         return STEP_TURNED_DOWN;
     }
     if (monsterAvoidsStepTo(monst, x, y, occupant, attacked) ||

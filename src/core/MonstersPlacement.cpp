@@ -209,6 +209,15 @@ static int16_t shoreDistanceAt(int16_t x, int16_t y) {
     return tavrin.mapToShore ? tavrin.mapToShore[x][y] : INT16_MAX;
 }
 
+// A pack hunter on the hunt keeps out of corridors while it stands in the open, unless it is
+// provoked and down to half its health or less.
+static bool keepsOutOfCorridors(const creature *monst) {
+    return monst != &player && (monst->typeData.abilityFlags & ABILITY_AVOIDS_CORRIDORS) &&
+           monst->state == STATE_HUNTING &&
+           (monst->bookkeepingFlags & (MARK_LEADER | MARK_FOLLOWER)) &&
+           (!monst->status[STATUS_PROVOKED] || monst->health * 2 > monst->typeData.maxHealth);
+}
+
 // The rules are taken in order and the first that applies decides. The creature at (x, y) is
 // looked up only where a rule asks for it, unless the caller has looked it up already; so is
 // whether the monster would attack it, unless knownAttack (0 or 1, else -1) says.
@@ -361,12 +370,8 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
     }
 
     // A pack hunter keeps out of corridors while it stands in the open.
-    if (!isPlayer && (monst->typeData.abilityFlags & ABILITY_AVOIDS_CORRIDORS) &&
-        monst->state == STATE_HUNTING &&
-        (monst->bookkeepingFlags & (MARK_LEADER | MARK_FOLLOWER)) &&
-        (!monst->status[STATUS_PROVOKED] || monst->health * 2 > monst->typeData.maxHealth) &&
-        !(ownTerrainFlags() & ~exempt & HARMFUL_TERRAIN) && passableArcCount(x, y) >= 2 &&
-        passableArcCount(ownX, ownY) <= 1) {
+    if (keepsOutOfCorridors(monst) && !(ownTerrainFlags() & ~exempt & HARMFUL_TERRAIN) &&
+        passableArcCount(x, y) >= 2 && passableArcCount(ownX, ownY) <= 1) {
         return true;
     }
     return false;
@@ -376,18 +381,21 @@ avoidanceScreen avoidanceScreenFor(const creature *monst) {
     const bool isPlayer = monst == &player;
     const uint32_t behavior = monst->typeData.behaviorFlags;
     avoidanceScreen screen;
-    // The rules that do not look at the cell's terrain: a creature bound to liquid, a burning
-    // monster (what its fire would leave) and a pack hunter in the open (the cell's arcs).
-    screen.everyCell = (behavior & BEHAVIOR_LIQUID_ONLY) ||
-                       (!isPlayer && (monst->status[STATUS_BURNING] ||
-                                      (monst->typeData.abilityFlags & ABILITY_AVOIDS_CORRIDORS)));
+    // The rules that do not look at the cell's terrain: a creature bound to liquid and a pack
+    // hunter in the open (the cell's arcs).
+    screen.everyCell = (behavior & BEHAVIOR_LIQUID_ONLY) || keepsOutOfCorridors(monst);
     // Every terrain flag a rule that can answer true tests at the cell; stairs and occupants
-    // are screened by mayAvoid itself.
-    screen.terrain = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_SACRED | TERRAIN_FIRE_HAZARD | TERRAIN_FIRE |
-                     TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS |
-                     TERRAIN_POISONS | TERRAIN_FALLS_THROUGH | TERRAIN_TRAP | TERRAIN_LAVA |
-                     TERRAIN_DEEP_WATER;
-    if (!isPlayer && monst->state == STATE_WANDERING && (behavior & BEHAVIOR_BURNS_UNCEASINGLY)) {
+    // are screened by mayAvoid itself. Past the walls the rules read the terrain the creature
+    // need not fear only as brimstone, whose rule asks that it is neither immune to fire nor
+    // invulnerable, the two that exempt brimstone.
+    screen.terrain = TERRAIN_BLOCKS_MOVEMENT |
+                     ((TERRAIN_SACRED | TERRAIN_FIRE_HAZARD | TERRAIN_FIRE | TERRAIN_EXPLOSIVE |
+                       TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS | TERRAIN_POISONS |
+                       TERRAIN_FALLS_THROUGH | TERRAIN_TRAP | TERRAIN_LAVA | TERRAIN_DEEP_WATER) &
+                      ~exemptTerrainFlags(monst));
+    // What a burning monster's fire would leave comes only from the cell's flammable layers.
+    if (!isPlayer && (monst->status[STATUS_BURNING] || (monst->state == STATE_WANDERING &&
+                                                        (behavior & BEHAVIOR_BURNS_UNCEASINGLY)))) {
         screen.terrain |= TERRAIN_FLAMMABLE;
     }
     return screen;

@@ -706,10 +706,14 @@ static creature *nearestDiscordTarget(creature *monst) {
 // was drawn or changed.
 static bool engageAdjacentMonster(creature *monst, bool *neighboursSpared) {
     // The walk below draws nothing before it meets an adjacent monster that this one will
-    // attack, and without one it is not made.
+    // attack, and without one it is not made. The monster's own part of the shortcut of
+    // monsterWillAttackTarget is asked once for all of its neighbours.
+    const bool keepsToItsSide = attackerKeepsToItsSide(monst);
+    const bool side = onPlayersSide(monst);
     *neighboursSpared =
-        !monsters || !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
-            return monsterWillAttackTarget(monst, other);
+        !monsters || !anyMonsterAround(monst->location, 1, [=](const creature *other) {
+            return !(keepsToItsSide && defenderSparedBySide(side, other)) &&
+                   monsterWillAttackTargetInFull(monst, other);
         });
     if (*neighboursSpared) {
         return false;
