@@ -385,8 +385,14 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy);
 // The best single step toward the goal, with side steps when the direct one is refused; true
 // if a step or attack was made. A cell that holds the player is skipped unless willing.
 bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer);
-// True if the mover may swap places with the blocker.
-bool canPass(creature *mover, creature *blocker);
+// canPass for a blocker whose leader is the mover or that is weaker than the mover.
+bool canPassInFull(creature *mover, creature *blocker);
+// True if the mover may swap places with the blocker. Only the blocker's leader, or a stronger
+// creature, may pass: most blockers are passed over inline, before the tests that only read.
+inline bool canPass(creature *mover, creature *blocker) {
+    return (blocker->leader == mover || blocker->health < mover->health) &&
+           canPassInFull(mover, blocker);
+}
 bool creatureEligibleForSwarming(const creature *monst);
 // The step aside that lets a teammate reach the enemy; -1 if none is called for.
 int16_t monsterSwarmDirection(creature *monst, creature *enemy);
@@ -492,13 +498,19 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y);
 struct avoidanceScreen {
     bool everyCell = false; // a rule of the creature's own may apply anywhere
     uint32_t terrain = 0;   // terrain flags that some rule reads
-    // terrain and cellFlags as monsterAvoids reads them for this creature (for the player, as
-    // the player knows the cell); who stands there is read from the map.
-    bool mayAvoid(int16_t x, int16_t y, uint32_t terrainFlags, uint32_t cellFlags) const {
+    // Whether a rule may refuse the cell for its place or its ground, whoever stands there; the
+    // terrain flags as monsterAvoids reads them for this creature (for the player, as the player
+    // knows the cell).
+    bool mayAvoidGround(int16_t x, int16_t y, uint32_t terrainFlags) const {
         return everyCell || (terrainFlags & terrain) ||
-               ((cellFlags | pmap[x][y].cellFlags) & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) ||
                (x == tavrin.downStairsLocation.x && y == tavrin.downStairsLocation.y) ||
                (x == tavrin.upStairsLocation.x && y == tavrin.upStairsLocation.y);
+    }
+    // terrain and cellFlags as monsterAvoids reads them for this creature; who stands there is
+    // read from the map.
+    bool mayAvoid(int16_t x, int16_t y, uint32_t terrainFlags, uint32_t cellFlags) const {
+        return mayAvoidGround(x, y, terrainFlags) ||
+               ((cellFlags | pmap[x][y].cellFlags) & (CELL_HAS_PLAYER | CELL_HAS_MONSTER));
     }
 };
 avoidanceScreen avoidanceScreenFor(const creature *monst);
@@ -509,6 +521,16 @@ bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const crea
 // the occupant (false with none), as monsterWillAttackTarget says.
 bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
                          bool willAttack);
+// monsterAvoids for a monster (not the player) with the screen made for it while nothing has
+// changed since, at a cell of the terrain flags terrainFlagsAtLoc gives: where the screen passes
+// over the ground only the creature standing there can make the monster avoid the cell.
+bool monsterAvoidsThroughScreen(const creature *monst, const avoidanceScreen &screen, int16_t x,
+                                int16_t y, uint32_t terrainFlags);
+// The same at a cell whose ground the screen passes over, for a caller that has just looked up
+// monsterAtLoc(x, y) as occupant and, unless knownAttack is -1, whether the monster would attack
+// it (0 or 1).
+bool monsterAvoidsOccupantOf(const creature *monst, int16_t x, int16_t y, const creature *occupant,
+                             int knownAttack);
 // True if attacking the defender can do the attacker no good.
 bool attackWouldBeFutile(const creature *attacker, const creature *defender);
 // Passable, or a secret whose discovered terrain is passable.

@@ -218,6 +218,29 @@ static bool keepsOutOfCorridors(const creature *monst) {
            (!monst->status[STATUS_PROVOKED] || monst->health * 2 > monst->typeData.maxHealth);
 }
 
+// What the rule of occupants makes of a cell: the creature there makes the monster avoid it or
+// take it, or it leaves the cell to the rules after it.
+enum occupantVerdict { OCCUPANT_AVOIDED, OCCUPANT_TAKEN, OCCUPANT_UNDECIDED };
+
+// The rule of occupants for the creature at (x, y), if any; whether the monster would attack it
+// is asked unless knownAttack (0 or 1, else -1) says.
+[[gnu::always_inline]] static inline occupantVerdict judgeOccupant(const creature *monst, int16_t x,
+                                                                   int16_t y,
+                                                                   const creature *occupant,
+                                                                   int knownAttack) {
+    if (!occupant || (occupant->bookkeepingFlags & MARK_DYING)) {
+        return OCCUPANT_UNDECIDED;
+    }
+    if (distanceBetween(x, y, monst->location.x, monst->location.y) == 1 &&
+        (knownAttack >= 0 ? knownAttack == 1 : monsterWillAttackTarget(monst, occupant))) {
+        return attackWouldBeFutile(monst, occupant) ? OCCUPANT_AVOIDED : OCCUPANT_TAKEN;
+    }
+    if (monstersAreEnemies(monst, occupant) && attackWouldBeFutile(monst, occupant)) {
+        return OCCUPANT_AVOIDED;
+    }
+    return OCCUPANT_UNDECIDED;
+}
+
 // The rules are taken in order and the first that applies decides. The creature at (x, y) is
 // looked up only where a rule asks for it, unless the caller has looked it up already; so is
 // whether the monster would attack it, unless knownAttack (0 or 1, else -1) says.
@@ -268,16 +291,9 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
         return !(occupant && (occupant->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS));
     }
 
-    // Occupants.
-    const creature *occupant = occupantHere();
-    if (occupant && !(occupant->bookkeepingFlags & MARK_DYING)) {
-        if (distanceBetween(x, y, ownX, ownY) == 1 &&
-            (knownAttack >= 0 ? knownAttack == 1 : monsterWillAttackTarget(monst, occupant))) {
-            return attackWouldBeFutile(monst, occupant);
-        }
-        if (monstersAreEnemies(monst, occupant) && attackWouldBeFutile(monst, occupant)) {
-            return true;
-        }
+    const occupantVerdict verdict = judgeOccupant(monst, x, y, occupantHere(), knownAttack);
+    if (verdict != OCCUPANT_UNDECIDED) {
+        return verdict == OCCUPANT_AVOIDED;
     }
 
     if (isPlayer && (mechanismFlags() & MECH_SECRET)) {
@@ -385,14 +401,11 @@ avoidanceScreen avoidanceScreenFor(const creature *monst) {
     // hunter in the open (the cell's arcs).
     screen.everyCell = (behavior & BEHAVIOR_LIQUID_ONLY) || keepsOutOfCorridors(monst);
     // Every terrain flag a rule that can answer true tests at the cell; stairs and occupants
-    // are screened by mayAvoid itself. Past the walls the rules read the terrain the creature
-    // need not fear only as brimstone, whose rule asks that it is neither immune to fire nor
-    // invulnerable, the two that exempt brimstone.
-    screen.terrain = TERRAIN_BLOCKS_MOVEMENT |
-                     ((TERRAIN_SACRED | TERRAIN_FIRE_HAZARD | TERRAIN_FIRE | TERRAIN_EXPLOSIVE |
-                       TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS | TERRAIN_POISONS |
-                       TERRAIN_FALLS_THROUGH | TERRAIN_TRAP | TERRAIN_LAVA | TERRAIN_DEEP_WATER) &
-                      ~exemptTerrainFlags(monst));
+    // are screened by mayAvoid itself.
+    screen.terrain = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_SACRED | TERRAIN_FIRE_HAZARD | TERRAIN_FIRE |
+                     TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS |
+                     TERRAIN_POISONS | TERRAIN_FALLS_THROUGH | TERRAIN_TRAP | TERRAIN_LAVA |
+                     TERRAIN_DEEP_WATER;
     // What a burning monster's fire would leave comes only from the cell's flammable layers.
     if (!isPlayer && (monst->status[STATUS_BURNING] || (monst->state == STATE_WANDERING &&
                                                         (behavior & BEHAVIOR_BURNS_UNCEASINGLY)))) {
@@ -412,6 +425,24 @@ bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const crea
 bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
                          bool willAttack) {
     return avoidsCell(monst, x, y, true, occupant, willAttack ? 1 : 0);
+}
+
+bool monsterAvoidsOccupantOf(const creature *monst, int16_t x, int16_t y, const creature *occupant,
+                             int knownAttack) {
+    // Of the rules before the occupants' only the player's cell can apply, and none after them.
+    if (x == player.location.x && y == player.location.y && monst->state != STATE_ALLY) {
+        return false;
+    }
+    return judgeOccupant(monst, x, y, occupant, knownAttack) == OCCUPANT_AVOIDED;
+}
+
+bool monsterAvoidsThroughScreen(const creature *monst, const avoidanceScreen &screen, int16_t x,
+                                int16_t y, uint32_t terrainFlags) {
+    if (screen.mayAvoidGround(x, y, terrainFlags)) {
+        return monsterAvoids(monst, x, y);
+    }
+    return (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) &&
+           monsterAvoidsOccupantOf(monst, x, y, monsterAtOccupiedLoc(x, y), -1);
 }
 
 void findAlternativeHomeFor(const creature *monst, int16_t *x, int16_t *y, bool chooseRandomly) {
