@@ -195,18 +195,32 @@ inline bool monstersAreEnemies(const creature *monst1, const creature *monst2) {
 // an ally spares the entranced; captives are spared; discord or confusion strikes anyone; else
 // enemies that are not teammates are struck.
 bool monsterWillAttackTargetInFull(const creature *attacker, const creature *defender);
-// monsterWillAttackTarget in full, asked for nearly every pair a monster meets. Most pairs are
-// on one side, neither keeps to liquid and none of the statuses that override sides is on: such
-// a pair is never struck (only the entranced, discord, confusion or enemies strike, and two
-// creatures on one side are enemies only by discord or by liquid), so it is passed over inline.
+// The player and its allies make one side, every other creature the other.
+inline bool onPlayersSide(const creature *monst) {
+    return monst == &player || monst->state == STATE_ALLY;
+}
+// Most pairs a monster meets are on one side, neither keeps to liquid and none of the statuses
+// that override sides is on: such a pair is never struck (only the entranced, discord, confusion
+// or enemies strike, and two creatures on one side are enemies only by discord or by liquid).
+// The attacker's part of that test: it is not entranced, discordant or confused and does not keep
+// to liquid.
+inline bool attackerKeepsToItsSide(const creature *attacker) {
+    return !attacker->status[STATUS_ENTRANCED] && !attacker->status[STATUS_DISCORDANT] &&
+           !attacker->status[STATUS_CONFUSED] &&
+           !(attacker->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+}
+// The defender's part, for an attacker that keeps to its side, on the player's side or not: the
+// defender is of that side, not discordant, and does not keep to liquid.
+inline bool defenderSparedBySide(bool attackerOnPlayersSide, const creature *defender) {
+    return onPlayersSide(defender) == attackerOnPlayersSide &&
+           !defender->status[STATUS_DISCORDANT] &&
+           !(defender->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+}
+// monsterWillAttackTarget in full, asked for nearly every pair a monster meets; a pair of one
+// side that neither part sets apart is passed over inline.
 inline bool monsterWillAttackTarget(const creature *attacker, const creature *defender) {
-    const bool attackerOnPlayersSide = attacker == &player || attacker->state == STATE_ALLY;
-    const bool defenderOnPlayersSide = defender == &player || defender->state == STATE_ALLY;
-    if (attackerOnPlayersSide == defenderOnPlayersSide && !attacker->status[STATUS_ENTRANCED] &&
-        !attacker->status[STATUS_DISCORDANT] && !defender->status[STATUS_DISCORDANT] &&
-        !attacker->status[STATUS_CONFUSED] &&
-        !((attacker->typeData.behaviorFlags | defender->typeData.behaviorFlags) &
-          BEHAVIOR_LIQUID_ONLY)) {
+    if (attackerKeepsToItsSide(attacker) &&
+        defenderSparedBySide(onPlayersSide(attacker), defender)) {
         return false;
     }
     return monsterWillAttackTargetInFull(attacker, defender);
@@ -371,8 +385,14 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy);
 // The best single step toward the goal, with side steps when the direct one is refused; true
 // if a step or attack was made. A cell that holds the player is skipped unless willing.
 bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer);
-// True if the mover may swap places with the blocker.
-bool canPass(creature *mover, creature *blocker);
+// canPass for a blocker whose leader is the mover or that is weaker than the mover.
+bool canPassInFull(creature *mover, creature *blocker);
+// True if the mover may swap places with the blocker. Only the blocker's leader, or a stronger
+// creature, may pass: most blockers are passed over inline, before the tests that only read.
+inline bool canPass(creature *mover, creature *blocker) {
+    return (blocker->leader == mover || blocker->health < mover->health) &&
+           canPassInFull(mover, blocker);
+}
 bool creatureEligibleForSwarming(const creature *monst);
 // The step aside that lets a teammate reach the enemy; -1 if none is called for.
 int16_t monsterSwarmDirection(creature *monst, creature *enemy);
@@ -478,13 +498,19 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y);
 struct avoidanceScreen {
     bool everyCell = false; // a rule of the creature's own may apply anywhere
     uint32_t terrain = 0;   // terrain flags that some rule reads
-    // terrain and cellFlags as monsterAvoids reads them for this creature (for the player, as
-    // the player knows the cell); who stands there is read from the map.
-    bool mayAvoid(int16_t x, int16_t y, uint32_t terrainFlags, uint32_t cellFlags) const {
+    // Whether a rule may refuse the cell for its place or its ground, whoever stands there; the
+    // terrain flags as monsterAvoids reads them for this creature (for the player, as the player
+    // knows the cell).
+    bool mayAvoidGround(int16_t x, int16_t y, uint32_t terrainFlags) const {
         return everyCell || (terrainFlags & terrain) ||
-               ((cellFlags | pmap[x][y].cellFlags) & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) ||
                (x == tavrin.downStairsLocation.x && y == tavrin.downStairsLocation.y) ||
                (x == tavrin.upStairsLocation.x && y == tavrin.upStairsLocation.y);
+    }
+    // terrain and cellFlags as monsterAvoids reads them for this creature; who stands there is
+    // read from the map.
+    bool mayAvoid(int16_t x, int16_t y, uint32_t terrainFlags, uint32_t cellFlags) const {
+        return mayAvoidGround(x, y, terrainFlags) ||
+               ((cellFlags | pmap[x][y].cellFlags) & (CELL_HAS_PLAYER | CELL_HAS_MONSTER));
     }
 };
 avoidanceScreen avoidanceScreenFor(const creature *monst);
@@ -495,6 +521,16 @@ bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const crea
 // the occupant (false with none), as monsterWillAttackTarget says.
 bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
                          bool willAttack);
+// monsterAvoids for a monster (not the player) with the screen made for it while nothing has
+// changed since, at a cell of the terrain flags terrainFlagsAtLoc gives: where the screen passes
+// over the ground only the creature standing there can make the monster avoid the cell.
+bool monsterAvoidsThroughScreen(const creature *monst, const avoidanceScreen &screen, int16_t x,
+                                int16_t y, uint32_t terrainFlags);
+// The same at a cell whose ground the screen passes over, for a caller that has just looked up
+// monsterAtLoc(x, y) as occupant and, unless knownAttack is -1, whether the monster would attack
+// it (0 or 1).
+bool monsterAvoidsOccupantOf(const creature *monst, int16_t x, int16_t y, const creature *occupant,
+                             int knownAttack);
 // True if attacking the defender can do the attacker no good.
 bool attackWouldBeFutile(const creature *attacker, const creature *defender);
 // Passable, or a secret whose discovered terrain is passable.

@@ -51,12 +51,7 @@ static bool hittableInWalls(const creature *monst) {
     return (monst->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS) != 0;
 }
 
-bool canPass(creature *mover, creature *blocker) {
-    // Only the blocker's leader, or a stronger creature, may pass: most blockers are passed over
-    // here, before the tests below, which only read.
-    if (blocker->leader != mover && blocker->health >= mover->health) {
-        return false;
-    }
+bool canPassInFull(creature *mover, creature *blocker) {
     if (blocker == &player || blocker->status[STATUS_CONFUSED] || blocker->status[STATUS_STUCK] ||
         blocker->status[STATUS_PARALYZED] || blocker->status[STATUS_ENTRANCED] ||
         mover->status[STATUS_ENTRANCED] ||
@@ -399,11 +394,14 @@ static bool stepActsOnlyOnItsCell(const creature *monst) {
 }
 
 // How a run of steps toward a goal meets the cells beside the monster: whether every step acts
-// only on its cell (stepActsOnlyOnItsCell), and whether the monster is known to strike no living
-// monster of `monsters` beside it, so that of the occupants only the player is asked.
+// only on its cell (stepActsOnlyOnItsCell), whether the monster is known to strike no living
+// monster of `monsters` beside it, so that of the occupants only the player is asked, and the
+// monster's avoidance screen, made when a step first asks whether it avoids its cell.
 struct stepTerms {
-    bool actsOnlyOnItsCell;
-    bool neighboursSpared;
+    bool actsOnlyOnItsCell = false;
+    bool neighboursSpared = false;
+    bool screenMade = false;
+    avoidanceScreen screen;
 };
 
 // The cell's occupant, and whether the monster would attack it, are found once for the
@@ -411,7 +409,7 @@ struct stepTerms {
 // that could only be refused is not weighed further: the avoidance test draws nothing either,
 // and the callers ask only whether the step was taken.
 static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer,
-                           stepTerms terms) {
+                           stepTerms &terms) {
     const int16_t x = (int16_t)(monst->location.x + dx);
     const int16_t y = (int16_t)(monst->location.y + dy);
     if (!coordinatesAreInMap(x, y)) {
@@ -423,8 +421,15 @@ static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willing
     if (occupant && !attacked && terms.actsOnlyOnItsCell && !canPass(monst, occupant)) {
         return STEP_TURNED_DOWN;
     }
-    if (monsterAvoidsStepTo(monst, x, y, occupant, attacked) ||
-        ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
+    if (!terms.screenMade) {
+        terms.screen = avoidanceScreenFor(monst);
+        terms.screenMade = true;
+    }
+    const bool avoided =
+        (monst == &player || terms.screen.mayAvoidGround(x, y, terrainFlagsAtLoc(x, y)))
+            ? monsterAvoidsStepTo(monst, x, y, occupant, attacked)
+            : occupant && monsterAvoidsOccupantOf(monst, x, y, occupant, attacked);
+    if (avoided || ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
         return STEP_TURNED_DOWN;
     }
     return stepOrStrike(monst, dx, dy, true, occupant, attacked) ? STEP_TAKEN : STEP_REFUSED;
@@ -495,7 +500,9 @@ bool stepPassivelyTowards(creature *monst, position goal, bool willingToAttackPl
     // as long, and are found again after a stepOrStrike.
     const uint16_t noLength = stepBit(0, 0);
     uint16_t turnedDown = noLength;
-    stepTerms terms = {stepActsOnlyOnItsCell(monst), neighboursSpared};
+    stepTerms terms;
+    terms.actsOnlyOnItsCell = stepActsOnlyOnItsCell(monst);
+    terms.neighboursSpared = neighboursSpared;
     for (int i = 0; i < count; i++) {
         const uint16_t bit = stepBit(steps[i][0], steps[i][1]);
         if (turnedDown & bit) {
@@ -509,7 +516,8 @@ bool stepPassivelyTowards(creature *monst, position goal, bool willingToAttackPl
             break;
         case STEP_REFUSED:
             turnedDown = noLength;
-            terms = {stepActsOnlyOnItsCell(monst), false};
+            terms = stepTerms{};
+            terms.actsOnlyOnItsCell = stepActsOnlyOnItsCell(monst);
             break;
         }
     }

@@ -209,6 +209,38 @@ static int16_t shoreDistanceAt(int16_t x, int16_t y) {
     return tavrin.mapToShore ? tavrin.mapToShore[x][y] : INT16_MAX;
 }
 
+// A pack hunter on the hunt keeps out of corridors while it stands in the open, unless it is
+// provoked and down to half its health or less.
+static bool keepsOutOfCorridors(const creature *monst) {
+    return monst != &player && (monst->typeData.abilityFlags & ABILITY_AVOIDS_CORRIDORS) &&
+           monst->state == STATE_HUNTING &&
+           (monst->bookkeepingFlags & (MARK_LEADER | MARK_FOLLOWER)) &&
+           (!monst->status[STATUS_PROVOKED] || monst->health * 2 > monst->typeData.maxHealth);
+}
+
+// What the rule of occupants makes of a cell: the creature there makes the monster avoid it or
+// take it, or it leaves the cell to the rules after it.
+enum occupantVerdict { OCCUPANT_AVOIDED, OCCUPANT_TAKEN, OCCUPANT_UNDECIDED };
+
+// The rule of occupants for the creature at (x, y), if any; whether the monster would attack it
+// is asked unless knownAttack (0 or 1, else -1) says.
+[[gnu::always_inline]] static inline occupantVerdict judgeOccupant(const creature *monst, int16_t x,
+                                                                   int16_t y,
+                                                                   const creature *occupant,
+                                                                   int knownAttack) {
+    if (!occupant || (occupant->bookkeepingFlags & MARK_DYING)) {
+        return OCCUPANT_UNDECIDED;
+    }
+    if (distanceBetween(x, y, monst->location.x, monst->location.y) == 1 &&
+        (knownAttack >= 0 ? knownAttack == 1 : monsterWillAttackTarget(monst, occupant))) {
+        return attackWouldBeFutile(monst, occupant) ? OCCUPANT_AVOIDED : OCCUPANT_TAKEN;
+    }
+    if (monstersAreEnemies(monst, occupant) && attackWouldBeFutile(monst, occupant)) {
+        return OCCUPANT_AVOIDED;
+    }
+    return OCCUPANT_UNDECIDED;
+}
+
 // The rules are taken in order and the first that applies decides. The creature at (x, y) is
 // looked up only where a rule asks for it, unless the caller has looked it up already; so is
 // whether the monster would attack it, unless knownAttack (0 or 1, else -1) says.
@@ -259,16 +291,9 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
         return !(occupant && (occupant->typeData.behaviorFlags & BEHAVIOR_HITTABLE_IN_WALLS));
     }
 
-    // Occupants.
-    const creature *occupant = occupantHere();
-    if (occupant && !(occupant->bookkeepingFlags & MARK_DYING)) {
-        if (distanceBetween(x, y, ownX, ownY) == 1 &&
-            (knownAttack >= 0 ? knownAttack == 1 : monsterWillAttackTarget(monst, occupant))) {
-            return attackWouldBeFutile(monst, occupant);
-        }
-        if (monstersAreEnemies(monst, occupant) && attackWouldBeFutile(monst, occupant)) {
-            return true;
-        }
+    const occupantVerdict verdict = judgeOccupant(monst, x, y, occupantHere(), knownAttack);
+    if (verdict != OCCUPANT_UNDECIDED) {
+        return verdict == OCCUPANT_AVOIDED;
     }
 
     if (isPlayer && (mechanismFlags() & MECH_SECRET)) {
@@ -361,12 +386,8 @@ static bool avoidsCell(const creature *monst, int16_t x, int16_t y, bool occupan
     }
 
     // A pack hunter keeps out of corridors while it stands in the open.
-    if (!isPlayer && (monst->typeData.abilityFlags & ABILITY_AVOIDS_CORRIDORS) &&
-        monst->state == STATE_HUNTING &&
-        (monst->bookkeepingFlags & (MARK_LEADER | MARK_FOLLOWER)) &&
-        (!monst->status[STATUS_PROVOKED] || monst->health * 2 > monst->typeData.maxHealth) &&
-        !(ownTerrainFlags() & ~exempt & HARMFUL_TERRAIN) && passableArcCount(x, y) >= 2 &&
-        passableArcCount(ownX, ownY) <= 1) {
+    if (keepsOutOfCorridors(monst) && !(ownTerrainFlags() & ~exempt & HARMFUL_TERRAIN) &&
+        passableArcCount(x, y) >= 2 && passableArcCount(ownX, ownY) <= 1) {
         return true;
     }
     return false;
@@ -376,18 +397,18 @@ avoidanceScreen avoidanceScreenFor(const creature *monst) {
     const bool isPlayer = monst == &player;
     const uint32_t behavior = monst->typeData.behaviorFlags;
     avoidanceScreen screen;
-    // The rules that do not look at the cell's terrain: a creature bound to liquid, a burning
-    // monster (what its fire would leave) and a pack hunter in the open (the cell's arcs).
-    screen.everyCell = (behavior & BEHAVIOR_LIQUID_ONLY) ||
-                       (!isPlayer && (monst->status[STATUS_BURNING] ||
-                                      (monst->typeData.abilityFlags & ABILITY_AVOIDS_CORRIDORS)));
+    // The rules that do not look at the cell's terrain: a creature bound to liquid and a pack
+    // hunter in the open (the cell's arcs).
+    screen.everyCell = (behavior & BEHAVIOR_LIQUID_ONLY) || keepsOutOfCorridors(monst);
     // Every terrain flag a rule that can answer true tests at the cell; stairs and occupants
     // are screened by mayAvoid itself.
     screen.terrain = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_SACRED | TERRAIN_FIRE_HAZARD | TERRAIN_FIRE |
                      TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS |
                      TERRAIN_POISONS | TERRAIN_FALLS_THROUGH | TERRAIN_TRAP | TERRAIN_LAVA |
                      TERRAIN_DEEP_WATER;
-    if (!isPlayer && monst->state == STATE_WANDERING && (behavior & BEHAVIOR_BURNS_UNCEASINGLY)) {
+    // What a burning monster's fire would leave comes only from the cell's flammable layers.
+    if (!isPlayer && (monst->status[STATUS_BURNING] || (monst->state == STATE_WANDERING &&
+                                                        (behavior & BEHAVIOR_BURNS_UNCEASINGLY)))) {
         screen.terrain |= TERRAIN_FLAMMABLE;
     }
     return screen;
@@ -404,6 +425,24 @@ bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const crea
 bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
                          bool willAttack) {
     return avoidsCell(monst, x, y, true, occupant, willAttack ? 1 : 0);
+}
+
+bool monsterAvoidsOccupantOf(const creature *monst, int16_t x, int16_t y, const creature *occupant,
+                             int knownAttack) {
+    // Of the rules before the occupants' only the player's cell can apply, and none after them.
+    if (x == player.location.x && y == player.location.y && monst->state != STATE_ALLY) {
+        return false;
+    }
+    return judgeOccupant(monst, x, y, occupant, knownAttack) == OCCUPANT_AVOIDED;
+}
+
+bool monsterAvoidsThroughScreen(const creature *monst, const avoidanceScreen &screen, int16_t x,
+                                int16_t y, uint32_t terrainFlags) {
+    if (screen.mayAvoidGround(x, y, terrainFlags)) {
+        return monsterAvoids(monst, x, y);
+    }
+    return (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) &&
+           monsterAvoidsOccupantOf(monst, x, y, monsterAtOccupiedLoc(x, y), -1);
 }
 
 void findAlternativeHomeFor(const creature *monst, int16_t *x, int16_t *y, bool chooseRandomly) {

@@ -3,7 +3,7 @@
 // waypoints or keeping near its leader. Every draw here is a gameplay draw in the order written:
 // recordings replay them.
 #include <algorithm>
-#include <cstdlib>
+#include <bit>
 #include <vector>
 
 #include "Architect.h"
@@ -267,20 +267,17 @@ static bool stopsEveryLine(position cell) {
 // if at all, on its second cell; its first lies half the offset along each axis from the origin,
 // rounded either way. False says nothing.
 static bool everyLineCutBeforeSecondCell(position origin, position target) {
-    const int dx = target.x - origin.x;
-    const int dy = target.y - origin.y;
-    if (std::max(std::abs(dx), std::abs(dy)) != 2) {
+    if (!withinReach(origin, target, 2) || withinReach(origin, target, 1)) {
         return false;
     }
-    // An arithmetic shift halves rounding down, also below zero.
-    for (int x = origin.x + (dx >> 1); x <= origin.x + ((dx + 1) >> 1); x++) {
-        for (int y = origin.y + (dy >> 1); y <= origin.y + ((dy + 1) >> 1); y++) {
-            if (!stopsEveryLine({(int16_t)x, (int16_t)y})) {
-                return false;
-            }
-        }
-    }
-    return true;
+    // An arithmetic shift halves rounding down, also below zero. One offset is 2 or -2 and
+    // halves exactly, so the cells are the two roundings, or one where they meet.
+    const int dx = target.x - origin.x;
+    const int dy = target.y - origin.y;
+    const position down = {(int16_t)(origin.x + (dx >> 1)), (int16_t)(origin.y + (dy >> 1))};
+    const position up = {(int16_t)(origin.x + ((dx + 1) >> 1)),
+                         (int16_t)(origin.y + ((dy + 1) >> 1))};
+    return stopsEveryLine(down) && (up == down || stopsEveryLine(up));
 }
 
 // Whether a creature the monster fears stands within FEAR_DISTANCE of it, in sight along a clear
@@ -440,18 +437,16 @@ static int16_t uphillScentDirection(creature *monst, int16_t floor, uint8_t cand
     const position at = monst->location;
     int16_t best = floor;
     int16_t bestDir = NO_DIRECTION;
-    for (int16_t dir = 0; dir < DIRECTION_COUNT; dir++) {
-        if (!(candidates >> dir & 1)) {
-            continue;
-        }
+    uint8_t lowScent = 0;
+    // The candidates are taken in direction order.
+    for (unsigned left = candidates; left != 0; left &= left - 1) {
+        const int16_t dir = (int16_t)std::countr_zero(left);
         const position cell = neighbourOf(at, dir);
         if (!coordinatesAreInMap(cell.x, cell.y)) {
             continue;
         }
         if (scentMap[cell.x][cell.y] <= best) {
-            if (scentOnly) {
-                *scentOnly |= (uint8_t)(1u << dir);
-            }
+            lowScent |= (uint8_t)(1u << dir);
             continue;
         }
         // Looked up once for the swap test and the avoidance test.
@@ -467,6 +462,9 @@ static int16_t uphillScentDirection(creature *monst, int16_t floor, uint8_t cand
         }
         best = scentMap[cell.x][cell.y];
         bestDir = dir;
+    }
+    if (scentOnly) {
+        *scentOnly |= lowScent;
     }
     return bestDir;
 }
@@ -706,10 +704,14 @@ static creature *nearestDiscordTarget(creature *monst) {
 // was drawn or changed.
 static bool engageAdjacentMonster(creature *monst, bool *neighboursSpared) {
     // The walk below draws nothing before it meets an adjacent monster that this one will
-    // attack, and without one it is not made.
+    // attack, and without one it is not made. The monster's own part of the shortcut of
+    // monsterWillAttackTarget is asked once for all of its neighbours.
+    const bool keepsToItsSide = attackerKeepsToItsSide(monst);
+    const bool side = onPlayersSide(monst);
     *neighboursSpared =
-        !monsters || !anyMonsterAround(monst->location, 1, [monst](const creature *other) {
-            return monsterWillAttackTarget(monst, other);
+        !monsters || !anyMonsterAround(monst->location, 1, [=](const creature *other) {
+            return !(keepsToItsSide && defenderSparedBySide(side, other)) &&
+                   monsterWillAttackTargetInFull(monst, other);
         });
     if (*neighboursSpared) {
         return false;

@@ -449,7 +449,8 @@ int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
         const uint32_t cellFlags = pmap[nx][ny].cellFlags;
         if (respectAvoidancePreferences &&
             (!screened || screen.mayAvoid(nx, ny, terrain, cellFlags)) &&
-            monsterAvoids(monst, nx, ny) &&
+            (screened ? monsterAvoidsThroughScreen(monst, screen, nx, ny, terrain)
+                      : monsterAvoids(monst, nx, ny)) &&
             (!(cellFlags & CELL_HAS_PLAYER) || monst->state == STATE_ALLY)) {
             continue;
         }

@@ -575,7 +575,8 @@ namespace {
 // avoidanceScreenFor tells the cells where monsterAvoids may answer true: on random maps (any
 // tile in any layer, remembered and seen cells, pressed plates, stairs), for the player and for
 // monsters of random kinds, behaviours, states and statuses standing about, monsterAvoids is
-// true at no cell that the screen passes over.
+// true at no cell that the screen passes over; and for a monster, where the screen passes over
+// the ground alone, what the occupant makes of the cell is monsterAvoids' whole answer.
 TEST(AvoidanceScreenTest, MonsterAvoidsIsFalseWhereverTheScreenPassesOver) {
     std::mt19937 random(4021);
     const auto pick = [&random](int low, int high) {
@@ -590,6 +591,7 @@ TEST(AvoidanceScreenTest, MonsterAvoidsIsFalseWhereverTheScreenPassesOver) {
     const creatureStates states[] = {STATE_SLEEPING, STATE_HUNTING, STATE_WANDERING, STATE_FLEEING,
                                      STATE_ALLY};
     int passedOver = 0;
+    int occupiedPassedOver = 0;
     for (int round = 0; round < 12; round++) {
         clearMapToGranite();
         tavrin = gameState{};
@@ -657,11 +659,29 @@ TEST(AvoidanceScreenTest, MonsterAvoidsIsFalseWhereverTheScreenPassesOver) {
                             << "round " << round << " at " << x << ", " << y
                             << (monst == &player ? " for the player" : " for a monster");
                     }
+                    if (monst != &player) {
+                        const bool avoided = monsterAvoids(monst, x, y);
+                        ASSERT_EQ(monsterAvoidsThroughScreen(monst, screen, x, y, terrain), avoided)
+                            << "round " << round << " at " << x << ", " << y;
+                        if (!screen.mayAvoidGround(x, y, terrain)) {
+                            const creature *occupant = monsterAtLoc(x, y);
+                            occupiedPassedOver += occupant != nullptr;
+                            ASSERT_EQ(monsterAvoidsOccupantOf(monst, x, y, occupant, -1), avoided)
+                                << "round " << round << " at " << x << ", " << y;
+                            if (occupant) {
+                                const int attack = monsterWillAttackTarget(monst, occupant);
+                                ASSERT_EQ(monsterAvoidsOccupantOf(monst, x, y, occupant, attack),
+                                          avoided)
+                                    << "round " << round << " at " << x << ", " << y;
+                            }
+                        }
+                    }
                 }
             }
         }
     }
     EXPECT_GT(passedOver, 0) << "the screen passed over no cell: nothing was tried";
+    EXPECT_GT(occupiedPassedOver, 0) << "no occupied cell had ground the screen passed over";
 }
 
 } // namespace
