@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "Cells.h"
-#include "FieldOfView.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Light.h"
+#include "Light_local.h"
 #include "Time.h"
 
 namespace {
@@ -390,18 +390,6 @@ lightDisc discOf(position origin, int16_t radius) {
     return disc;
 }
 
-// The cells of column x at ring d around the origin, those whose larger coordinate distance from
-// it is d.
-uint32_t ringRows(position origin, int x, int d) {
-    const int dx = x < origin.x ? origin.x - x : x - origin.x;
-    if (dx == d) {
-        return columnRows(std::max(0, origin.y - d), std::min(MAP_HEIGHT - 1, origin.y + d));
-    }
-    const uint32_t above = origin.y - d >= 0 ? 1u << (origin.y - d) : 0;
-    const uint32_t below = origin.y + d < MAP_HEIGHT ? 1u << (origin.y + d) : 0;
-    return dx < d ? above | below : 0;
-}
-
 // cellsALightMayReach within the disc, with openRows(x, rows) the cells of column x among rows
 // whose terrain lets light through, into the columns of the disc of reached; or, with stops,
 // whether one of the cells stops[x] of a column of the disc is among them, reached left unwritten.
@@ -434,13 +422,20 @@ bool markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
     }
     for (int d = 1, joinedRing = 1; joinedRing != 0; d++) {
         joinedRing = 0;
+        // The ring's cells in a column: the whole span of rows in its two outer columns, the two
+        // ends of the span in the columns between.
+        const uint32_t span =
+            columnRows(std::max(0, origin.y - d), std::min(MAP_HEIGHT - 1, origin.y + d));
+        const uint32_t ends = (origin.y - d >= 0 ? 1u << (origin.y - d) : 0) |
+                              (origin.y + d < MAP_HEIGHT ? 1u << (origin.y + d) : 0);
         // What the column on the left held before this ring: the ring's cells are reached only
         // from the ring before.
         uint32_t leftBefore = 0;
         for (int x = std::max(minX, origin.x - d); x <= std::min(maxX, origin.x + d); x++) {
             const uint32_t here = joined[x];
-            const uint32_t near = withRowNeighbours(leftBefore | here | joined[x + 1]) &
-                                  ringRows(origin, x, d) & disc.within[x];
+            const uint32_t ring = x == origin.x - d || x == origin.x + d ? span : ends;
+            const uint32_t near =
+                withRowNeighbours(leftBefore | here | joined[x + 1]) & ring & disc.within[x];
             if (stops != nullptr) {
                 if ((near & stops[x]) != 0) {
                     return true;
@@ -465,9 +460,8 @@ bool castMarksAStop(const lightDisc &disc, position origin, int16_t radius, bool
     for (int x = disc.minX; x <= disc.maxX; x++) {
         memset(cast[x], 0, MAP_HEIGHT);
     }
-    getFOVMask(cast, origin.x, origin.y, (fixedPoint)radius * FIXED_ONE / 100,
-               TERRAIN_BLOCKS_VISION, passesCreatures ? 0 : (CELL_HAS_PLAYER | CELL_HAS_MONSTER),
-               true);
+    lightFieldOfView(cast, origin.x, origin.y, (fixedPoint)radius * FIXED_ONE / 100,
+                     passesCreatures, true);
     int nearest = -1;
     for (int x = disc.minX; x <= disc.maxX; x++) {
         for (uint32_t cells = stops[x] & disc.within[x]; cells != 0; cells &= cells - 1) {
