@@ -498,8 +498,7 @@ void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_W
 }
 
 bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
-                               int16_t radius, bool passesCreatures, bool *forLessRadius) {
-    *forLessRadius = true;
+                               int16_t radius, bool passesCreatures) {
     // A light standing off the map may reach into it from afar.
     if (redrawsWhereLightMoved(frames) || !coordinatesAreInMap(origin.x, origin.y)) {
         return false;
@@ -524,9 +523,8 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     if (!markCellsALightMayReach(disc, origin, nullptr, openRows, barring)) {
         return true;
     }
-    // The bound reaches a barring cell: the light's own cast decides, for its radius alone. Its own
-    // cell bars it if it lies among the barring cells.
-    *forLessRadius = false;
+    // The bound reaches a barring cell: the light's own cast decides. Its own cell bars it if it
+    // lies among the barring cells.
     castBarring &known = castBarrings[origin.x][origin.y];
     const auto stillBars = [&](const castBarring &kept) {
         const position marked = kept.marked;

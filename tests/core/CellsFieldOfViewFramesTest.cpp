@@ -32,6 +32,39 @@ bool sameLook(const cellLook &a, const cellLook &b) {
     return memcmp(a.light, b.light, sizeof(a.light)) == 0 && a.dark == b.dark;
 }
 
+// How the shadow casts of the random maps are made: with or without caution on walls, and with
+// or without creatures stopping sight.
+struct castCase {
+    bool cautiousOnWalls;
+    uint32_t forbiddenFlags;
+};
+constexpr castCase castCases[] = {
+    {false, 0}, {true, 0}, {true, CELL_HAS_PLAYER | CELL_HAS_MONSTER}};
+constexpr int wallPercents[] = {5, 25, 45, 65};
+
+// Walls over about wallPercent of the cells inside the map's edge, random cells in view and, with
+// creatures, a creature marked as standing in about one cell in twenty besides the level's own.
+void layRandomWalls(lightFrameLevel &random, int wallPercent, bool withCreatures) {
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            pmap[x][y].terrainLayers[LAYER_DUNGEON] =
+                random.pick(0, 99) < wallPercent ? TILE_WALL : TILE_FLOOR;
+            pmap[x][y].terrainLayers[LAYER_LIQUID] = 0;
+            pmap[x][y].terrainLayers[LAYER_SURFACE] = 0;
+        }
+    }
+    noteWholeMapWrite();
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y].cellFlags &= ~CELL_IN_VIEW;
+            pmap[x][y].cellFlags |= random.pick(0, 1) == 1 ? (uint32_t)CELL_IN_VIEW : 0u;
+            if (withCreatures && random.pick(0, 19) == 0) {
+                pmap[x][y].cellFlags |= CELL_HAS_MONSTER;
+            }
+        }
+    }
+}
+
 // Lights of random colours and radii, some fading below nothing, painted at random cells of the
 // map (walls and its edge included) over random levels, every cell in shadow before each: each
 // changes no cell outside the bound.
@@ -101,32 +134,11 @@ TEST(MovingLightFramesTest, TheCellsALightMayReachLieWithinItsRadius) {
 // densities, with or without caution on walls (random cells in view) and creatures stopping
 // sight or not: each marks no cell outside the bound of a light of that radius there.
 TEST(MovingLightFramesTest, AShadowCastMarksNoCellBeyondTheCellsALightMayReach) {
-    struct castCase {
-        bool cautiousOnWalls;
-        uint32_t forbiddenFlags;
-    };
-    const castCase cases[] = {{false, 0}, {true, 0}, {true, CELL_HAS_PLAYER | CELL_HAS_MONSTER}};
-    const int wallPercents[] = {5, 25, 45, 65};
-    for (const castCase cast : cases) {
+    for (const castCase cast : castCases) {
         for (const int wallPercent : wallPercents) {
             for (uint32_t seed = 1; seed <= 4; seed++) {
                 lightFrameLevel random(seed);
-                for (int x = 1; x < MAP_WIDTH - 1; x++) {
-                    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-                        pmap[x][y].terrainLayers[LAYER_DUNGEON] =
-                            random.pick(0, 99) < wallPercent ? TILE_WALL : TILE_FLOOR;
-                        pmap[x][y].terrainLayers[LAYER_LIQUID] = 0;
-                        pmap[x][y].terrainLayers[LAYER_SURFACE] = 0;
-                    }
-                }
-                noteWholeMapWrite();
-                for (int x = 0; x < MAP_WIDTH; x++) {
-                    for (int y = 0; y < MAP_HEIGHT; y++) {
-                        pmap[x][y].cellFlags &= ~CELL_IN_VIEW;
-                        pmap[x][y].cellFlags |=
-                            random.pick(0, 1) == 1 ? (uint32_t)CELL_IN_VIEW : 0u;
-                    }
-                }
+                layRandomWalls(random, wallPercent, false);
                 for (int n = 0; n < 500; n++) {
                     const position at = {random.pick(0, MAP_WIDTH - 1),
                                          random.pick(0, MAP_HEIGHT - 1)};
@@ -146,6 +158,44 @@ TEST(MovingLightFramesTest, AShadowCastMarksNoCellBeyondTheCellsALightMayReach) 
                                     << at.x << ", " << at.y << ") of radius " << radius
                                     << " marked (" << x << ", " << y << ")";
                             }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Pairs of shadow casts from random cells (the map's edge included) over walls of a few densities,
+// with or without caution on walls (random cells in view) and creatures stopping sight or not: the
+// cast of less radius marks only cells that the cast of more radius marks, so that a light of the
+// frames that may go unpainted lets a light of less radius at its cell go unpainted too.
+TEST(MovingLightFramesTest, AShadowCastOfLessRadiusMarksOnlyCellsTheCastOfMoreRadiusMarks) {
+    for (const castCase cast : castCases) {
+        for (const int wallPercent : wallPercents) {
+            for (uint32_t seed = 1; seed <= 4; seed++) {
+                lightFrameLevel random(seed);
+                layRandomWalls(random, wallPercent, true);
+                for (int n = 0; n < 300; n++) {
+                    const position at = {random.pick(0, MAP_WIDTH - 1),
+                                         random.pick(0, MAP_HEIGHT - 1)};
+                    const int16_t radius = random.pick(1, 1000);
+                    const int16_t lessRadius = random.pick(0, radius - 1);
+                    static charGrid mask;
+                    static charGrid lessMask;
+                    memset(mask, 0, sizeof(mask));
+                    memset(lessMask, 0, sizeof(lessMask));
+                    getFOVMask(mask, at.x, at.y, (fixedPoint)radius * FIXED_ONE / 100,
+                               TERRAIN_BLOCKS_VISION, cast.forbiddenFlags, cast.cautiousOnWalls);
+                    getFOVMask(lessMask, at.x, at.y, (fixedPoint)lessRadius * FIXED_ONE / 100,
+                               TERRAIN_BLOCKS_VISION, cast.forbiddenFlags, cast.cautiousOnWalls);
+                    for (int x = 0; x < MAP_WIDTH; x++) {
+                        for (int y = 0; y < MAP_HEIGHT; y++) {
+                            ASSERT_TRUE(!lessMask[x][y] || mask[x][y])
+                                << (cast.cautiousOnWalls ? "cautious, " : "") << wallPercent
+                                << "% walls, seed " << seed << ", casts " << n << " from (" << at.x
+                                << ", " << at.y << ") of radius " << lessRadius << " and " << radius
+                                << ": (" << x << ", " << y << ")";
                         }
                     }
                 }
@@ -222,9 +272,7 @@ TEST(MovingLightFramesTest, TheCellsTheFramesKeepAreThoseOfTheMap) {
                 paintAnywhere(&lit);
                 if (!keepsSavedLightMoved) {
                     const position at = random.anyCell();
-                    bool forLessRadius = false;
-                    movingLightMayGoUnpainted(frames, saved, at, random.pick(100, 700), false,
-                                              &forLessRadius);
+                    movingLightMayGoUnpainted(frames, saved, at, random.pick(100, 700), false);
                 }
                 updateFieldOfViewDisplayOfMovingLight(frames, saved, lit, &changes);
             }
