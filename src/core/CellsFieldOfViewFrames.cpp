@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "Cells.h"
 #include "Grid.h"
@@ -169,8 +170,24 @@ void redrawUnplottedRun(uint32_t &redrawn, int x, int top, int bottom, fieldOfVi
     }
 }
 
-// The cells of column x among rows whose terrain lets light through.
+// The rows of a column of the kept stops whose byte holds STOPPED_BY_TERRAIN: the column's bytes
+// read as two runs of sixteen that overlap.
+uint32_t terrainStopRows(const uint8_t *column) {
+    static_assert(MAP_HEIGHT > 16 && MAP_HEIGHT <= 32, "a column's bytes lie in two runs of 16");
+    const __m128i bit = _mm_set1_epi8(STOPPED_BY_TERRAIN);
+    const auto rowsOfSixteen = [&](const uint8_t *from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        return (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, bit), bit));
+    };
+    return rowsOfSixteen(column) | rowsOfSixteen(column + MAP_HEIGHT - 16) << (MAP_HEIGHT - 16);
+}
+
+// The cells of column x among rows whose terrain lets light through: from the kept stops while
+// they hold the terrain, else from the map.
 uint32_t openRowsOf(int x, uint32_t rows) {
+    if (const uint8_t *stops = terrainLightStops(); stops != nullptr) {
+        return rows & ~terrainStopRows(stops + x * MAP_HEIGHT);
+    }
     uint32_t open = 0;
     for (uint32_t cells = rows; cells != 0; cells &= cells - 1) {
         const int y = std::countr_zero(cells);
@@ -378,14 +395,21 @@ lightDisc discOf(position origin, int16_t radius) {
     const int reach = std::max<int16_t>(radius, 0) / 100;
     disc.minX = std::max(0, origin.x - reach);
     disc.maxX = std::min(MAP_WIDTH - 1, origin.x + reach);
-    for (int x = disc.minX; x <= disc.maxX; x++) {
-        const int dx = x - origin.x;
-        int dy = reach;
+    // The rows a column reaches from the origin's row only shrink with its distance from the
+    // origin's column: each distance takes up the reach of the one before.
+    int dy = reach;
+    for (int dx = 0; dx <= reach; dx++) {
         while (dy > 0 && 10000 * (int64_t)(dx * dx + dy * dy) > radiusSquared) {
             dy--;
         }
-        disc.within[x] =
+        const uint32_t rows =
             columnRows(std::max(0, origin.y - dy), std::min(MAP_HEIGHT - 1, origin.y + dy));
+        if (origin.x - dx >= disc.minX) {
+            disc.within[origin.x - dx] = rows;
+        }
+        if (origin.x + dx <= disc.maxX) {
+            disc.within[origin.x + dx] = rows;
+        }
     }
     return disc;
 }
