@@ -285,11 +285,12 @@ void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_W
 // only the display reads a cell's light when nothing is plotted), and has been redrawn in the run
 // if it is perceived (a redrawn cell is redrawn again only when its visibility changes). The cells
 // it may reach are those of cellsALightMayReach, or else those its cast marks and its own cell.
-// *forLessRadius tells whether a yes holds for a light of less radius at origin, in this frame or
-// a later one of the run, too: a yes from cellsALightMayReach does, since the bound of less radius
-// lies within it and the cells that bar a light only become fewer during the run.
+// A yes holds for a light of less radius at origin in this frame or a later one of the run too:
+// the cells that bar a light only become fewer during the run, the bound of less radius lies
+// within the other, and a cast of less radius from a cell marks only cells that the cast of more
+// radius from it marks, over a map and creatures that stay the same during the run.
 bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
-                               int16_t radius, bool passesCreatures, bool *forLessRadius);
+                               int16_t radius, bool passesCreatures);
 
 // Descriptions of cells (CellsDescriptions.cpp). They say only what the player knows, and
 // every random part of them is drawn from the display stream.

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "Cells.h"
-#include "FieldOfView.h"
 #include "Grid.h"
 #include "IO.h"
 #include "Light.h"
+#include "Light_local.h"
 #include "Time.h"
 
 namespace {
@@ -169,8 +170,24 @@ void redrawUnplottedRun(uint32_t &redrawn, int x, int top, int bottom, fieldOfVi
     }
 }
 
-// The cells of column x among rows whose terrain lets light through.
+// The rows of a column of the kept stops whose byte holds STOPPED_BY_TERRAIN: the column's bytes
+// read as two runs of sixteen that overlap.
+uint32_t terrainStopRows(const uint8_t *column) {
+    static_assert(MAP_HEIGHT > 16 && MAP_HEIGHT <= 32, "a column's bytes lie in two runs of 16");
+    const __m128i bit = _mm_set1_epi8(STOPPED_BY_TERRAIN);
+    const auto rowsOfSixteen = [&](const uint8_t *from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        return (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, bit), bit));
+    };
+    return rowsOfSixteen(column) | rowsOfSixteen(column + MAP_HEIGHT - 16) << (MAP_HEIGHT - 16);
+}
+
+// The cells of column x among rows whose terrain lets light through: from the kept stops while
+// they hold the terrain, else from the map.
 uint32_t openRowsOf(int x, uint32_t rows) {
+    if (const uint8_t *stops = terrainLightStops(); stops != nullptr) {
+        return rows & ~terrainStopRows(stops + x * MAP_HEIGHT);
+    }
     uint32_t open = 0;
     for (uint32_t cells = rows; cells != 0; cells &= cells - 1) {
         const int y = std::countr_zero(cells);
@@ -378,28 +395,23 @@ lightDisc discOf(position origin, int16_t radius) {
     const int reach = std::max<int16_t>(radius, 0) / 100;
     disc.minX = std::max(0, origin.x - reach);
     disc.maxX = std::min(MAP_WIDTH - 1, origin.x + reach);
-    for (int x = disc.minX; x <= disc.maxX; x++) {
-        const int dx = x - origin.x;
-        int dy = reach;
+    // The rows a column reaches from the origin's row only shrink with its distance from the
+    // origin's column: each distance takes up the reach of the one before.
+    int dy = reach;
+    for (int dx = 0; dx <= reach; dx++) {
         while (dy > 0 && 10000 * (int64_t)(dx * dx + dy * dy) > radiusSquared) {
             dy--;
         }
-        disc.within[x] =
+        const uint32_t rows =
             columnRows(std::max(0, origin.y - dy), std::min(MAP_HEIGHT - 1, origin.y + dy));
+        if (origin.x - dx >= disc.minX) {
+            disc.within[origin.x - dx] = rows;
+        }
+        if (origin.x + dx <= disc.maxX) {
+            disc.within[origin.x + dx] = rows;
+        }
     }
     return disc;
-}
-
-// The cells of column x at ring d around the origin, those whose larger coordinate distance from
-// it is d.
-uint32_t ringRows(position origin, int x, int d) {
-    const int dx = x < origin.x ? origin.x - x : x - origin.x;
-    if (dx == d) {
-        return columnRows(std::max(0, origin.y - d), std::min(MAP_HEIGHT - 1, origin.y + d));
-    }
-    const uint32_t above = origin.y - d >= 0 ? 1u << (origin.y - d) : 0;
-    const uint32_t below = origin.y + d < MAP_HEIGHT ? 1u << (origin.y + d) : 0;
-    return dx < d ? above | below : 0;
 }
 
 // cellsALightMayReach within the disc, with openRows(x, rows) the cells of column x among rows
@@ -434,13 +446,20 @@ bool markCellsALightMayReach(const lightDisc &disc, position origin, uint32_t re
     }
     for (int d = 1, joinedRing = 1; joinedRing != 0; d++) {
         joinedRing = 0;
+        // The ring's cells in a column: the whole span of rows in its two outer columns, the two
+        // ends of the span in the columns between.
+        const uint32_t span =
+            columnRows(std::max(0, origin.y - d), std::min(MAP_HEIGHT - 1, origin.y + d));
+        const uint32_t ends = (origin.y - d >= 0 ? 1u << (origin.y - d) : 0) |
+                              (origin.y + d < MAP_HEIGHT ? 1u << (origin.y + d) : 0);
         // What the column on the left held before this ring: the ring's cells are reached only
         // from the ring before.
         uint32_t leftBefore = 0;
         for (int x = std::max(minX, origin.x - d); x <= std::min(maxX, origin.x + d); x++) {
             const uint32_t here = joined[x];
-            const uint32_t near = withRowNeighbours(leftBefore | here | joined[x + 1]) &
-                                  ringRows(origin, x, d) & disc.within[x];
+            const uint32_t ring = x == origin.x - d || x == origin.x + d ? span : ends;
+            const uint32_t near =
+                withRowNeighbours(leftBefore | here | joined[x + 1]) & ring & disc.within[x];
             if (stops != nullptr) {
                 if ((near & stops[x]) != 0) {
                     return true;
@@ -465,9 +484,8 @@ bool castMarksAStop(const lightDisc &disc, position origin, int16_t radius, bool
     for (int x = disc.minX; x <= disc.maxX; x++) {
         memset(cast[x], 0, MAP_HEIGHT);
     }
-    getFOVMask(cast, origin.x, origin.y, (fixedPoint)radius * FIXED_ONE / 100,
-               TERRAIN_BLOCKS_VISION, passesCreatures ? 0 : (CELL_HAS_PLAYER | CELL_HAS_MONSTER),
-               true);
+    lightFieldOfView(cast, origin.x, origin.y, (fixedPoint)radius * FIXED_ONE / 100,
+                     passesCreatures, true);
     int nearest = -1;
     for (int x = disc.minX; x <= disc.maxX; x++) {
         for (uint32_t cells = stops[x] & disc.within[x]; cells != 0; cells &= cells - 1) {
@@ -504,8 +522,7 @@ void cellsALightMayReach(position origin, int16_t radius, uint32_t reached[MAP_W
 }
 
 bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer saved, position origin,
-                               int16_t radius, bool passesCreatures, bool *forLessRadius) {
-    *forLessRadius = true;
+                               int16_t radius, bool passesCreatures) {
     // A light standing off the map may reach into it from afar.
     if (redrawsWhereLightMoved(frames) || !coordinatesAreInMap(origin.x, origin.y)) {
         return false;
@@ -530,9 +547,8 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     if (!markCellsALightMayReach(disc, origin, nullptr, openRows, barring)) {
         return true;
     }
-    // The bound reaches a barring cell: the light's own cast decides, for its radius alone. Its own
-    // cell bars it if it lies among the barring cells.
-    *forLessRadius = false;
+    // The bound reaches a barring cell: the light's own cast decides. Its own cell bars it if it
+    // lies among the barring cells.
     castBarring &known = castBarrings[origin.x][origin.y];
     const auto stillBars = [&](const castBarring &kept) {
         const position marked = kept.marked;

@@ -132,7 +132,7 @@ struct trailFrame {
     fieldOfViewChanges changes;
     movingLightFrames display;
     // In the run of frames unpaintedRun, by path index, the largest radius of a light that went
-    // unpainted there by the bound of the cells it may reach, or -1.
+    // unpainted there, or -1.
     uint32_t unpaintedRun = 0;
     int16_t unpaintedRadius[MAX_BOLT_LENGTH] = {};
     // The lights of the frame that went unpainted while the next frame may still paint them in
@@ -210,9 +210,7 @@ static void paintWaitingTrailLights(boltTrail &trail) {
 
 // Whether a light of the trail, of one radius, at path index at may go unpainted in this frame of
 // the run (movingLightMayGoUnpainted). It may where a light of that radius or more went unpainted
-// in the run by the bound of the cells it may reach: a cell that lets a light go unpainted lets it
-// for the rest of the run (a cell coming into sight is redrawn) and the bound of less radius lies
-// within the other.
+// in the run: a yes holds for a light of less radius there for the rest of the run.
 static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, const lightSource &light) {
     const int16_t radius = light.radiusRange.high;
     trailFrame &frame = trail.lastFrame;
@@ -223,14 +221,11 @@ static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, const lightSo
     if (radius <= frame.unpaintedRadius[at]) {
         return true;
     }
-    bool forLessRadius = false;
     if (!movingLightMayGoUnpainted(frame.display, *trail.savedLight, trail.path[at], radius,
-                                   light.passesCreatures, &forLessRadius)) {
+                                   light.passesCreatures)) {
         return false;
     }
-    if (forLessRadius) {
-        frame.unpaintedRadius[at] = radius;
-    }
+    frame.unpaintedRadius[at] = radius;
     return true;
 }
 
