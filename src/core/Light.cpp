@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -539,14 +540,20 @@ void recordOldLights(const cellSquare &square) {
 }
 
 // The copies of the whole map's light are unrolled: a bolt's frames back up and restore the light
-// of the whole map many times a turn.
+// of the whole map many times a turn. A backup copies each cell's current light as the first eight
+// bytes of the cell, of which the copy of the next cell writes over the last two, and the last
+// cell's light alone.
 void backUpLighting(lightBuffer lights) {
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    static_assert(offsetof(lightCell, currentLight) == 0 && sizeof(lightCell) >= 8);
+    constexpr size_t SAVED = sizeof(lights[0][0]);
     const lightCell *cells = &tmap[0][0];
-    int16_t(*saved)[3] = &lights[0][0];
+    char *saved = reinterpret_cast<char *>(&lights[0][0]);
 #pragma GCC unroll 8
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        memcpy(saved[i], cells[i].currentLight, sizeof(saved[i]));
+    for (int i = 0; i < CELLS - 1; i++) {
+        memcpy(saved + SAVED * i, &cells[i], 8);
     }
+    memcpy(saved + SAVED * (CELLS - 1), &cells[CELLS - 1], SAVED);
 }
 
 void restoreLighting(lightBuffer lights) {

@@ -235,15 +235,41 @@ TEST_F(LightTest, ThePlayerIsInDarknessBelowTheMinersLightColour) {
     EXPECT_FALSE(playerInDarkness());
 }
 
+// Every cell's light, the first and the last cell's too, is backed up without touching the
+// previous light, and comes back.
 TEST_F(LightTest, LightsCanBeBackedUpAndRestored) {
     static lightBuffer saved;
-    tmap[3][4].currentLight[2] = 77;
+    const auto lightOf = [](int x, int y, int k, int turn) {
+        return (int16_t)((x * 397 + y * 31 + k * 7 + turn * 1009) % 65536 - 32768);
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int k = 0; k < 3; k++) {
+                tmap[x][y].currentLight[k] = lightOf(x, y, k, 1);
+                tmap[x][y].previousLight[k] = lightOf(x, y, k, 2);
+            }
+        }
+    }
     backUpLighting(saved);
-    tmap[3][4].currentLight[2] = 5;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int k = 0; k < 3; k++) {
+                ASSERT_EQ(saved[x][y][k], lightOf(x, y, k, 1)) << x << "," << y;
+                ASSERT_EQ(tmap[x][y].previousLight[k], lightOf(x, y, k, 2)) << x << "," << y;
+                tmap[x][y].currentLight[k] = lightOf(x, y, k, 3);
+            }
+        }
+    }
     recordOldLights();
     restoreLighting(saved);
-    EXPECT_EQ(tmap[3][4].currentLight[2], 77);
-    EXPECT_EQ(tmap[3][4].previousLight[2], 5);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int k = 0; k < 3; k++) {
+                ASSERT_EQ(tmap[x][y].currentLight[k], lightOf(x, y, k, 1)) << x << "," << y;
+                ASSERT_EQ(tmap[x][y].previousLight[k], lightOf(x, y, k, 3)) << x << "," << y;
+            }
+        }
+    }
 }
 
 // A painted light adds to each cell of its field of view its colour at the cell's distance,
