@@ -310,14 +310,17 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
     for (int i = light.minX; i < light.maxX; i++) {
         int first = MAP_HEIGHT;
         int last = -1;
+        lightCell *lights = tmap[i];
+        mapCell *cells = pmap[i];
+        const int across = (i - x) * (i - x);
         // Most of the square lies outside the field of view: its rows are looked at eight at a
         // time, and only the marked ones one by one.
         for (int rows = light.minY; rows < light.maxY; rows += 8) {
             for (uint64_t marked = rowsMarked(mask[i], rows, light.maxY); marked != 0;
                  marked &= marked - 1) {
                 const int j = rows + std::countr_zero(marked) / 8;
-                const int squared = (i - x) * (i - x) + (j - y) * (j - y);
-                uint32_t &flags = pmap[i][j].cellFlags;
+                const int squared = across + (j - y) * (j - y);
+                uint32_t &flags = cells[j].cellFlags;
                 uint8_t kind = 2;
                 if (squared < sharedCount) {
                     if (shared[squared] == 0) {
@@ -329,13 +332,13 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
                     kind = shared[squared];
                 }
                 if (kind == 1) {
-                    addLightLanes(tmap[i][j].currentLight, additions[squared]);
+                    addLightLanes(lights[j].currentLight, additions[squared]);
                     flags &= keptFlags;
                     reached |= flags;
                 } else {
                     const int16_t multiplier = multiplierAtDistance(
                         fadePercent, light.radiusFixed, cellDistance(distances, squared));
-                    reached |= addLightToCell(light, tmap[i][j], flags, multiplier)
+                    reached |= addLightToCell(light, lights[j], flags, multiplier)
                                    ? (uint32_t)CELL_IN_VIEW
                                    : 0u;
                 }
