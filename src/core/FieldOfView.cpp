@@ -343,20 +343,26 @@ void castSmallColumns(char *grid, int origin, fixedPoint maxRadius, F blocked) {
         for (int bit = 0; bit < deciding; bit++) {
             pattern |= blocked(origin + offsets[bit]) ? (uint32_t)1 << bit : 0;
         }
-        for (uint32_t left = smallCastVisited(maxRadius, columns, pattern); left != 0;
-             left &= left - 1) {
-            const int bit = std::countr_zero(left);
-            const int cell = origin + offsets[bit];
-            if constexpr (cautiousOnWalls) {
-                // The deciding cells' stops are the pattern's bits.
-                const bool stopsSight =
-                    bit < deciding ? ((pattern >> bit) & 1) != 0 : blocked(cell);
-                const int front = origin + SMALL_CAST_OFFSETS.front[octant][bit];
-                if (stopsSight && !(map[front].cellFlags & CELL_IN_VIEW)) {
-                    continue;
+        uint32_t open = smallCastVisited(maxRadius, columns, pattern);
+        if constexpr (cautiousOnWalls) {
+            // A visited cell that stops sight is marked only while the cell in front of it is in
+            // view. The deciding cells' stops are the pattern's bits; the last column's are read.
+            uint32_t walls = open & pattern;
+            for (uint32_t last = open >> deciding; last != 0; last &= last - 1) {
+                const int bit = deciding + std::countr_zero(last);
+                walls |= blocked(origin + offsets[bit]) ? (uint32_t)1 << bit : 0;
+            }
+            open &= ~walls;
+            const int *fronts = SMALL_CAST_OFFSETS.front[octant];
+            for (; walls != 0; walls &= walls - 1) {
+                const int bit = std::countr_zero(walls);
+                if (map[origin + fronts[bit]].cellFlags & CELL_IN_VIEW) {
+                    grid[origin + offsets[bit]] = 1;
                 }
             }
-            grid[cell] = 1;
+        }
+        for (; open != 0; open &= open - 1) {
+            grid[origin + offsets[std::countr_zero(open)]] = 1;
         }
     }
 }

@@ -3,8 +3,11 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "Cells.h"
 #include "FieldOfView.h"
@@ -109,14 +112,24 @@ int16_t lightMultiplier(int16_t fadePercent, fixedPoint radiusFixed, int squared
                                 cellDistance(cellDistanceTable(), squaredDistance));
 }
 
+// Adds four lanes of 16 bits to the cell's light, each saturated: red, green, blue and a fourth,
+// which adds nothing to the first channel of the previous light that follows them in a cell. A
+// channel that saturates as it adds is the sum of 32 bits saturated, as painting must add.
+static void addLightLanes(int16_t *cellLight, int64_t lanes) {
+    _mm_storel_epi64(
+        (__m128i *)cellLight,
+        _mm_adds_epi16(_mm_loadl_epi64((const __m128i *)cellLight), _mm_cvtsi64_si128(lanes)));
+}
+
 void lightOwnCell(const drawnLight &light, int16_t x, int16_t y) {
     if (!coordinatesAreInMap(x, y)) {
         return;
     }
-    int16_t *cellLight = tmap[x][y].currentLight;
-    for (int k = 0; k < 3; k++) {
-        cellLight[k] = saturatedLight(cellLight[k] + light.components[k]);
-    }
+    const int16_t components[4] = {light.components[0], light.components[1], light.components[2],
+                                   0};
+    int64_t lanes;
+    memcpy(&lanes, components, sizeof(lanes));
+    addLightLanes(tmap[x][y].currentLight, lanes);
     if (light.dispelShadows) {
         pmap[x][y].cellFlags &= ~CELL_DARK;
     }
@@ -232,22 +245,47 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
     }
 }
 
-// Whether none of the eight rows from the cell is marked.
-static bool rowsUnmarked(const char *rows) {
+// The marks of the eight rows of a column from row j, a byte a row, read at once; the rows at or
+// past maxY count as unmarked. The mask holds a word past its last column for the last rows.
+static uint64_t rowsMarked(const char *column, int j, int maxY) {
     uint64_t word;
-    memcpy(&word, rows, sizeof(word));
-    return word == 0;
+    memcpy(&word, column + j, sizeof(word));
+    return maxY - j >= 8 ? word : word & (((uint64_t)1 << (8 * (maxY - j))) - 1);
 }
 
 // A light this wide or narrower notes its whole square; a wider one notes the rows of each column
 // it lit.
 constexpr int NARROW_LIGHT = 16;
 
+// The squared distances from a light's origin whose additions a painting works out once: those of
+// a radius of up to 16 cells. A cell farther out works its addition out alone.
+constexpr int SHARED_ADDITIONS = 256;
+
+// The light's addition to a cell at the squared distance, as four lanes of 16 bits: red, green
+// and blue, and a fourth that adds nothing to the first channel of the previous light, which
+// follows them in a cell. False for a multiplier above 100 or at -100 or below, where a channel of
+// it may leave the 16 bits: only its sum in 32 bits saturates as painting must. Between, each
+// product lies between its component and 0, or is smaller than the component's negation.
+inline bool additionAt(const drawnLight &light, int16_t fadePercent, const int32_t *distances,
+                       int squaredDistance, int64_t *addition) {
+    const int16_t multiplier = multiplierAtDistance(fadePercent, light.radiusFixed,
+                                                    cellDistance(distances, squaredDistance));
+    if (multiplier <= -100 || multiplier > 100) {
+        return false;
+    }
+    const int16_t lanes[4] = {(int16_t)lightProduct(light.components[0], multiplier),
+                              (int16_t)lightProduct(light.components[1], multiplier),
+                              (int16_t)lightProduct(light.components[2], multiplier), 0};
+    memcpy(addition, lanes, sizeof(*addition));
+    return true;
+}
+
 // Adds the light to the cells the mask marks within its square and notes them with the light's
-// own cell; true when one of them is in the player's view. The cells marked lie within the radius,
-// where the multiplier lies between the fade and 100: with no component and no fade negative, no
-// product is.
-template <bool saturate, bool narrow, bool unsignedProducts>
+// own cell; true when one of them is in the player's view. Every cell at one squared distance
+// takes the same addition, worked out for the first of them: a channel of 16 bits that saturates
+// as it adds is the sum of 32 bits saturated, and so the same light whether or not the light can
+// leave the 16 bits.
+template <bool narrow>
 static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t fadePercent,
                            int16_t x, int16_t y) {
     if (narrow) {
@@ -260,24 +298,50 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
         noteLitSquare(x, x + 1, y, y + 1);
     }
     const int32_t *distances = cellDistanceTable();
-    bool reachedView = false;
+    // Per squared distance: 0 not yet worked out, 1 shared, 2 worked out per cell.
+    int64_t additions[SHARED_ADDITIONS];
+    uint8_t shared[SHARED_ADDITIONS];
+    const int64_t reach = light.radiusFixed / FIXED_ONE + 1;
+    const int sharedCount =
+        reach * reach < SHARED_ADDITIONS ? (int)(reach * reach) : SHARED_ADDITIONS;
+    memset(shared, 0, (size_t)sharedCount);
+    const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
+    uint32_t reached = 0;
     for (int i = light.minX; i < light.maxX; i++) {
         int first = MAP_HEIGHT;
         int last = -1;
-        for (int j = light.minY; j < light.maxY; j++) {
-            // Most of the square lies outside the field of view: its rows are passed over eight
-            // at a time where none is marked.
-            if (j + 8 <= light.maxY && rowsUnmarked(&mask[i][j])) {
-                j += 7;
-                continue;
-            }
-            if (mask[i][j]) {
-                const fixedPoint distance =
-                    cellDistance(distances, (i - x) * (i - x) + (j - y) * (j - y));
-                const int16_t multiplier =
-                    multiplierAtDistance(fadePercent, light.radiusFixed, distance);
-                reachedView |= addLightToCell<saturate, unsignedProducts>(
-                    light, tmap[i][j], pmap[i][j].cellFlags, multiplier);
+        lightCell *lights = tmap[i];
+        mapCell *cells = pmap[i];
+        const int across = (i - x) * (i - x);
+        // Most of the square lies outside the field of view: its rows are looked at eight at a
+        // time, and only the marked ones one by one.
+        for (int rows = light.minY; rows < light.maxY; rows += 8) {
+            for (uint64_t marked = rowsMarked(mask[i], rows, light.maxY); marked != 0;
+                 marked &= marked - 1) {
+                const int j = rows + std::countr_zero(marked) / 8;
+                const int squared = across + (j - y) * (j - y);
+                uint32_t &flags = cells[j].cellFlags;
+                uint8_t kind = 2;
+                if (squared < sharedCount) {
+                    if (shared[squared] == 0) {
+                        shared[squared] =
+                            additionAt(light, fadePercent, distances, squared, &additions[squared])
+                                ? 1
+                                : 2;
+                    }
+                    kind = shared[squared];
+                }
+                if (kind == 1) {
+                    addLightLanes(lights[j].currentLight, additions[squared]);
+                    flags &= keptFlags;
+                    reached |= flags;
+                } else {
+                    const int16_t multiplier = multiplierAtDistance(
+                        fadePercent, light.radiusFixed, cellDistance(distances, squared));
+                    reached |= addLightToCell(light, lights[j], flags, multiplier)
+                                   ? (uint32_t)CELL_IN_VIEW
+                                   : 0u;
+                }
                 if (!narrow) {
                     first = j < first ? j : first;
                     last = j;
@@ -288,40 +352,31 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
             noteLitSquare(i, i + 1, first, last + 1);
         }
     }
-    return reachedView;
-}
-
-// addLightToMask with its saturation and its products chosen when painted.
-template <bool narrow>
-static bool addLightToMaskAs(const charGrid mask, const drawnLight &light, int16_t fadePercent,
-                             int16_t x, int16_t y, bool saturate, bool unsignedProducts) {
-    if (saturate) {
-        return unsignedProducts
-                   ? addLightToMask<true, narrow, true>(mask, light, fadePercent, x, y)
-                   : addLightToMask<true, narrow, false>(mask, light, fadePercent, x, y);
-    }
-    return unsignedProducts ? addLightToMask<false, narrow, true>(mask, light, fadePercent, x, y)
-                            : addLightToMask<false, narrow, false>(mask, light, fadePercent, x, y);
+    return (reached & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
 }
 
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight) {
-    static charGrid mask;
+    // The mask, and a word past its last column that the last rows of the last column are read
+    // with.
+    static struct {
+        charGrid grid;
+        uint64_t past;
+    } mask;
     if (light.minY < light.maxY) {
         for (int i = light.minX; i < light.maxX; i++) {
-            memset(&mask[i][light.minY], 0, (size_t)(light.maxY - light.minY));
+            memset(&mask.grid[i][light.minY], 0, (size_t)(light.maxY - light.minY));
         }
     }
-    lightFieldOfView(mask, x, y, light.radiusFixed, theLight->passesCreatures, !isMinersLight);
+    lightFieldOfView(mask.grid, x, y, light.radiusFixed, theLight->passesCreatures, !isMinersLight);
 
-    const bool saturate = !lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
     const int16_t fade = theLight->fadePercent;
-    const bool unsignedProducts = fade >= 0 && light.components[0] >= 0 &&
-                                  light.components[1] >= 0 && light.components[2] >= 0;
-    const bool reachedView =
-        light.maxX - light.minX <= NARROW_LIGHT
-            ? addLightToMaskAs<true>(mask, light, fade, x, y, saturate, unsignedProducts)
-            : addLightToMaskAs<false>(mask, light, fade, x, y, saturate, unsignedProducts);
+    // Within a pass every light painted counts toward the bound of the light the cells hold; this
+    // one saturates as it adds whether or not it fits.
+    lightFitsUnsaturated(largestAddition(light, fade));
+    const bool reachedView = light.maxX - light.minX <= NARROW_LIGHT
+                                 ? addLightToMask<true>(mask.grid, light, fade, x, y)
+                                 : addLightToMask<false>(mask.grid, light, fade, x, y);
     lightOwnCell(light, x, y);
     return reachedView;
 }
@@ -488,14 +543,20 @@ void recordOldLights(const cellSquare &square) {
 }
 
 // The copies of the whole map's light are unrolled: a bolt's frames back up and restore the light
-// of the whole map many times a turn.
+// of the whole map many times a turn. A backup copies each cell's current light as the first eight
+// bytes of the cell, of which the copy of the next cell writes over the last two, and the last
+// cell's light alone.
 void backUpLighting(lightBuffer lights) {
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    static_assert(offsetof(lightCell, currentLight) == 0 && sizeof(lightCell) >= 8);
+    constexpr size_t SAVED = sizeof(lights[0][0]);
     const lightCell *cells = &tmap[0][0];
-    int16_t(*saved)[3] = &lights[0][0];
+    char *saved = reinterpret_cast<char *>(&lights[0][0]);
 #pragma GCC unroll 8
-    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-        memcpy(saved[i], cells[i].currentLight, sizeof(saved[i]));
+    for (int i = 0; i < CELLS - 1; i++) {
+        memcpy(saved + SAVED * i, &cells[i], 8);
     }
+    memcpy(saved + SAVED * (CELLS - 1), &cells[CELLS - 1], SAVED);
 }
 
 void restoreLighting(lightBuffer lights) {

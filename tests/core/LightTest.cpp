@@ -11,6 +11,7 @@
 #include "Light.h"
 #include "Light_local.h"
 #include "Math.h"
+#include "TerrainLog.h"
 #include "support/TurnFixture.h"
 
 namespace {
@@ -234,15 +235,128 @@ TEST_F(LightTest, ThePlayerIsInDarknessBelowTheMinersLightColour) {
     EXPECT_FALSE(playerInDarkness());
 }
 
+// Every cell's light, the first and the last cell's too, is backed up without touching the
+// previous light, and comes back.
 TEST_F(LightTest, LightsCanBeBackedUpAndRestored) {
     static lightBuffer saved;
-    tmap[3][4].currentLight[2] = 77;
+    const auto lightOf = [](int x, int y, int k, int turn) {
+        return (int16_t)((x * 397 + y * 31 + k * 7 + turn * 1009) % 65536 - 32768);
+    };
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int k = 0; k < 3; k++) {
+                tmap[x][y].currentLight[k] = lightOf(x, y, k, 1);
+                tmap[x][y].previousLight[k] = lightOf(x, y, k, 2);
+            }
+        }
+    }
     backUpLighting(saved);
-    tmap[3][4].currentLight[2] = 5;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int k = 0; k < 3; k++) {
+                ASSERT_EQ(saved[x][y][k], lightOf(x, y, k, 1)) << x << "," << y;
+                ASSERT_EQ(tmap[x][y].previousLight[k], lightOf(x, y, k, 2)) << x << "," << y;
+                tmap[x][y].currentLight[k] = lightOf(x, y, k, 3);
+            }
+        }
+    }
     recordOldLights();
     restoreLighting(saved);
-    EXPECT_EQ(tmap[3][4].currentLight[2], 77);
-    EXPECT_EQ(tmap[3][4].previousLight[2], 5);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            for (int k = 0; k < 3; k++) {
+                ASSERT_EQ(tmap[x][y].currentLight[k], lightOf(x, y, k, 1)) << x << "," << y;
+                ASSERT_EQ(tmap[x][y].previousLight[k], lightOf(x, y, k, 3)) << x << "," << y;
+            }
+        }
+    }
+}
+
+// A painted light adds to each cell of its field of view its colour at the cell's distance,
+// saturated to 16 bits, as worked out here cell by cell, on random maps of walls, creatures and
+// light, for lights dark and bright, fading up or down, small and as wide as the map.
+TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
+    turnFixture game;
+    static lightCell before[MAP_WIDTH][MAP_HEIGHT];
+    static uint32_t flagsBefore[MAP_WIDTH][MAP_HEIGHT];
+    const int16_t fades[] = {-150, -100, -30, 0, 25, 50, 100, 120, 300};
+    const int16_t radii[] = {100, 150, 250, 300, 420, 600, 1000, 1500, 1700, 2500, 8000};
+    for (uint64_t seed = 1; seed <= 120; seed++) {
+        seedRandomGenerator(seed);
+        const int16_t strongest = rand_range(0, 1) ? 300 : 32000;
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                pmap[x][y] = mapCell{};
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] = rand_percent(25) ? TILE_WALL : TILE_FLOOR;
+                pmap[x][y].cellFlags = (rand_percent(10) ? (uint32_t)CELL_HAS_MONSTER : 0) |
+                                       (rand_percent(30) ? (uint32_t)CELL_IN_VIEW : 0) |
+                                       (rand_percent(50) ? (uint32_t)CELL_DARK : 0);
+                for (int k = 0; k < 3; k++) {
+                    tmap[x][y].currentLight[k] = (int16_t)rand_range(-strongest, strongest);
+                    tmap[x][y].previousLight[k] = (int16_t)rand_range(-strongest, strongest);
+                }
+            }
+        }
+        noteWholeMapWrite();
+        const color tint = {.red = (int16_t)rand_range(-strongest, strongest),
+                            .green = (int16_t)rand_range(-strongest, strongest),
+                            .blue = (int16_t)rand_range(-strongest, strongest)};
+        const int16_t radius = radii[rand_range(0, (int)std::size(radii) - 1)];
+        const lightSource light = {.tint = &tint,
+                                   .radiusRange = {radius, radius, 1},
+                                   .fadePercent = fades[rand_range(0, (int)std::size(fades) - 1)],
+                                   .passesCreatures = rand_range(0, 1) == 1};
+        const int16_t x = (int16_t)rand_range(-1, MAP_WIDTH);
+        const int16_t y = (int16_t)rand_range(-1, MAP_HEIGHT);
+        const bool minersLight = rand_range(0, 1) == 1;
+        const bool maintainShadows = rand_range(0, 1) == 1;
+        memcpy(before, tmap, sizeof(before));
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            for (int j = 0; j < MAP_HEIGHT; j++) {
+                flagsBefore[i][j] = pmap[i][j].cellFlags;
+            }
+        }
+        charGrid reached = {};
+        getFOVMask(reached, x, y, (fixedPoint)radius * FIXED_ONE / 100, TERRAIN_BLOCKS_VISION,
+                   light.passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER),
+                   !minersLight);
+        const drawnLight drawn = drawLight(&light, x, y, maintainShadows);
+        const bool inView = paintLight(&light, x, y, minersLight, maintainShadows);
+
+        bool anyInView = false;
+        for (int i = 0; i < MAP_WIDTH; i++) {
+            for (int j = 0; j < MAP_HEIGHT; j++) {
+                const bool own = i == x && j == y;
+                const bool lit = reached[i][j] && i >= drawn.minX && i < drawn.maxX &&
+                                 j >= drawn.minY && j < drawn.maxY;
+                const int squared = (i - x) * (i - x) + (j - y) * (j - y);
+                const int16_t multiplier =
+                    (int16_t)(100 - (100 - light.fadePercent) *
+                                        fp_sqrt((fixedPoint)squared * FIXED_ONE) /
+                                        ((fixedPoint)radius * FIXED_ONE / 100));
+                const int16_t *components[] = {&tint.red, &tint.green, &tint.blue};
+                for (int k = 0; k < 3; k++) {
+                    int32_t expected = before[i][j].currentLight[k];
+                    if (lit) {
+                        expected = saturatedLight(expected + *components[k] * multiplier / 100);
+                    }
+                    if (own) {
+                        expected = saturatedLight(expected + *components[k]);
+                    }
+                    ASSERT_EQ(tmap[i][j].currentLight[k], expected)
+                        << "seed " << seed << " at " << i << "," << j << " channel " << k;
+                    ASSERT_EQ(tmap[i][j].previousLight[k], before[i][j].previousLight[k]);
+                }
+                const bool dispelled = (lit || own) && drawn.dispelShadows;
+                EXPECT_EQ(pmap[i][j].cellFlags,
+                          dispelled ? flagsBefore[i][j] & ~(uint32_t)CELL_DARK : flagsBefore[i][j])
+                    << "seed " << seed << " at " << i << "," << j;
+                anyInView |= lit && (flagsBefore[i][j] & (CELL_VISIBLE | CELL_IN_VIEW |
+                                                          CELL_CLAIRVOYANT | CELL_TELEPATHIC));
+            }
+        }
+        EXPECT_EQ(inView, anyInView) << "seed " << seed;
+    }
 }
 
 // The small lights skip shadow casting; they must mark exactly what it would.
