@@ -40,7 +40,9 @@ static constexpr displayGlyph AMULET_GLYPH = 201;
 static constexpr displayGlyph BENEVOLENT_ITEM_GLYPH = 207;
 static constexpr displayGlyph MALEVOLENT_ITEM_GLYPH = 208;
 
-int16_t randomHallucinationMonsterKind() {
+// The monster kinds a hallucinating player sees creatures as, those neither inanimate nor
+// invulnerable, in catalog order; returns how many there are.
+static int16_t hallucinationMonsterKinds(const int16_t **kindList) {
     static int16_t kinds[NUMBER_MONSTER_KINDS];
     static int16_t count = -1;
     if (count < 0) {
@@ -51,7 +53,22 @@ int16_t randomHallucinationMonsterKind() {
             }
         }
     }
+    *kindList = kinds;
+    return count;
+}
+
+int16_t randomHallucinationMonsterKind() {
+    const int16_t *kinds;
+    const int16_t count = hallucinationMonsterKinds(&kinds);
     return kinds[rand_range(0, count - 1)];
+}
+
+// randomHallucinationMonsterKind drawn on the display stream whichever stream is selected, as it
+// draws with the display stream selected (a single kind makes no draw).
+static int16_t displayHallucinationMonsterKind() {
+    const int16_t *kinds;
+    const int16_t count = hallucinationMonsterKinds(&kinds);
+    return count > 1 ? kinds[range((uint32_t)count, RNG_DISPLAY)] : kinds[0];
 }
 
 // Light beyond 150 percent grows with the square root of its strength, so that bright light
@@ -829,9 +846,22 @@ makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore, const c
         ((flags & CELL_MAGIC_MAPPED) && !(flags & CELL_DISCOVERED))) {
         return;
     }
-    displayStreamScope stream;
-    skipLitRandomizationKept(&keptLightDraws[index], &fore, &back,
+    const keptLitRandomization &kept =
+        litRandomizationKept(&keptLightDraws[index], &fore, &back,
                              (&tmap[0][0])[index].currentLight, hallucinatedColorPercent());
+    skipDisplayDraws(kept.limits, kept.count);
+}
+
+// makeHallucinatedTerrainDraws of a cell under gas of a colour, which averages into the picture.
+[[gnu::noinline]] static void makeHallucinatedDrawsInGas(int index, const mapCell &cell,
+                                                         const color &fore, const color &back,
+                                                         const color *gasColor) {
+    const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
+    color foreInGas = fore;
+    color backInGas = back;
+    applyColorAverage(&foreInGas, gasColor, gasWeight);
+    applyColorAverage(&backInGas, gasColor, gasWeight);
+    makeHallucinatedLightDraws(index, cell.cellFlags, foreInGas, backInGas);
 }
 
 // The display draws cellAppearance makes for such a cell while the player hallucinates: those of
@@ -840,17 +870,13 @@ makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore, const c
                                                            const terrainPicture &terrain) {
     const color &fore = colorOrWhite(terrain.fore);
     const color &back = colorOrWhite(terrain.back);
-    const color *gasColor = cell.terrainLayers[LAYER_GAS] ? gasColorOver(cell) : nullptr;
-    if (!gasColor) {
-        makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
-        return;
+    if (cell.terrainLayers[LAYER_GAS]) [[unlikely]] {
+        if (const color *gasColor = gasColorOver(cell)) {
+            makeHallucinatedDrawsInGas(index, cell, fore, back, gasColor);
+            return;
+        }
     }
-    const int16_t gasWeight = (int16_t)(cell.gasVolume + 30 > 90 ? 90 : cell.gasVolume + 30);
-    color foreInGas = fore;
-    color backInGas = back;
-    applyColorAverage(&foreInGas, gasColor, gasWeight);
-    applyColorAverage(&backInGas, gasColor, gasWeight);
-    makeHallucinatedLightDraws(index, cell.cellFlags, foreInGas, backInGas);
+    makeHallucinatedLightDraws(index, cell.cellFlags, fore, back);
 }
 
 // What a redraw keeps of such a cell, and the display draws it makes, given its kept look.
@@ -914,9 +940,8 @@ static bool monsterShowsNothing(const creature *monst) {
     if (hallucinating && !seesTruly &&
         !(kindFlags & (BEHAVIOR_INANIMATE | BEHAVIOR_INVULNERABLE))) {
         // Two draws: the glyph's kind, whose value nothing here needs, then the colour's.
-        displayStreamScope stream;
-        randomHallucinationMonsterKind();
-        fore = colorOrWhite(monsterCatalog[randomHallucinationMonsterKind()].glyphColor);
+        displayHallucinationMonsterKind();
+        fore = colorOrWhite(monsterCatalog[displayHallucinationMonsterKind()].glyphColor);
     } else {
         fore = plainMonsterColor(*monst);
     }

@@ -278,17 +278,23 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
         const int16_t x = (int16_t)(cell / MAP_HEIGHT);
         const int16_t y = (int16_t)(cell % MAP_HEIGHT);
         const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
-        // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display
-        // stream, which is selected here, taken from it directly: a level of dancing colours
-        // makes thousands of them a turn.
-        if (isCursorCell || (percent < 100 && 1 + (int)range(100, RNG_DISPLAY) > percent)) {
+        if (isCursorCell) {
             return;
         }
-        // Eight draws, in the order of the values.
-        for (int16_t &value : terrainRandomValues[x][y]) {
-            value = (int16_t)clampInt(value - 600 + (int)range(1201, RNG_DISPLAY), 0, 1000);
+        // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display
+        // stream, which is selected here, taken from a copy of its state with the spans known:
+        // a level of dancing colours makes thousands of them a turn. The redraw below may draw
+        // on the stream, so the copy goes back first.
+        randomState state = *displayStreamState();
+        const bool shuffled = percent >= 100 || 1 + (int)drawBelow(&state, 100) <= percent;
+        if (shuffled) {
+            // Eight draws, in the order of the values.
+            for (int16_t &value : terrainRandomValues[x][y]) {
+                value = (int16_t)clampInt(value - 600 + (int)drawBelow(&state, 1201), 0, 1000);
+            }
         }
-        if (refreshCells) {
+        *displayStreamState() = state;
+        if (shuffled && refreshCells) {
             refreshDungeonCell(x, y);
         }
     };

@@ -42,15 +42,16 @@ inline void litRandomizationInputs(const color *fore, const color *back, const i
 void workOutLitRandomization(keptLitRandomization *kept, const color *fore, const color *back,
                              const int16_t light[3], int16_t percent, const uint64_t inputs[3]);
 
-// skipLitRandomization of the colours under the light through the record, which is worked out
-// again when any of its inputs differs.
-inline void skipLitRandomizationKept(keptLitRandomization *kept, const color *fore,
-                                     const color *back, const int16_t light[3], int16_t percent) {
+// The record brought up to date for the colours under the light: worked out again when any of
+// its inputs differs. skipDraws of its limits makes skipLitRandomization's draws.
+inline const keptLitRandomization &litRandomizationKept(keptLitRandomization *kept,
+                                                        const color *fore, const color *back,
+                                                        const int16_t light[3], int16_t percent) {
     uint64_t inputs[3];
     litRandomizationInputs(fore, back, light, percent, inputs);
     if (((inputs[0] ^ kept->inputs[0]) | (inputs[1] ^ kept->inputs[1]) |
          (inputs[2] ^ kept->inputs[2])) != 0) [[unlikely]] {
         workOutLitRandomization(kept, fore, back, light, percent, inputs);
     }
-    skipDraws(kept->limits, kept->count);
+    return *kept;
 }

@@ -61,6 +61,10 @@ void skipDraws(const uint32_t *limits, int count) {
         limits, count);
 }
 
+void skipDisplayDraws(const uint32_t *limits, int count) {
+    skipDrawsOn(&randomStreamStates[RNG_DISPLAY], limits, count);
+}
+
 // rand_range(0, 99) < percent without dividing: a step's quotient by the divisor of 100 lies below
 // the percent exactly when the step lies below the percent's multiple of the divisor, and the
 // steps that range would reject are rejected here.
@@ -146,6 +150,10 @@ void fillSequentialList(int16_t *list, int16_t listLength) {
 
 randomState *gameplayStreamState() {
     return &randomStreamStates[RNG_GAMEPLAY];
+}
+
+randomState *displayStreamState() {
+    return &randomStreamStates[RNG_DISPLAY];
 }
 
 // A result is the step's quotient below the percent, which is the step below the percent's

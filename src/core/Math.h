@@ -122,6 +122,9 @@ inline constexpr smallSpanTable SMALL_SPANS;
 }
 // The same for the selected stream, counted as rand_range counts them.
 void skipDraws(const uint32_t *limits, int count);
+// The same for the display stream, whichever stream is selected, as skipDraws makes them with the
+// display stream selected: the selection is neither read nor changed.
+void skipDisplayDraws(const uint32_t *limits, int count);
 
 // The results of count * columnCount draws of rand_percent(percent) made one after another on the
 // stream's state, count to a word from bit 0 up, in columnCount words (count at most 32).
@@ -130,6 +133,8 @@ void percentBitColumnsOn(randomState *stream, int16_t percent, int count, uint32
 
 // The gameplay stream's state, which a holder copies and puts back.
 randomState *gameplayStreamState();
+// The display stream's state: drawBelow on it draws as range does on the display stream.
+randomState *displayStreamState();
 
 // The gameplay stream held by a loop that draws at nearly every step: the same values, steps and
 // count as rand_range and rand_percent, without fetching the stream's state and putting it back at

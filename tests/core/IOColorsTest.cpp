@@ -1,5 +1,6 @@
 // Colour arithmetic, the resolving of random parts with their draw counts, the contrast rule and
 // the colour escapes.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -180,8 +181,11 @@ TEST_F(ColorTest, AKeptLitRandomizationHoldsTheLimitsOfItsInputs) {
                 randomizeColor(&lit, inputs[9]);
             }
         });
-        const drawTrace skipped = traceDraws(
-            round, [&] { skipLitRandomizationKept(&kept, &fore, &back, light, inputs[9]); });
+        const drawTrace skipped = traceDraws(round, [&] {
+            const keptLitRandomization &upToDate =
+                litRandomizationKept(&kept, &fore, &back, light, inputs[9]);
+            skipDraws(upToDate.limits, upToDate.count);
+        });
         ASSERT_EQ(randomized, skipped) << "round " << round;
         // The limits worked out plainly: each channel lit, then the span of its draw.
         std::vector<uint32_t> limits;
@@ -386,6 +390,59 @@ TEST_F(ShuffleTest, ShuffledCellsAreRedrawnWhenAsked) {
     shuffleTerrainColors(100, true);
     EXPECT_NE(displayBuffer[MAP_OFFSET_X + 1][MAP_OFFSET_Y + 1].glyph, 0u);
     EXPECT_EQ(displayBuffer[MAP_OFFSET_X + 2][MAP_OFFSET_Y + 1].glyph, 0u) << "not redrawn";
+}
+
+// Shuffling gives each cell the values that rand_range(1, 100) and rand_range(-600, 600) on the
+// display stream give, cell by cell in map order, with the draws of a hallucinated redraw of each
+// shuffled cell in their place between them, at any percent.
+TEST_F(ShuffleTest, ShuffledValuesAreTheDisplayStreamsDrawsInOrder) {
+    const auto prepare = [](uint64_t seed) {
+        std::mt19937 random((uint32_t)seed);
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                pmap[x][y].cellFlags = random() % 3 ? CELL_VISIBLE | CELL_DISCOVERED : 0u;
+                pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
+                tmap[x][y].currentLight[0] = tmap[x][y].currentLight[1] = 120;
+                tmap[x][y].currentLight[2] = (int16_t)(random() % 200);
+                for (int16_t &value : terrainRandomValues[x][y]) {
+                    value = (int16_t)(random() % 1001);
+                }
+            }
+        }
+        seedRandomGenerator(seed);
+    };
+    player.status[STATUS_HALLUCINATING] = 40;
+    tavrin.fastForwarding = true;
+    for (const int16_t percent : {100, 60, 10}) {
+        prepare(SEED + (uint64_t)percent);
+        shuffleTerrainColors(percent, true);
+        const std::vector<int16_t> values(&terrainRandomValues[0][0][0],
+                                          &terrainRandomValues[0][0][0] +
+                                              MAP_WIDTH * MAP_HEIGHT * TERRAIN_RANDOM_VALUE_COUNT);
+        const uint32_t nextDraw = range(1u << 30, RNG_DISPLAY);
+
+        prepare(SEED + (uint64_t)percent);
+        tavrin.currentRandomStream = RNG_DISPLAY;
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                if (!(pmap[x][y].cellFlags & CELL_VISIBLE) ||
+                    (x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y) ||
+                    (percent < 100 && rand_range(1, 100) > percent)) {
+                    continue;
+                }
+                for (int16_t &value : terrainRandomValues[x][y]) {
+                    value = (int16_t)std::clamp(value + (int)rand_range(-600, 600), 0, 1000);
+                }
+                refreshDungeonCell(x, y);
+            }
+        }
+        tavrin.currentRandomStream = RNG_GAMEPLAY;
+        EXPECT_TRUE(std::equal(values.begin(), values.end(), &terrainRandomValues[0][0][0]))
+            << "percent " << percent;
+        EXPECT_EQ(range(1u << 30, RNG_DISPLAY), nextDraw) << "percent " << percent;
+    }
+    player.status[STATUS_HALLUCINATING] = 0;
+    tavrin.fastForwarding = false;
 }
 
 TEST_F(ColorTest, SeparateColors) {

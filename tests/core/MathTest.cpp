@@ -564,6 +564,38 @@ TEST_F(RandomTest, HeldDrawsBelowABoundAnswerAsRangeDoes) {
     tavrin.currentRandomStream = RNG_GAMEPLAY;
 }
 
+// Skipping draws on the display stream takes the steps range takes there, whichever stream is
+// selected, and leaves the selection, the gameplay stream and its count as they were.
+TEST_F(RandomTest, SkippedDisplayDrawsTakeTheDisplayStreamsSteps) {
+    std::vector<uint32_t> spans;
+    std::vector<uint32_t> limits;
+    for (uint32_t k = 0; k < 40; k++) {
+        const uint32_t span = k % 7 == 6 ? 0x80000000u : 2 + (k * 5) % 300;
+        spans.push_back(span);
+        limits.push_back(acceptedStepLimit(span));
+    }
+    for (const int16_t stream : {RNG_GAMEPLAY, RNG_DISPLAY}) {
+        seedRandomGenerator(17);
+        for (const uint32_t span : spans) {
+            range(span, RNG_DISPLAY);
+        }
+        const uint32_t plainDisplay = range(1u << 30, RNG_DISPLAY);
+        const uint32_t plainGameplay = range(1u << 30, RNG_GAMEPLAY);
+
+        seedRandomGenerator(17);
+        tavrin.currentRandomStream = stream;
+        randomNumbersGenerated = 0;
+        for (size_t skipped = 0, run = 0; skipped < limits.size(); skipped += run++) {
+            skipDisplayDraws(limits.data() + skipped, (int)std::min(run, limits.size() - skipped));
+        }
+        EXPECT_EQ(tavrin.currentRandomStream, stream);
+        EXPECT_EQ(randomNumbersGenerated, 0u) << "stream " << stream;
+        EXPECT_EQ(range(1u << 30, RNG_DISPLAY), plainDisplay) << "stream " << stream;
+        EXPECT_EQ(range(1u << 30, RNG_GAMEPLAY), plainGameplay) << "stream " << stream;
+    }
+    tavrin.currentRandomStream = RNG_GAMEPLAY;
+}
+
 // Draws whose values are not wanted take the steps and the count of range's draws of the same
 // spans, held or not and on either stream, with spans that reject nearly every other step, in runs
 // of every length up to a few rounds of four.
