@@ -284,6 +284,7 @@ bool attack(creature *attacker, creature *defender, bool lungeAttack) {
             (int16_t)(defender->ticksToNextTurn + (defender->moveTicks > defender->attackTicks
                                                        ? defender->moveTicks
                                                        : defender->attackTicks));
+        noteCountdownSet(defender);
         if (defender->state != STATE_ALLY) {
             defender->state = STATE_HUNTING;
         }

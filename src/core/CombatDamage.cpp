@@ -60,6 +60,7 @@ void releaseCarriedCreature(creature *carrier) {
     prependCreature(monsters, carried);
     carried->location = carrier->location;
     carried->ticksToNextTurn = 200;
+    noteCountdownSet(carried);
     pmap[carried->location.x][carried->location.y].cellFlags |= CELL_HAS_MONSTER;
     fadeInMonster(carried);
     if (canSeeMonster(carried)) {
@@ -487,6 +488,7 @@ void moralAttack(creature *attacker, creature *defender) {
         defender->status[STATUS_PARALYZED] = 0;
         const int16_t attackTime = attacker ? attacker->attackTicks : 100;
         defender->ticksToNextTurn = (int16_t)((attackTime < 100 ? attackTime : 100) - 1);
+        noteCountdownSet(defender);
     }
     if (defender->status[STATUS_FRIGHTENED]) {
         defender->status[STATUS_FRIGHTENED] = 1;
@@ -629,6 +631,7 @@ void splitMonster(creature *monst, int16_t attackerX, int16_t attackerY) {
     pmap[cell.x][cell.y].cellFlags |= CELL_HAS_MONSTER;
     if (clone->ticksToNextTurn < 101) {
         clone->ticksToNextTurn = 101;
+        noteCountdownSet(clone);
     }
     fadeInMonster(clone);
     refreshSideBar(-1, -1, false);

@@ -136,6 +136,7 @@ bool summonWeaponImage(const creature *defender, const item *weapon, const char 
     }
     noteCreatureKindChanged();
     image->ticksToNextTurn = 100;
+    noteCountdownSet(image);
     image->typeData.accuracy = (int16_t)(player.typeData.accuracy + 5 * enchant / FIXED_ONE);
     image->typeData.damage = player.typeData.damage;
     image->status[STATUS_LIFESPAN] = (int16_t)weaponImageDuration(enchant);
@@ -179,6 +180,7 @@ void armorMultiplicity(creature *attacker, fixedPoint enchant) {
         image->state = STATE_ALLY;
         image->status[STATUS_DISCORDANT] = 0;
         image->ticksToNextTurn = 100;
+        noteCountdownSet(image);
         image->typeData.id = MONSTER_SPECTRAL_IMAGE;
         // The clone of a carried creature is on no list and on no cell: it is simply freed.
         if (image->carriedCreature != nullptr) {

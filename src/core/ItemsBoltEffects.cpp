@@ -329,6 +329,7 @@ bool polymorph(creature *monst) {
     }
     monst->bookkeepingFlags &= ~(MARK_SEIZED | MARK_SEIZING);
     monst->ticksToNextTurn = std::max<int16_t>(monst->ticksToNextTurn, 101);
+    noteCountdownSet(monst);
     refreshDungeonCell(monst->location.x, monst->location.y);
     flashMonster(monst, boltCatalog[BOLT_ROW_POLYMORPH].backColor, 100);
     return true;
@@ -439,6 +440,7 @@ void beckonMonster(creature *monst, int16_t x, int16_t y) {
     // The creature does not act before the player who pulled it.
     if (monst->ticksToNextTurn <= player.attackTicks) {
         monst->ticksToNextTurn = (int16_t)(player.attackTicks + 1);
+        noteCountdownSet(monst);
     }
 }
 

@@ -295,6 +295,7 @@ void throwItem(item *theItem, creature *thrower, position target, int16_t maxDis
     const int16_t count =
         getLineCoordinates(path, thrower->location, target, &boltCatalog[BOLT_ROW_NONE]);
     thrower->ticksToNextTurn = thrower->attackTicks;
+    noteCountdownSet(thrower);
 
     const position origin = thrower->location;
     if (thrower != &player && (pmap[origin.x][origin.y].cellFlags & CELL_IN_VIEW)) {

@@ -788,6 +788,7 @@ creature *summonGuardian(const item *charm) {
         return nullptr;
     }
     guardian->ticksToNextTurn = (int16_t)(guardian->typeData.attackTicks + 1);
+    noteCountdownSet(guardian);
     setStatus(guardian, STATUS_LIFESPAN, charmGuardianLifespan(netEnchant(charm)));
     pmap[guardian->location.x][guardian->location.y].cellFlags |= CELL_HAS_MONSTER;
     fadeInMonster(guardian);

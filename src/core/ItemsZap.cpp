@@ -1024,6 +1024,7 @@ static void conjureBlades(int16_t x, int16_t y, int16_t level) {
         blade->leader = &player;
         blade->state = STATE_ALLY;
         blade->ticksToNextTurn = (int16_t)(blade->attackTicks + 1);
+        noteCountdownSet(blade);
         pmap[bladeX][bladeY].cellFlags |= CELL_HAS_MONSTER;
         fadeInMonster(blade);
     }

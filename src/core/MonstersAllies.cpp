@@ -196,6 +196,7 @@ bool blinkTowardEnemies(creature *ally, int16_t shortestDistance) {
     const bool blinked = monsterBlinkToPreferenceMap(ally, values, false);
     if (blinked) {
         ally->ticksToNextTurn = ally->attackTicks;
+        noteCountdownSet(ally);
     }
     freeGrid(costs);
     freeGrid(values);
@@ -545,6 +546,7 @@ bool updateMonsterCorpseAbsorption(creature *monst) {
             completeAbsorption(monst);
         }
         monst->ticksToNextTurn = 100;
+        noteCountdownSet(monst);
         return true;
     }
     if (monst->learningCountdown < 1) {

@@ -140,6 +140,7 @@ creature *generateMonster(int32_t kindId, bool mayCarryItem, bool mayMutate) {
 
     monst->health = monst->typeData.maxHealth;
     monst->ticksToNextTurn = monst->typeData.moveTicks;
+    noteCountdownSet(monst);
     monst->moveTicks = monst->typeData.moveTicks;
     monst->attackTicks = monst->typeData.attackTicks;
     monst->typeData.regenTurns *= 1000;
@@ -203,6 +204,7 @@ creature *cloneMonster(creature *monst, bool announce, bool placeNearby) {
     }
 
     newMonst->ticksToNextTurn = 101;
+    noteCountdownSet(newMonst);
     if (monst->state != STATE_ALLY) {
         newMonst->bookkeepingFlags &= ~MARK_TELEPATHIC_BOND;
     }
@@ -284,6 +286,7 @@ void toggleMonsterDormancy(creature *monst) {
             }
         }
         monst->ticksToNextTurn = 200;
+        noteCountdownSet(monst);
         pmap[monst->location.x][monst->location.y].cellFlags |= CELL_HAS_MONSTER;
         monst->bookkeepingFlags &= ~MARK_DORMANT;
         fadeInMonster(monst);

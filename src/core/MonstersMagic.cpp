@@ -282,6 +282,7 @@ void spendCastingTime(creature *monst) {
     monst->ticksToNextTurn =
         (int16_t)(monst->attackTicks *
                   ((monst->typeData.behaviorFlags & BEHAVIOR_SLOW_CASTER) ? 2 : 1));
+    noteCountdownSet(monst);
 }
 
 bool monstUseMagic(creature *monst) {
@@ -354,6 +355,7 @@ bool summonMinions(creature *summoner) {
             refreshDungeonCell(minion->location.x, minion->location.y);
         }
         minion->ticksToNextTurn = 101;
+        noteCountdownSet(minion);
         minion->leader = summoner;
         fadeInMonster(minion);
         host = minion;

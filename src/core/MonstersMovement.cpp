@@ -12,6 +12,7 @@
 #include "Monsters_local.h"
 #include "Movement.h"
 #include "TerrainLog.h"
+#include "Time.h"
 
 // Where a creature may not be set down by teleporting, whatever its terrain.
 static constexpr uint32_t TELEPORT_FORBIDDEN_CELLS = CELL_HAS_PLAYER | CELL_HAS_MONSTER |
@@ -216,12 +217,14 @@ static bool swapPlaces(creature *monst, creature *blocker, position target) {
     refreshDungeonCell(monst->location.x, monst->location.y);
     refreshDungeonCell(blockerCell.x, blockerCell.y);
     monst->ticksToNextTurn = monst->moveTicks;
+    noteCountdownSet(monst);
     return true;
 }
 
 // The monster strikes the occupant, or every enemy around it for a sweeping kind.
 static void strike(creature *monst, creature *occupant) {
     monst->ticksToNextTurn = monst->attackTicks;
+    noteCountdownSet(monst);
     if (!((monst->typeData.abilityFlags & ABILITY_SEIZES) &&
           !(monst->bookkeepingFlags & MARK_SEIZING))) {
         monst->bookkeepingFlags &= ~MARK_SUBMERGED;
@@ -251,6 +254,7 @@ static bool struggleInWeb(creature *monst) {
     if (!(monst->typeData.behaviorFlags & BEHAVIOR_INVULNERABLE) &&
         --monst->status[STATUS_STUCK] > 0) {
         monst->ticksToNextTurn = monst->moveTicks;
+        noteCountdownSet(monst);
         return true;
     }
     if (tileCatalog[pmap[at.x][at.y].terrainLayers[LAYER_SURFACE]].terrainFlags &
@@ -280,6 +284,7 @@ static bool struggleInGrip(creature *monst) {
         }
         if (held) {
             monst->ticksToNextTurn = monst->moveTicks;
+            noteCountdownSet(monst);
             return true;
         }
         monst->bookkeepingFlags &= ~MARK_SEIZED;
@@ -306,6 +311,7 @@ static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
     if (monst->status[STATUS_NAUSEOUS] && rand_percent(25)) {
         vomit(monst);
         monst->ticksToNextTurn = monst->moveTicks;
+        noteCountdownSet(monst);
         return true;
     }
     if (!monst->status[STATUS_ENTRANCED]) {
@@ -343,6 +349,7 @@ static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
         if (handleWhipAttacks(monst, direction, nullptr) ||
             handleSpearAttacks(monst, direction, nullptr)) {
             monst->ticksToNextTurn = monst->attackTicks;
+            noteCountdownSet(monst);
             return true;
         }
     }
@@ -356,6 +363,7 @@ static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
     if (!occupant) {
         setMonsterLocation(monst, target.x, target.y);
         monst->ticksToNextTurn = monst->moveTicks;
+        noteCountdownSet(monst);
         return true;
     }
     if (canPass(monst, occupant)) {
@@ -369,6 +377,7 @@ static bool stepOrStrike(creature *monst, int16_t dx, int16_t dy, bool aimKnown,
         setMonsterLocation(monst, (int16_t)(from.x + nbDirs[aside][0]),
                            (int16_t)(from.y + nbDirs[aside][1]));
         monst->ticksToNextTurn = monst->moveTicks;
+        noteCountdownSet(monst);
         return true;
     }
     strike(monst, occupant);

@@ -131,6 +131,7 @@ void wakeUp(creature *monst) {
         alertMonster(monst);
     }
     monst->ticksToNextTurn = 100;
+    noteCountdownSet(monst);
     if (!monsters) {
         return;
     }
@@ -143,6 +144,7 @@ void wakeUp(creature *monst) {
         if ((teammate->state == STATE_SLEEPING || teammate->state == STATE_WANDERING) &&
             teammate->ticksToNextTurn < 100) {
             teammate->ticksToNextTurn = 100;
+            noteCountdownSet(teammate);
         }
         if (!isAlly(monst)) {
             teammate->state = STATE_HUNTING;
@@ -833,6 +835,7 @@ static void tormentCaptiveLeader(creature *monst) {
                          leader->location.y, false)) {
         if (distanceBetweenCreatures(monst, leader) == 1) {
             monst->ticksToNextTurn = monst->attackTicks;
+            noteCountdownSet(monst);
             attack(monst, leader, false);
         } else {
             pathTowardCreature(monst, leader);
@@ -924,6 +927,7 @@ void monstersTurn(creature *monst) {
     if (monst->status[STATUS_PARALYZED] || monst->status[STATUS_ENTRANCED] ||
         (monst->bookkeepingFlags & MARK_CAPTIVE)) {
         monst->ticksToNextTurn = monst->moveTicks;
+        noteCountdownSet(monst);
         if ((monst->bookkeepingFlags & MARK_CAPTIVE) && monst->carriedItem) {
             makeMonsterDropItem(monst);
         }
@@ -933,19 +937,23 @@ void monstersTurn(creature *monst) {
         return;
     }
     monst->ticksToNextTurn = (int16_t)(monst->moveTicks / 3);
+    noteCountdownSet(monst);
     if (monst->state == STATE_SLEEPING) {
         monst->ticksToNextTurn = monst->moveTicks;
+        noteCountdownSet(monst);
         updateMonsterState(monst);
         return;
     }
     updateMonsterState(monst);
     if (monst->state == STATE_SLEEPING) {
         monst->ticksToNextTurn = monst->moveTicks;
+        noteCountdownSet(monst);
         return;
     }
     if (monst->typeData.behaviorFlags & BEHAVIOR_CANNOT_MOVE) {
         const bool cast = monstUseMagic(monst);
         monst->ticksToNextTurn = monst->attackTicks;
+        noteCountdownSet(monst);
         if (cast) {
             spendCastingTime(monst);
         }

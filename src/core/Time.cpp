@@ -64,6 +64,8 @@ static constexpr uint16_t SCENT_CLOCK_RESET = 15000;
 static constexpr int16_t SOONEST_EVENT_LIMIT = 10000;
 static constexpr int16_t TICKS_PER_TURN = 100;
 
+keptCountdowns countdowns;
+
 // ---------------------------------------------------------------------------------------------
 // Walking the monster list while the walk changes it
 
@@ -168,6 +170,25 @@ public:
         return nullptr;
     }
 
+    // The same for a pass that wants only creatures whose countdown has run out. A scheduled
+    // pass looks only at the places listed due while no noted countdown has run out since its
+    // countdown; from the first that has, it walks on from where it stands.
+    template <typename F>
+    creature *nextDue(F wanted) {
+        while (due != nullptr && countdowns.soonest > 0) {
+            if (dueNext == due->size()) {
+                return nullptr;
+            }
+            index = (*due)[dueNext++];
+            creature *monst = creatures[index++];
+            if (!(monst->bookkeepingFlags & MARK_DIED) && wanted(monst) && holds(monst)) {
+                return monst;
+            }
+        }
+        due = nullptr;
+        return next(wanted);
+    }
+
     // The soonest countdown among the living creatures of a pass that has not begun, or `limit`
     // when none is sooner.
     int16_t soonestTurn(int16_t limit) const {
@@ -181,27 +202,44 @@ public:
         return soonest;
     }
 
-    // Counts every living creature down by `ticks`, for a pass that has not begun, and moves it
-    // on to the first creature whose countdown has run out: until that one acts nothing changes,
-    // so a pass that wants only such creatures would pass over those before it.
-    void countDownToFirstDue(int16_t ticks) {
-        size_t i = 0;
-        for (; i < count; i++) {
+    // Counts every living creature down by `ticks`, for a pass that has not begun. The places of
+    // the creatures whose countdown runs out go to `ranOut`; the least countdown of the others
+    // (or the limit) becomes countdowns.soonest, and the pass is scheduled: until a noted
+    // countdown runs out, none but those listed can be due when the pass reaches it.
+    void countDown(int16_t ticks, std::vector<uint32_t> &ranOut) {
+        ranOut.clear();
+        int16_t soonest = SOONEST_EVENT_LIMIT;
+        for (size_t i = 0; i < count; i++) {
             creature *monst = creatures[i];
             if (!(monst->bookkeepingFlags & MARK_DIED)) {
-                monst->ticksToNextTurn = (int16_t)(monst->ticksToNextTurn - ticks);
-                if (monst->ticksToNextTurn <= 0) {
-                    break;
+                const int16_t left = (int16_t)(monst->ticksToNextTurn - ticks);
+                monst->ticksToNextTurn = left;
+                if (left <= 0) {
+                    ranOut.push_back((uint32_t)i);
+                } else if (left < soonest) {
+                    soonest = left;
                 }
             }
         }
-        index = i;
-        for (i++; i < count; i++) {
-            creature *monst = creatures[i];
+        countdowns.soonest = soonest;
+        due = &ranOut;
+    }
+
+    // For a scheduled pass that is over: whether it stayed scheduled to its end. If it did, the
+    // countdowns of the creatures listed due, as they stand now, are taken into
+    // countdowns.soonest: with the countdowns noted since, the bound is then no later than
+    // the soonest turn of any creature of the roster that still lives.
+    bool keptSchedule() const {
+        if (due == nullptr) {
+            return false;
+        }
+        for (const uint32_t place : *due) {
+            const creature *monst = creatures[place];
             if (!(monst->bookkeepingFlags & MARK_DIED)) {
-                monst->ticksToNextTurn = (int16_t)(monst->ticksToNextTurn - ticks);
+                noteCountdownSet(monst);
             }
         }
+        return true;
     }
 
     // Whether `monsters` still holds a creature that the pass took.
@@ -215,6 +253,8 @@ private:
     creature *const *creatures; // the roster lent to the pass
     size_t count;
     size_t index = 0;
+    const std::vector<uint32_t> *due = nullptr; // a scheduled pass's places listed due
+    size_t dueNext = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -425,14 +465,17 @@ static bool monstersAct(int16_t soonest, monsterPass &pass) {
             return false;
         }
         creature *monst =
-            pass.next([](const creature *candidate) { return candidate->ticksToNextTurn <= 0; });
+            pass.nextDue([](const creature *candidate) { return candidate->ticksToNextTurn <= 0; });
         if (monst == nullptr) {
             return true;
         }
         if (monst->health > monst->typeData.maxHealth) {
             monst->health = monst->typeData.maxHealth;
         }
-        // A creature that does not act stays in the list, as the pass has just found it.
+        // A creature that does not act stays in the list, as the pass has just found it. While
+        // its turn runs, the countdowns it sets are not noted: a scheduled pass takes its
+        // countdown as it stands when the pass is over.
+        countdowns.acting = monst;
         bool stays = true;
         if ((monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ONLY_WHEN_ACTIVATED) ||
             monst->status[STATUS_PARALYZED] || monst->status[STATUS_ENTRANCED] ||
@@ -445,18 +488,31 @@ static bool monstersAct(int16_t soonest, monsterPass &pass) {
         if (stays) {
             turnCalls.applyGradualTileEffectsToCreature(monst, monst->ticksToNextTurn);
         }
+        countdowns.acting = nullptr;
     }
 }
 
-// Runs the clock until the player may act; false when the game ended.
+// Runs the clock until the player may act; false when the game ended. A step whose pass stayed
+// scheduled leaves countdowns.soonest no later than the soonest turn of a living creature;
+// while the roster stands as the step found it, the next step takes the bound for the soonest
+// turn instead of walking the creatures. A bound earlier than the soonest turn only makes a
+// step in which nothing is due, the environment's update and the player's turn not yet either,
+// and which the next step makes up: every countdown then stands as it would have.
 static bool timePasses(bool *paused) {
+    static std::vector<uint32_t> ranOut;
+    bool scheduled = false;
+    monsterListStamp countedStamp;
     while (player.ticksToNextTurn > 0) {
         // Nothing comes between the search for the soonest turn, the countdown and the pass
         // unless the environment's update is due: then the creatures are counted down all the
-        // same, and the pass that follows the update is taken afresh.
+        // same, and the pass that follows the update is taken afresh and walks them all.
         monsterPass pass;
-        const int16_t soonest = soonestEvent(pass.soonestTurn(SOONEST_EVENT_LIMIT));
-        pass.countDownToFirstDue(soonest);
+        const bool bounded =
+            scheduled && monsters != nullptr && monsterListStampNow() == countedStamp;
+        const int16_t soonest =
+            soonestEvent(bounded ? countdowns.soonest : pass.soonestTurn(SOONEST_EVENT_LIMIT));
+        pass.countDown(soonest, ranOut);
+        scheduled = false;
         const int16_t environment = (int16_t)(tavrin.ticksUntilEnvironmentUpdate - soonest);
         if (environment <= 0) {
             tavrin.ticksUntilEnvironmentUpdate = (int16_t)(environment + TICKS_PER_TURN);
@@ -469,9 +525,13 @@ static bool timePasses(bool *paused) {
             }
         } else {
             tavrin.ticksUntilEnvironmentUpdate = environment;
+            if (monsters != nullptr) {
+                countedStamp = monsterListStampNow();
+            }
             if (!monstersAct(soonest, pass)) {
                 return false;
             }
+            scheduled = pass.keptSchedule();
         }
         player.ticksToNextTurn -= soonest;
         if (tavrin.gameEnded) {

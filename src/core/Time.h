@@ -23,6 +23,21 @@ void synchronizePlayerTimeState();
 // between walks while no node is linked into or unlinked from a creature list and `monsters` is
 // the same list with the same first node. Valid until the next such change.
 const std::vector<creature *> &monsterRoster();
+// Every write of a monster's ticksToNextTurn in play calls noteCountdownSet on the creature just
+// after it; only the clock's own writes (Time.cpp) do not: it counts the creatures down and takes
+// the countdowns of those whose turns it ran itself. What the clock keeps of the countdowns
+// between its steps (Time.cpp): `soonest` is then no later than the countdown of any living
+// monster of the level whose turn is not running.
+struct keptCountdowns {
+    int16_t soonest = 0;              // a bound on the soonest countdown
+    const creature *acting = nullptr; // the monster whose turn the clock runs, if any
+};
+extern keptCountdowns countdowns;
+inline void noteCountdownSet(const creature *monst) {
+    if (monst != countdowns.acting && monst->ticksToNextTurn < countdowns.soonest) {
+        countdowns.soonest = monst->ticksToNextTurn;
+    }
+}
 // Keeps the scent clock inside 16 bits: the clock and every visited level's scent fall by 15000.
 void resetScentTurnNumber();
 

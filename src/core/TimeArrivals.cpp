@@ -120,6 +120,7 @@ void monsterEntersLevel(creature *monst, int16_t levelIndex) {
     monst->bookkeepingFlags |= MARK_IN_TRANSIT;
     restoreMonster(monst, nullptr, nullptr);
     monst->ticksToNextTurn = monst->moveTicks;
+    noteCountdownSet(monst);
     refreshDungeonCell(monst->location.x, monst->location.y);
 
     if (fell) {

@@ -2,7 +2,9 @@
 // the walk over a monster list that the walk changes, and the levitation warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Grid.h"
@@ -462,6 +464,7 @@ TEST_F(TimeTest, AMonsterWhoseCountdownEndsDuringThePassActsWhenThePassReachesIt
         for (creature *&hastened : hastenedMonsters) {
             if (hastened != nullptr && hastened != monst) {
                 hastened->ticksToNextTurn = 0;
+                noteCountdownSet(hastened);
                 hastened = nullptr;
             }
         }
@@ -589,6 +592,173 @@ TEST_F(TimeTest, TheKeptRosterIsThePlainWalkOfTheListAfterRandomChanges) {
     monsters = own;
     for (creature *monst : inElsewhere) {
         removeCreature(&elsewhere, monst);
+    }
+}
+
+// What the monsters' random turns do, drawn from one engine so that the same order of turns
+// makes the same changes: each turn sets the monster's own countdown, and may set another's
+// (noted, as play does), kill another or move another to the head of the list.
+struct randomTurns {
+    std::mt19937 random;
+    std::vector<creature *> creatures;
+    std::vector<std::string> log;
+};
+randomTurns *turns = nullptr;
+
+void randomMonstersTurn(creature *monst) {
+    std::mt19937 &random = turns->random;
+    const std::vector<creature *> &creatures = turns->creatures;
+    monst->ticksToNextTurn = (int16_t)((int)(random() % 160) - 5);
+    creature *other = creatures[random() % creatures.size()];
+    switch (random() % 12) {
+    case 0:
+    case 1:
+    case 2:
+        other->ticksToNextTurn = (int16_t)((int)(random() % 170) - 10);
+        noteCountdownSet(other);
+        break;
+    case 3:
+        if (other != monst) {
+            other->bookkeepingFlags |= MARK_DIED;
+        }
+        break;
+    case 4:
+        if (other != monst && removeCreature(monsters, other)) {
+            prependCreature(monsters, other);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void logGradualEffects(creature *monst, int16_t ticks) {
+    if (monst != &player) {
+        turns->log.push_back(std::string(monst->typeData.name) + " " + std::to_string(ticks));
+    }
+}
+
+// The clock with nothing kept: every step walks the living creatures for the soonest turn,
+// counts them all down and walks them all again for those due, as the monster loop acts.
+void runPlainClock() {
+    const auto living = [] {
+        std::vector<creature *> taken;
+        for (const creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
+            if (!(node->monst->bookkeepingFlags & MARK_DIED)) {
+                taken.push_back(node->monst);
+            }
+        }
+        return taken;
+    };
+    const auto inList = [](const creature *monst) {
+        for (const creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
+            if (node->monst == monst) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (player.ticksToNextTurn > 0) {
+        std::vector<creature *> taken = living();
+        int16_t soonest =
+            std::min<int16_t>(tavrin.ticksUntilEnvironmentUpdate, player.ticksToNextTurn);
+        for (const creature *monst : taken) {
+            soonest = std::min(soonest, monst->ticksToNextTurn);
+        }
+        for (creature *monst : taken) {
+            monst->ticksToNextTurn = (int16_t)(monst->ticksToNextTurn - soonest);
+        }
+        tavrin.ticksUntilEnvironmentUpdate =
+            (int16_t)(tavrin.ticksUntilEnvironmentUpdate - soonest);
+        if (tavrin.ticksUntilEnvironmentUpdate <= 0) {
+            tavrin.ticksUntilEnvironmentUpdate =
+                (int16_t)(tavrin.ticksUntilEnvironmentUpdate + 100);
+            taken = living();
+        }
+        for (creature *monst : taken) {
+            if ((monst->bookkeepingFlags & MARK_DIED) || monst->ticksToNextTurn > 0 ||
+                !inList(monst)) {
+                continue;
+            }
+            if (monst->status[STATUS_PARALYZED]) {
+                monst->ticksToNextTurn = monst->moveTicks;
+            } else {
+                randomMonstersTurn(monst);
+            }
+            if (inList(monst)) {
+                logGradualEffects(monst, monst->ticksToNextTurn);
+            }
+        }
+        player.ticksToNextTurn = (int16_t)(player.ticksToNextTurn - soonest);
+    }
+}
+
+// Monsters whose turns set their own and each other's countdowns at random, kill and reorder
+// each other: the turn's clock, which keeps a bound on the soonest turn and the places due
+// between its steps, lets the same monsters act in the same order with the same countdowns as
+// the plain clock, and leaves every countdown and the environment's clock as it does.
+TEST_F(TimeTest, TheClockActsAsThePlainWalkOfTheListAfterRandomTurns) {
+    game.placePlayer(1, 1);
+    for (uint32_t seed = 1; seed <= 12; seed++) {
+        randomTurns played;
+        turns = &played;
+        std::mt19937 setup(seed);
+        for (int i = 0; i < 24; i++) {
+            creature *monst = game.addMonster((int16_t)(2 + i % 10), (int16_t)(5 + i / 10));
+            monst->ticksToNextTurn = (int16_t)(setup() % 200);
+            monst->status[STATUS_PARALYZED] = setup() % 8 == 0 ? 1000 : 0;
+            played.creatures.push_back(monst);
+        }
+        std::vector<creature *> order;
+        std::vector<int16_t> countdowns;
+        std::vector<uint32_t> flags;
+        for (const creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
+            order.push_back(node->monst);
+            countdowns.push_back(node->monst->ticksToNextTurn);
+            flags.push_back(node->monst->bookkeepingFlags);
+        }
+        const int16_t environment = (int16_t)(1 + setup() % 100);
+        const int16_t playerTicks = (int16_t)(1500 + setup() % 500);
+        const auto restore = [&] {
+            while (monsters->head != nullptr) {
+                removeCreature(monsters, monsters->head->monst);
+            }
+            for (size_t i = order.size(); i-- > 0;) {
+                prependCreature(monsters, order[i]);
+                order[i]->ticksToNextTurn = countdowns[i];
+                order[i]->bookkeepingFlags = flags[i];
+            }
+            tavrin.ticksUntilEnvironmentUpdate = environment;
+            player.ticksToNextTurn = playerTicks;
+            played.random.seed(seed);
+            played.log.clear();
+        };
+
+        restore();
+        runPlainClock();
+        const std::vector<std::string> plainLog = played.log;
+        std::vector<int16_t> plainCountdowns;
+        for (const creature *monst : order) {
+            plainCountdowns.push_back(monst->ticksToNextTurn);
+        }
+        const int16_t plainEnvironment = tavrin.ticksUntilEnvironmentUpdate;
+
+        restore();
+        turnCalls.monstersTurn = randomMonstersTurn;
+        turnCalls.applyGradualTileEffectsToCreature = logGradualEffects;
+        playerTurnEnded();
+        turnCalls = loggingTurnCallees();
+        ASSERT_GT(plainLog.size(), 100u);
+        ASSERT_EQ(played.log, plainLog) << "seed " << seed;
+        for (size_t i = 0; i < order.size(); i++) {
+            EXPECT_EQ(order[i]->ticksToNextTurn, plainCountdowns[i]) << "seed " << seed;
+        }
+        EXPECT_EQ(tavrin.ticksUntilEnvironmentUpdate, plainEnvironment) << "seed " << seed;
+
+        for (creature *monst : order) {
+            monst->bookkeepingFlags |= MARK_DIED;
+        }
+        turns = nullptr;
     }
 }
 
