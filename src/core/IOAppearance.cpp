@@ -1,5 +1,7 @@
 // How one map cell looks: terrain layers, occupants, items, memory, and the tints of light,
 // perception, gas, the travel path and the stealth display; and redrawing map cells from it.
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 
 #include "Cells.h"
@@ -68,7 +70,7 @@ int16_t randomHallucinationMonsterKind() {
 static int16_t displayHallucinationMonsterKind() {
     const int16_t *kinds;
     const int16_t count = hallucinationMonsterKinds(&kinds);
-    return count > 1 ? kinds[range((uint32_t)count, RNG_DISPLAY)] : kinds[0];
+    return count > 1 ? kinds[drawBelow(displayStreamState(), (uint32_t)count)] : kinds[0];
 }
 
 // Light beyond 150 percent grows with the square root of its strength, so that bright light
@@ -283,11 +285,17 @@ static bool seenPlainly(const mapCell &cell) {
 // One colour of a picture lit by the cell's light multiplier and baked with its random values,
 // in one step: each component multiplied as applyColorMultiplier does, then each channel's part
 // and the shared part scaled by the values as bakeTerrainColors does, with the same truncations.
-[[gnu::always_inline]] static inline color litAndBaked(const color &c, const int16_t multiplier[4],
-                                                       int16_t redValue, int16_t greenValue,
-                                                       int16_t blueValue, int16_t sharedValue) {
+// The arithmetic is done in number, int as those routines do it or uint32_t where no product or
+// quotient can be negative (see litAndBakedUnsigned).
+template <typename number>
+[[gnu::always_inline]] static inline color
+litAndBakedAs(const color &c, const int16_t multiplier[4], int16_t redValue, int16_t greenValue,
+              int16_t blueValue, int16_t sharedValue) {
     const auto lit = [](int16_t component, int16_t factor) {
-        return (int16_t)(component * factor / 100);
+        return (int16_t)((number)component * (number)factor / 100);
+    };
+    const auto scaled = [](int16_t part, int16_t value) {
+        return (number)part * (number)value / 1000;
     };
     color baked;
     baked.dances = c.dances;
@@ -298,14 +306,45 @@ static bool seenPlainly(const mapCell &cell) {
         baked.blue = lit(c.blue, multiplier[2]);
         return baked;
     }
-    const int shared = lit(c.sharedJitter, multiplier[3]) * sharedValue / 1000;
+    const number shared = scaled(lit(c.sharedJitter, multiplier[3]), sharedValue);
     baked.red = (int16_t)(lit(c.red, multiplier[0]) +
-                          lit(c.redJitter, multiplier[0]) * redValue / 1000 + shared);
+                          scaled(lit(c.redJitter, multiplier[0]), redValue) + shared);
     baked.green = (int16_t)(lit(c.green, multiplier[1]) +
-                            lit(c.greenJitter, multiplier[1]) * greenValue / 1000 + shared);
+                            scaled(lit(c.greenJitter, multiplier[1]), greenValue) + shared);
     baked.blue = (int16_t)(lit(c.blue, multiplier[2]) +
-                           lit(c.blueJitter, multiplier[2]) * blueValue / 1000 + shared);
+                           scaled(lit(c.blueJitter, multiplier[2]), blueValue) + shared);
     return baked;
+}
+
+// Whether litAndBakedAs<uint32_t> gives what litAndBakedAs<int> gives for both colours of a picture
+// under softened light (each factor in 0..2217, the softened value of INT16_MAX) with the cell's
+// random values: where the colours' seven components and the values lie in 0..1023, a lit
+// component lies in 0..22,680 and its product with a value below 2^25, so nothing is negative and
+// nothing wraps before the sum, whose last 16 bits are the same either way. The numbers are read
+// four to a word, a bit above 1023 in any of them setting a bit of the mask.
+[[gnu::always_inline]] static inline bool litAndBakedUnsigned(const color &fore, const color &back,
+                                                              const int16_t values[8]) {
+    static_assert(offsetof(color, red) == 0 && offsetof(color, greenJitter) == 8 &&
+                      offsetof(color, sharedJitter) == 12 && TERRAIN_RANDOM_VALUE_COUNT == 8,
+                  "a colour's components are seven numbers from its start, the values eight");
+    constexpr uint64_t ABOVE_1023 = 0xFC00FC00FC00FC00ull;
+    const auto word = [](const void *from) {
+        uint64_t bits;
+        memcpy(&bits, from, sizeof bits);
+        return bits;
+    };
+    const uint64_t lowBits = word(&fore.red) | word(&back.red) | word(values) | word(values + 4);
+    const uint64_t highBits = word(&fore.greenJitter) | word(&back.greenJitter);
+    return ((lowBits & ABOVE_1023) | (highBits & (ABOVE_1023 >> 16))) == 0;
+}
+
+// Both colours of a picture lit and baked as litAndBakedAs<int> does, out of the way of the usual
+// unsigned arithmetic.
+[[gnu::noinline]] static void litAndBakedSigned(const color &foreBase, const color &backBase,
+                                                const int16_t multiplier[4], const int16_t v[8],
+                                                color *fore, color *back) {
+    *fore = litAndBakedAs<int>(foreBase, multiplier, v[0], v[1], v[2], v[6]);
+    *back = litAndBakedAs<int>(backBase, multiplier, v[3], v[4], v[5], v[7]);
 }
 
 // The picture of a cell that seenPlainly finished as the general rule finishes it, step by step:
@@ -327,8 +366,13 @@ plainlyLitPicture(int16_t x, int16_t y, mapCell &cell, displayGlyph glyph, const
                                    softenLightValue(light[2]),
                                    softenLightValue(sum < 0 ? 0 : sum / 3)};
     const int16_t *v = terrainRandomValues[x][y];
-    color fore = litAndBaked(foreBase, multiplier, v[0], v[1], v[2], v[6]);
-    const color back = litAndBaked(backBase, multiplier, v[3], v[4], v[5], v[7]);
+    color fore, back;
+    if (litAndBakedUnsigned(foreBase, backBase, v)) [[likely]] {
+        fore = litAndBakedAs<uint32_t>(foreBase, multiplier, v[0], v[1], v[2], v[6]);
+        back = litAndBakedAs<uint32_t>(backBase, multiplier, v[3], v[4], v[5], v[7]);
+    } else {
+        litAndBakedSigned(foreBase, backBase, multiplier, v, &fore, &back);
+    }
     if (fore.dances || back.dances) {
         cell.cellFlags |= CELL_COLORS_DANCE;
     } else {
@@ -955,15 +999,26 @@ static bool monsterShowsNothing(const creature *monst) {
     }
 }
 
+// The flags of a cell that no sense reaches under which cellAppearance may show something or keep
+// something of it: discovered or mapped, the player, a sensed item, a monster that may be sensed;
+// without them it is undiscovered and blank.
+static constexpr uint32_t SHOWN_UNPERCEIVED = CELL_DISCOVERED | CELL_MAGIC_MAPPED |
+                                              CELL_HAS_PLAYER | CELL_ITEM_DETECTED |
+                                              CELL_HAS_MONSTER | CELL_HAS_DORMANT;
+
 // What a redraw keeps of a cell where nothing is plotted, and the display draws it makes: a
 // perceived cell that holds nothing but terrain through its kept look, one that holds a monster
-// alone through keepCellOfShownMonster; any other through cellAppearance.
+// alone through keepCellOfShownMonster, an undiscovered one that no sense reaches and that holds
+// nothing sensed not at all; any other through cellAppearance.
 [[gnu::always_inline]] static inline void keepDungeonCell(int16_t x, int16_t y) {
     const int index = x * MAP_HEIGHT + y;
     mapCell &cell = (&pmap[0][0])[index];
     const uint32_t flags = cell.cellFlags;
     if (!(flags & CELL_SEEN_MASK)) {
-        keepUnplottedCell(x, y);
+        // Outside the all-seeing view a cell without those flags is blank and keeps nothing.
+        if ((flags & SHOWN_UNPERCEIVED) || tavrin.omniscientView) {
+            keepUnplottedCell(x, y);
+        }
         return;
     }
     if (flags & OCCUPIED_OR_PATH) {

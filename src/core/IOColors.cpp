@@ -268,7 +268,7 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
     displayStreamScope stream;
     const bool hallucinating = player.status[STATUS_HALLUCINATING] > 0;
     // A cell that shimmers has dancing colours or, while the player hallucinates, is visible, so
-    // eight cells in a row holding neither flag are passed over at once. A redraw changes the
+    // a cell holding neither flag is passed over, and eight in a row at once. A redraw changes the
     // flags of its own cell only.
     const uint32_t shimmerFlags = CELL_COLORS_DANCE | (hallucinating ? (uint32_t)CELL_VISIBLE : 0u);
     const auto shuffle = [&](int cell) {
@@ -307,12 +307,16 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
              eight[4].cellFlags | eight[5].cellFlags | eight[6].cellFlags | eight[7].cellFlags) &
             shimmerFlags) {
             for (int k = cell; k < cell + 8; k++) {
-                shuffle(k);
+                if (cells[k].cellFlags & shimmerFlags) {
+                    shuffle(k);
+                }
             }
         }
     }
     for (; cell < CELLS; cell++) {
-        shuffle(cell);
+        if (cells[cell].cellFlags & shimmerFlags) {
+            shuffle(cell);
+        }
     }
 }
 
