@@ -297,6 +297,8 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
     } else if (coordinatesAreInMap(x, y)) {
         noteLitSquare(x, x + 1, y, y + 1);
     }
+    // Once a note is made, noting a column with no cell lit does nothing.
+    bool noted = narrow || coordinatesAreInMap(x, y);
     const int32_t *distances = cellDistanceTable();
     // Per squared distance: 0 not yet worked out, 1 shared, 2 worked out per cell.
     int64_t additions[SHARED_ADDITIONS];
@@ -348,8 +350,9 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
                 }
             }
         }
-        if (!narrow) {
+        if (!narrow && (first <= last || !noted)) {
             noteLitSquare(i, i + 1, first, last + 1);
+            noted = true;
         }
     }
     return (reached & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
