@@ -402,7 +402,8 @@ void applyInstantTileEffectsToCreature(creature *monst) {
     const uint32_t terrain = terrainFlagsAtLoc(x, y) & INSTANT_EFFECT_TERRAIN;
     const bool mechanisms = (mechanismFlagsAtLoc(x, y) & INSTANT_EFFECT_MECHANISMS) != 0;
     if (!mechanisms && (terrain & ~TERRAIN_FLAMMABLE) == 0) {
-        if (terrain != 0) {
+        // Without fire there, only a burning creature acts on a flammable cell.
+        if (terrain != 0 && monst->status[STATUS_BURNING]) {
             fireMeetsCreature(monst, x, y);
         }
         return;
