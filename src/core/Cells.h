@@ -160,14 +160,16 @@ inline bool lightIsEnoughToSee(const int16_t light[3]) {
     const int32_t blue = light[2] > 0 ? light[2] : 0;
     return red + green + blue > VISIBILITY_THRESHOLD;
 }
-// lightIsEnoughToSee of the cell's current light, its channels taken as lanes of a vector: the
-// clamp and the sum in four steps, the fourth lane (the previous red) weighed by 0.
+// lightIsEnoughToSee of the cell's current light, its channels taken as lanes of a vector: each
+// channel is saturated to a byte, a negative one to 0, and the three bytes are summed. A channel
+// of 255 or more is enough alone, so the sum of the bytes decides as the sum of the channels does.
 inline bool cellLightIsEnoughToSee(const lightCell &light) {
-    static_assert(sizeof(lightCell) >= 4 * sizeof(int16_t), "a cell's light holds four lanes");
-    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(light.currentLight));
-    lanes = _mm_max_epi16(lanes, _mm_setzero_si128());
-    lanes = _mm_madd_epi16(lanes, _mm_setr_epi16(1, 1, 1, 0, 0, 0, 0, 0));
-    lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, 1));
+    static_assert(VISIBILITY_THRESHOLD < 255, "a saturated channel alone is enough to be seen");
+    int32_t redAndGreen;
+    std::memcpy(&redAndGreen, light.currentLight, sizeof(redAndGreen));
+    __m128i lanes = _mm_insert_epi16(_mm_cvtsi32_si128(redAndGreen), light.currentLight[2], 2);
+    lanes = _mm_packus_epi16(lanes, lanes);
+    lanes = _mm_sad_epu8(lanes, _mm_setzero_si128());
     return _mm_cvtsi128_si32(lanes) > VISIBILITY_THRESHOLD;
 }
 // The cells that hold a layer whose colours dance (tileTraits colorsDance), bit y of word x for

@@ -1,5 +1,6 @@
 // The player's perception after every turn: the field of view, clairvoyance and telepathy,
 // discovered cells, being under water, stealth, scent and the flavour line.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -267,10 +268,20 @@ void updateVision(bool refreshDisplay) {
             return (uint64_t)0xf;
         }
         if (four != 0) {
+            // A cell in view is sensed now: the four bytes of the mask, each 0 or 1, are gathered
+            // as four bits by one multiply, the shifted bytes meeting nowhere. A cell out of view
+            // is demoted and looked at only when it holds a demoted flag or clairvoyance.
+            static_assert(std::endian::native == std::endian::little,
+                          "byte i of four is cell k + i");
+            noted = (uint64_t)four * ((1u << 21) + (1u << 14) + (1u << 7) + 1) >> 21 & 0xf;
 #pragma GCC unroll 4
             for (int j = k; j < k + 4; j++) {
-                demote(j);
-                noted |= noteIfSensed(j, k);
+                if (inView[j]) {
+                    demoteWith(j, 1);
+                } else if (cells[j].cellFlags & DEMOTED_OR_CLAIRVOYANT) {
+                    demoteWith(j, 0);
+                    noted |= noteIfSensed(j, k);
+                }
             }
             return noted;
         }

@@ -83,8 +83,9 @@ TEST(CellGeometryTest, MapBoundsAndDistances) {
 }
 
 // The light of a cell read as vector lanes sees exactly where the three channels do: at the
-// threshold, with negative channels, at the extremes of 16 bits whose sum overflows them, and
-// whatever the previous light beside it holds.
+// threshold, with negative channels, about the largest and smallest byte and their multiples, at
+// the extremes of 16 bits whose sum overflows them, and whatever the previous light beside it
+// holds.
 TEST(CellLightTest, TheCellsLightSeesWhereItsChannelsDo) {
     const int16_t channels[][3] = {
         {51, 0, 0},
@@ -99,6 +100,14 @@ TEST(CellLightTest, TheCellsLightSeesWhereItsChannelsDo) {
         {32767, -32768, 0},
         {0, 0, 0},
         {25, 0, 26},
+        {255, 0, 0},
+        {256, 0, 0},
+        {0, 512, 0},
+        {16, 16, 256},
+        {-255, 26, 25},
+        {-256, 0, 51},
+        {255, 255, 255},
+        {0, 300, -300},
     };
     const int16_t previous[] = {0, -32768, 32767, 51};
     for (const auto &c : channels) {
