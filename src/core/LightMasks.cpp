@@ -111,7 +111,9 @@ struct keptMask {
     bool summed = false;        // part of the summed steady glow, for the layer below
     int8_t summedLayer = 0;
     int16_t nextAtOrigin = NO_MASK; // the next mask with the same origin
-    std::vector<keptCell> cells;    // the cells lit unconditionally, then the conditional walls
+    // The cells lit unconditionally, then the conditional walls. A painting or the sum takes each
+    // cell once, so the order of the cells within a run decides nothing.
+    std::vector<keptCell> cells;
     size_t firstWall = 0;
     std::vector<maskColumn> columns; // the columns of its cells, made with them
 };
@@ -269,6 +271,32 @@ uint64_t markedBytes(uint64_t word) {
     word |= word >> 2;
     word |= word >> 1;
     return word & 0x0101010101010101u;
+}
+
+// Calls f(j) for each row j of [low, high) that the column of a grid marks, in order. The rows are
+// read eight at a time, the last ones with a read that ends at high (or starts at the column's
+// first row), so that no read leaves the column.
+template <typename F>
+void forEachMarkedRow(const char *column, int low, int high, F f) {
+    static_assert(MAP_HEIGHT >= 8, "a column holds a word");
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(column);
+    const auto visit = [&](uint64_t rows, int from) {
+        for (uint64_t marked = markedBytes(rows); marked != 0; marked &= marked - 1) {
+            f(from + std::countr_zero(marked) / 8);
+        }
+    };
+    int from = low;
+    for (; from + 8 <= high; from += 8) {
+        visit(wordAt(bytes + from), from);
+    }
+    if (from < high) {
+        const int start = high >= 8 ? high - 8 : 0;
+        uint64_t rows = wordAt(bytes + start) >> (8 * (from - start));
+        if (high < 8) {
+            rows &= ((uint64_t)1 << (8 * (high - from))) - 1;
+        }
+        visit(rows, from);
+    }
 }
 
 // Whether every cell of the two grids (cells of the given size, x * MAP_HEIGHT + y) outside the
@@ -921,19 +949,6 @@ private:
         return change;
     }
 
-    // Where the mask keeps the cell, which it holds: its index among the mask's cells. Each of the
-    // two runs is in scan order.
-    static size_t keptIndex(const keptMask &mask, uint16_t cell) {
-        const auto byCell = [](const keptCell &kept, uint16_t at) { return kept.cell < at; };
-        const auto walls = mask.cells.begin() + (ptrdiff_t)mask.firstWall;
-        const auto open = std::lower_bound(mask.cells.begin(), walls, cell, byCell);
-        if (open < walls && open->cell == cell) {
-            return (size_t)(open - mask.cells.begin());
-        }
-        return (size_t)(std::lower_bound(walls, mask.cells.end(), cell, byCell) -
-                        mask.cells.begin());
-    }
-
     // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
     // light is cautious and the cell stops light: the cell's terrain, or a creature for a light
     // that creatures stop.
@@ -955,45 +970,39 @@ private:
     }
 
     // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
-    // the cells lit unconditionally first and the walls after them, each in scan order. Only the
-    // changed cells of the mask may change their place: one that becomes a wall, or stops being
-    // one, moves to its place in scan order in the other run. In the summed glow, a cell that
-    // becomes a wall keeps its light in the sum only while the cell in front of it is in view, and
-    // a wall that stops being one puts it in; the most a cell could hold stays the same.
+    // the cells lit unconditionally first and the walls after them. Only the changed cells of the
+    // mask may change their run: one that becomes a wall, or stops being one, moves to the other
+    // run. In the summed glow, a cell that becomes a wall keeps its light in the sum only while the
+    // cell in front of it is in view, and a wall that stops being one puts it in; the most a cell
+    // could hold stays the same.
     void rewall(keptMask &mask, uint8_t kinds) {
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        static std::vector<keptCell> moved;
-        moved.clear();
-        for (size_t n = 0; n < mask.cells.size(); n++) {
+        for (size_t n = 0; n < mask.cells.size();) {
             keptCell &kept = mask.cells[n];
-            if (!changedIn(kinds, kept.cell)) {
-                continue;
+            const bool wasWall = n >= mask.firstWall;
+            if (changedIn(kinds, kept.cell)) {
+                kept.condition = conditionOf(mask, kept.cell);
+                if (mask.summed) {
+                    resum(kept, dispels);
+                }
+                if ((kept.condition != NO_CONDITION) != wasWall) {
+                    moveToOtherRun(mask, n);
+                    // An open cell that becomes a wall changes places with the last open cell,
+                    // which is yet to be looked at; it is met again among the walls and stays.
+                    if (!wasWall) {
+                        continue;
+                    }
+                }
             }
-            kept.condition = conditionOf(mask, kept.cell);
-            if (mask.summed) {
-                resum(kept, dispels);
-            }
-            if ((kept.condition != NO_CONDITION) != (n >= mask.firstWall)) {
-                moved.push_back(kept);
-            }
+            n++;
         }
-        const auto byCell = [](const keptCell &kept, uint16_t at) { return kept.cell < at; };
-        for (const keptCell &kept : moved) {
-            const bool isWall = kept.condition != NO_CONDITION;
-            mask.cells.erase(mask.cells.begin() + (ptrdiff_t)keptIndex(mask, kept.cell));
-            if (isWall) {
-                mask.firstWall--;
-            }
-            const auto walls = mask.cells.begin() + (ptrdiff_t)mask.firstWall;
-            if (isWall) {
-                mask.cells.insert(std::lower_bound(walls, mask.cells.end(), kept.cell, byCell),
-                                  kept);
-            } else {
-                mask.cells.insert(std::lower_bound(mask.cells.begin(), walls, kept.cell, byCell),
-                                  kept);
-                mask.firstWall++;
-            }
-        }
+    }
+
+    // Moves the kept cell at n to the other run, changing places with the cell at the end of its
+    // run that meets the other.
+    static void moveToOtherRun(keptMask &mask, size_t n) {
+        const size_t other = n < mask.firstWall ? --mask.firstWall : mask.firstWall++;
+        std::swap(mask.cells[n], mask.cells[other]);
     }
 
     // Notes a cell whose steady glowing layers are to join the sum, once.
@@ -1254,14 +1263,15 @@ private:
     // A summed steady light is painted at every pass while its cell's tiles stay, always at the
     // same radius and in the same colour: a stale one is filled again at once from the map as
     // the pass finds it (nothing changes the map during a pass) and stays in the sum. Its field
-    // of view is cast again and walked in scan order beside its kept cells, whose two runs are
-    // each in scan order: a cell that stays keeps its strength and may only change between open
-    // cell and wall, a cell that leaves takes its light out of the sum and a new one adds it, as
-    // taking the whole light out, filling it afresh and adding it again would. Only the part of
-    // the square within the columns the cast marks is walked: it casts no column at or past the
-    // radius, and the kept cells are cells it marked. A cell that stays and did not change in the
-    // kinds of change that reach the mask keeps its place among the walls, and an open one its
-    // light in the sum.
+    // of view is cast again over the part of the square within the columns the cast marks (it
+    // casts no column at or past the radius, and the kept cells are cells it marked, all within
+    // that part): a cell that stays keeps its strength and may only change between open cell and
+    // wall, a cell that leaves takes its light out of the sum and a new one adds it, as taking the
+    // whole light out, filling it afresh and adding it again would. Each kept cell is looked up in
+    // the cast, whose mark a cell that stays takes off, so the cells still marked are the new
+    // ones. A cell that stays and did not change in the kinds of change that reach the mask keeps
+    // its place among the walls, and an open one its light in the sum; the others join the run
+    // their condition says.
     void refill(keptMask &mask, uint8_t kinds) {
         drawnLight light = squareOf(mask);
         const int columns = (int)((light.radiusFixed - 1) / FIXED_ONE);
@@ -1276,81 +1286,78 @@ private:
             }
         }
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
+        // A cell's mark, by the cell's index.
+        char *marks = &scratch[0][0];
 
-        static std::vector<keptCell> open;
-        static std::vector<keptCell> walls;
-        open.clear();
-        walls.clear();
+        static std::vector<keptCell> placed;
+        placed.clear();
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        const auto leave = [&](const keptCell &kept) {
-            if (kept.inSum) {
-                sumOpenCell(kept, dispels, -1);
+        size_t kept = 0;
+        size_t openKept = 0;
+        for (size_t n = 0; n < mask.cells.size(); n++) {
+            keptCell &cell = mask.cells[n];
+            const bool wasWall = n >= mask.firstWall;
+            if (!marks[cell.cell]) {
+                if (cell.inSum) {
+                    sumOpenCell(cell, dispels, -1);
+                }
+                addToBound(cell.cell, -largestContribution(cell));
+                continue;
             }
-            addToBound(kept.cell, -largestContribution(kept));
-        };
-        size_t a = 0;
-        size_t b = mask.firstWall;
-        const size_t openEnd = mask.firstWall;
-        const size_t wallsEnd = mask.cells.size();
-        for (int i = light.minX; i < light.maxX; i++) {
-            for (int j = light.minY; j < light.maxY; j++) {
-                const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
-                while (a < openEnd && mask.cells[a].cell < cell) {
-                    leave(mask.cells[a++]);
-                }
-                while (b < wallsEnd && mask.cells[b].cell < cell) {
-                    leave(mask.cells[b++]);
-                }
-                const bool wasOpen = a < openEnd && mask.cells[a].cell == cell;
-                const bool wasWall = b < wallsEnd && mask.cells[b].cell == cell;
-                if (!scratch[i][j]) {
-                    if (wasOpen || wasWall) {
-                        leave(mask.cells[wasOpen ? a++ : b++]);
-                    }
+            marks[cell.cell] = 0;
+            if (changedIn(kinds, cell.cell)) {
+                cell.condition = conditionOf(mask, cell.cell);
+                resum(cell, dispels);
+                if ((cell.condition != NO_CONDITION) != wasWall) {
+                    placed.push_back(cell);
                     continue;
                 }
-                keptCell kept;
-                if (wasOpen || wasWall) {
-                    kept = mask.cells[wasOpen ? a++ : b++];
-                    if (!changedIn(kinds, cell)) {
-                        if (wasWall) {
-                            resum(kept, dispels);
-                        }
-                        (wasWall ? walls : open).push_back(kept);
-                        continue;
-                    }
-                } else {
-                    const int dx = i - mask.x;
-                    const int dy = j - mask.y;
-                    kept = {.cell = cell,
-                            .condition = NO_CONDITION,
-                            .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
-                                                          dx * dx + dy * dy),
-                            .inSum = false,
-                            .contribution = {}};
-                    for (int k = 0; k < 3; k++) {
-                        kept.contribution[k] = contributionOf(mask.components[k], kept.multiplier);
-                    }
-                    addToBound(cell, largestContribution(kept));
-                }
-                kept.condition = conditionOf(mask, cell);
-                resum(kept, dispels);
-                (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
+            } else if (wasWall) {
+                resum(cell, dispels);
             }
+            openKept += !wasWall;
+            if (kept != n) {
+                mask.cells[kept] = cell;
+            }
+            kept++;
         }
-        while (a < openEnd) {
-            leave(mask.cells[a++]);
+        mask.cells.erase(mask.cells.begin() + (ptrdiff_t)kept, mask.cells.end());
+        mask.firstWall = openKept;
+        for (int i = light.minX; i < light.maxX; i++) {
+            forEachMarkedRow(scratch[i], light.minY, light.maxY, [&](int j) {
+                const uint16_t at = (uint16_t)(i * MAP_HEIGHT + j);
+                const int dx = i - mask.x;
+                const int dy = j - mask.y;
+                keptCell cell = {.cell = at,
+                                 .condition = conditionOf(mask, at),
+                                 .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
+                                                               dx * dx + dy * dy),
+                                 .inSum = false,
+                                 .contribution = {}};
+                for (int k = 0; k < 3; k++) {
+                    cell.contribution[k] = contributionOf(mask.components[k], cell.multiplier);
+                }
+                addToBound(at, largestContribution(cell));
+                resum(cell, dispels);
+                placed.push_back(cell);
+            });
         }
-        while (b < wallsEnd) {
-            leave(mask.cells[b++]);
-        }
-        mask.cells.assign(open.begin(), open.end());
-        mask.firstWall = mask.cells.size();
-        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
+        placeInRuns(mask, placed);
         // Every cell kept lies in the part of the square walked.
         mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
         if (!mask.forSum) {
             setColumns(mask);
+        }
+    }
+
+    // Adds each cell to the mask's run that its condition says, open cells or walls: an open
+    // cell takes the place of the first wall, which goes to the end.
+    static void placeInRuns(keptMask &mask, const std::vector<keptCell> &cells) {
+        for (const keptCell &kept : cells) {
+            mask.cells.push_back(kept);
+            if (kept.condition == NO_CONDITION) {
+                std::swap(mask.cells[mask.firstWall++], mask.cells.back());
+            }
         }
     }
 
@@ -1600,11 +1607,18 @@ private:
 public:
     // Whether the sets of the regions hold exactly the filled masks whose reach meets each region,
     // the set of the masks outside the sum exactly the live masks outside it, and each filled
-    // mask's bounds all its cells.
+    // mask's bounds all its cells, each cell in the run that its condition says and its condition
+    // the one that what stops light, as the last start noted it, gives it.
     bool indexed() const {
         for (const keptMask &mask : masks) {
-            for (const keptCell &kept : mask.cells) {
-                if (mask.live && mask.filled && !boundsHold(mask.bounds, kept.cell)) {
+            for (size_t n = 0; n < mask.cells.size(); n++) {
+                const keptCell &kept = mask.cells[n];
+                if (!mask.live || !mask.filled) {
+                    continue;
+                }
+                if (!boundsHold(mask.bounds, kept.cell) ||
+                    kept.condition != conditionOf(mask, kept.cell) ||
+                    (kept.condition != NO_CONDITION) != (n >= mask.firstWall)) {
                     return false;
                 }
             }
@@ -1686,23 +1700,13 @@ private:
         int boxMinY = MAP_HEIGHT;
         int boxMaxY = -1;
         for (int i = light.minX; i < light.maxX; i++) {
-            const unsigned char *column = reinterpret_cast<const unsigned char *>(scratch[i]);
             int low = MAP_HEIGHT;
             int high = 0;
-            for (int from = light.minY; from < light.maxY; from += 8) {
-                uint64_t rows = 0;
-                if (from + 8 <= light.maxY) {
-                    rows = wordAt(column + from);
-                } else {
-                    memcpy(&rows, column + from, (size_t)(light.maxY - from));
-                }
-                for (uint64_t marked = markedBytes(rows); marked != 0; marked &= marked - 1) {
-                    const int j = from + std::countr_zero(marked) / 8;
-                    keep(i, j);
-                    low = j < low ? j : low;
-                    high = j + 1;
-                }
-            }
+            forEachMarkedRow(scratch[i], light.minY, light.maxY, [&](int j) {
+                keep(i, j);
+                low = j < low ? j : low;
+                high = j + 1;
+            });
             if (low < high) {
                 if (!mask.forSum) {
                     mask.columns.push_back({(uint8_t)i, (uint8_t)low, (uint8_t)high});
