@@ -222,39 +222,93 @@ void passLightOn(lightCell &light) {
 
 } // namespace
 
-void passLightOnColumn(lightCell *lights, mapCell *cells, int count) {
+namespace {
+
+// Passes the light of a run of cells on: each cell's current light becomes its previous light.
+// Without the steady glow the current light becomes 0 and the cells go into shadow; with it they
+// take the glow's light (steady) as their current light, and the shadow it leaves them in (dark),
+// which seen notes too.
+template <bool withGlow>
+void passLightOnRun(lightCell *lights, mapCell *cells, int count, const lightCell *steady,
+                    const uint16_t *dark, uint16_t *seen) {
+    // The shadow of cell k, and with the glow that of the cells [k, k + seenCells) in seen.
+    const auto shadeCell = [&](int k, int seenCells) {
+        if (!withGlow) {
+            cells[k].cellFlags |= CELL_DARK;
+            return;
+        }
+        cells[k].cellFlags = (cells[k].cellFlags & ~CELL_DARK) | dark[k];
+        if (seenCells == 4) {
+            // Four cells' shadow as one word, each lane CELL_DARK or 0.
+            constexpr uint64_t DARK_LANES = (uint64_t)CELL_DARK * 0x0001000100010001u;
+            static_assert(CELL_DARK <= 0xFFFF, "the shadow is in the lower half of the flags");
+            uint64_t seenLanes;
+            uint64_t darkLanes;
+            memcpy(&seenLanes, &seen[k], sizeof(seenLanes));
+            memcpy(&darkLanes, &dark[k], sizeof(darkLanes));
+            seenLanes = (seenLanes & ~DARK_LANES) | darkLanes;
+            memcpy(&seen[k], &seenLanes, sizeof(seenLanes));
+        } else if (seenCells == 1) {
+            seen[k] = (uint16_t)((seen[k] & ~CELL_DARK) | dark[k]);
+        }
+    };
+    const auto advance = [&](int cellsPassed) {
+        lights += cellsPassed;
+        cells += cellsPassed;
+        if (withGlow) {
+            steady += cellsPassed;
+            dark += cellsPassed;
+            seen += cellsPassed;
+        }
+    };
 #if defined(__SSE2__)
     // Four cells are three vectors. Each channel of a cell's current light moves three lanes up
-    // into its previous light and the lanes of the current light become 0: the run's bytes move
-    // up six, the lanes that cross from the vector below come in from it, and the current lanes
-    // are masked off. A group starts with a cell's current light, which takes nothing from below,
-    // so each group of four cells stands alone.
+    // into its previous light and the lanes of the current light are filled afresh: the run's
+    // bytes move up six, the lanes that cross from the vector below come in from it, and the
+    // current lanes are masked off and take the glow's lanes, or 0. A group starts with a cell's
+    // current light, which takes nothing from below, so each group of four cells stands alone.
     const __m128i keepFirst = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
     const __m128i keepSecond = _mm_setr_epi16(0, -1, -1, -1, 0, 0, 0, -1);
     const __m128i keepThird = _mm_setr_epi16(-1, -1, 0, 0, 0, -1, -1, -1);
     static_assert(4 * sizeof(lightCell) == 3 * sizeof(__m128i), "four cells are three vectors");
-    for (; count >= 4; count -= 4, lights += 4, cells += 4) {
+    const auto fresh = [&](const __m128i passed, const __m128i keep, int vector) {
+        if (!withGlow) {
+            return _mm_and_si128(passed, keep);
+        }
+        const __m128i glow = _mm_loadu_si128(reinterpret_cast<const __m128i *>(steady) + vector);
+        return _mm_or_si128(_mm_and_si128(passed, keep), _mm_andnot_si128(keep, glow));
+    };
+    for (; count >= 4; count -= 4, advance(4)) {
         __m128i *at = reinterpret_cast<__m128i *>(lights);
         const __m128i first = _mm_loadu_si128(at);
         const __m128i second = _mm_loadu_si128(at + 1);
         const __m128i third = _mm_loadu_si128(at + 2);
-        _mm_storeu_si128(at, _mm_and_si128(_mm_slli_si128(first, 6), keepFirst));
-        _mm_storeu_si128(at + 1, _mm_and_si128(_mm_or_si128(_mm_slli_si128(second, 6),
-                                                            _mm_srli_si128(first, 10)),
-                                               keepSecond));
-        _mm_storeu_si128(at + 2, _mm_and_si128(_mm_or_si128(_mm_slli_si128(third, 6),
-                                                            _mm_srli_si128(second, 10)),
-                                               keepThird));
-        cells[0].cellFlags |= CELL_DARK;
-        cells[1].cellFlags |= CELL_DARK;
-        cells[2].cellFlags |= CELL_DARK;
-        cells[3].cellFlags |= CELL_DARK;
+        _mm_storeu_si128(at, fresh(_mm_slli_si128(first, 6), keepFirst, 0));
+        _mm_storeu_si128(at + 1,
+                         fresh(_mm_or_si128(_mm_slli_si128(second, 6), _mm_srli_si128(first, 10)),
+                               keepSecond, 1));
+        _mm_storeu_si128(at + 2,
+                         fresh(_mm_or_si128(_mm_slli_si128(third, 6), _mm_srli_si128(second, 10)),
+                               keepThird, 2));
+        shadeCell(0, 4);
+        shadeCell(1, 0);
+        shadeCell(2, 0);
+        shadeCell(3, 0);
     }
 #endif
-    for (; count > 0; count--, lights++, cells++) {
+    for (; count > 0; count--, advance(1)) {
         passLightOn(*lights);
-        cells->cellFlags |= CELL_DARK;
+        if (withGlow) {
+            memcpy(lights->currentLight, steady->currentLight, sizeof(lights->currentLight));
+        }
+        shadeCell(0, 1);
     }
+}
+
+} // namespace
+
+void passLightOnColumn(lightCell *lights, mapCell *cells, int count) {
+    passLightOnRun<false>(lights, cells, count, nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -280,7 +334,7 @@ template <typename F>
 void forEachMarkedRow(const char *column, int low, int high, F f) {
     static_assert(MAP_HEIGHT >= 8, "a column holds a word");
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(column);
-    const auto visit = [&](uint64_t rows, int from) {
+    const auto visit = [&](uint64_t rows, int from) __attribute__((always_inline)) {
         for (uint64_t marked = markedBytes(rows); marked != 0; marked &= marked - 1) {
             f(from + std::countr_zero(marked) / 8);
         }
@@ -370,9 +424,6 @@ public:
         return writtenOutsidePass || lookEverywhere ||
                equalOutside(tmap, steady, sizeof(lightCell), next);
     }
-
-    // The cells the last start visited, until the next.
-    const columnSpans &visited() const { return visit; }
 
     // Light written outside a pass, anywhere.
     void writeOutsidePass() { writtenOutsidePass = true; }
@@ -484,23 +535,26 @@ public:
         for (int x = 0; x < MAP_WIDTH; x++) {
             // The cells outside the column's span hold their steady light and shadow and keep
             // them until the steady glow is laid or taken away; those inside it pass their light
-            // on, go dark and start in shadow.
+            // on, and those within the summed spans take the steady light and shadow too, as
+            // laying the glow leaves them, while the others go dark and start in shadow. A cell
+            // outside the summed spans never held a sum: its steady light is 0, in shadow.
             const rowSpan span = visit.rows(x);
-            lightCell *lights = tmap[x];
-            mapCell *column = pmap[x];
-            if (span.low < span.high) {
-                passLightOnColumn(&lights[span.low], &column[span.low], span.high - span.low);
-            }
-            // Only the steady glow leaves a cell out of the shadow in the start, within its spans.
-            if (!summedAnywhere) {
+            if (span.low >= span.high) {
                 continue;
             }
-            uint16_t *seen = &seenFlagBits[x * MAP_HEIGHT];
+            lightCell *lights = tmap[x];
+            mapCell *column = pmap[x];
             const int low = std::max<int>(span.low, summedSpans.low[x]);
             const int high = std::min<int>(span.high, summedSpans.high[x]);
-            for (int y = low; y < high; y++) {
-                seen[y] |= CELL_DARK;
+            if (!summedAnywhere || low >= high) [[likely]] {
+                passLightOnColumn(&lights[span.low], &column[span.low], span.high - span.low);
+                continue;
             }
+            const int i = x * MAP_HEIGHT;
+            passLightOnColumn(&lights[span.low], &column[span.low], low - span.low);
+            passLightOnRun<true>(&lights[low], &column[low], high - low, &steadyLight[i + low],
+                                 &steadyDark[i + low], &seenFlagBits[i + low]);
+            passLightOnColumn(&lights[high], &column[high], span.high - high);
         }
         steadyPending = true;
         forEachChangedCell([&](int i) { noteCell(i, changes); });
@@ -560,11 +614,8 @@ public:
         const maskChange change = changeOf(mask, kinds);
         if (change == maskChange::walls) {
             rewall(mask, kinds);
-        } else if (change == maskChange::field && mask.summed) {
+        } else if (change == maskChange::field && (mask.summed || likelyPaintedAgain(mask))) {
             refill(mask, kinds);
-        } else if (change == maskChange::field && likelyPaintedAgain(mask)) {
-            // The same origin and radius: the same reach and regions.
-            fillMask(mask, squareOf(mask));
         } else if (change == maskChange::field) {
             drop(n);
         }
@@ -1260,18 +1311,20 @@ private:
         }
     }
 
-    // A summed steady light is painted at every pass while its cell's tiles stay, always at the
-    // same radius and in the same colour: a stale one is filled again at once from the map as
-    // the pass finds it (nothing changes the map during a pass) and stays in the sum. Its field
-    // of view is cast again over the part of the square within the columns the cast marks (it
-    // casts no column at or past the radius, and the kept cells are cells it marked, all within
-    // that part): a cell that stays keeps its strength and may only change between open cell and
+    // A stale mask that is likely to be painted again, a summed one always (a summed steady light
+    // is painted at every pass while its cell's tiles stay, always at the same radius and in the
+    // same colour), is filled again at once from the map as the pass finds it (nothing changes
+    // the map during a pass), and a summed one stays in the sum. Its field of view is cast again
+    // over the part of the square within the columns the cast marks (it casts no column at or
+    // past the radius, and the kept cells are cells it marked, all within that part): a cell that
+    // stays keeps its strength and its contribution and may only change between open cell and
     // wall, a cell that leaves takes its light out of the sum and a new one adds it, as taking the
-    // whole light out, filling it afresh and adding it again would. Each kept cell is looked up in
-    // the cast, whose mark a cell that stays takes off, so the cells still marked are the new
-    // ones. A cell that stays and did not change in the kinds of change that reach the mask keeps
-    // its place among the walls, and an open one its light in the sum; the others join the run
-    // their condition says.
+    // whole light out, filling it afresh and adding it again would. A new cell's contribution is
+    // worked out for the mask's colour, as its next painting would work it out. Each kept cell is
+    // looked up in the cast, whose mark a cell that stays takes off, so the cells still marked are
+    // the new ones. A cell that stays and did not change in the kinds of change that reach the
+    // mask keeps its place among the walls, and an open one its light in the sum; the others join
+    // the run their condition says.
     void refill(keptMask &mask, uint8_t kinds) {
         drawnLight light = squareOf(mask);
         const int columns = (int)((light.radiusFixed - 1) / FIXED_ONE);
@@ -1291,6 +1344,7 @@ private:
 
         static std::vector<keptCell> placed;
         placed.clear();
+        const bool summed = mask.summed;
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
         size_t kept = 0;
         size_t openKept = 0;
@@ -1301,18 +1355,22 @@ private:
                 if (cell.inSum) {
                     sumOpenCell(cell, dispels, -1);
                 }
-                addToBound(cell.cell, -largestContribution(cell));
+                if (summed) {
+                    addToBound(cell.cell, -largestContribution(cell));
+                }
                 continue;
             }
             marks[cell.cell] = 0;
             if (changedIn(kinds, cell.cell)) {
                 cell.condition = conditionOf(mask, cell.cell);
-                resum(cell, dispels);
+                if (summed) {
+                    resum(cell, dispels);
+                }
                 if ((cell.condition != NO_CONDITION) != wasWall) {
                     placed.push_back(cell);
                     continue;
                 }
-            } else if (wasWall) {
+            } else if (wasWall && summed) {
                 resum(cell, dispels);
             }
             openKept += !wasWall;
@@ -1337,15 +1395,18 @@ private:
                 for (int k = 0; k < 3; k++) {
                     cell.contribution[k] = contributionOf(mask.components[k], cell.multiplier);
                 }
-                addToBound(at, largestContribution(cell));
-                resum(cell, dispels);
+                if (summed) {
+                    addToBound(at, largestContribution(cell));
+                    resum(cell, dispels);
+                }
                 placed.push_back(cell);
             });
         }
         placeInRuns(mask, placed);
-        // Every cell kept lies in the part of the square walked.
-        mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
-        if (!mask.forSum) {
+        if (mask.forSum) {
+            // Every cell kept lies in the part of the square walked.
+            mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
+        } else {
             setColumns(mask);
         }
     }
@@ -1361,7 +1422,7 @@ private:
         }
     }
 
-    // The columns of the mask's cells, which lie within its reach.
+    // The columns of the mask's cells, which lie within its reach, and the bounds of their box.
     static void setColumns(keptMask &mask) {
         static int16_t low[MAP_WIDTH];
         static int16_t high[MAP_WIDTH];
@@ -1376,11 +1437,19 @@ private:
             high[x] = (int16_t)(y + 1 > high[x] ? y + 1 : high[x]);
         }
         mask.columns.clear();
+        int boxLow = MAP_HEIGHT;
+        int boxHigh = 0;
         for (int x = mask.reachMinX; x <= mask.reachMaxX; x++) {
             if (low[x] < high[x]) {
                 mask.columns.push_back({(uint8_t)x, (uint8_t)low[x], (uint8_t)high[x]});
+                boxLow = std::min<int>(boxLow, low[x]);
+                boxHigh = std::max<int>(boxHigh, high[x]);
             }
         }
+        mask.bounds =
+            mask.columns.empty()
+                ? cellBounds{}
+                : boundsOfBox(mask.columns.front().x, mask.columns.back().x, boxLow, boxHigh - 1);
     }
 
     void unsum(int16_t n) {
@@ -1435,9 +1504,9 @@ private:
     }
 
     // The summed steady glow, with the walls of its masks whose cells in front are in view, laid
-    // on the cells the start visited, which hold no light yet, and on those whose sum changed: the
-    // other cells hold it already. After the view changed, every wall of a summed mask is first
-    // put in the sum or taken out as its cell in front now stands.
+    // on the cells whose sum changed since the start: the other cells hold it already, those the
+    // start visited as it laid it there. After the view changed, every wall of a summed mask is
+    // first put in the sum or taken out as its cell in front now stands.
     void laySteadyGlow() {
         steadyPending = false;
         if (!summedAnywhere) {
@@ -1460,13 +1529,11 @@ private:
             // The sum holds at most the largest bound in a channel.
             raiseLightBound(steadyLargest);
         }
-        const columnSpans &visit = litSpans.visited();
+        // The start laid the glow on the cells it visited, as it stood then.
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = sumChanged.low[x]; y < sumChanged.high[x]; y++) {
                 keepSteadyLight(x * MAP_HEIGHT + y);
             }
-            layOnRun(x, std::max<int>(visit.low[x], summedSpans.low[x]),
-                     std::min<int>(visit.high[x], summedSpans.high[x]));
             layOnRun(x, sumChanged.low[x], sumChanged.high[x]);
         }
         litSpans.add(sumChanged);
@@ -1498,23 +1565,18 @@ private:
         steadyDark[i] = steadyDispels[i] ? 0 : (uint16_t)CELL_DARK;
     }
 
-    // The steady glow is not laid in this pass: every cell that the start left alone holding it
-    // goes dark and into shadow, and every cell it may light is noted.
+    // The steady glow is not laid in this pass: every cell within its spans, where the start left
+    // it or laid it, goes dark and into shadow, and every cell it may light is noted.
     void takeAwaySteadyGlow() {
         steadyPending = false;
         if (!summedAnywhere) {
             return;
         }
-        const columnSpans &visit = litSpans.visited();
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = sumChanged.low[x]; y < sumChanged.high[x]; y++) {
                 keepSteadyLight(x * MAP_HEIGHT + y);
             }
-            const rowSpan left = visit.rows(x);
             for (int y = summedSpans.low[x]; y < summedSpans.high[x]; y++) {
-                if (y >= left.low && y < left.high) {
-                    continue;
-                }
                 const int i = x * MAP_HEIGHT + y;
                 memset((&tmap[0][0])[i].currentLight, 0, sizeof(tmap[0][0].currentLight));
                 (&pmap[0][0])[i].cellFlags |= CELL_DARK;

@@ -138,9 +138,10 @@ const uint8_t *terrainLightStops();
 
 // Every cell's light becomes its previous light and every cell starts dark and in shadow; the
 // kept masks and the list of glowing cells are brought up to the map. Cells whose light is their
-// summed steady glow, current and previous, are left holding it until paintGlowingTerrain lays
-// the glow, or the first other painting or reading of the light in the pass takes it away: only
-// paintGlowingTerrain may follow before them without reading the light itself.
+// summed steady glow, current and previous, are left holding it, and the others that the glow may
+// light take it as their current light, until paintGlowingTerrain lays the glow, or the first
+// other painting or reading of the light in the pass takes it away: only paintGlowingTerrain may
+// follow before them without reading the light itself.
 void startLightingPass();
 // Paints every glowing layer of the map, cell by cell in scan order and layer by layer, with the
 // draws and the light of paintLight(light, x, y, false, false).
