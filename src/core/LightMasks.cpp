@@ -611,12 +611,12 @@ public:
         }
         const uint8_t kinds = (uint8_t)((terrainNear ? TERRAIN_CHANGED : 0) |
                                         (creaturesNear ? CREATURES_CHANGED : 0));
-        const maskChange change = changeOf(mask, kinds);
-        if (change == maskChange::walls) {
-            rewall(mask, kinds);
-        } else if (change == maskChange::field && (mask.summed || likelyPaintedAgain(mask))) {
+        if (rewall(mask, kinds)) {
+            return;
+        }
+        if (mask.summed || likelyPaintedAgain(mask)) {
             refill(mask, kinds);
-        } else if (change == maskChange::field) {
+        } else {
             drop(n);
         }
     }
@@ -949,13 +949,6 @@ private:
         return (changedCells[cell] & kinds) != 0;
     }
 
-    // What the changes of a pass do to a mask.
-    enum class maskChange {
-        none,  // none of its cells changed
-        walls, // only cells that the cast cannot look past changed: which cells are walls
-        field, // the field of view itself may have changed
-    };
-
     // Whether a stale mask's light is likely to be painted in this pass as it was in the last:
     // its origin glows, or a creature stands there (a creature that moved left its mask behind).
     // A mask filled again at the start of the pass is cast once instead of painted afresh now and
@@ -971,33 +964,6 @@ private:
         light.radiusFixed = mask.radiusFixed;
         setLightSquare(light, mask.x, mask.y);
         return light;
-    }
-
-    // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
-    // within the square a light paints is a cell of the mask (the cells it visits past the square
-    // lie at its far edge and decide only cells beyond the radius): a mask can change only when
-    // one of its own cells changed. The mask is cast without caution, so every cell visited is
-    // marked, whether it stops light or not; a cell's power to stop light decides only which cells
-    // of the next column the cast visits. A cell k columns out (k its larger distance on the two
-    // axes) lies in column k of every octant that holds it, and the cast visits no column at or
-    // past the radius: when (k + 1) cells reach the radius, the cell decides no other cell and
-    // only its own place among the walls changes. The lights of a radius of two cells or less,
-    // whose masks are their neighbours, are all of this kind.
-    maskChange changeOf(const keptMask &mask, uint8_t kinds) const {
-        maskChange change = maskChange::none;
-        for (const keptCell &kept : mask.cells) {
-            if (!changedIn(kinds, kept.cell)) {
-                continue;
-            }
-            const int dx = kept.cell / MAP_HEIGHT - mask.x;
-            const int dy = kept.cell % MAP_HEIGHT - mask.y;
-            const int columns = std::max(std::abs(dx), std::abs(dy));
-            if ((fixedPoint)(columns + 1) * FIXED_ONE < mask.radiusFixed) {
-                return maskChange::field;
-            }
-            change = maskChange::walls;
-        }
-        return change;
     }
 
     // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
@@ -1020,32 +986,59 @@ private:
         return (uint16_t)(frontX * MAP_HEIGHT + frontY);
     }
 
+    // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
+    // within the square a light paints is a cell of the mask (the cells it visits past the square
+    // lie at its far edge and decide only cells beyond the radius): a mask can change only when
+    // one of its own cells changed. The mask is cast without caution, so every cell visited is
+    // marked, whether it stops light or not; a cell's power to stop light decides only which cells
+    // of the next column the cast visits. A cell k columns out (k its larger distance on the two
+    // axes) lies in column k of every octant that holds it, and the cast visits no column at or
+    // past the radius: when (k + 1) cells reach the radius, the cell decides no other cell and
+    // only its own place among the walls changes. The lights of a radius of two cells or less,
+    // whose masks are their neighbours, are all of this kind.
+    //
     // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
-    // the cells lit unconditionally first and the walls after them. Only the changed cells of the
-    // mask may change their run: one that becomes a wall, or stops being one, moves to the other
-    // run. In the summed glow, a cell that becomes a wall keeps its light in the sum only while the
-    // cell in front of it is in view, and a wall that stops being one puts it in; the most a cell
-    // could hold stays the same.
-    void rewall(keptMask &mask, uint8_t kinds) {
+    // the cells lit unconditionally first and the walls after them, and true; false, once a
+    // changed cell that decides other cells is met, with the walls before it set. Only the changed
+    // cells of the mask may change their run: one that becomes a wall, or stops being one, moves
+    // to the other run. In the summed glow, a cell that becomes a wall keeps its light in the sum
+    // only while the cell in front of it is in view, and a wall that stops being one puts it in;
+    // the most a cell could hold stays the same.
+    bool rewall(keptMask &mask, uint8_t kinds) {
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        for (size_t n = 0; n < mask.cells.size();) {
-            keptCell &kept = mask.cells[n];
+        // Moving a cell to the other run keeps the number of cells.
+        keptCell *cells = mask.cells.data();
+        keptCell *const end = cells + mask.cells.size();
+        keptCell *kept = cells;
+        for (;;) {
+            while (kept < end && !changedIn(kinds, kept->cell)) {
+                kept++;
+            }
+            if (kept == end) {
+                return true;
+            }
+            const int dx = kept->cell / MAP_HEIGHT - mask.x;
+            const int dy = kept->cell % MAP_HEIGHT - mask.y;
+            const int columns = std::max(std::abs(dx), std::abs(dy));
+            if ((fixedPoint)(columns + 1) * FIXED_ONE < mask.radiusFixed) {
+                return false;
+            }
+            kept->condition = conditionOf(mask, kept->cell);
+            if (mask.summed) {
+                resum(*kept, dispels);
+            }
+            const size_t n = (size_t)(kept - cells);
             const bool wasWall = n >= mask.firstWall;
-            if (changedIn(kinds, kept.cell)) {
-                kept.condition = conditionOf(mask, kept.cell);
-                if (mask.summed) {
-                    resum(kept, dispels);
-                }
-                if ((kept.condition != NO_CONDITION) != wasWall) {
-                    moveToOtherRun(mask, n);
-                    // An open cell that becomes a wall changes places with the last open cell,
-                    // which is yet to be looked at; it is met again among the walls and stays.
-                    if (!wasWall) {
-                        continue;
-                    }
+            if ((kept->condition != NO_CONDITION) != wasWall) {
+                moveToOtherRun(mask, n);
+                // An open cell that becomes a wall changes places with the last open cell, which
+                // is yet to be looked at and comes to its place; the cell is met again among the
+                // walls and stays there.
+                if (!wasWall) {
+                    continue;
                 }
             }
-            n++;
+            kept++;
         }
     }
 
