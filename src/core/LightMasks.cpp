@@ -1872,9 +1872,19 @@ public:
     litCells litSpans;
 };
 
-lightMaskKeeper &keeper() {
+// The keeper, made at its first use, out of line: every other use reads the kept pointer inline.
+[[gnu::noinline]] lightMaskKeeper *madeKeeper() {
     static lightMaskKeeper theKeeper;
-    return theKeeper;
+    return &theKeeper;
+}
+
+lightMaskKeeper *theKeeper = nullptr;
+
+lightMaskKeeper &keeper() {
+    if (theKeeper == nullptr) [[unlikely]] {
+        theKeeper = madeKeeper();
+    }
+    return *theKeeper;
 }
 
 } // namespace
