@@ -111,7 +111,9 @@ struct keptMask {
     bool summed = false;        // part of the summed steady glow, for the layer below
     int8_t summedLayer = 0;
     int16_t nextAtOrigin = NO_MASK; // the next mask with the same origin
-    std::vector<keptCell> cells;    // the cells lit unconditionally, then the conditional walls
+    // The cells lit unconditionally, then the conditional walls. A painting or the sum takes each
+    // cell once, so the order of the cells within a run decides nothing.
+    std::vector<keptCell> cells;
     size_t firstWall = 0;
     std::vector<maskColumn> columns; // the columns of its cells, made with them
 };
@@ -220,39 +222,93 @@ void passLightOn(lightCell &light) {
 
 } // namespace
 
-void passLightOnColumn(lightCell *lights, mapCell *cells, int count) {
+namespace {
+
+// Passes the light of a run of cells on: each cell's current light becomes its previous light.
+// Without the steady glow the current light becomes 0 and the cells go into shadow; with it they
+// take the glow's light (steady) as their current light, and the shadow it leaves them in (dark),
+// which seen notes too.
+template <bool withGlow>
+void passLightOnRun(lightCell *lights, mapCell *cells, int count, const lightCell *steady,
+                    const uint16_t *dark, uint16_t *seen) {
+    // The shadow of cell k, and with the glow that of the cells [k, k + seenCells) in seen.
+    const auto shadeCell = [&](int k, int seenCells) {
+        if (!withGlow) {
+            cells[k].cellFlags |= CELL_DARK;
+            return;
+        }
+        cells[k].cellFlags = (cells[k].cellFlags & ~CELL_DARK) | dark[k];
+        if (seenCells == 4) {
+            // Four cells' shadow as one word, each lane CELL_DARK or 0.
+            constexpr uint64_t DARK_LANES = (uint64_t)CELL_DARK * 0x0001000100010001u;
+            static_assert(CELL_DARK <= 0xFFFF, "the shadow is in the lower half of the flags");
+            uint64_t seenLanes;
+            uint64_t darkLanes;
+            memcpy(&seenLanes, &seen[k], sizeof(seenLanes));
+            memcpy(&darkLanes, &dark[k], sizeof(darkLanes));
+            seenLanes = (seenLanes & ~DARK_LANES) | darkLanes;
+            memcpy(&seen[k], &seenLanes, sizeof(seenLanes));
+        } else if (seenCells == 1) {
+            seen[k] = (uint16_t)((seen[k] & ~CELL_DARK) | dark[k]);
+        }
+    };
+    const auto advance = [&](int cellsPassed) {
+        lights += cellsPassed;
+        cells += cellsPassed;
+        if (withGlow) {
+            steady += cellsPassed;
+            dark += cellsPassed;
+            seen += cellsPassed;
+        }
+    };
 #if defined(__SSE2__)
     // Four cells are three vectors. Each channel of a cell's current light moves three lanes up
-    // into its previous light and the lanes of the current light become 0: the run's bytes move
-    // up six, the lanes that cross from the vector below come in from it, and the current lanes
-    // are masked off. A group starts with a cell's current light, which takes nothing from below,
-    // so each group of four cells stands alone.
+    // into its previous light and the lanes of the current light are filled afresh: the run's
+    // bytes move up six, the lanes that cross from the vector below come in from it, and the
+    // current lanes are masked off and take the glow's lanes, or 0. A group starts with a cell's
+    // current light, which takes nothing from below, so each group of four cells stands alone.
     const __m128i keepFirst = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
     const __m128i keepSecond = _mm_setr_epi16(0, -1, -1, -1, 0, 0, 0, -1);
     const __m128i keepThird = _mm_setr_epi16(-1, -1, 0, 0, 0, -1, -1, -1);
     static_assert(4 * sizeof(lightCell) == 3 * sizeof(__m128i), "four cells are three vectors");
-    for (; count >= 4; count -= 4, lights += 4, cells += 4) {
+    const auto fresh = [&](const __m128i passed, const __m128i keep, int vector) {
+        if (!withGlow) {
+            return _mm_and_si128(passed, keep);
+        }
+        const __m128i glow = _mm_loadu_si128(reinterpret_cast<const __m128i *>(steady) + vector);
+        return _mm_or_si128(_mm_and_si128(passed, keep), _mm_andnot_si128(keep, glow));
+    };
+    for (; count >= 4; count -= 4, advance(4)) {
         __m128i *at = reinterpret_cast<__m128i *>(lights);
         const __m128i first = _mm_loadu_si128(at);
         const __m128i second = _mm_loadu_si128(at + 1);
         const __m128i third = _mm_loadu_si128(at + 2);
-        _mm_storeu_si128(at, _mm_and_si128(_mm_slli_si128(first, 6), keepFirst));
-        _mm_storeu_si128(at + 1, _mm_and_si128(_mm_or_si128(_mm_slli_si128(second, 6),
-                                                            _mm_srli_si128(first, 10)),
-                                               keepSecond));
-        _mm_storeu_si128(at + 2, _mm_and_si128(_mm_or_si128(_mm_slli_si128(third, 6),
-                                                            _mm_srli_si128(second, 10)),
-                                               keepThird));
-        cells[0].cellFlags |= CELL_DARK;
-        cells[1].cellFlags |= CELL_DARK;
-        cells[2].cellFlags |= CELL_DARK;
-        cells[3].cellFlags |= CELL_DARK;
+        _mm_storeu_si128(at, fresh(_mm_slli_si128(first, 6), keepFirst, 0));
+        _mm_storeu_si128(at + 1,
+                         fresh(_mm_or_si128(_mm_slli_si128(second, 6), _mm_srli_si128(first, 10)),
+                               keepSecond, 1));
+        _mm_storeu_si128(at + 2,
+                         fresh(_mm_or_si128(_mm_slli_si128(third, 6), _mm_srli_si128(second, 10)),
+                               keepThird, 2));
+        shadeCell(0, 4);
+        shadeCell(1, 0);
+        shadeCell(2, 0);
+        shadeCell(3, 0);
     }
 #endif
-    for (; count > 0; count--, lights++, cells++) {
+    for (; count > 0; count--, advance(1)) {
         passLightOn(*lights);
-        cells->cellFlags |= CELL_DARK;
+        if (withGlow) {
+            memcpy(lights->currentLight, steady->currentLight, sizeof(lights->currentLight));
+        }
+        shadeCell(0, 1);
     }
+}
+
+} // namespace
+
+void passLightOnColumn(lightCell *lights, mapCell *cells, int count) {
+    passLightOnRun<false>(lights, cells, count, nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -269,6 +325,32 @@ uint64_t markedBytes(uint64_t word) {
     word |= word >> 2;
     word |= word >> 1;
     return word & 0x0101010101010101u;
+}
+
+// Calls f(j) for each row j of [low, high) that the column of a grid marks, in order. The rows are
+// read eight at a time, the last ones with a read that ends at high (or starts at the column's
+// first row), so that no read leaves the column.
+template <typename F>
+void forEachMarkedRow(const char *column, int low, int high, F f) {
+    static_assert(MAP_HEIGHT >= 8, "a column holds a word");
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(column);
+    const auto visit = [&](uint64_t rows, int from) __attribute__((always_inline)) {
+        for (uint64_t marked = markedBytes(rows); marked != 0; marked &= marked - 1) {
+            f(from + std::countr_zero(marked) / 8);
+        }
+    };
+    int from = low;
+    for (; from + 8 <= high; from += 8) {
+        visit(wordAt(bytes + from), from);
+    }
+    if (from < high) {
+        const int start = high >= 8 ? high - 8 : 0;
+        uint64_t rows = wordAt(bytes + start) >> (8 * (from - start));
+        if (high < 8) {
+            rows &= ((uint64_t)1 << (8 * (high - from))) - 1;
+        }
+        visit(rows, from);
+    }
 }
 
 // Whether every cell of the two grids (cells of the given size, x * MAP_HEIGHT + y) outside the
@@ -342,9 +424,6 @@ public:
         return writtenOutsidePass || lookEverywhere ||
                equalOutside(tmap, steady, sizeof(lightCell), next);
     }
-
-    // The cells the last start visited, until the next.
-    const columnSpans &visited() const { return visit; }
 
     // Light written outside a pass, anywhere.
     void writeOutsidePass() { writtenOutsidePass = true; }
@@ -456,23 +535,26 @@ public:
         for (int x = 0; x < MAP_WIDTH; x++) {
             // The cells outside the column's span hold their steady light and shadow and keep
             // them until the steady glow is laid or taken away; those inside it pass their light
-            // on, go dark and start in shadow.
+            // on, and those within the summed spans take the steady light and shadow too, as
+            // laying the glow leaves them, while the others go dark and start in shadow. A cell
+            // outside the summed spans never held a sum: its steady light is 0, in shadow.
             const rowSpan span = visit.rows(x);
-            lightCell *lights = tmap[x];
-            mapCell *column = pmap[x];
-            if (span.low < span.high) {
-                passLightOnColumn(&lights[span.low], &column[span.low], span.high - span.low);
-            }
-            // Only the steady glow leaves a cell out of the shadow in the start, within its spans.
-            if (!summedAnywhere) {
+            if (span.low >= span.high) {
                 continue;
             }
-            uint16_t *seen = &seenFlagBits[x * MAP_HEIGHT];
+            lightCell *lights = tmap[x];
+            mapCell *column = pmap[x];
             const int low = std::max<int>(span.low, summedSpans.low[x]);
             const int high = std::min<int>(span.high, summedSpans.high[x]);
-            for (int y = low; y < high; y++) {
-                seen[y] |= CELL_DARK;
+            if (!summedAnywhere || low >= high) [[likely]] {
+                passLightOnColumn(&lights[span.low], &column[span.low], span.high - span.low);
+                continue;
             }
+            const int i = x * MAP_HEIGHT;
+            passLightOnColumn(&lights[span.low], &column[span.low], low - span.low);
+            passLightOnRun<true>(&lights[low], &column[low], high - low, &steadyLight[i + low],
+                                 &steadyDark[i + low], &seenFlagBits[i + low]);
+            passLightOnColumn(&lights[high], &column[high], span.high - high);
         }
         steadyPending = true;
         forEachChangedCell([&](int i) { noteCell(i, changes); });
@@ -529,15 +611,12 @@ public:
         }
         const uint8_t kinds = (uint8_t)((terrainNear ? TERRAIN_CHANGED : 0) |
                                         (creaturesNear ? CREATURES_CHANGED : 0));
-        const maskChange change = changeOf(mask, kinds);
-        if (change == maskChange::walls) {
-            rewall(mask, kinds);
-        } else if (change == maskChange::field && mask.summed) {
+        if (rewall(mask, kinds)) {
+            return;
+        }
+        if (mask.summed || likelyPaintedAgain(mask)) {
             refill(mask, kinds);
-        } else if (change == maskChange::field && likelyPaintedAgain(mask)) {
-            // The same origin and radius: the same reach and regions.
-            fillMask(mask, squareOf(mask));
-        } else if (change == maskChange::field) {
+        } else {
             drop(n);
         }
     }
@@ -870,13 +949,6 @@ private:
         return (changedCells[cell] & kinds) != 0;
     }
 
-    // What the changes of a pass do to a mask.
-    enum class maskChange {
-        none,  // none of its cells changed
-        walls, // only cells that the cast cannot look past changed: which cells are walls
-        field, // the field of view itself may have changed
-    };
-
     // Whether a stale mask's light is likely to be painted in this pass as it was in the last:
     // its origin glows, or a creature stands there (a creature that moved left its mask behind).
     // A mask filled again at the start of the pass is cast once instead of painted afresh now and
@@ -892,46 +964,6 @@ private:
         light.radiusFixed = mask.radiusFixed;
         setLightSquare(light, mask.x, mask.y);
         return light;
-    }
-
-    // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
-    // within the square a light paints is a cell of the mask (the cells it visits past the square
-    // lie at its far edge and decide only cells beyond the radius): a mask can change only when
-    // one of its own cells changed. The mask is cast without caution, so every cell visited is
-    // marked, whether it stops light or not; a cell's power to stop light decides only which cells
-    // of the next column the cast visits. A cell k columns out (k its larger distance on the two
-    // axes) lies in column k of every octant that holds it, and the cast visits no column at or
-    // past the radius: when (k + 1) cells reach the radius, the cell decides no other cell and
-    // only its own place among the walls changes. The lights of a radius of two cells or less,
-    // whose masks are their neighbours, are all of this kind.
-    maskChange changeOf(const keptMask &mask, uint8_t kinds) const {
-        maskChange change = maskChange::none;
-        for (const keptCell &kept : mask.cells) {
-            if (!changedIn(kinds, kept.cell)) {
-                continue;
-            }
-            const int dx = kept.cell / MAP_HEIGHT - mask.x;
-            const int dy = kept.cell % MAP_HEIGHT - mask.y;
-            const int columns = std::max(std::abs(dx), std::abs(dy));
-            if ((fixedPoint)(columns + 1) * FIXED_ONE < mask.radiusFixed) {
-                return maskChange::field;
-            }
-            change = maskChange::walls;
-        }
-        return change;
-    }
-
-    // Where the mask keeps the cell, which it holds: its index among the mask's cells. Each of the
-    // two runs is in scan order.
-    static size_t keptIndex(const keptMask &mask, uint16_t cell) {
-        const auto byCell = [](const keptCell &kept, uint16_t at) { return kept.cell < at; };
-        const auto walls = mask.cells.begin() + (ptrdiff_t)mask.firstWall;
-        const auto open = std::lower_bound(mask.cells.begin(), walls, cell, byCell);
-        if (open < walls && open->cell == cell) {
-            return (size_t)(open - mask.cells.begin());
-        }
-        return (size_t)(std::lower_bound(walls, mask.cells.end(), cell, byCell) -
-                        mask.cells.begin());
     }
 
     // A cell of the mask is a wall, lit only while the cell in front of it is in view, when the
@@ -954,46 +986,67 @@ private:
         return (uint16_t)(frontX * MAP_HEIGHT + frontY);
     }
 
+    // Shadow casting reads what stops light only in the cells it visits, and every cell it visits
+    // within the square a light paints is a cell of the mask (the cells it visits past the square
+    // lie at its far edge and decide only cells beyond the radius): a mask can change only when
+    // one of its own cells changed. The mask is cast without caution, so every cell visited is
+    // marked, whether it stops light or not; a cell's power to stop light decides only which cells
+    // of the next column the cast visits. A cell k columns out (k its larger distance on the two
+    // axes) lies in column k of every octant that holds it, and the cast visits no column at or
+    // past the radius: when (k + 1) cells reach the radius, the cell decides no other cell and
+    // only its own place among the walls changes. The lights of a radius of two cells or less,
+    // whose masks are their neighbours, are all of this kind.
+    //
     // Sets the walls of a mask whose field of view stays as it is, as fillMask would find them:
-    // the cells lit unconditionally first and the walls after them, each in scan order. Only the
-    // changed cells of the mask may change their place: one that becomes a wall, or stops being
-    // one, moves to its place in scan order in the other run. In the summed glow, a cell that
-    // becomes a wall keeps its light in the sum only while the cell in front of it is in view, and
-    // a wall that stops being one puts it in; the most a cell could hold stays the same.
-    void rewall(keptMask &mask, uint8_t kinds) {
+    // the cells lit unconditionally first and the walls after them, and true; false, once a
+    // changed cell that decides other cells is met, with the walls before it set. Only the changed
+    // cells of the mask may change their run: one that becomes a wall, or stops being one, moves
+    // to the other run. In the summed glow, a cell that becomes a wall keeps its light in the sum
+    // only while the cell in front of it is in view, and a wall that stops being one puts it in;
+    // the most a cell could hold stays the same.
+    bool rewall(keptMask &mask, uint8_t kinds) {
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        static std::vector<keptCell> moved;
-        moved.clear();
-        for (size_t n = 0; n < mask.cells.size(); n++) {
-            keptCell &kept = mask.cells[n];
-            if (!changedIn(kinds, kept.cell)) {
-                continue;
+        // Moving a cell to the other run keeps the number of cells.
+        keptCell *cells = mask.cells.data();
+        keptCell *const end = cells + mask.cells.size();
+        keptCell *kept = cells;
+        for (;;) {
+            while (kept < end && !changedIn(kinds, kept->cell)) {
+                kept++;
             }
-            kept.condition = conditionOf(mask, kept.cell);
+            if (kept == end) {
+                return true;
+            }
+            const int dx = kept->cell / MAP_HEIGHT - mask.x;
+            const int dy = kept->cell % MAP_HEIGHT - mask.y;
+            const int columns = std::max(std::abs(dx), std::abs(dy));
+            if ((fixedPoint)(columns + 1) * FIXED_ONE < mask.radiusFixed) {
+                return false;
+            }
+            kept->condition = conditionOf(mask, kept->cell);
             if (mask.summed) {
-                resum(kept, dispels);
+                resum(*kept, dispels);
             }
-            if ((kept.condition != NO_CONDITION) != (n >= mask.firstWall)) {
-                moved.push_back(kept);
+            const size_t n = (size_t)(kept - cells);
+            const bool wasWall = n >= mask.firstWall;
+            if ((kept->condition != NO_CONDITION) != wasWall) {
+                moveToOtherRun(mask, n);
+                // An open cell that becomes a wall changes places with the last open cell, which
+                // is yet to be looked at and comes to its place; the cell is met again among the
+                // walls and stays there.
+                if (!wasWall) {
+                    continue;
+                }
             }
+            kept++;
         }
-        const auto byCell = [](const keptCell &kept, uint16_t at) { return kept.cell < at; };
-        for (const keptCell &kept : moved) {
-            const bool isWall = kept.condition != NO_CONDITION;
-            mask.cells.erase(mask.cells.begin() + (ptrdiff_t)keptIndex(mask, kept.cell));
-            if (isWall) {
-                mask.firstWall--;
-            }
-            const auto walls = mask.cells.begin() + (ptrdiff_t)mask.firstWall;
-            if (isWall) {
-                mask.cells.insert(std::lower_bound(walls, mask.cells.end(), kept.cell, byCell),
-                                  kept);
-            } else {
-                mask.cells.insert(std::lower_bound(mask.cells.begin(), walls, kept.cell, byCell),
-                                  kept);
-                mask.firstWall++;
-            }
-        }
+    }
+
+    // Moves the kept cell at n to the other run, changing places with the cell at the end of its
+    // run that meets the other.
+    static void moveToOtherRun(keptMask &mask, size_t n) {
+        const size_t other = n < mask.firstWall ? --mask.firstWall : mask.firstWall++;
+        std::swap(mask.cells[n], mask.cells[other]);
     }
 
     // Notes a cell whose steady glowing layers are to join the sum, once.
@@ -1251,17 +1304,20 @@ private:
         }
     }
 
-    // A summed steady light is painted at every pass while its cell's tiles stay, always at the
-    // same radius and in the same colour: a stale one is filled again at once from the map as
-    // the pass finds it (nothing changes the map during a pass) and stays in the sum. Its field
-    // of view is cast again and walked in scan order beside its kept cells, whose two runs are
-    // each in scan order: a cell that stays keeps its strength and may only change between open
-    // cell and wall, a cell that leaves takes its light out of the sum and a new one adds it, as
-    // taking the whole light out, filling it afresh and adding it again would. Only the part of
-    // the square within the columns the cast marks is walked: it casts no column at or past the
-    // radius, and the kept cells are cells it marked. A cell that stays and did not change in the
-    // kinds of change that reach the mask keeps its place among the walls, and an open one its
-    // light in the sum.
+    // A stale mask that is likely to be painted again, a summed one always (a summed steady light
+    // is painted at every pass while its cell's tiles stay, always at the same radius and in the
+    // same colour), is filled again at once from the map as the pass finds it (nothing changes
+    // the map during a pass), and a summed one stays in the sum. Its field of view is cast again
+    // over the part of the square within the columns the cast marks (it casts no column at or
+    // past the radius, and the kept cells are cells it marked, all within that part): a cell that
+    // stays keeps its strength and its contribution and may only change between open cell and
+    // wall, a cell that leaves takes its light out of the sum and a new one adds it, as taking the
+    // whole light out, filling it afresh and adding it again would. A new cell's contribution is
+    // worked out for the mask's colour, as its next painting would work it out. Each kept cell is
+    // looked up in the cast, whose mark a cell that stays takes off, so the cells still marked are
+    // the new ones. A cell that stays and did not change in the kinds of change that reach the
+    // mask keeps its place among the walls, and an open one its light in the sum; the others join
+    // the run their condition says.
     void refill(keptMask &mask, uint8_t kinds) {
         drawnLight light = squareOf(mask);
         const int columns = (int)((light.radiusFixed - 1) / FIXED_ONE);
@@ -1276,85 +1332,90 @@ private:
             }
         }
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
+        // A cell's mark, by the cell's index.
+        char *marks = &scratch[0][0];
 
-        static std::vector<keptCell> open;
-        static std::vector<keptCell> walls;
-        open.clear();
-        walls.clear();
+        static std::vector<keptCell> placed;
+        placed.clear();
+        const bool summed = mask.summed;
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
-        const auto leave = [&](const keptCell &kept) {
-            if (kept.inSum) {
-                sumOpenCell(kept, dispels, -1);
+        size_t kept = 0;
+        size_t openKept = 0;
+        for (size_t n = 0; n < mask.cells.size(); n++) {
+            keptCell &cell = mask.cells[n];
+            const bool wasWall = n >= mask.firstWall;
+            if (!marks[cell.cell]) {
+                if (cell.inSum) {
+                    sumOpenCell(cell, dispels, -1);
+                }
+                if (summed) {
+                    addToBound(cell.cell, -largestContribution(cell));
+                }
+                continue;
             }
-            addToBound(kept.cell, -largestContribution(kept));
-        };
-        size_t a = 0;
-        size_t b = mask.firstWall;
-        const size_t openEnd = mask.firstWall;
-        const size_t wallsEnd = mask.cells.size();
-        for (int i = light.minX; i < light.maxX; i++) {
-            for (int j = light.minY; j < light.maxY; j++) {
-                const uint16_t cell = (uint16_t)(i * MAP_HEIGHT + j);
-                while (a < openEnd && mask.cells[a].cell < cell) {
-                    leave(mask.cells[a++]);
+            marks[cell.cell] = 0;
+            if (changedIn(kinds, cell.cell)) {
+                cell.condition = conditionOf(mask, cell.cell);
+                if (summed) {
+                    resum(cell, dispels);
                 }
-                while (b < wallsEnd && mask.cells[b].cell < cell) {
-                    leave(mask.cells[b++]);
-                }
-                const bool wasOpen = a < openEnd && mask.cells[a].cell == cell;
-                const bool wasWall = b < wallsEnd && mask.cells[b].cell == cell;
-                if (!scratch[i][j]) {
-                    if (wasOpen || wasWall) {
-                        leave(mask.cells[wasOpen ? a++ : b++]);
-                    }
+                if ((cell.condition != NO_CONDITION) != wasWall) {
+                    placed.push_back(cell);
                     continue;
                 }
-                keptCell kept;
-                if (wasOpen || wasWall) {
-                    kept = mask.cells[wasOpen ? a++ : b++];
-                    if (!changedIn(kinds, cell)) {
-                        if (wasWall) {
-                            resum(kept, dispels);
-                        }
-                        (wasWall ? walls : open).push_back(kept);
-                        continue;
-                    }
-                } else {
-                    const int dx = i - mask.x;
-                    const int dy = j - mask.y;
-                    kept = {.cell = cell,
-                            .condition = NO_CONDITION,
-                            .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
-                                                          dx * dx + dy * dy),
-                            .inSum = false,
-                            .contribution = {}};
-                    for (int k = 0; k < 3; k++) {
-                        kept.contribution[k] = contributionOf(mask.components[k], kept.multiplier);
-                    }
-                    addToBound(cell, largestContribution(kept));
-                }
-                kept.condition = conditionOf(mask, cell);
-                resum(kept, dispels);
-                (kept.condition == NO_CONDITION ? open : walls).push_back(kept);
+            } else if (wasWall && summed) {
+                resum(cell, dispels);
             }
+            openKept += !wasWall;
+            if (kept != n) {
+                mask.cells[kept] = cell;
+            }
+            kept++;
         }
-        while (a < openEnd) {
-            leave(mask.cells[a++]);
+        mask.cells.erase(mask.cells.begin() + (ptrdiff_t)kept, mask.cells.end());
+        mask.firstWall = openKept;
+        for (int i = light.minX; i < light.maxX; i++) {
+            forEachMarkedRow(scratch[i], light.minY, light.maxY, [&](int j) {
+                const uint16_t at = (uint16_t)(i * MAP_HEIGHT + j);
+                const int dx = i - mask.x;
+                const int dy = j - mask.y;
+                keptCell cell = {.cell = at,
+                                 .condition = conditionOf(mask, at),
+                                 .multiplier = lightMultiplier(mask.fadePercent, light.radiusFixed,
+                                                               dx * dx + dy * dy),
+                                 .inSum = false,
+                                 .contribution = {}};
+                for (int k = 0; k < 3; k++) {
+                    cell.contribution[k] = contributionOf(mask.components[k], cell.multiplier);
+                }
+                if (summed) {
+                    addToBound(at, largestContribution(cell));
+                    resum(cell, dispels);
+                }
+                placed.push_back(cell);
+            });
         }
-        while (b < wallsEnd) {
-            leave(mask.cells[b++]);
-        }
-        mask.cells.assign(open.begin(), open.end());
-        mask.firstWall = mask.cells.size();
-        mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
-        // Every cell kept lies in the part of the square walked.
-        mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
-        if (!mask.forSum) {
+        placeInRuns(mask, placed);
+        if (mask.forSum) {
+            // Every cell kept lies in the part of the square walked.
+            mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
+        } else {
             setColumns(mask);
         }
     }
 
-    // The columns of the mask's cells, which lie within its reach.
+    // Adds each cell to the mask's run that its condition says, open cells or walls: an open
+    // cell takes the place of the first wall, which goes to the end.
+    static void placeInRuns(keptMask &mask, const std::vector<keptCell> &cells) {
+        for (const keptCell &kept : cells) {
+            mask.cells.push_back(kept);
+            if (kept.condition == NO_CONDITION) {
+                std::swap(mask.cells[mask.firstWall++], mask.cells.back());
+            }
+        }
+    }
+
+    // The columns of the mask's cells, which lie within its reach, and the bounds of their box.
     static void setColumns(keptMask &mask) {
         static int16_t low[MAP_WIDTH];
         static int16_t high[MAP_WIDTH];
@@ -1369,11 +1430,19 @@ private:
             high[x] = (int16_t)(y + 1 > high[x] ? y + 1 : high[x]);
         }
         mask.columns.clear();
+        int boxLow = MAP_HEIGHT;
+        int boxHigh = 0;
         for (int x = mask.reachMinX; x <= mask.reachMaxX; x++) {
             if (low[x] < high[x]) {
                 mask.columns.push_back({(uint8_t)x, (uint8_t)low[x], (uint8_t)high[x]});
+                boxLow = std::min<int>(boxLow, low[x]);
+                boxHigh = std::max<int>(boxHigh, high[x]);
             }
         }
+        mask.bounds =
+            mask.columns.empty()
+                ? cellBounds{}
+                : boundsOfBox(mask.columns.front().x, mask.columns.back().x, boxLow, boxHigh - 1);
     }
 
     void unsum(int16_t n) {
@@ -1428,9 +1497,9 @@ private:
     }
 
     // The summed steady glow, with the walls of its masks whose cells in front are in view, laid
-    // on the cells the start visited, which hold no light yet, and on those whose sum changed: the
-    // other cells hold it already. After the view changed, every wall of a summed mask is first
-    // put in the sum or taken out as its cell in front now stands.
+    // on the cells whose sum changed since the start: the other cells hold it already, those the
+    // start visited as it laid it there. After the view changed, every wall of a summed mask is
+    // first put in the sum or taken out as its cell in front now stands.
     void laySteadyGlow() {
         steadyPending = false;
         if (!summedAnywhere) {
@@ -1453,13 +1522,11 @@ private:
             // The sum holds at most the largest bound in a channel.
             raiseLightBound(steadyLargest);
         }
-        const columnSpans &visit = litSpans.visited();
+        // The start laid the glow on the cells it visited, as it stood then.
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = sumChanged.low[x]; y < sumChanged.high[x]; y++) {
                 keepSteadyLight(x * MAP_HEIGHT + y);
             }
-            layOnRun(x, std::max<int>(visit.low[x], summedSpans.low[x]),
-                     std::min<int>(visit.high[x], summedSpans.high[x]));
             layOnRun(x, sumChanged.low[x], sumChanged.high[x]);
         }
         litSpans.add(sumChanged);
@@ -1491,23 +1558,18 @@ private:
         steadyDark[i] = steadyDispels[i] ? 0 : (uint16_t)CELL_DARK;
     }
 
-    // The steady glow is not laid in this pass: every cell that the start left alone holding it
-    // goes dark and into shadow, and every cell it may light is noted.
+    // The steady glow is not laid in this pass: every cell within its spans, where the start left
+    // it or laid it, goes dark and into shadow, and every cell it may light is noted.
     void takeAwaySteadyGlow() {
         steadyPending = false;
         if (!summedAnywhere) {
             return;
         }
-        const columnSpans &visit = litSpans.visited();
         for (int x = 0; x < MAP_WIDTH; x++) {
             for (int y = sumChanged.low[x]; y < sumChanged.high[x]; y++) {
                 keepSteadyLight(x * MAP_HEIGHT + y);
             }
-            const rowSpan left = visit.rows(x);
             for (int y = summedSpans.low[x]; y < summedSpans.high[x]; y++) {
-                if (y >= left.low && y < left.high) {
-                    continue;
-                }
                 const int i = x * MAP_HEIGHT + y;
                 memset((&tmap[0][0])[i].currentLight, 0, sizeof(tmap[0][0].currentLight));
                 (&pmap[0][0])[i].cellFlags |= CELL_DARK;
@@ -1600,11 +1662,18 @@ private:
 public:
     // Whether the sets of the regions hold exactly the filled masks whose reach meets each region,
     // the set of the masks outside the sum exactly the live masks outside it, and each filled
-    // mask's bounds all its cells.
+    // mask's bounds all its cells, each cell in the run that its condition says and its condition
+    // the one that what stops light, as the last start noted it, gives it.
     bool indexed() const {
         for (const keptMask &mask : masks) {
-            for (const keptCell &kept : mask.cells) {
-                if (mask.live && mask.filled && !boundsHold(mask.bounds, kept.cell)) {
+            for (size_t n = 0; n < mask.cells.size(); n++) {
+                const keptCell &kept = mask.cells[n];
+                if (!mask.live || !mask.filled) {
+                    continue;
+                }
+                if (!boundsHold(mask.bounds, kept.cell) ||
+                    kept.condition != conditionOf(mask, kept.cell) ||
+                    (kept.condition != NO_CONDITION) != (n >= mask.firstWall)) {
                     return false;
                 }
             }
@@ -1686,23 +1755,13 @@ private:
         int boxMinY = MAP_HEIGHT;
         int boxMaxY = -1;
         for (int i = light.minX; i < light.maxX; i++) {
-            const unsigned char *column = reinterpret_cast<const unsigned char *>(scratch[i]);
             int low = MAP_HEIGHT;
             int high = 0;
-            for (int from = light.minY; from < light.maxY; from += 8) {
-                uint64_t rows = 0;
-                if (from + 8 <= light.maxY) {
-                    rows = wordAt(column + from);
-                } else {
-                    memcpy(&rows, column + from, (size_t)(light.maxY - from));
-                }
-                for (uint64_t marked = markedBytes(rows); marked != 0; marked &= marked - 1) {
-                    const int j = from + std::countr_zero(marked) / 8;
-                    keep(i, j);
-                    low = j < low ? j : low;
-                    high = j + 1;
-                }
-            }
+            forEachMarkedRow(scratch[i], light.minY, light.maxY, [&](int j) {
+                keep(i, j);
+                low = j < low ? j : low;
+                high = j + 1;
+            });
             if (low < high) {
                 if (!mask.forSum) {
                     mask.columns.push_back({(uint8_t)i, (uint8_t)low, (uint8_t)high});
@@ -1813,9 +1872,19 @@ public:
     litCells litSpans;
 };
 
-lightMaskKeeper &keeper() {
+// The keeper, made at its first use, out of line: every other use reads the kept pointer inline.
+[[gnu::noinline]] lightMaskKeeper *madeKeeper() {
     static lightMaskKeeper theKeeper;
-    return theKeeper;
+    return &theKeeper;
+}
+
+lightMaskKeeper *theKeeper = nullptr;
+
+lightMaskKeeper &keeper() {
+    if (theKeeper == nullptr) [[unlikely]] {
+        theKeeper = madeKeeper();
+    }
+    return *theKeeper;
 }
 
 } // namespace

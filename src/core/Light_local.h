@@ -138,9 +138,10 @@ const uint8_t *terrainLightStops();
 
 // Every cell's light becomes its previous light and every cell starts dark and in shadow; the
 // kept masks and the list of glowing cells are brought up to the map. Cells whose light is their
-// summed steady glow, current and previous, are left holding it until paintGlowingTerrain lays
-// the glow, or the first other painting or reading of the light in the pass takes it away: only
-// paintGlowingTerrain may follow before them without reading the light itself.
+// summed steady glow, current and previous, are left holding it, and the others that the glow may
+// light take it as their current light, until paintGlowingTerrain lays the glow, or the first
+// other painting or reading of the light in the pass takes it away: only paintGlowingTerrain may
+// follow before them without reading the light itself.
 void startLightingPass();
 // Paints every glowing layer of the map, cell by cell in scan order and layer by layer, with the
 // draws and the light of paintLight(light, x, y, false, false).
@@ -156,5 +157,6 @@ void endLightingPass();
 // The number of masks kept.
 int keptLightMaskCount();
 // Whether the kept masks are indexed by the regions of the map their reach meets, those outside
-// the summed steady glow listed, and each one's bounds kept, as the masks themselves say.
+// the summed steady glow listed, each one's bounds kept and its walls set, as the masks
+// themselves and what stops light at the last start say.
 bool keptLightMasksIndexed();
