@@ -180,20 +180,22 @@ bool betterPreference(int16_t value, int16_t best, bool uphill) {
 // The cells within a blink's range of its origin where it would land better than the best so
 // far: a better preference, on ground that does not block movement or vision (where a blink,
 // which keeps the last empty cell, never stops). The origin, whose preference the best never
-// trails, is never one of them. What is kept is the perimeter targets whose lines cross one of
-// them within the range.
+// trails, is never one of them, so only the perimeter targets toward which a blink can leave the
+// origin are weighed. What is kept is those of them whose lines cross a marked cell within the
+// range.
 class betterLandings {
 public:
     betterLandings(position origin, int16_t maxDistance, grid preferenceMap, bool uphill)
         : origin(origin), maxDistance(maxDistance), preferenceMap(preferenceMap), uphill(uphill),
-          crossings(perimeterTargetsCrossing(maxDistance)) {}
+          crossings(perimeterTargetsCrossing(maxDistance)),
+          leaving(perimeterTargetsLeaving(origin)) {}
 
     // Keeps the targets whose lines cross a cell better than the best so far.
     void mark(int16_t best) {
-        if (!crossings) {
+        reachable = 0;
+        if (!crossings || leaving == 0) {
             return;
         }
-        reachable = 0;
         if (uphill) {
             markBetter<true>(best);
         } else {
@@ -201,16 +203,17 @@ public:
         }
     }
 
-    // Whether a blink toward perimeter target n may land on a marked cell: some cell that its
-    // lines cross within its range is one. True when their cells are not known.
-    bool mayLandToward(int16_t n) const { return !crossings || (reachable >> n & 1); }
+    // Whether a blink toward perimeter target n may land on a marked cell: it can leave the origin
+    // and some cell that its lines cross within its range is marked, which is taken as so when
+    // their cells are not known.
+    bool mayLandToward(int16_t n) const {
+        return (leaving >> n & 1) && (!crossings || (reachable >> n & 1));
+    }
 
 private:
-    static constexpr uint64_t EVERY_TARGET = ((uint64_t)1 << PERIMETER_CELLS) - 1;
-
     // The cells are tested by preference first, a column's rows eight at a time, which few pass,
-    // and the scan ends once every target is kept: the targets kept are those of all the cells
-    // that pass, in any order.
+    // and the scan ends once every target that can leave the origin is kept: the targets kept are
+    // those of all the cells that pass, in any order.
     template <bool UPHILL>
     void markBetter(int16_t best) {
         const int minX = std::max(0, origin.x - maxDistance);
@@ -222,11 +225,11 @@ private:
             for (uint32_t rows = betterRows<UPHILL>(preferenceMap[x] + minY, maxY - minY + 1, best);
                  rows != 0; rows &= rows - 1) {
                 const int y = minY + std::countr_zero(rows);
-                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS];
+                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS] & leaving;
                 if ((crossingTargets & ~reachable) &&
                     !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
                     reachable |= crossingTargets;
-                    if (reachable == EVERY_TARGET) {
+                    if (reachable == leaving) {
                         return;
                     }
                 }
@@ -267,6 +270,7 @@ private:
     const grid preferenceMap;
     const bool uphill;
     const perimeterCrossings *const crossings; // null when the range is beyond the kept lines
+    const uint64_t leaving;                    // the targets a blink can leave the origin toward
     uint64_t reachable = 0;                    // bit n: perimeter target n
 };
 
