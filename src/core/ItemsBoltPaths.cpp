@@ -436,7 +436,8 @@ public:
     }
 
 private:
-    const creature *visibleAt(position cell) {
+    // Out of line: asked from every search, and only of cells where someone stands.
+    [[gnu::noinline]] const creature *visibleAt(position cell) {
         const creature *monst = monsterAtLoc(cell.x, cell.y);
         if (!monst || (monst->bookkeepingFlags & MARK_SUBMERGED)) {
             return nullptr;
@@ -967,13 +968,12 @@ constexpr neighbourTargets PERIMETER_FIRST_CELLS = buildPerimeterFirstCells();
 uint64_t perimeterTargetsLeaving(position origin) {
     creaturesOnLines creatures(origin);
     uint64_t targets = 0;
-    for (int dx = -1; dx <= 1; dx++) {
-        for (int dy = -1; dy <= 1; dy++) {
-            const position cell = {(int16_t)(origin.x + dx), (int16_t)(origin.y + dy)};
-            if ((dx != 0 || dy != 0) && coordinatesAreInMap(cell.x, cell.y) &&
-                !stopsPlainLine(cell, creatures, false)) {
-                targets |= PERIMETER_FIRST_CELLS[(size_t)(dx + 1)][(size_t)(dy + 1)];
-            }
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int dx = nbDirs[dir][0];
+        const int dy = nbDirs[dir][1];
+        const position cell = {(int16_t)(origin.x + dx), (int16_t)(origin.y + dy)};
+        if (coordinatesAreInMap(cell.x, cell.y) && !stopsPlainLine(cell, creatures, false)) {
+            targets |= PERIMETER_FIRST_CELLS[(size_t)(dx + 1)][(size_t)(dy + 1)];
         }
     }
     return targets;

@@ -190,32 +190,34 @@ public:
           crossings(perimeterTargetsCrossing(maxDistance)),
           leaving(perimeterTargetsLeaving(origin)) {}
 
-    // Keeps the targets whose lines cross a cell better than the best so far.
-    void mark(int16_t best) {
+    // Keeps the targets from perimeter target `from` on whose lines cross a cell better than the
+    // best so far: those before it have been weighed. Out of line, as it is called twice.
+    [[gnu::noinline]] void mark(int16_t best, int16_t from) {
         reachable = 0;
-        if (!crossings || leaving == 0) {
+        const uint64_t wanted = leaving >> from << from;
+        if (!crossings || wanted == 0) {
             return;
         }
         if (uphill) {
-            markBetter<true>(best);
+            markBetter<true>(best, wanted);
         } else {
-            markBetter<false>(best);
+            markBetter<false>(best, wanted);
         }
     }
 
-    // Whether a blink toward perimeter target n may land on a marked cell: it can leave the origin
-    // and some cell that its lines cross within its range is marked, which is taken as so when
-    // their cells are not known.
+    // Whether a blink toward perimeter target n, from the last mark's first target on, may land on
+    // a marked cell: it can leave the origin and some cell that its lines cross within its range is
+    // marked, which is taken as so when their cells are not known.
     bool mayLandToward(int16_t n) const {
         return (leaving >> n & 1) && (!crossings || (reachable >> n & 1));
     }
 
 private:
     // The cells are tested by preference first, a column's rows eight at a time, which few pass,
-    // and the scan ends once every target that can leave the origin is kept: the targets kept are
-    // those of all the cells that pass, in any order.
+    // and the scan ends once every wanted target is kept: the targets kept are those of all the
+    // cells that pass, in any order.
     template <bool UPHILL>
-    void markBetter(int16_t best) {
+    void markBetter(int16_t best, uint64_t wanted) {
         const int minX = std::max(0, origin.x - maxDistance);
         const int maxX = std::min(MAP_WIDTH - 1, origin.x + maxDistance);
         const int minY = std::max(0, origin.y - maxDistance);
@@ -225,11 +227,11 @@ private:
             for (uint32_t rows = betterRows<UPHILL>(preferenceMap[x] + minY, maxY - minY + 1, best);
                  rows != 0; rows &= rows - 1) {
                 const int y = minY + std::countr_zero(rows);
-                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS] & leaving;
+                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS] & wanted;
                 if ((crossingTargets & ~reachable) &&
                     !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
                     reachable |= crossingTargets;
-                    if (reachable == leaving) {
+                    if (reachable == wanted) {
                         return;
                     }
                 }
@@ -641,7 +643,7 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
     bool found = false;
     position bestTarget = NO_POSITION;
     betterLandings landings(origin, maxDistance, preferenceMap, blinkUphill);
-    landings.mark(best);
+    landings.mark(best, 0);
     for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
         if (!landings.mayLandToward(n)) {
             continue; // the blink below could only land where the test after it fails
@@ -657,7 +659,7 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
         }
         bestTarget = target;
         best = preferenceMap[impact.x][impact.y];
-        landings.mark(best);
+        landings.mark(best, (int16_t)(n + 1));
         // A one-cell blink only counts around a blocked corner.
         if (std::abs(impact.x - origin.x) < 2 && std::abs(impact.y - origin.y) < 2 &&
             !cellHasTerrainFlag(impact.x, origin.y, TERRAIN_BLOCKS_MOVEMENT)) {
