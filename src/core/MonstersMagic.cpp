@@ -455,20 +455,28 @@ private:
 };
 } // namespace
 
+static bool boltSuits(const creature *caster, const creature *target, const bolt &theBolt,
+                      bool enemies, bool teammates);
+
 // Whether any bolt but blinking suits the target, asked before its line of fire is traced: both
-// tests only look, so asking the cheap one first answers the same. A caster whose bolts are all
-// cast at enemies passes over any other target at once, and one whose bolts all benefit their
-// targets any target but its teammates.
+// tests only look, so asking the cheap one first answers the same. Which side the target is on is
+// asked once for all the bolts. A caster whose bolts are all cast at enemies passes over any other
+// target at once, and one whose bolts all benefit their targets any target but its teammates; the
+// former's bolts never ask whether the target is a teammate.
 static bool anyBoltSuits(const creature *monst, const creature *target,
                          const boltTargetSides &sides) {
-    if ((sides.enemiesOnly && !monstersAreEnemies(monst, target)) ||
-        (sides.teammatesOnly && !monstersAreTeammates(monst, target))) {
+    const bool enemies = monstersAreEnemies(monst, target);
+    if (sides.enemiesOnly && !enemies) {
+        return false;
+    }
+    const bool teammates = !sides.enemiesOnly && monstersAreTeammates(monst, target);
+    if (sides.teammatesOnly && !teammates) {
         return false;
     }
     for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
-        const int16_t boltIndex = (int16_t)monst->typeData.bolts[i];
-        if (boltCatalog[boltIndex].effect != BOLT_EFFECT_BLINKING &&
-            specificallyValidBoltTarget(monst, target, boltIndex)) {
+        const bolt &theBolt = boltCatalog[monst->typeData.bolts[i]];
+        if (theBolt.effect != BOLT_EFFECT_BLINKING &&
+            boltSuits(monst, target, theBolt, enemies, teammates)) {
             return true;
         }
     }
@@ -539,10 +547,18 @@ bool generallyValidBoltTarget(const creature *caster, const creature *target) {
 bool specificallyValidBoltTarget(const creature *caster, const creature *target,
                                  int16_t boltIndex) {
     const bolt &theBolt = boltCatalog[boltIndex];
+    return boltSuits(caster, target, theBolt, monstersAreEnemies(caster, target),
+                     (theBolt.flags & BOLT_BENEFITS_TARGET) &&
+                         monstersAreTeammates(caster, target));
+}
+
+// specificallyValidBoltTarget for a target whose sides are known: whether the caster and it are
+// enemies, and, for a bolt that benefits its target, whether they are teammates.
+static bool boltSuits(const creature *caster, const creature *target, const bolt &theBolt,
+                      bool enemies, bool teammates) {
     const uint32_t behavior = target->typeData.behaviorFlags;
-    const bool enemies = monstersAreEnemies(caster, target);
     if (theBolt.flags & BOLT_BENEFITS_TARGET) {
-        if (!monstersAreTeammates(caster, target) || enemies || (theBolt.flags & BOLT_AT_ENEMIES)) {
+        if (!teammates || enemies || (theBolt.flags & BOLT_AT_ENEMIES)) {
             return false;
         }
     } else if ((theBolt.flags & BOLT_AT_ENEMIES) &&
