@@ -291,7 +291,9 @@ void spendCastingTime(creature *monst) {
 }
 
 bool monstUseMagic(creature *monst) {
-    if (monsterSummons(monst, false)) {
+    // Few monsters summon: the others pass over summoning without the call, which for them
+    // returns false at once.
+    if ((monst->typeData.abilityFlags & ABILITY_SUMMONS) && monsterSummons(monst, false)) {
         return true;
     }
     return monst->typeData.bolts[0] != 0 && monstUseBolt(monst);
