@@ -413,6 +413,11 @@ using perimeterCrossings = uint64_t[LINE_REACH_SIDE][LINE_REACH_SIDE];
 // The lineReachOffsets of every perimeter target at once, turned round to give per cell the targets
 // whose lines cross it within maxDistance; null for a range beyond LINE_REACH_STEPS.
 const perimeterCrossings *perimeterTargetsCrossing(int16_t maxDistance);
+// The perimeter targets toward which getImpactLoc can take a projectile out of the origin's cell,
+// bit n for perimeterCoords(n): the line of some aim point toward it enters first a cell on the
+// map that stops no line (no creature that the origin's creature can make out there, no ground that
+// blocks movement or vision). Toward any other perimeter target a projectile stays at the origin.
+uint64_t perimeterTargetsLeaving(position origin);
 // The diagonal step between two open cells squeezes between two corners that block movement, at
 // least one of which blocks diagonals.
 bool impermissibleKinkBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -42,6 +42,21 @@ static constexpr aimOffsets AIM_FIXED = [] {
 // its end marker.
 static constexpr int16_t MAX_LINE_CELLS = MAP_WIDTH - 1;
 
+// Offset n (0 .. PERIMETER_CELLS - 1) of perimeterCoords, also while the compiler works out the
+// tables below.
+static constexpr position perimeterOffset(int n) {
+    if (n <= 10) {
+        return {(int16_t)(n - 5), -5};
+    }
+    if (n <= 21) {
+        return {(int16_t)(n - 16), 5};
+    }
+    if (n <= 30) {
+        return {-5, (int16_t)(n - 26)};
+    }
+    return {5, (int16_t)(n - 35)};
+}
+
 // Walks the cells of a straight line in 16.16 fixed point: from the centre of the origin cell
 // through one aim point of the target cell, one cell at a time along the larger axis.
 namespace {
@@ -421,7 +436,8 @@ public:
     }
 
 private:
-    const creature *visibleAt(position cell) {
+    // Out of line: asked from every search, and only of cells where someone stands.
+    [[gnu::noinline]] const creature *visibleAt(position cell) {
         const creature *monst = monsterAtLoc(cell.x, cell.y);
         if (!monst || (monst->bookkeepingFlags & MARK_SUBMERGED)) {
             return nullptr;
@@ -928,6 +944,41 @@ int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOff
     return maxDistance < 1 ? 0 : reach.within[maxDistance];
 }
 
+// Bit n of [dx + 1][dy + 1]: the line of some aim point toward perimeter target n enters the
+// origin's neighbour at (dx, dy) first. The compiler works the table out.
+namespace {
+using neighbourTargets = std::array<std::array<uint64_t, 3>, 3>;
+
+constexpr neighbourTargets buildPerimeterFirstCells() {
+    neighbourTargets table{};
+    for (int n = 0; n < PERIMETER_CELLS; n++) {
+        const position target = perimeterOffset(n);
+        const lineReach &reach = REACH_TABLE[(size_t)((target.x + LINE_REACH_TARGETS) * REACH_SPAN +
+                                                      target.y + LINE_REACH_TARGETS)];
+        for (int i = 0; i < reach.within[1]; i++) {
+            const lineReachOffset cell = reach.cells[i];
+            table[(size_t)(cell.dx + 1)][(size_t)(cell.dy + 1)] |= (uint64_t)1 << n;
+        }
+    }
+    return table;
+}
+constexpr neighbourTargets PERIMETER_FIRST_CELLS = buildPerimeterFirstCells();
+} // namespace
+
+uint64_t perimeterTargetsLeaving(position origin) {
+    creaturesOnLines creatures(origin);
+    uint64_t targets = 0;
+    for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
+        const int dx = nbDirs[dir][0];
+        const int dy = nbDirs[dir][1];
+        const position cell = {(int16_t)(origin.x + dx), (int16_t)(origin.y + dy)};
+        if (coordinatesAreInMap(cell.x, cell.y) && !stopsPlainLine(cell, creatures, false)) {
+            targets |= PERIMETER_FIRST_CELLS[(size_t)(dx + 1)][(size_t)(dy + 1)];
+        }
+    }
+    return targets;
+}
+
 const perimeterCrossings *perimeterTargetsCrossing(int16_t maxDistance) {
     static_assert(PERIMETER_CELLS <= 64, "one bit per perimeter target");
     if (maxDistance > LINE_REACH_STEPS) {
@@ -1095,17 +1146,8 @@ int16_t hiliteTrajectory(const position *path, int16_t count, bool eraseInstead,
 }
 
 position perimeterCoords(int16_t n) {
-    if (n >= 0 && n <= 10) {
-        return {(int16_t)(n - 5), -5};
-    }
-    if (n >= 11 && n <= 21) {
-        return {(int16_t)(n - 16), 5};
-    }
-    if (n >= 22 && n <= 30) {
-        return {-5, (int16_t)(n - 26)};
-    }
-    if (n >= 31 && n <= 39) {
-        return {5, (int16_t)(n - 35)};
+    if (n >= 0 && n < PERIMETER_CELLS) {
+        return perimeterOffset(n);
     }
     message("ERROR! Bad perimeter coordinate request!", MSG_ACKNOWLEDGE);
     return {0, 0};

@@ -180,39 +180,44 @@ bool betterPreference(int16_t value, int16_t best, bool uphill) {
 // The cells within a blink's range of its origin where it would land better than the best so
 // far: a better preference, on ground that does not block movement or vision (where a blink,
 // which keeps the last empty cell, never stops). The origin, whose preference the best never
-// trails, is never one of them. What is kept is the perimeter targets whose lines cross one of
-// them within the range.
+// trails, is never one of them, so only the perimeter targets toward which a blink can leave the
+// origin are weighed. What is kept is those of them whose lines cross a marked cell within the
+// range.
 class betterLandings {
 public:
     betterLandings(position origin, int16_t maxDistance, grid preferenceMap, bool uphill)
         : origin(origin), maxDistance(maxDistance), preferenceMap(preferenceMap), uphill(uphill),
-          crossings(perimeterTargetsCrossing(maxDistance)) {}
+          crossings(perimeterTargetsCrossing(maxDistance)),
+          leaving(perimeterTargetsLeaving(origin)) {}
 
-    // Keeps the targets whose lines cross a cell better than the best so far.
-    void mark(int16_t best) {
-        if (!crossings) {
+    // Keeps the targets from perimeter target `from` on whose lines cross a cell better than the
+    // best so far: those before it have been weighed. Out of line, as it is called twice.
+    [[gnu::noinline]] void mark(int16_t best, int16_t from) {
+        reachable = 0;
+        const uint64_t wanted = leaving >> from << from;
+        if (!crossings || wanted == 0) {
             return;
         }
-        reachable = 0;
         if (uphill) {
-            markBetter<true>(best);
+            markBetter<true>(best, wanted);
         } else {
-            markBetter<false>(best);
+            markBetter<false>(best, wanted);
         }
     }
 
-    // Whether a blink toward perimeter target n may land on a marked cell: some cell that its
-    // lines cross within its range is one. True when their cells are not known.
-    bool mayLandToward(int16_t n) const { return !crossings || (reachable >> n & 1); }
+    // Whether a blink toward perimeter target n, from the last mark's first target on, may land on
+    // a marked cell: it can leave the origin and some cell that its lines cross within its range is
+    // marked, which is taken as so when their cells are not known.
+    bool mayLandToward(int16_t n) const {
+        return (leaving >> n & 1) && (!crossings || (reachable >> n & 1));
+    }
 
 private:
-    static constexpr uint64_t EVERY_TARGET = ((uint64_t)1 << PERIMETER_CELLS) - 1;
-
     // The cells are tested by preference first, a column's rows eight at a time, which few pass,
-    // and the scan ends once every target is kept: the targets kept are those of all the cells
-    // that pass, in any order.
+    // and the scan ends once every wanted target is kept: the targets kept are those of all the
+    // cells that pass, in any order.
     template <bool UPHILL>
-    void markBetter(int16_t best) {
+    void markBetter(int16_t best, uint64_t wanted) {
         const int minX = std::max(0, origin.x - maxDistance);
         const int maxX = std::min(MAP_WIDTH - 1, origin.x + maxDistance);
         const int minY = std::max(0, origin.y - maxDistance);
@@ -222,11 +227,11 @@ private:
             for (uint32_t rows = betterRows<UPHILL>(preferenceMap[x] + minY, maxY - minY + 1, best);
                  rows != 0; rows &= rows - 1) {
                 const int y = minY + std::countr_zero(rows);
-                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS];
+                const uint64_t crossingTargets = targets[y - origin.y + LINE_REACH_STEPS] & wanted;
                 if ((crossingTargets & ~reachable) &&
                     !cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION)) {
                     reachable |= crossingTargets;
-                    if (reachable == EVERY_TARGET) {
+                    if (reachable == wanted) {
                         return;
                     }
                 }
@@ -267,6 +272,7 @@ private:
     const grid preferenceMap;
     const bool uphill;
     const perimeterCrossings *const crossings; // null when the range is beyond the kept lines
+    const uint64_t leaving;                    // the targets a blink can leave the origin toward
     uint64_t reachable = 0;                    // bit n: perimeter target n
 };
 
@@ -286,7 +292,9 @@ void spendCastingTime(creature *monst) {
 }
 
 bool monstUseMagic(creature *monst) {
-    if (monsterSummons(monst, false)) {
+    // Few monsters summon: the others pass over summoning without the call, which for them
+    // returns false at once.
+    if ((monst->typeData.abilityFlags & ABILITY_SUMMONS) && monsterSummons(monst, false)) {
         return true;
     }
     return monst->typeData.bolts[0] != 0 && monstUseBolt(monst);
@@ -451,20 +459,28 @@ private:
 };
 } // namespace
 
+static bool boltSuits(const creature *caster, const creature *target, const bolt &theBolt,
+                      bool enemies, bool teammates);
+
 // Whether any bolt but blinking suits the target, asked before its line of fire is traced: both
-// tests only look, so asking the cheap one first answers the same. A caster whose bolts are all
-// cast at enemies passes over any other target at once, and one whose bolts all benefit their
-// targets any target but its teammates.
+// tests only look, so asking the cheap one first answers the same. Which side the target is on is
+// asked once for all the bolts. A caster whose bolts are all cast at enemies passes over any other
+// target at once, and one whose bolts all benefit their targets any target but its teammates; the
+// former's bolts never ask whether the target is a teammate.
 static bool anyBoltSuits(const creature *monst, const creature *target,
                          const boltTargetSides &sides) {
-    if ((sides.enemiesOnly && !monstersAreEnemies(monst, target)) ||
-        (sides.teammatesOnly && !monstersAreTeammates(monst, target))) {
+    const bool enemies = monstersAreEnemies(monst, target);
+    if (sides.enemiesOnly && !enemies) {
+        return false;
+    }
+    const bool teammates = !sides.enemiesOnly && monstersAreTeammates(monst, target);
+    if (sides.teammatesOnly && !teammates) {
         return false;
     }
     for (int i = 0; i < MONSTER_BOLT_SLOTS && monst->typeData.bolts[i] != 0; i++) {
-        const int16_t boltIndex = (int16_t)monst->typeData.bolts[i];
-        if (boltCatalog[boltIndex].effect != BOLT_EFFECT_BLINKING &&
-            specificallyValidBoltTarget(monst, target, boltIndex)) {
+        const bolt &theBolt = boltCatalog[monst->typeData.bolts[i]];
+        if (theBolt.effect != BOLT_EFFECT_BLINKING &&
+            boltSuits(monst, target, theBolt, enemies, teammates)) {
             return true;
         }
     }
@@ -535,10 +551,18 @@ bool generallyValidBoltTarget(const creature *caster, const creature *target) {
 bool specificallyValidBoltTarget(const creature *caster, const creature *target,
                                  int16_t boltIndex) {
     const bolt &theBolt = boltCatalog[boltIndex];
+    return boltSuits(caster, target, theBolt, monstersAreEnemies(caster, target),
+                     (theBolt.flags & BOLT_BENEFITS_TARGET) &&
+                         monstersAreTeammates(caster, target));
+}
+
+// specificallyValidBoltTarget for a target whose sides are known: whether the caster and it are
+// enemies, and, for a bolt that benefits its target, whether they are teammates.
+static bool boltSuits(const creature *caster, const creature *target, const bolt &theBolt,
+                      bool enemies, bool teammates) {
     const uint32_t behavior = target->typeData.behaviorFlags;
-    const bool enemies = monstersAreEnemies(caster, target);
     if (theBolt.flags & BOLT_BENEFITS_TARGET) {
-        if (!monstersAreTeammates(caster, target) || enemies || (theBolt.flags & BOLT_AT_ENEMIES)) {
+        if (!teammates || enemies || (theBolt.flags & BOLT_AT_ENEMIES)) {
             return false;
         }
     } else if ((theBolt.flags & BOLT_AT_ENEMIES) &&
@@ -639,7 +663,7 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
     bool found = false;
     position bestTarget = NO_POSITION;
     betterLandings landings(origin, maxDistance, preferenceMap, blinkUphill);
-    landings.mark(best);
+    landings.mark(best, 0);
     for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
         if (!landings.mayLandToward(n)) {
             continue; // the blink below could only land where the test after it fails
@@ -655,7 +679,7 @@ bool monsterBlinkToPreferenceMap(creature *monst, grid preferenceMap, bool blink
         }
         bestTarget = target;
         best = preferenceMap[impact.x][impact.y];
-        landings.mark(best);
+        landings.mark(best, (int16_t)(n + 1));
         // A one-cell blink only counts around a blocked corner.
         if (std::abs(impact.x - origin.x) < 2 && std::abs(impact.y - origin.y) < 2 &&
             !cellHasTerrainFlag(impact.x, origin.y, TERRAIN_BLOCKS_MOVEMENT)) {

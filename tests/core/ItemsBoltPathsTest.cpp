@@ -607,6 +607,69 @@ TEST(PerimeterCrossingsTest, EachCellHoldsTheTargetsWhoseReachHoldsIt) {
     EXPECT_EQ(beside, ((uint64_t)1 << PERIMETER_CELLS) - 1) << "every target is aimed at";
 }
 
+// A projectile leaves its origin only toward the perimeter targets said to let it: toward any
+// other it stays at the origin, whatever the bolt and the range. A target lets it exactly when one
+// of the first cells of its lines lies on the map with neither ground that blocks movement or
+// vision nor a creature the caster can make out. On the same random maps, from creatures and from
+// cells by the map's edge.
+TEST_F(BoltPathsTest, AProjectileLeavesItsOriginOnlyTowardTheTargetsSaidToLetIt) {
+    std::mt19937 random(20261228);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const std::vector<bolt> bolts = boltOfEveryKind();
+    const auto stops = [](position cell, const creature *caster) {
+        if (!coordinatesAreInMap(cell.x, cell.y)) {
+            return true;
+        }
+        const creature *monst = monsterAtLoc(cell.x, cell.y);
+        return (monst && !(monst->bookkeepingFlags & MARK_SUBMERGED) &&
+                !monsterIsHidden(monst, caster)) ||
+               cellHasTerrainFlag(cell.x, cell.y, TERRAIN_BLOCKS_MOVEMENT | TERRAIN_BLOCKS_VISION);
+    };
+    int kept = 0;
+    int left = 0;
+    for (int map = 0; map < 40; map++) {
+        creatureFixture monsters;
+        const std::vector<position> creatures = layRandomLineGround(pick, monsters);
+        for (int trial = 0; trial < 30; trial++) {
+            const position origin = pick(0, 3) == 0
+                                        ? position{(int16_t)(pick(0, 1) == 0 ? 0 : MAP_WIDTH - 1),
+                                                   (int16_t)pick(0, MAP_HEIGHT - 1)}
+                                        : creatures[(size_t)pick(0, (int)creatures.size() - 1)];
+            const creature *caster = monsterAtLoc(origin.x, origin.y);
+            const uint64_t leaving = perimeterTargetsLeaving(origin);
+            for (int16_t n = 0; n < PERIMETER_CELLS; n++) {
+                const position offset = perimeterCoords(n);
+                const position target = {(int16_t)(origin.x + offset.x),
+                                         (int16_t)(origin.y + offset.y)};
+                const lineReachOffset *firstCells = nullptr;
+                const int16_t count = lineReachOffsets(offset.x, offset.y, 1, &firstCells);
+                bool open = false;
+                for (int16_t i = 0; i < count; i++) {
+                    open = open || !stops({(int16_t)(origin.x + firstCells[i].dx),
+                                           (int16_t)(origin.y + firstCells[i].dy)},
+                                          caster);
+                }
+                ASSERT_EQ((leaving >> n & 1) != 0, open)
+                    << "map " << map << " from " << origin.x << ", " << origin.y << " target " << n;
+                const bolt *theBolt =
+                    pick(0, 6) == 0 ? nullptr : &bolts[(size_t)pick(0, (int)bolts.size() - 1)];
+                position impact = {-7, -7};
+                getImpactLoc(&impact, origin, target, (int16_t)pick(1, 90), true, theBolt);
+                if (!open) {
+                    ASSERT_EQ(impact, origin) << "map " << map << " target " << n;
+                    kept++;
+                } else if (!(impact == origin)) {
+                    left++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(kept, 3000) << "projectiles kept at their origin were compared";
+    EXPECT_GT(left, 10000) << "and ones that left it";
+}
+
 // Where a projectile from (10, 10) eastward stops.
 TEST_F(BoltPathsTest, ImpactRangeAndLastEmptyCell) {
     creature *monst = creatures.addMonster(16, 10);
