@@ -341,7 +341,12 @@ constexpr nearSharedTable buildNearSharedTable() {
     }
     return table;
 }
-constexpr nearSharedTable NEAR_SHARED = buildNearSharedTable();
+// The three large aim tables are read only where monsters aim at near targets. They lie together
+// in a section of their own that begins on a 64 kB boundary, the span the system maps in around a
+// page that is read, so that reading the small tables and texts beside them maps in none of their
+// pages.
+alignas(65536) [[gnu::section("varnok_aim_tables")]] constexpr nearSharedTable NEAR_SHARED =
+    buildNearSharedTable();
 } // namespace
 
 uint32_t firstCellFinder::aimsSharing(int aim, int steps, position first) const {
@@ -738,7 +743,8 @@ constexpr nearReachingTable buildNearReachingTable() {
     }
     return table;
 }
-constexpr nearReachingTable NEAR_REACHING = buildNearReachingTable();
+[[gnu::section("varnok_aim_tables")]] constexpr nearReachingTable NEAR_REACHING =
+    buildNearReachingTable();
 } // namespace
 
 // Whether some line of openPathBetween toward a near target reaches it over cells that do not stop
@@ -930,7 +936,7 @@ constexpr reachTable buildReachTable() {
     }
     return table;
 }
-constexpr reachTable REACH_TABLE = buildReachTable();
+[[gnu::section("varnok_aim_tables")]] constexpr reachTable REACH_TABLE = buildReachTable();
 } // namespace
 
 int16_t lineReachOffsets(int dx, int dy, int16_t maxDistance, const lineReachOffset **offsets) {
