@@ -78,21 +78,25 @@ void zeroOutGrid(charGrid map) {
 }
 
 static const int8_t *arcCountTable();
+static const int8_t *arcCountOfSquareTable();
 
+// Off the map the cells are read one by one; on it the square round the cell comes from the kept
+// open cells, a shut column beside the first and last and a shut row above and below.
 int16_t passableArcCount(int16_t x, int16_t y) {
-    unsigned open = 0;
-    if (x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1) {
-        for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
-            open |= (unsigned)cellInMapOpensForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1])
-                    << dir;
-        }
-    } else {
+    if (!coordinatesAreInMap(x, y)) {
+        unsigned open = 0;
         for (int dir = 0; dir < DIRECTION_COUNT; dir++) {
             open |= (unsigned)cellIsOpenForConnectivity(x + cDirs[dir][0], y + cDirs[dir][1])
                     << dir;
         }
+        return arcCountTable()[open];
     }
-    return arcCountTable()[open];
+    static const int8_t *arcsOfSquare = arcCountOfSquareTable();
+    const cellColumns &open = openCellColumns();
+    const auto rows = [&open, y](int column) -> unsigned {
+        return column < 0 || column >= MAP_WIDTH ? 0 : ((open.column[column] << 1) >> y) & 7;
+    };
+    return arcsOfSquare[rows(x - 1) | (rows(x) << 3) | (rows(x + 1) << 6)];
 }
 
 // Whether a loop cell with these neighbours on the loop (in cDirs order) leaves it: its loop

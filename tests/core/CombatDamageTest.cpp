@@ -409,6 +409,32 @@ TEST_F(MonsterStatusTest, ASlotAtZeroIsLeftAloneSoNobodyDiesOfALifespanItNeverHa
     }
 }
 
+// Every slot that only counts down does so wherever it lies among the slots, alone or with the
+// others held below 0, which are left alone.
+TEST_F(MonsterStatusTest, EveryPlainSlotCountsDownAndSlotsBelowZeroAreLeftAlone) {
+    const creatureStatus plainSlots[] = {
+        STATUS_SEARCHING, STATUS_DONNING_ARMOR, STATUS_TELEPATHIC, STATUS_HALLUCINATING,
+        STATUS_CONFUSED,  STATUS_PARALYZED,     STATUS_NAUSEOUS,   STATUS_BLAST_COOLDOWN,
+        STATUS_NUTRITION, STATUS_ARRIVAL_DELAY, STATUS_PROVOKED,   STATUS_ENTRANCED,
+        STATUS_DARKENED,  STATUS_NOISY};
+    creature *goblin = monster(12, 11);
+    for (const creatureStatus counted : plainSlots) {
+        for (const bool othersBelowZero : {false, true}) {
+            for (const creatureStatus other : plainSlots) {
+                goblin->status[other] = othersBelowZero ? -5 : 0;
+            }
+            goblin->status[counted] = 2;
+            decrementMonsterStatus(goblin);
+            for (const creatureStatus other : plainSlots) {
+                EXPECT_EQ(goblin->status[other], other == counted  ? 1
+                                                 : othersBelowZero ? -5
+                                                                   : 0)
+                    << "slot " << other << " with slot " << counted << " counting";
+            }
+        }
+    }
+}
+
 TEST_F(MonsterStatusTest, ALifespanThatRunsOutDissipatesTheCreature) {
     creature *blade = monster(12, 11, MONSTER_SPECTRAL_BLADE);
     blade->status[STATUS_LIFESPAN] = 2;
