@@ -38,38 +38,52 @@ static displayGlyph drawableGlyph(displayGlyph glyph) {
     return glyph > (displayGlyph)HIGHEST_GLYPH ? (displayGlyph)'?' : glyph;
 }
 
+// Most values already lie within 0..100: one unsigned compare lets them through.
 static int16_t clampPercent(int16_t value) {
-    return value < 0 ? 0 : (value > 100 ? 100 : value);
+    if ((uint16_t)value <= 100) {
+        return value;
+    }
+    return value < 0 ? 0 : 100;
 }
 
 static int8_t saturatedComponent(int value) {
     return (int8_t)(value < INT8_MIN ? INT8_MIN : (value > INT8_MAX ? INT8_MAX : value));
 }
 
-void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
-                       const color *backColor) {
-    if (tavrin.gameEnded || tavrin.fastForwarding || !onScreen(x, y)) {
-        return;
+// Writes the cell from its resolved colour components: a glyph in its own background colour would
+// not show, so it becomes a space.
+[[gnu::always_inline]] static inline void storeCell(displayGlyph glyph, int x, int y,
+                                                    const int16_t fore[3], const int16_t back[3]) {
+    glyph = drawableGlyph(glyph);
+    if (glyph != ' ' && fore[0] == back[0] && fore[1] == back[1] && fore[2] == back[2]) {
+        glyph = ' ';
     }
+    screenCell &cell = displayBuffer[x][y];
+    cell.glyph = glyph;
+    cell.foreRgb[0] = (int8_t)fore[0];
+    cell.foreRgb[1] = (int8_t)fore[1];
+    cell.foreRgb[2] = (int8_t)fore[2];
+    cell.backRgb[0] = (int8_t)back[0];
+    cell.backRgb[1] = (int8_t)back[1];
+    cell.backRgb[2] = (int8_t)back[2];
+}
+
+// plotCharWithColor for colours with random parts, kept out of line so that the usual steady
+// colours take no stack frame.
+[[gnu::noinline]] static void plotJitteredChar(displayGlyph glyph, int x, int y,
+                                               const color *foreColor, const color *backColor) {
     // Draws in this order: the shared parts, then the fore channels, then the back channels.
     // The order decides what the display stream gives, and so how colours shimmer. A random part
-    // of zero or less draws nothing (rand_range returns at once), so colours without random
-    // parts, the usual case, touch no stream and skip the draws.
-    int foreShared = 0, backShared = 0;
-    int foreRed = 0, foreGreen = 0, foreBlue = 0;
-    int backRed = 0, backGreen = 0, backBlue = 0;
-    if (colorHasRandomParts(foreColor) || colorHasRandomParts(backColor)) {
-        displayStreamScope stream;
-        foreShared = rand_range(0, foreColor->sharedJitter);
-        backShared = rand_range(0, backColor->sharedJitter);
-        foreRed = rand_range(0, foreColor->redJitter);
-        foreGreen = rand_range(0, foreColor->greenJitter);
-        foreBlue = rand_range(0, foreColor->blueJitter);
-        backRed = rand_range(0, backColor->redJitter);
-        backGreen = rand_range(0, backColor->greenJitter);
-        backBlue = rand_range(0, backColor->blueJitter);
-    }
-
+    // of zero or less draws nothing (rand_range returns at once).
+    displayStreamScope stream;
+    const int foreShared = rand_range(0, foreColor->sharedJitter);
+    const int backShared = rand_range(0, backColor->sharedJitter);
+    const int foreRed = rand_range(0, foreColor->redJitter);
+    const int foreGreen = rand_range(0, foreColor->greenJitter);
+    const int foreBlue = rand_range(0, foreColor->blueJitter);
+    const int backRed = rand_range(0, backColor->redJitter);
+    const int backGreen = rand_range(0, backColor->greenJitter);
+    const int backBlue = rand_range(0, backColor->blueJitter);
     const int16_t fore[3] = {
         clampPercent((int16_t)(foreColor->red + foreRed + foreShared)),
         clampPercent((int16_t)(foreColor->green + foreGreen + foreShared)),
@@ -80,17 +94,36 @@ void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *fo
         clampPercent((int16_t)(backColor->green + backGreen + backShared)),
         clampPercent((int16_t)(backColor->blue + backBlue + backShared)),
     };
+    storeCell(glyph, x, y, fore, back);
+}
 
-    glyph = drawableGlyph(glyph);
-    if (glyph != ' ' && fore[0] == back[0] && fore[1] == back[1] && fore[2] == back[2]) {
-        glyph = ' '; // a glyph in its own background colour would not show
+// The four random parts lie together after the three channels.
+static_assert(offsetof(color, redJitter) == 6 && offsetof(color, sharedJitter) == 12);
+
+// Whether a colour surely has no random parts: all four are zero. A colour with a negative part
+// and none above zero is not caught here and takes the general test.
+static bool colorSurelySteady(const color *c) {
+    uint64_t parts;
+    memcpy(&parts, &c->redJitter, sizeof parts);
+    return parts == 0;
+}
+
+void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
+                       const color *backColor) {
+    if (tavrin.gameEnded || tavrin.fastForwarding || !onScreen(x, y)) {
+        return;
     }
-    screenCell &cell = displayBuffer[x][y];
-    cell.glyph = glyph;
-    for (int i = 0; i < 3; i++) {
-        cell.foreRgb[i] = (int8_t)fore[i];
-        cell.backRgb[i] = (int8_t)back[i];
+    // Colours without random parts, the usual case, touch no stream.
+    if (!(colorSurelySteady(foreColor) && colorSurelySteady(backColor)) &&
+        (colorHasRandomParts(foreColor) || colorHasRandomParts(backColor))) {
+        plotJitteredChar(glyph, x, y, foreColor, backColor);
+        return;
     }
+    const int16_t fore[3] = {clampPercent(foreColor->red), clampPercent(foreColor->green),
+                             clampPercent(foreColor->blue)};
+    const int16_t back[3] = {clampPercent(backColor->red), clampPercent(backColor->green),
+                             clampPercent(backColor->blue)};
+    storeCell(glyph, x, y, fore, back);
 }
 
 void plotCharToBuffer(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,

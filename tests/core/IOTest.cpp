@@ -71,6 +71,60 @@ TEST_F(ScreenTest, PlotDrawsTheRandomPartsInOrderFromTheDisplayStream) {
     EXPECT_EQ(randomNumbersGenerated, 0u) << "the gameplay stream is never touched";
 }
 
+// Only random parts above zero draw, each from the display stream in the plot's order; the cell
+// holds the clamped sums either way, and the stream has advanced by exactly those draws.
+TEST_F(ScreenTest, PlotDrawsOnlyThePositiveRandomParts) {
+    const color steady = {.red = 30, .green = 105, .blue = -4};
+    const color negativeParts = {
+        .red = 70, .green = 20, .blue = 90, .redJitter = -3, .sharedJitter = -1};
+    const color oneBluePart = {.red = 5, .green = 6, .blue = 98, .blueJitter = 4};
+    const color sharedAndNegative = {
+        .red = 99, .green = 0, .blue = 50, .redJitter = -3, .sharedJitter = 5};
+    const struct {
+        const color *fore;
+        const color *back;
+        std::vector<int> bounds; // the positive parts, in the order they are drawn
+        int foreDraws[3];        // which drawn values add to each fore channel (-1: none)
+        int backDraws[3];
+        int sharedFore;
+        int sharedBack;
+    } cases[] = {
+        {&steady, &steady, {}, {-1, -1, -1}, {-1, -1, -1}, -1, -1},
+        {&negativeParts, &steady, {}, {-1, -1, -1}, {-1, -1, -1}, -1, -1},
+        {&steady, &oneBluePart, {4}, {-1, -1, -1}, {-1, -1, 0}, -1, -1},
+        {&sharedAndNegative, &oneBluePart, {5, 4}, {-1, -1, -1}, {-1, -1, 1}, 0, -1},
+    };
+    const auto clamp = [](int v) { return v < 0 ? 0 : (v > 100 ? 100 : v); };
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const auto &c = cases[i];
+        seedRandomGenerator(SEED);
+        tavrin.currentRandomStream = RNG_DISPLAY;
+        std::vector<int> d;
+        for (int bound : c.bounds) {
+            d.push_back(rand_range(0, bound));
+        }
+        const uint32_t expectedNext = nextDisplayValue();
+        tavrin.currentRandomStream = RNG_GAMEPLAY;
+        seedRandomGenerator(SEED);
+
+        plotCharWithColor('a', 3, 4, c.fore, c.back);
+        const auto part = [&](int which) { return which < 0 ? 0 : d[(size_t)which]; };
+        const int16_t foreBases[3] = {c.fore->red, c.fore->green, c.fore->blue};
+        const int16_t backBases[3] = {c.back->red, c.back->green, c.back->blue};
+        const screenCell &cell = displayBuffer[3][4];
+        for (int channel = 0; channel < 3; channel++) {
+            EXPECT_EQ(cell.foreRgb[channel],
+                      clamp(foreBases[channel] + part(c.foreDraws[channel]) + part(c.sharedFore)))
+                << "case " << i << " fore channel " << channel;
+            EXPECT_EQ(cell.backRgb[channel],
+                      clamp(backBases[channel] + part(c.backDraws[channel]) + part(c.sharedBack)))
+                << "case " << i << " back channel " << channel;
+        }
+        EXPECT_EQ(nextDisplayValue(), expectedNext) << "case " << i;
+        EXPECT_EQ(tavrin.currentRandomStream, RNG_GAMEPLAY) << "case " << i;
+    }
+}
+
 TEST_F(ScreenTest, NothingIsDrawnOrDrawnFromAfterTheEndOrWhileFastForwarding) {
     const color jittery = {.red = 50, .redJitter = 20, .sharedJitter = 20};
     for (int which = 0; which < 2; which++) {
