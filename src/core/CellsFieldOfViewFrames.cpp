@@ -36,8 +36,8 @@ uint32_t columnLitApart(const lightBuffer saved, int x, int minY, int maxY) {
 // What the picture of a perceived map cell reads beside its map cell, its creature and item and
 // its light: the cell's flags, the glyph shown below it (a wall seen from above looks at it) and
 // the cell's random colour values (the dancing colours of a wait move them), with the screen cell
-// its plot left. Laid out without padding, so that two are compared at once, byte for byte: a
-// difference in the screen cell's padding only plots the cell again.
+// its plot left. Laid out without padding, so that it is kept in one copy; the screen cell is
+// compared byte for byte, and a difference in its padding only plots the cell again.
 struct plotInputs {
     uint32_t cellFlags;
     displayGlyph below;
@@ -79,14 +79,26 @@ void keepPlot(uint32_t run, int x, int y) {
     memcpy(&kept.inputs, &now, sizeof(plotInputs));
 }
 
-bool plotStillShown(uint32_t run, int x, int y) {
-    const keptPlot &kept = keptPlots[x][y];
-    if (kept.run != run) {
-        return false;
+// A column's kept plots beside what their plots read: the column's map cells, screen cells and
+// random colour values, each compared where it lies.
+struct columnOfPlots {
+    const keptPlot *kept;
+    const mapCell *cells;
+    const screenCell *screen; // row 0 of the map
+    const int16_t (*randomValues)[TERRAIN_RANDOM_VALUE_COUNT];
+
+    explicit columnOfPlots(int x)
+        : kept(keptPlots[x]), cells(pmap[x]), screen(&screenOf(x, 0)),
+          randomValues(terrainRandomValues[x]) {}
+
+    bool stillShown(uint32_t run, int y) const {
+        const plotInputs &inputs = kept[y].inputs;
+        return kept[y].run == run && inputs.cellFlags == cells[y].cellFlags &&
+               inputs.below == (y + 1 < MAP_HEIGHT ? screen[y + 1].glyph : 0) &&
+               memcmp(&inputs.shown, &screen[y], sizeof(screenCell)) == 0 &&
+               memcmp(inputs.randomValues, randomValues[y], sizeof(inputs.randomValues)) == 0;
     }
-    const plotInputs now = plotInputsOf(x, y);
-    return memcmp(&kept.inputs, &now, sizeof(plotInputs)) == 0;
-}
+};
 
 // Whether the frames redraw again each perceived cell that the whole-map display would redraw only
 // because its light moved since the lighting pass: when they plot it (unless it is still shown as
@@ -123,19 +135,23 @@ uint32_t perceivedRowsOf(int x) {
     return rows;
 }
 
-// Whether the frames redraw the cell of column x and row y in every frame that its light does
-// not reach: it is perceived and its saved light is not its previous light. The column's bit is
-// set so, and the column joins the columns that hold such cells.
-void noteSavedLightMoved(movingLightFrames &frames, const lightBuffer saved, int x, int y) {
-    const uint32_t bit = 1u << y;
-    if (!(pmap[x][y].cellFlags & CELL_SEEN_MASK) ||
-        sameLight(saved[x][y], tmap[x][y].previousLight)) {
-        frames.savedLightMoved[x] &= ~bit;
-        return;
+// Whether the frames redraw each cell of column x among rows in every frame that its light does
+// not reach: it is perceived and its saved light is not its previous light. The column's bits of
+// rows are set so, and the column joins the columns that hold such cells if one of them is.
+void noteSavedLightMoved(movingLightFrames &frames, const lightBuffer saved, int x, uint32_t rows) {
+    uint32_t moved = 0;
+    for (uint32_t cells = rows; cells != 0; cells &= cells - 1) {
+        const int y = std::countr_zero(cells);
+        if ((pmap[x][y].cellFlags & CELL_SEEN_MASK) &&
+            !sameLight(saved[x][y], tmap[x][y].previousLight)) {
+            moved |= 1u << y;
+        }
     }
-    frames.savedLightMoved[x] |= bit;
-    frames.savedLightMovedFromX = std::min(frames.savedLightMovedFromX, x);
-    frames.savedLightMovedToX = std::max(frames.savedLightMovedToX, x + 1);
+    frames.savedLightMoved[x] = (frames.savedLightMoved[x] & ~rows) | moved;
+    if (moved != 0) {
+        frames.savedLightMovedFromX = std::min(frames.savedLightMovedFromX, x);
+        frames.savedLightMovedToX = std::max(frames.savedLightMovedToX, x + 1);
+    }
 }
 
 // The field-of-view display of the cells of column x from row top to row bottom, fast-forwarding,
@@ -263,13 +279,13 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
         }
         // The whole-map display has just redrawn every perceived cell whose light moved since
         // the lighting pass; the plots of those that the moving light does not reach are kept.
-        for (uint32_t cells = perceivedRowsOf(x); cells != 0; cells &= cells - 1) {
-            const int y = std::countr_zero(cells);
-            noteSavedLightMoved(frames, saved, x, y);
-            if (keepsPlots && (frames.savedLightMoved[x] >> y & 1) &&
-                !(frames.litLast[x] >> y & 1)) {
-                keepPlot(frames.run, x, y);
-            }
+        noteSavedLightMoved(frames, saved, x, perceivedRowsOf(x));
+        if (!keepsPlots) {
+            continue;
+        }
+        for (uint32_t cells = frames.savedLightMoved[x] & ~frames.litLast[x]; cells != 0;
+             cells &= cells - 1) {
+            keepPlot(frames.run, x, std::countr_zero(cells));
         }
     }
 }
@@ -325,12 +341,13 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
         // moved since the lighting pass: all from the bottom up.
         uint32_t runs = moved[x];
         uint32_t again = redrawsWhereLightMoved(frames) ? frames.savedLightMoved[x] & ~runs : 0;
+        const columnOfPlots plots(x);
         while ((runs | again) != 0) {
             const int bottom = 31 - std::countl_zero(runs | again);
             if (again >> bottom & 1) {
                 again &= ~(1u << bottom);
                 // Frames whose redraws draw keep no plot, so none is still shown.
-                if (!plotStillShown(frames.run, x, bottom)) {
+                if (!plots.stillShown(frames.run, bottom)) {
                     refreshDungeonCell((int16_t)x, (int16_t)bottom);
                     if (!frames.redrawsDraw) {
                         keepPlot(frames.run, x, bottom);
@@ -346,9 +363,7 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             }
             updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
             // What is perceived changes only where the light moved.
-            for (int row = top; row <= bottom; row++) {
-                noteSavedLightMoved(frames, saved, x, row);
-            }
+            noteSavedLightMoved(frames, saved, x, columnRows(top, bottom));
             if (frames.redrawsDraw) {
                 continue; // no plot is kept
             }
