@@ -85,11 +85,11 @@ static int16_t softenedLightValues[INT16_MAX + 1] = {};
 }
 
 static inline int16_t softenLightValue(int32_t value) {
+    if ((uint32_t)value <= 150) {
+        return (int16_t)value;
+    }
     if (value < 0) {
         return 0;
-    }
-    if (value <= 150) {
-        return (int16_t)value;
     }
     const int32_t index = value > INT16_MAX ? INT16_MAX : value;
     const int16_t softened = softenedLightValues[index];
@@ -352,51 +352,48 @@ litAndBakedAs(const color &c, const int16_t multiplier[4], int16_t redValue, int
 // over a wall, baked with the cell's random values, its fore colour kept apart from its back where
 // the picture asks for it; the cell keeps whether its colours dance. Nothing here draws: the
 // colours have no random part left once baked.
+// The cell is the one of the given index (x * MAP_HEIGHT + y).
 [[gnu::always_inline]] static inline void
-plainlyLitPicture(int16_t x, int16_t y, mapCell &cell, displayGlyph glyph, const color &foreBase,
-                  const color &backBase, bool needsContrast, displayGlyph *returnGlyph,
-                  color *returnForeColor, color *returnBackColor) {
+plainlyLitPicture(int index, int16_t x, int16_t y, mapCell &cell, displayGlyph glyph,
+                  const color &foreBase, const color &backBase, bool needsContrast,
+                  displayGlyph *returnGlyph, color *returnForeColor, color *returnBackColor) {
     if ((glyph == WALL_GLYPH || glyph == GRANITE_GLYPH) && y + 1 < MAP_HEIGHT &&
         isWallBelowGlyph(displayBuffer[x + MAP_OFFSET_X][y + 1 + MAP_OFFSET_Y].glyph)) {
         glyph = WALL_TOP_GLYPH;
     }
-    const int16_t *light = tmap[x][y].currentLight;
+    const int16_t *light = (&tmap[0][0])[index].currentLight;
     const int32_t sum = light[0] + light[1] + light[2];
     const int16_t multiplier[4] = {softenLightValue(light[0]), softenLightValue(light[1]),
                                    softenLightValue(light[2]),
                                    softenLightValue(sum < 0 ? 0 : sum / 3)};
-    const int16_t *v = terrainRandomValues[x][y];
-    color fore, back;
+    // Baking keeps whether each colour dances.
+    const uint32_t dances = foreBase.dances || backBase.dances ? (uint32_t)CELL_COLORS_DANCE : 0u;
+    const int16_t *v = (&terrainRandomValues[0][0])[index];
     if (litAndBakedUnsigned(foreBase, backBase, v)) [[likely]] {
-        fore = litAndBakedAs<uint32_t>(foreBase, multiplier, v[0], v[1], v[2], v[6]);
-        back = litAndBakedAs<uint32_t>(backBase, multiplier, v[3], v[4], v[5], v[7]);
+        *returnForeColor = litAndBakedAs<uint32_t>(foreBase, multiplier, v[0], v[1], v[2], v[6]);
+        *returnBackColor = litAndBakedAs<uint32_t>(backBase, multiplier, v[3], v[4], v[5], v[7]);
     } else {
-        litAndBakedSigned(foreBase, backBase, multiplier, v, &fore, &back);
+        litAndBakedSigned(foreBase, backBase, multiplier, v, returnForeColor, returnBackColor);
     }
-    if (fore.dances || back.dances) {
-        cell.cellFlags |= CELL_COLORS_DANCE;
-    } else {
-        cell.cellFlags &= ~CELL_COLORS_DANCE;
-    }
+    cell.cellFlags = (cell.cellFlags & ~CELL_COLORS_DANCE) | dances;
     if (needsContrast) {
-        separateColors(&fore, &back);
+        separateColors(returnForeColor, returnBackColor);
     }
     *returnGlyph = glyph;
-    *returnForeColor = fore;
-    *returnBackColor = back;
 }
 
 // The appearance of a cell that seenPlainly and holds nothing but terrain (no creature, dormant or
 // not, no item, not the player, off the travel path): its kept terrain picture plainly lit; it
-// shows no item.
-static void plainTerrainAppearance(int16_t x, int16_t y, mapCell &cell, displayGlyph *returnGlyph,
-                                   color *returnForeColor, color *returnBackColor) {
-    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
+// shows no item. The cell is the one of the given index (x * MAP_HEIGHT + y).
+static void plainTerrainAppearance(int index, int16_t x, int16_t y, mapCell &cell,
+                                   displayGlyph *returnGlyph, color *returnForeColor,
+                                   color *returnBackColor) {
+    const terrainPicture &terrain = terrainLookOf(index, cell).picture;
     cell.memoryItemCategory = 0;
     cell.memoryItemKind = 0;
     cell.memoryItemQuantity = 0;
     cell.memoryItemDepth = 0;
-    plainlyLitPicture(x, y, cell, terrain.glyph, colorOrWhite(terrain.fore),
+    plainlyLitPicture(index, x, y, cell, terrain.glyph, colorOrWhite(terrain.fore),
                       colorOrWhite(terrain.back), terrain.needsContrast, returnGlyph,
                       returnForeColor, returnBackColor);
 }
@@ -424,12 +421,13 @@ static const creature *plainlyShownMonster(int16_t x, int16_t y) {
 
 // The appearance of a cell that seenPlainly and holds a plainlyShownMonster and nothing else (no
 // item, player or travel path): the monster's glyph in plainMonsterColor over its terrain's back
-// colour, plainly lit and kept apart; it leaves the remembered item as it is.
-static void plainMonsterAppearance(int16_t x, int16_t y, mapCell &cell, const creature &monst,
-                                   displayGlyph *returnGlyph, color *returnForeColor,
-                                   color *returnBackColor) {
-    const terrainPicture &terrain = terrainLookOf(x * MAP_HEIGHT + y, cell).picture;
-    plainlyLitPicture(x, y, cell, monst.typeData.glyph, plainMonsterColor(monst),
+// colour, plainly lit and kept apart; it leaves the remembered item as it is. The cell is the one
+// of the given index (x * MAP_HEIGHT + y).
+static void plainMonsterAppearance(int index, int16_t x, int16_t y, mapCell &cell,
+                                   const creature &monst, displayGlyph *returnGlyph,
+                                   color *returnForeColor, color *returnBackColor) {
+    const terrainPicture &terrain = terrainLookOf(index, cell).picture;
+    plainlyLitPicture(index, x, y, cell, monst.typeData.glyph, plainMonsterColor(monst),
                       colorOrWhite(terrain.back), true, returnGlyph, returnForeColor,
                       returnBackColor);
 }
@@ -832,16 +830,19 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
 // monster in plain sight through their shortcuts, any other by the general rule.
 static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGlyph *returnGlyph,
                            color *returnForeColor, color *returnBackColor) {
-    if (colouredPicture && coordinatesAreInMap(x, y) && seenPlainly(pmap[x][y])) {
-        mapCell &cell = pmap[x][y];
+    if (colouredPicture && coordinatesAreInMap(x, y)) {
+        const int index = x * MAP_HEIGHT + y;
+        mapCell &cell = (&pmap[0][0])[index];
         const uint32_t occupants = cell.cellFlags & OCCUPIED_OR_PATH;
-        if (!occupants) {
-            plainTerrainAppearance(x, y, cell, returnGlyph, returnForeColor, returnBackColor);
+        if (!seenPlainly(cell)) {
+            // The general rule below.
+        } else if (!occupants) {
+            plainTerrainAppearance(index, x, y, cell, returnGlyph, returnForeColor,
+                                   returnBackColor);
             return;
-        }
-        if (occupants == CELL_HAS_MONSTER) {
+        } else if (occupants == CELL_HAS_MONSTER) {
             if (const creature *monst = plainlyShownMonster(x, y)) {
-                plainMonsterAppearance(x, y, cell, *monst, returnGlyph, returnForeColor,
+                plainMonsterAppearance(index, x, y, cell, *monst, returnGlyph, returnForeColor,
                                        returnBackColor);
                 return;
             }
