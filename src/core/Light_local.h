@@ -65,17 +65,13 @@ inline int32_t lightProduct(int32_t component, int16_t multiplier) {
     return component * multiplier / 100;
 }
 
-// Adds the drawn light at the multiplier to the cell; true when the cell is in the player's
-// view (visible, in view, clairvoyant or telepathic). Without saturation only where no channel can
-// leave the 16 bits. With unsigned products only where no component and no multiplier is
-// negative: the same quotients, worked out in fewer steps.
-template <bool saturate = true, bool unsignedProducts = false>
+// Adds the drawn light at the multiplier to the cell, saturated; true when the cell is in the
+// player's view (visible, in view, clairvoyant or telepathic).
 inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &flags,
                            int16_t multiplier) {
     for (int k = 0; k < 3; k++) {
-        const int32_t added = lightProduct<unsignedProducts>(light.components[k], multiplier);
-        const int32_t value = cell.currentLight[k] + added;
-        cell.currentLight[k] = saturate ? saturatedLight(value) : (int16_t)value;
+        const int32_t value = cell.currentLight[k] + lightProduct(light.components[k], multiplier);
+        cell.currentLight[k] = saturatedLight(value);
     }
     if (light.dispelShadows) {
         flags &= ~CELL_DARK;
