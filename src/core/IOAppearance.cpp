@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 #include "Cells.h"
 #include "IO.h"
@@ -291,21 +292,19 @@ template <typename number>
 [[gnu::always_inline]] static inline color
 litAndBakedAs(const color &c, const int16_t multiplier[4], int16_t redValue, int16_t greenValue,
               int16_t blueValue, int16_t sharedValue) {
-    const auto lit = [](int16_t component, int16_t factor) {
-        return (int16_t)((number)component * (number)factor / 100);
+    // A lit component is stored in 16 bits as applyColorMultiplier stores it; unsigned, it lies
+    // below 22,681 and is the same in 16 bits (see litAndBakedUnsigned).
+    const auto lit = [](int16_t component, int16_t factor) -> number {
+        const number product = (number)component * (number)factor / 100;
+        if constexpr (std::is_signed_v<number>) {
+            return (int16_t)product;
+        } else {
+            return product;
+        }
     };
-    const auto scaled = [](int16_t part, int16_t value) {
-        return (number)part * (number)value / 1000;
-    };
+    const auto scaled = [](number part, int16_t value) { return part * (number)value / 1000; };
     color baked;
     baked.dances = c.dances;
-    if ((c.redJitter | c.greenJitter | c.blueJitter | c.sharedJitter) == 0) {
-        // No random part: each part and its scaled value are 0.
-        baked.red = lit(c.red, multiplier[0]);
-        baked.green = lit(c.green, multiplier[1]);
-        baked.blue = lit(c.blue, multiplier[2]);
-        return baked;
-    }
     const number shared = scaled(lit(c.sharedJitter, multiplier[3]), sharedValue);
     baked.red = (int16_t)(lit(c.red, multiplier[0]) +
                           scaled(lit(c.redJitter, multiplier[0]), redValue) + shared);
@@ -365,7 +364,7 @@ plainlyLitPicture(int index, int16_t x, int16_t y, mapCell &cell, displayGlyph g
     const int32_t sum = light[0] + light[1] + light[2];
     const int16_t multiplier[4] = {softenLightValue(light[0]), softenLightValue(light[1]),
                                    softenLightValue(light[2]),
-                                   softenLightValue(sum < 0 ? 0 : sum / 3)};
+                                   softenLightValue(sum < 0 ? 0 : (int32_t)((uint32_t)sum / 3))};
     // Baking keeps whether each colour dances.
     const uint32_t dances = foreBase.dances || backBase.dances ? (uint32_t)CELL_COLORS_DANCE : 0u;
     const int16_t *v = (&terrainRandomValues[0][0])[index];

@@ -271,6 +271,11 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
     // a cell holding neither flag is passed over, and eight in a row at once. A redraw changes the
     // flags of its own cell only.
     const uint32_t shimmerFlags = CELL_COLORS_DANCE | (hallucinating ? (uint32_t)CELL_VISIBLE : 0u);
+    // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display stream,
+    // which is selected here, taken from a copy of its state with the spans known: a level of
+    // dancing colours makes thousands of them a turn. A redraw may draw on the stream, so the
+    // copy goes back before one and is taken again after it.
+    randomState state = *displayStreamState();
     const auto shuffle = [&](int cell) {
         if (!cellShimmers((&pmap[0][0])[cell], hallucinating)) {
             return;
@@ -281,11 +286,6 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
         if (isCursorCell) {
             return;
         }
-        // The draws are those of rand_range(1, 100) and rand_range(-600, 600) on the display
-        // stream, which is selected here, taken from a copy of its state with the spans known:
-        // a level of dancing colours makes thousands of them a turn. The redraw below may draw
-        // on the stream, so the copy goes back first.
-        randomState state = *displayStreamState();
         const bool shuffled = percent >= 100 || 1 + (int)drawBelow(&state, 100) <= percent;
         if (shuffled) {
             // Eight draws, in the order of the values.
@@ -293,9 +293,10 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
                 value = (int16_t)clampInt(value - 600 + (int)drawBelow(&state, 1201), 0, 1000);
             }
         }
-        *displayStreamState() = state;
         if (shuffled && refreshCells) {
+            *displayStreamState() = state;
             refreshDungeonCell(x, y);
+            state = *displayStreamState();
         }
     };
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
@@ -318,6 +319,7 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
             shuffle(cell);
         }
     }
+    *displayStreamState() = state;
 }
 
 // The luma-weighted squared difference of red, green and blue, times 10,000 (weights 0.2126,
