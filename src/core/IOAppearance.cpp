@@ -411,17 +411,19 @@ static void plainTerrainAppearance(int index, int16_t x, int16_t y, mapCell &cel
     return fore;
 }
 
-// The monster of a cell that holds one, when it is neither dormant, invisible nor submerged: such a
-// monster is shown wherever its cell is perceived, never hidden nor outlined; none otherwise.
-static const creature *plainlyShownMonster(int16_t x, int16_t y) {
-    const creature *monst = monsterAtOccupiedLoc(x, y);
-    return monst && monst != &player && !monsterMayBeHidden(monst) ? monst : nullptr;
+// Whether a monster on a perceived cell without gas leaves the cell's appearance to its terrain
+// alone: hidden from the player outside the all-seeing view, no sense reveals it and it carries no
+// item whose magic is detected, so it is neither shown nor marked.
+[[gnu::always_inline]] static inline bool monsterShowsNothing(const creature *monst) {
+    return !tavrin.omniscientView && monsterIsHidden(monst, &player) && !monsterRevealed(monst) &&
+           !(monst->carriedItem && (monst->carriedItem->flags & ITEM_MAGIC_DETECTED));
 }
 
-// The appearance of a cell that seenPlainly and holds a plainlyShownMonster and nothing else (no
-// item, player or travel path): the monster's glyph in plainMonsterColor over its terrain's back
-// colour, plainly lit and kept apart; it leaves the remembered item as it is. The cell is the one
-// of the given index (x * MAP_HEIGHT + y).
+// The appearance of a cell that seenPlainly and holds a monster neither dormant, invisible nor
+// submerged and nothing else (no item, player or travel path): such a monster is shown wherever its
+// cell is perceived, never hidden nor outlined, so the cell shows the monster's glyph in
+// plainMonsterColor over its terrain's back colour, plainly lit and kept apart; it leaves the
+// remembered item as it is. The cell is the one of the given index (x * MAP_HEIGHT + y).
 static void plainMonsterAppearance(int index, int16_t x, int16_t y, mapCell &cell,
                                    const creature &monst, displayGlyph *returnGlyph,
                                    color *returnForeColor, color *returnBackColor) {
@@ -826,22 +828,31 @@ static void cellAppearanceInFull(int16_t x, int16_t y, bool colouredPicture,
 }
 
 // The appearance of a cell: seen terrain alone, the most of a redraw, and seen terrain with a
-// monster in plain sight through their shortcuts, any other by the general rule.
+// monster in plain sight through their shortcuts, any other by the general rule. Seen terrain with
+// a monster that monsterShowsNothing looks as the terrain alone (no coloured gas lies over a cell
+// seen plainly).
 static void cellAppearance(int16_t x, int16_t y, bool colouredPicture, displayGlyph *returnGlyph,
                            color *returnForeColor, color *returnBackColor) {
     if (colouredPicture && coordinatesAreInMap(x, y)) {
         const int index = x * MAP_HEIGHT + y;
         mapCell &cell = (&pmap[0][0])[index];
-        const uint32_t occupants = cell.cellFlags & OCCUPIED_OR_PATH;
-        if (!seenPlainly(cell)) {
-            // The general rule below.
-        } else if (!occupants) {
-            plainTerrainAppearance(index, x, y, cell, returnGlyph, returnForeColor,
-                                   returnBackColor);
-            return;
-        } else if (occupants == CELL_HAS_MONSTER) {
-            if (const creature *monst = plainlyShownMonster(x, y)) {
-                plainMonsterAppearance(index, x, y, cell, *monst, returnGlyph, returnForeColor,
+        uint32_t occupants = cell.cellFlags & OCCUPIED_OR_PATH;
+        if (seenPlainly(cell)) {
+            if (occupants == CELL_HAS_MONSTER) {
+                const creature *monst = monsterAtOccupiedLoc(x, y);
+                if (monst && monst != &player) {
+                    if (!monsterMayBeHidden(monst)) {
+                        plainMonsterAppearance(index, x, y, cell, *monst, returnGlyph,
+                                               returnForeColor, returnBackColor);
+                        return;
+                    }
+                    if (monsterShowsNothing(monst)) {
+                        occupants = 0; // the terrain alone shows
+                    }
+                }
+            }
+            if (!occupants) {
+                plainTerrainAppearance(index, x, y, cell, returnGlyph, returnForeColor,
                                        returnBackColor);
                 return;
             }
@@ -943,14 +954,6 @@ makeHallucinatedLightDraws(int index, uint32_t flags, const color &fore, const c
     displayGlyph glyph = ' ';
     color fore, back;
     cellAppearance(x, y, false, &glyph, &fore, &back);
-}
-
-// Whether a monster on a perceived cell without gas leaves the cell's appearance to its terrain
-// alone: hidden from the player outside the all-seeing view, no sense reveals it and it carries no
-// item whose magic is detected, so it is neither shown nor marked.
-static bool monsterShowsNothing(const creature *monst) {
-    return !tavrin.omniscientView && monsterIsHidden(monst, &player) && !monsterRevealed(monst) &&
-           !(monst->carriedItem && (monst->carriedItem->flags & ITEM_MAGIC_DETECTED));
 }
 
 // What cellAppearance keeps of a perceived cell that holds a monster and nothing else (no item,

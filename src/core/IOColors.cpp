@@ -333,13 +333,14 @@ static int64_t scaledColorDifference(const color *a, const color *b) {
 
 bool separateColors(color *foreColor, const color *backColor) {
     constexpr int64_t enoughDifference = 600 * 10000;
-    color fore = *foreColor;
-    color back = *backColor;
-    for (color *c : {&fore, &back}) {
-        c->red = (int16_t)clampInt(c->red, 0, 100);
-        c->green = (int16_t)clampInt(c->green, 0, 100);
-        c->blue = (int16_t)clampInt(c->blue, 0, 100);
-    }
+    const auto clamped = [](color c) {
+        c.red = (int16_t)clampInt(c.red, 0, 100);
+        c.green = (int16_t)clampInt(c.green, 0, 100);
+        c.blue = (int16_t)clampInt(c.blue, 0, 100);
+        return c;
+    };
+    color fore = clamped(*foreColor);
+    const color back = clamped(*backColor);
     if (scaledColorDifference(&fore, &back) >= enoughDifference) {
         return false;
     }

@@ -11,6 +11,7 @@
 #include "Items.h"
 #include "Light.h"
 #include "Math.h"
+#include "Monsters.h"
 #include "Time.h"
 #include "support/CreatureFixture.h"
 #include "support/InterfaceFixture.h"
@@ -845,10 +846,11 @@ TEST_F(AppearanceTest, KeptTerrainLooksAfterRandomChangesDrawAsFreshOnes) {
     player.status[STATUS_HALLUCINATING] = 0;
 }
 
-// Seen terrain alone, and seen terrain with a monster in plain sight, take shortcuts; on random
-// maps (any tiles, gas, light from negative to far past saturation, any random values, wall glyphs
-// below walls, monsters of every kind and state, every mix of the flags and of the player's and the
-// view's states) each cell looks, keeps and leaves the display stream as the general rule gives.
+// Seen terrain alone, and seen terrain with a monster in plain sight or hidden from the player,
+// take shortcuts; on random maps (any tiles, gas, light from negative to far past saturation, any
+// random values, wall glyphs below walls, monsters of every kind and state, every mix of the flags
+// and of the player's and the view's states) each cell looks, keeps and leaves the display stream
+// as the general rule gives.
 TEST_F(AppearanceTest, SeenTerrainAndMonstersLookAsTheGeneralRuleGivesOnRandomMaps) {
     static constexpr uint32_t mixedFlags[] = {
         CELL_DISCOVERED,   CELL_MAGIC_MAPPED, CELL_ITEM_DETECTED, CELL_CLAIRVOYANT, CELL_TELEPATHIC,
@@ -859,6 +861,7 @@ TEST_F(AppearanceTest, SeenTerrainAndMonstersLookAsTheGeneralRuleGivesOnRandomMa
     items.floor(WEAPON, 0, 50, 12);
     int shortcuts = 0;
     int monsterShortcuts = 0;
+    int hiddenMonsterCells = 0;
     for (uint32_t seed = 1; seed <= 30; seed++) {
         std::mt19937 random(seed);
         const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
@@ -912,6 +915,12 @@ TEST_F(AppearanceTest, SeenTerrainAndMonstersLookAsTheGeneralRuleGivesOnRandomMa
                                             !(flags & (CELL_ON_PATH | CELL_HAS_ITEM))
                                         ? 1
                                         : 0;
+                const creature *monst = (flags & CELL_HAS_MONSTER) ? monsterAtLoc(x, y) : nullptr;
+                hiddenMonsterCells += monst && (flags & CELL_VISIBLE) &&
+                                              !(flags & (CELL_ON_PATH | CELL_HAS_ITEM)) &&
+                                              monsterIsHidden(monst, &player)
+                                          ? 1
+                                          : 0;
             }
         }
         EXPECT_TRUE(seen[0] == seen[1]) << "seed " << seed;
@@ -920,6 +929,7 @@ TEST_F(AppearanceTest, SeenTerrainAndMonstersLookAsTheGeneralRuleGivesOnRandomMa
     }
     EXPECT_GT(shortcuts, 10000); // the maps give the shortcuts much to do
     EXPECT_GT(monsterShortcuts, 3000);
+    EXPECT_GT(hiddenMonsterCells, 300); // monsters hidden in plain view, shown as terrain alone
     tavrin.colorEffectsDisabled = tavrin.playerSubmerged = tavrin.omniscientView = false;
     tavrin.displayStealthRange = false;
     player.status[STATUS_HALLUCINATING] = 0;
