@@ -1,8 +1,10 @@
 // Damage and death: shields, blood, easy mode, drain and transference, dying and what a death
 // leaves, what follows a blow (special hits, knock-back, the victim's reaction, splitting),
 // poison, flashes and each monster's status countdown.
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "Architect.h"
 #include "Cells.h"
@@ -689,12 +691,19 @@ const color *messageColorFromVictim(const creature *monst) {
     return &white;
 }
 
-// Whether the four status slots from `first` on all hold 0, read as one word.
-static bool fourSlotsEmpty(const int16_t *first) {
-    uint64_t word;
-    static_assert(sizeof word == 4 * sizeof *first);
-    std::memcpy(&word, first, sizeof word);
-    return word == 0;
+// The status slots from `first` on that hold more than 0 as they stand now, one bit a slot.
+// Eight slots are compared at once, the last eight ending at the last slot.
+static uint32_t slotsInUseFrom(const int16_t *status, int first) {
+    static_assert(STATUS_COUNT > 16 && STATUS_COUNT <= 32);
+    const __m128i zero = _mm_setzero_si128();
+    const auto positive = [&](int from) {
+        return _mm_cmpgt_epi16(_mm_loadu_si128((const __m128i *)(status + from)), zero);
+    };
+    const uint32_t low = (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(positive(0), positive(8)));
+    const uint32_t high =
+        (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(positive(16), positive(STATUS_COUNT - 8)));
+    const uint32_t inUse = low | (high & 0xff) << 16 | (high >> 8) << (STATUS_COUNT - 8);
+    return inUse & (~0u << first);
 }
 
 // Each slot acts on the tick that brings it from above 0 to 0, never on a slot that was
@@ -705,17 +714,11 @@ void decrementMonsterStatus(creature *monst) {
     regenerate(monst);
 
     const uint32_t behaviors = monst->typeData.behaviorFlags;
-    for (int slot = 0; slot < STATUS_COUNT; slot++) {
-        // Most slots are empty: four that are, as they stand when the walk reaches them, are
-        // passed over at once, as each of them would be.
-        if (slot % 4 == 0 && slot + 4 <= STATUS_COUNT && fourSlotsEmpty(&monst->status[slot])) {
-            slot += 3;
-            continue;
-        }
+    // The walk goes to the next slot above 0 as the slots stand once the last one has acted: a
+    // slot's handler may change the slots after it, and the walk reads them as it reaches them.
+    for (uint32_t inUse = slotsInUseFrom(monst->status, 0); inUse != 0;) {
+        const int slot = std::countr_zero(inUse);
         int16_t &status = monst->status[slot];
-        if (status <= 0) {
-            continue;
-        }
         switch (slot) {
         case STATUS_WEAKENED:
             if (--status == 0) {
@@ -792,6 +795,7 @@ void decrementMonsterStatus(creature *monst) {
             status--;
             break;
         }
+        inUse = slotsInUseFrom(monst->status, slot + 1);
     }
     considerSubmerging(monst);
 }

@@ -545,6 +545,14 @@ static bool hasRunic(const item *weapon, int16_t runic) {
     return weapon != nullptr && (weapon->flags & ITEM_RUNIC) && weapon->auxValue == runic;
 }
 
+// Whether the runes of the equipment are still to light up at the sight of a creature.
+static bool runicsUnseen() {
+    const item *weapon = tavrin.equippedWeapon;
+    const item *armor = tavrin.equippedArmor;
+    return (hasRunic(weapon, WEAPON_RUNIC_SLAYING) && !(weapon->flags & ITEM_RUNIC_SEEN)) ||
+           (hasRunic(armor, ARMOR_RUNIC_IMMUNITY) && !(armor->flags & ITEM_RUNIC_SEEN));
+}
+
 // The runes of equipment that concerns a creature seen for the first time light up.
 static void runicsNotice(creature *monst) {
     item *weapon = tavrin.equippedWeapon;
@@ -595,7 +603,7 @@ static void noticeMonsters() {
                 cellHasTMFlag(at.x, at.y, MECH_SECRET)) {
                 turnCalls.discover(at.x, at.y);
             }
-            if (canDirectlySeeMonster(monst)) {
+            if (runicsUnseen() && canDirectlySeeMonster(monst)) {
                 runicsNotice(monst);
             }
         } else if ((monst->bookkeepingFlags & MARK_WAS_VISIBLE) &&

@@ -14,6 +14,7 @@
 #include "Monsters.h"
 #include "TerrainLog.h"
 #include "Time.h"
+#include "Time_local.h"
 
 // Ground a fleeing ally will not set foot on.
 static constexpr uint32_t ALLY_FLEE_FORBIDDEN_TERRAIN =
@@ -35,25 +36,8 @@ struct cellTerrain {
     bool hiddenPassage = false;
 };
 
-// Each tile's terrain flags in the low half and its mechanism flags in the high half, so that a
-// cell's four layers are combined with four reads.
-static const uint64_t *packedTileFlags() {
-    static const std::array<uint64_t, NUMBER_TILETYPES> table = [] {
-        const tileTraits *traits = tileTraitsTable();
-        std::array<uint64_t, NUMBER_TILETYPES> packed{};
-        for (int tile = 0; tile < NUMBER_TILETYPES; tile++) {
-            packed[(size_t)tile] = traits[tile].terrainFlags | (uint64_t)traits[tile].mechanismFlags
-                                                                   << 32;
-        }
-        return packed;
-    }();
-    return table.data();
-}
-
-static inline cellTerrain terrainAt(const uint64_t *packed, int16_t x, int16_t y) {
-    const int32_t *layers = pmap[x][y].terrainLayers;
-    const uint64_t flags = packed[layers[LAYER_DUNGEON]] | packed[layers[LAYER_LIQUID]] |
-                           packed[layers[LAYER_GAS]] | packed[layers[LAYER_SURFACE]];
+static inline cellTerrain terrainAt(int16_t x, int16_t y) {
+    const uint64_t flags = layerFlagWords(pmap[x][y]);
     cellTerrain cell;
     cell.terrain = (uint32_t)flags;
     cell.hiddenPassage = ((uint32_t)(flags >> 32) & MECH_SECRET) &&
@@ -308,9 +292,8 @@ Cell &cellAt(Cell (&cells)[MAP_WIDTH][MAP_HEIGHT], int index) {
 
 // Works out the cell's inputs from the map and notes how they differ from those of the last call.
 // Inlined into the walk of every cell, which calls it for each.
-[[gnu::always_inline]] inline void refreshCell(const uint64_t *packed, int16_t x, int16_t y,
-                                               inputChanges &changes) {
-    const cellTerrain cell = terrainAt(packed, x, y);
+[[gnu::always_inline]] inline void refreshCell(int16_t x, int16_t y, inputChanges &changes) {
+    const cellTerrain cell = terrainAt(x, y);
     const uint32_t cellFlags = pmap[x][y].cellFlags;
     const int16_t index = (int16_t)(x * MAP_HEIGHT + y);
     cellAt(inputs.passage, index) = cell.hiddenPassage;
@@ -396,7 +379,6 @@ void visitCell(int16_t index, Visit visit) {
 
 // Brings the inputs up to date with the map.
 void refreshInputs(inputChanges &changes) {
-    const uint64_t *packed = packedTileFlags();
     const bool levitating = player.status[STATUS_LEVITATING] > 0;
     const bool fireImmune = player.status[STATUS_IMMUNE_TO_FIRE] > 0;
     const bool everyCell =
@@ -405,7 +387,7 @@ void refreshInputs(inputChanges &changes) {
     inputs.levitating = levitating;
     inputs.fireImmune = fireImmune;
     const auto refresh = [&](int16_t x, int16_t y) __attribute__((always_inline)) {
-        refreshCell(packed, x, y, changes);
+        refreshCell(x, y, changes);
     };
     if (everyCell) {
         const auto forget = [](int16_t) { return false; };
@@ -479,7 +461,7 @@ void refreshInputs(inputChanges &changes) {
         }
         for (const position cell : {inputs.overridden[i], now[i]}) {
             if (coordinatesAreInMap(cell.x, cell.y)) {
-                refreshCell(packed, cell.x, cell.y, changes);
+                refreshCell(cell.x, cell.y, changes);
             }
         }
         inputs.overridden[i] = now[i];
@@ -704,12 +686,11 @@ void updateAllySafetyMap() {
     fillGrid(allySafetyMap, UNREACHED);
     grid enemyCosts = allocGrid();
     grid allyCosts = allocGrid();
-    const uint64_t *packed = packedTileFlags();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
             int16_t enemyCost = 1;
             int16_t allyCost = 1;
-            const cellTerrain cell = terrainAt(packed, x, y);
+            const cellTerrain cell = terrainAt(x, y);
             const int16_t wall = blockingCost(cell);
             const uint32_t terrain = cell.terrain;
             if (wall) {
@@ -740,10 +721,9 @@ void updateSafeTerrainMap() {
     grid costs = allocGrid();
     grid map = tavrin.safeTerrainMap;
     const tileTraits *traits = tileTraitsTable();
-    const uint64_t *packed = packedTileFlags();
     for (int16_t x = 0; x < MAP_WIDTH; x++) {
         for (int16_t y = 0; y < MAP_HEIGHT; y++) {
-            const cellTerrain cell = terrainAt(packed, x, y);
+            const cellTerrain cell = terrainAt(x, y);
             const int16_t wall = blockingCost(cell);
             if (wall) {
                 costs[x][y] = wall;

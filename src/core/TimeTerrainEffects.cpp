@@ -14,6 +14,7 @@
 #include "Movement.h"
 #include "TavrinMain.h"
 #include "Time.h"
+#include "Time_local.h"
 
 static constexpr int ITEM_NAME_CAPACITY = 300;
 static constexpr int MESSAGE_CAPACITY = TEXT_ROW_LENGTH + ITEM_NAME_CAPACITY;
@@ -366,7 +367,35 @@ static void fireMeetsCreature(creature *monst, int16_t x, int16_t y) {
     }
 }
 
-void applyInstantTileEffectsToCreature(creature *monst) {
+// What a cell's layers may do to a creature that has surfaced. Every instant effect after the
+// surfacing tests the cell for one of the flags they look for before it does anything: a cell
+// that has none of them is inert, and on one whose only such flag is flammability (a growth on
+// the floor) only a burning creature can act, by setting the cell alight.
+enum instantGround { GROUND_INERT, GROUND_ONLY_FLAMMABLE, GROUND_ACTS };
+
+static inline instantGround instantGroundOf(const mapCell &cell) {
+    const uint64_t layerFlags = layerFlagWords(cell);
+    const uint32_t terrain = (uint32_t)layerFlags & INSTANT_EFFECT_TERRAIN;
+    if (((uint32_t)(layerFlags >> 32) & INSTANT_EFFECT_MECHANISMS) ||
+        (terrain & ~TERRAIN_FLAMMABLE)) {
+        return GROUND_ACTS;
+    }
+    return terrain ? GROUND_ONLY_FLAMMABLE : GROUND_INERT;
+}
+
+// A monster seen where it stands, on a cell that holds no trap, marks the cell as holding no
+// hidden one. The conditions read the map and change nothing, and the mark is never taken away
+// here: a cell already marked is not looked at again.
+[[gnu::noinline]] static void markClearOfHiddenTraps(const creature *monst, int16_t x, int16_t y) {
+    uint32_t &flags = pmap[x][y].cellFlags;
+    if (!(flags & CELL_NO_HIDDEN_TRAP) && !player.status[STATUS_HALLUCINATING] &&
+        !levitates(monst) && canSeeMonster(monst) && !cellHasTerrainFlag(x, y, TERRAIN_TRAP)) {
+        flags |= CELL_NO_HIDDEN_TRAP;
+    }
+}
+
+// Everything the cell does to a creature entering or standing in it, without the shortcut below.
+[[gnu::noinline]] static void applyEveryInstantTileEffect(creature *monst) {
     const int16_t x = monst->location.x;
     const int16_t y = monst->location.y;
     if ((monst->bookkeepingFlags & MARK_DYING) || !coordinatesAreInMap(x, y)) {
@@ -381,12 +410,8 @@ void applyInstantTileEffectsToCreature(creature *monst) {
                 turnCalls.discover(x, y);
             }
         }
-    } else if (!(flags & CELL_NO_HIDDEN_TRAP) && !player.status[STATUS_HALLUCINATING] &&
-               !levitates(monst) && canSeeMonster(monst) &&
-               !cellHasTerrainFlag(x, y, TERRAIN_TRAP)) {
-        // The conditions read the map and change nothing, and the mark is never taken away here:
-        // a cell already marked is not looked at again.
-        flags |= CELL_NO_HIDDEN_TRAP;
+    } else {
+        markClearOfHiddenTraps(monst, x, y);
     }
 
     if ((monst->bookkeepingFlags & MARK_SUBMERGED) &&
@@ -396,14 +421,9 @@ void applyInstantTileEffectsToCreature(creature *monst) {
     if (isPlayer(monst)) {
         updatePlayerUnderwaterness();
     }
-    // Every step from here on tests the cell for one of these flags before it does anything: a
-    // cell that has none of them now is left as it is, and on one that is only flammable (a
-    // growth on the floor) only the last step can act.
-    const uint32_t terrain = terrainFlagsAtLoc(x, y) & INSTANT_EFFECT_TERRAIN;
-    const bool mechanisms = (mechanismFlagsAtLoc(x, y) & INSTANT_EFFECT_MECHANISMS) != 0;
-    if (!mechanisms && (terrain & ~TERRAIN_FLAMMABLE) == 0) {
-        // Without fire there, only a burning creature acts on a flammable cell.
-        if (terrain != 0 && monst->status[STATUS_BURNING]) {
+    const instantGround ground = instantGroundOf(pmap[x][y]);
+    if (ground != GROUND_ACTS) {
+        if (ground == GROUND_ONLY_FLAMMABLE && monst->status[STATUS_BURNING]) {
             fireMeetsCreature(monst, x, y);
         }
         return;
@@ -473,6 +493,26 @@ void applyInstantTileEffectsToCreature(creature *monst) {
             useKeyAt(key, x, y);
         }
     }
+}
+
+void applyInstantTileEffectsToCreature(creature *monst) {
+    // Most often a monster stands where nothing acts on it: out of water, on a cell whose
+    // layers have none of the flags the effects look for, or only flammable ones while it is not
+    // burning. Of all the effects, only the mark of a cell clear of hidden traps can then act.
+    const int16_t x = monst->location.x;
+    const int16_t y = monst->location.y;
+    if (!isPlayer(monst) && !(monst->bookkeepingFlags & (MARK_DYING | MARK_SUBMERGED)) &&
+        coordinatesAreInMap(x, y)) {
+        const instantGround ground = instantGroundOf(pmap[x][y]);
+        if (ground == GROUND_INERT ||
+            (ground == GROUND_ONLY_FLAMMABLE && !monst->status[STATUS_BURNING])) {
+            if (!(pmap[x][y].cellFlags & CELL_NO_HIDDEN_TRAP)) {
+                markClearOfHiddenTraps(monst, x, y);
+            }
+            return;
+        }
+    }
+    applyEveryInstantTileEffect(monst);
 }
 
 // The k-th (from 1) pack item that is not equipped.

@@ -398,6 +398,13 @@ TEST_F(CombatDamageTest, TheVictimsColourFollowsItsSideAndTheHallucination) {
 
 class MonsterStatusTest : public CombatDamageTest {};
 
+// The slots whose only handling is to count down.
+constexpr creatureStatus plainSlots[] = {
+    STATUS_SEARCHING, STATUS_DONNING_ARMOR, STATUS_TELEPATHIC, STATUS_HALLUCINATING,
+    STATUS_CONFUSED,  STATUS_PARALYZED,     STATUS_NAUSEOUS,   STATUS_BLAST_COOLDOWN,
+    STATUS_NUTRITION, STATUS_ARRIVAL_DELAY, STATUS_PROVOKED,   STATUS_ENTRANCED,
+    STATUS_DARKENED,  STATUS_NOISY};
+
 TEST_F(MonsterStatusTest, ASlotAtZeroIsLeftAloneSoNobodyDiesOfALifespanItNeverHad) {
     creature *goblin = monster(12, 11);
     goblin->bookkeepingFlags |= MARK_JUST_SPAWNED;
@@ -412,11 +419,6 @@ TEST_F(MonsterStatusTest, ASlotAtZeroIsLeftAloneSoNobodyDiesOfALifespanItNeverHa
 // Every slot that only counts down does so wherever it lies among the slots, alone or with the
 // others held below 0, which are left alone.
 TEST_F(MonsterStatusTest, EveryPlainSlotCountsDownAndSlotsBelowZeroAreLeftAlone) {
-    const creatureStatus plainSlots[] = {
-        STATUS_SEARCHING, STATUS_DONNING_ARMOR, STATUS_TELEPATHIC, STATUS_HALLUCINATING,
-        STATUS_CONFUSED,  STATUS_PARALYZED,     STATUS_NAUSEOUS,   STATUS_BLAST_COOLDOWN,
-        STATUS_NUTRITION, STATUS_ARRIVAL_DELAY, STATUS_PROVOKED,   STATUS_ENTRANCED,
-        STATUS_DARKENED,  STATUS_NOISY};
     creature *goblin = monster(12, 11);
     for (const creatureStatus counted : plainSlots) {
         for (const bool othersBelowZero : {false, true}) {
@@ -431,6 +433,20 @@ TEST_F(MonsterStatusTest, EveryPlainSlotCountsDownAndSlotsBelowZeroAreLeftAlone)
                                                                    : 0)
                     << "slot " << other << " with slot " << counted << " counting";
             }
+        }
+    }
+}
+
+// The slots counting at once each count down by one, the walk passing none over and none twice.
+TEST_F(MonsterStatusTest, PlainSlotsCountingTogetherEachCountDownOnce) {
+    creature *goblin = monster(12, 11);
+    for (const int16_t start : {1, 2, 300}) {
+        for (const creatureStatus slot : plainSlots) {
+            goblin->status[slot] = start;
+        }
+        decrementMonsterStatus(goblin);
+        for (const creatureStatus slot : plainSlots) {
+            EXPECT_EQ(goblin->status[slot], start - 1) << "slot " << slot << " from " << start;
         }
     }
 }
