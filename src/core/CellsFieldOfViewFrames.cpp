@@ -79,6 +79,32 @@ void keepPlot(uint32_t run, int x, int y) {
     memcpy(&kept.inputs, &now, sizeof(plotInputs));
 }
 
+// Zero when the size bytes at a and at b are the same: their words, of eight bytes and then of
+// four, are compared without a call.
+template <size_t size>
+uint64_t bytesDiffer(const void *a, const void *b) {
+    static_assert(size % 4 == 0 && size <= 16, "two words of eight bytes at most, or one of four");
+    const auto *first = static_cast<const unsigned char *>(a);
+    const auto *second = static_cast<const unsigned char *>(b);
+    uint64_t differs = 0;
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t wordA;
+        uint64_t wordB;
+        memcpy(&wordA, first + at, sizeof(wordA));
+        memcpy(&wordB, second + at, sizeof(wordB));
+        differs |= wordA ^ wordB;
+    }
+    if (at < size) {
+        uint32_t wordA;
+        uint32_t wordB;
+        memcpy(&wordA, first + at, sizeof(wordA));
+        memcpy(&wordB, second + at, sizeof(wordB));
+        differs |= wordA ^ wordB;
+    }
+    return differs;
+}
+
 // A column's kept plots beside what their plots read: the column's map cells, screen cells and
 // random colour values, each compared where it lies.
 struct columnOfPlots {
@@ -91,12 +117,20 @@ struct columnOfPlots {
         : kept(keptPlots[x]), cells(pmap[x]), screen(&screenOf(x, 0)),
           randomValues(terrainRandomValues[x]) {}
 
+    // Whether the cell's plot of the run is kept and its inputs are the kept ones: the words of
+    // the inputs are compared and their differences gathered for one test.
     bool stillShown(uint32_t run, int y) const {
-        const plotInputs &inputs = kept[y].inputs;
-        return kept[y].run == run && inputs.cellFlags == cells[y].cellFlags &&
-               inputs.below == (y + 1 < MAP_HEIGHT ? screen[y + 1].glyph : 0) &&
-               memcmp(&inputs.shown, &screen[y], sizeof(screenCell)) == 0 &&
-               memcmp(inputs.randomValues, randomValues[y], sizeof(inputs.randomValues)) == 0;
+        const keptPlot &plot = kept[y];
+        if (plot.run != run) {
+            return false;
+        }
+        const plotInputs &inputs = plot.inputs;
+        const uint32_t below = y + 1 < MAP_HEIGHT ? screen[y + 1].glyph : 0;
+        const uint64_t differs =
+            (uint64_t)((inputs.cellFlags ^ cells[y].cellFlags) | (inputs.below ^ below)) |
+            bytesDiffer<sizeof(screenCell)>(&inputs.shown, &screen[y]) |
+            bytesDiffer<sizeof(inputs.randomValues)>(inputs.randomValues, randomValues[y]);
+        return differs == 0;
     }
 };
 
@@ -114,39 +148,35 @@ bool perceivedAndLightMoved(int x, int y) {
            !sameLight(light.currentLight, light.previousLight);
 }
 
-// The perceived cells of column x as bits of rows; four cells that no sense reaches are passed
-// over at once.
-uint32_t perceivedRowsOf(int x) {
-    const mapCell *column = pmap[x];
-    uint32_t rows = 0;
-    int y = 0;
-    for (; y + 4 <= MAP_HEIGHT; y += 4) {
-        if ((column[y].cellFlags | column[y + 1].cellFlags | column[y + 2].cellFlags |
-             column[y + 3].cellFlags) &
-            CELL_SEEN_MASK) {
-            for (int k = y; k < y + 4; k++) {
-                rows |= (uint32_t)((column[k].cellFlags & CELL_SEEN_MASK) != 0) << k;
-            }
-        }
-    }
-    for (; y < MAP_HEIGHT; y++) {
-        rows |= (uint32_t)((column[y].cellFlags & CELL_SEEN_MASK) != 0) << y;
-    }
-    return rows;
+// Whether the cell is perceived and its saved light is not its previous light.
+bool perceivedAndSavedLightMoved(const lightBuffer saved, int x, int y) {
+    return (pmap[x][y].cellFlags & CELL_SEEN_MASK) &&
+           !sameLight(saved[x][y], tmap[x][y].previousLight);
 }
 
-// Whether the frames redraw each cell of column x among rows in every frame that its light does
-// not reach: it is perceived and its saved light is not its previous light. The column's bits of
-// rows are set so, and the column joins the columns that hold such cells if one of them is.
-void noteSavedLightMoved(movingLightFrames &frames, const lightBuffer saved, int x, uint32_t rows) {
+// The perceived cells of column x whose saved light is not their previous light, as bits of rows;
+// four cells that no sense reaches are passed over at once.
+uint32_t savedLightMovedRowsOf(const lightBuffer saved, int x) {
+    const mapCell *column = pmap[x];
     uint32_t moved = 0;
-    for (uint32_t cells = rows; cells != 0; cells &= cells - 1) {
-        const int y = std::countr_zero(cells);
-        if ((pmap[x][y].cellFlags & CELL_SEEN_MASK) &&
-            !sameLight(saved[x][y], tmap[x][y].previousLight)) {
-            moved |= 1u << y;
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        if (y % 4 == 0 && y + 4 <= MAP_HEIGHT &&
+            !((column[y].cellFlags | column[y + 1].cellFlags | column[y + 2].cellFlags |
+               column[y + 3].cellFlags) &
+              CELL_SEEN_MASK)) {
+            y += 3;
+            continue;
         }
+        moved |= (uint32_t)perceivedAndSavedLightMoved(saved, x, y) << y;
     }
+    return moved;
+}
+
+// Notes that the frames redraw, in every frame that its light does not reach, each cell among
+// moved of column x and no other among rows: the cells among rows that are perceived and whose
+// saved light is not their previous light are those of moved. The column joins the columns that
+// hold such cells if one of them is.
+void noteSavedLightMoved(movingLightFrames &frames, int x, uint32_t rows, uint32_t moved) {
     frames.savedLightMoved[x] = (frames.savedLightMoved[x] & ~rows) | moved;
     if (moved != 0) {
         frames.savedLightMovedFromX = std::min(frames.savedLightMovedFromX, x);
@@ -279,7 +309,8 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
         }
         // The whole-map display has just redrawn every perceived cell whose light moved since
         // the lighting pass; the plots of those that the moving light does not reach are kept.
-        noteSavedLightMoved(frames, saved, x, perceivedRowsOf(x));
+        noteSavedLightMoved(frames, x, columnRows(0, MAP_HEIGHT - 1),
+                            savedLightMovedRowsOf(saved, x));
         if (!keepsPlots) {
             continue;
         }
@@ -363,7 +394,11 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             }
             updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
             // What is perceived changes only where the light moved.
-            noteSavedLightMoved(frames, saved, x, columnRows(top, bottom));
+            uint32_t movedInRun = 0;
+            for (int row = top; row <= bottom; row++) {
+                movedInRun |= (uint32_t)perceivedAndSavedLightMoved(saved, x, row) << row;
+            }
+            noteSavedLightMoved(frames, x, columnRows(top, bottom), movedInRun);
             if (frames.redrawsDraw) {
                 continue; // no plot is kept
             }
