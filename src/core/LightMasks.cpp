@@ -95,7 +95,7 @@ struct keptMask {
     int16_t fadePercent = 0;
     bool passesCreatures = false;
     bool cautiousOnWalls = false;
-    int16_t reachMinX = 0; // the cells that decide the mask, inclusive
+    int16_t reachMinX = 0; // the box that holds every cell the mask can hold, inclusive
     int16_t reachMaxX = 0;
     int16_t reachMinY = 0;
     int16_t reachMaxY = 0;
@@ -1662,8 +1662,8 @@ private:
 public:
     // Whether the sets of the regions hold exactly the filled masks whose reach meets each region,
     // the set of the masks outside the sum exactly the live masks outside it, and each filled
-    // mask's bounds all its cells, each cell in the run that its condition says and its condition
-    // the one that what stops light, as the last start noted it, gives it.
+    // mask's regions and bounds all its cells, each cell in the run that its condition says and
+    // its condition the one that what stops light, as the last start noted it, gives it.
     bool indexed() const {
         for (const keptMask &mask : masks) {
             for (size_t n = 0; n < mask.cells.size(); n++) {
@@ -1671,7 +1671,8 @@ public:
                 if (!mask.live || !mask.filled) {
                     continue;
                 }
-                if (!boundsHold(mask.bounds, kept.cell) ||
+                const uint64_t region = regionBit(kept.cell / MAP_HEIGHT, kept.cell % MAP_HEIGHT);
+                if (!(mask.regions & region) || !boundsHold(mask.bounds, kept.cell) ||
                     kept.condition != conditionOf(mask, kept.cell) ||
                     (kept.condition != NO_CONDITION) != (n >= mask.firstWall)) {
                     return false;
@@ -1706,7 +1707,9 @@ private:
     // what stops light.
     void fillMask(keptMask &mask, const drawnLight &light) const {
         static charGrid scratch;
-        const int reach = (int)(light.radiusFixed / FIXED_ONE) + 1;
+        // The cast visits no column at or past the radius: every cell it marks lies within this
+        // many columns and rows of the origin.
+        const int reach = (int)((light.radiusFixed - 1) / FIXED_ONE);
         mask.reachMinX = (int16_t)(mask.x - reach < 0 ? 0 : mask.x - reach);
         mask.reachMaxX = (int16_t)(mask.x + reach > MAP_WIDTH - 1 ? MAP_WIDTH - 1 : mask.x + reach);
         mask.reachMinY = (int16_t)(mask.y - reach < 0 ? 0 : mask.y - reach);
