@@ -95,7 +95,7 @@ struct keptMask {
     int16_t fadePercent = 0;
     bool passesCreatures = false;
     bool cautiousOnWalls = false;
-    int16_t reachMinX = 0; // the cells that decide the mask, inclusive
+    int16_t reachMinX = 0; // the box that holds every cell the mask can hold, inclusive
     int16_t reachMaxX = 0;
     int16_t reachMinY = 0;
     int16_t reachMaxY = 0;
@@ -374,6 +374,13 @@ bool equalOutside(const void *grid, const void *other, size_t cellSize, const co
                   (CELL_COUNT - runStart) * cellSize) == 0;
 }
 
+// Spans that hold no cell.
+columnSpans cleared() {
+    columnSpans spans;
+    spans.clear();
+    return spans;
+}
+
 // The cells a lighting pass may find lit. Starting a pass turns every cell's light into its
 // previous light, darkens it and puts it in shadow, and the summed steady glow is laid again; a
 // cell whose light, current and previous, is its summed steady light, and whose shadow is the
@@ -381,10 +388,11 @@ bool equalOutside(const void *grid, const void *other, size_t cellSize, const co
 // may change with noteLitSquare: within a pass a painting notes the rows of each column that its
 // mask holds, or its square, and its own cell, and a change of the summed steady glow the cells it
 // changed, so a cell whose light in a pass is not its steady light is noted in it. Outside a pass
-// (a bolt's lights, flares, backups restored) a write notes only that light was written, and the
-// next start makes sure that every cell outside the cells it visits holds its steady light,
-// current and previous, and visits the whole map otherwise; the start after it visits again every
-// cell it visited, whose previous light may have been written outside a pass. When nothing wrote
+// (a bolt's lights, flares, backups restored) a write notes that light was written and the square
+// it wrote, and the next start makes sure that every cell outside the cells it visits holds its
+// steady light, current and previous, and visits the squares written outside the pass too
+// otherwise; the start after it visits again every cell it visited, whose previous light may have
+// been written outside a pass. When nothing wrote
 // outside a pass, the cells whose light is not their steady light lie within those noted since the
 // start before and the start visits only those and the cells whose previous light it left; the
 // shadow is checked in every cell with its layers. The display detail of a cell is worked out from
@@ -395,38 +403,49 @@ bool equalOutside(const void *grid, const void *other, size_t cellSize, const co
 class litCells {
 public:
     // The cells whose light the start passes on: those noted since the start of the pass before,
-    // or every cell when light written outside a pass, or anywhere when lookEverywhere, lies
-    // outside them. Every other cell holds the light of the steady grid, current and previous.
+    // with the squares written outside a pass when light written there lies outside them, or
+    // every cell when lookEverywhere and light lies outside them. Every other cell holds the light
+    // of the steady grid, current and previous.
     const columnSpans &startPass(const lightCell *steady, bool lookEverywhere) {
         visit = sinceLastPass;
         visit.add(sincePassBefore);
         bool strayLight = writtenOutsidePass;
         if ((strayLight || lookEverywhere) &&
             !equalOutside(tmap, steady, sizeof(lightCell), visit)) {
-            visit.whole();
+            if (lookEverywhere) {
+                visit.whole();
+            } else {
+                visit.add(outsidePass);
+            }
             strayLight = true;
         }
         // The cells whose previous light the start may leave not its steady light: those whose
         // light was written since the last start, or, after a write outside a pass or light found
         // where none was noted, any cell visited now.
         sincePassBefore = strayLight ? visit : sinceLastPass;
-        writtenOutsidePass = false;
+        if (writtenOutsidePass) {
+            outsidePass.clear();
+            writtenOutsidePass = false;
+        }
         sinceLastPass.clear();
         return visit;
     }
 
-    // Whether every cell outside those the next start visits holds the light of the steady grid,
-    // current and previous, unless light was written outside a pass or the next start looks
-    // everywhere.
+    // Whether every cell outside those noted since the start of the pass before and the squares
+    // written outside a pass since the last start holds the light of the steady grid, current and
+    // previous, unless the next start looks everywhere.
     bool lightLiesWhereNoted(const lightCell *steady, bool lookEverywhere) const {
         columnSpans next = sinceLastPass;
         next.add(sincePassBefore);
-        return writtenOutsidePass || lookEverywhere ||
-               equalOutside(tmap, steady, sizeof(lightCell), next);
+        next.add(outsidePass);
+        return lookEverywhere || equalOutside(tmap, steady, sizeof(lightCell), next);
     }
 
-    // Light written outside a pass, anywhere.
-    void writeOutsidePass() { writtenOutsidePass = true; }
+    // Light written outside a pass, within the half-open square, which lies within the map.
+    void writeOutsidePass(int minX, int maxX, int minY, int maxY) {
+        writtenOutsidePass = true;
+        outsidePass.add(minX, maxX, minY, maxY);
+    }
 
     void add(int minX, int maxX, int minY, int maxY) { sinceLastPass.add(minX, maxX, minY, maxY); }
     void add(const columnSpans &spans) { sinceLastPass.add(spans); }
@@ -478,6 +497,8 @@ private:
     columnSpans sincePassBefore;
     columnSpans visit;
     columnSpans detailed;
+    // The squares written outside a pass since the last start.
+    columnSpans outsidePass = cleared();
     // The detail as last worked out.
     charGrid keptDetail = {};
     // Light may have been written outside a pass since the last start: the first pass starts
@@ -531,7 +552,7 @@ public:
         // Where steady glows lie, light written without a note (a map and its light set up
         // afresh) would break the rule that the cells left alone hold their steady light: the
         // start then looks at every cell it does not visit.
-        const columnSpans &visit = litSpans.startPass(&steadyLight[0], summedAnywhere);
+        const columnSpans &visit = litSpans.startPass(&steadyLight[0], mayHoldUnnotedLight());
         for (int x = 0; x < MAP_WIDTH; x++) {
             // The cells outside the column's span hold their steady light and shadow and keep
             // them until the steady glow is laid or taken away; those inside it pass their light
@@ -696,7 +717,7 @@ public:
     }
 
     bool lightLiesWhereNoted() const {
-        return litSpans.lightLiesWhereNoted(&steadyLight[0], summedAnywhere);
+        return litSpans.lightLiesWhereNoted(&steadyLight[0], mayHoldUnnotedLight());
     }
 
     int count() const {
@@ -708,6 +729,13 @@ public:
     }
 
 private:
+    // Whether light may have been written without a note where steady glows lie: light is
+    // written without a note only as a map and its light are set up afresh, which the terrain log
+    // notes as a write of the whole map, before the first start or since the last.
+    bool mayHoldUnnotedLight() const {
+        return summedAnywhere && (!layersLogged || wholeMapWrittenSince(layersLoggedTo));
+    }
+
     // Calls f(light, x, y, layer) for each layer of the cell whose tile glows, in layer order.
     template <typename F>
     static void forEachGlowingLayer(uint16_t cell, F f) {
@@ -1662,8 +1690,8 @@ private:
 public:
     // Whether the sets of the regions hold exactly the filled masks whose reach meets each region,
     // the set of the masks outside the sum exactly the live masks outside it, and each filled
-    // mask's bounds all its cells, each cell in the run that its condition says and its condition
-    // the one that what stops light, as the last start noted it, gives it.
+    // mask's regions and bounds all its cells, each cell in the run that its condition says and
+    // its condition the one that what stops light, as the last start noted it, gives it.
     bool indexed() const {
         for (const keptMask &mask : masks) {
             for (size_t n = 0; n < mask.cells.size(); n++) {
@@ -1671,7 +1699,8 @@ public:
                 if (!mask.live || !mask.filled) {
                     continue;
                 }
-                if (!boundsHold(mask.bounds, kept.cell) ||
+                const uint64_t region = regionBit(kept.cell / MAP_HEIGHT, kept.cell % MAP_HEIGHT);
+                if (!(mask.regions & region) || !boundsHold(mask.bounds, kept.cell) ||
                     kept.condition != conditionOf(mask, kept.cell) ||
                     (kept.condition != NO_CONDITION) != (n >= mask.firstWall)) {
                     return false;
@@ -1706,7 +1735,9 @@ private:
     // what stops light.
     void fillMask(keptMask &mask, const drawnLight &light) const {
         static charGrid scratch;
-        const int reach = (int)(light.radiusFixed / FIXED_ONE) + 1;
+        // The cast visits no column at or past the radius: every cell it marks lies within this
+        // many columns and rows of the origin.
+        const int reach = (int)((light.radiusFixed - 1) / FIXED_ONE);
         mask.reachMinX = (int16_t)(mask.x - reach < 0 ? 0 : mask.x - reach);
         mask.reachMaxX = (int16_t)(mask.x + reach > MAP_WIDTH - 1 ? MAP_WIDTH - 1 : mask.x + reach);
         mask.reachMinY = (int16_t)(mask.y - reach < 0 ? 0 : mask.y - reach);
@@ -1862,12 +1893,6 @@ private:
     // taken away.
     bool steadyPending = false;
 
-    static columnSpans cleared() {
-        columnSpans spans;
-        spans.clear();
-        return spans;
-    }
-
 public:
     litCells litSpans;
 };
@@ -1951,7 +1976,7 @@ void noteLitSquare(int minX, int maxX, int minY, int maxY) {
         keeper().settleSteadyGlow();
         keeper().litSpans.add(minX, maxX, minY, maxY);
     } else {
-        keeper().litSpans.writeOutsidePass();
+        keeper().litSpans.writeOutsidePass(minX, maxX, minY, maxY);
     }
 }
 

@@ -83,9 +83,9 @@ inline bool addLightToCell(const drawnLight &light, lightCell &cell, uint32_t &f
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight);
 
-// Whether every cell that the next lighting pass would not visit holds no light, current or
-// previous, or light was written outside a pass since the last one started, so that the next
-// start looks: false when light was written without a note.
+// Whether every cell that the next lighting pass would not visit, even after light written outside
+// a pass, holds its steady light, current and previous, or the next start looks at every cell:
+// false when light was written without a note.
 bool lightLiesWhereNoted();
 
 // Within a lighting pass, whether a light that adds at most the given amount to one channel of a

@@ -490,6 +490,96 @@ TEST_F(LightMasksTest, AWholeNewMapIsPaintedAfresh) {
     expectPassesAlike(3);
 }
 
+// A map built again with the same tiles and its light cleared, behind a note of the whole map as a
+// level is built, is lit as a fresh pass lights it, though its steady glows stay as they were: on
+// a map lit by crystal walls and fungus alone, whose cells the start leaves alone, and on a
+// random one.
+TEST_F(LightMasksTest, AMapBuiltAgainWithItsLightClearedIsPaintedAfresh) {
+    for (uint64_t map = 1; map <= 4; map++) {
+        seedRandomGenerator(map + 500);
+        clearMapToGranite();
+        if (map % 2) {
+            for (int x = 1; x < MAP_WIDTH - 1; x++) {
+                for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                    const bool wall = x % 9 == 0 || y % 7 == 0;
+                    setTile(x, y, LAYER_DUNGEON, wall ? TILE_CRYSTAL_WALL : TILE_FLOOR);
+                    setTile(x, y, LAYER_SURFACE,
+                            !wall && pick(0, 1) == 0 ? LUMINESCENT_FUNGUS : TILE_NOTHING);
+                    pmap[x][y].cellFlags |= CELL_IN_VIEW;
+                }
+            }
+        } else {
+            randomizeMap();
+        }
+        player.location = {10, 10};
+        pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
+        for (int pass = 0; pass < 3; pass++) {
+            updateLighting();
+        }
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                tmap[x][y] = lightCell{};
+                pmap[x][y].cellFlags &= ~CELL_DARK;
+            }
+        }
+        noteWholeMapWrite();
+        expectPassesAlike(map);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+// Light written outside a pass far from the lights of the last passes, on a map lit by crystal
+// walls and fungus alone, whose cells the start leaves alone: a light painted, a backup changed in
+// one cell and restored in its square, and a flash recorded as the old light of its square and
+// taken away again. The next pass finds it and paints what a fresh pass paints.
+TEST_F(LightMasksTest, LightWrittenOutsideAPassAmongSteadyGlowsIsFound) {
+    static lightBuffer backup;
+    seedRandomGenerator(900);
+    clearMapToGranite();
+    for (int x = 1; x < MAP_WIDTH - 1; x++) {
+        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+            const bool wall = x % 9 == 0 || y % 7 == 0;
+            setTile(x, y, LAYER_DUNGEON, wall ? TILE_CRYSTAL_WALL : TILE_FLOOR);
+            setTile(x, y, LAYER_SURFACE,
+                    !wall && pick(0, 1) == 0 ? LUMINESCENT_FUNGUS : TILE_NOTHING);
+            pmap[x][y].cellFlags |= CELL_IN_VIEW;
+        }
+    }
+    player.location = {10, 10};
+    pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
+    for (uint64_t pass = 1; pass <= 30; pass++) {
+        updateLighting();
+        updateLighting();
+        const int16_t x = (int16_t)pick(4, MAP_WIDTH - 5);
+        const int16_t y = (int16_t)pick(4, MAP_HEIGHT - 5);
+        const cellSquare cell = {x, x + 1, y, y + 1};
+        const cellSquare around = {x - 3, x + 4, y - 3, y + 4};
+        displayStreamScope display;
+        switch (pass % 3) {
+        case 0:
+            paintLight(&lightCatalog[BURNING_CREATURE_LIGHT], x, y, false, false);
+            break;
+        case 1:
+            backUpLighting(backup);
+            backup[x][y][pick(0, 2)] = (int16_t)pick(-30, 30);
+            restoreLighting(backup, cell);
+            break;
+        default:
+            backUpLighting(backup);
+            paintLight(&lightCatalog[GENERIC_FLASH_LIGHT], x, y, false, false);
+            recordOldLights(around);
+            restoreLighting(backup, around);
+            break;
+        }
+        expectPassesAlike(pass);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
 // Between passes a light reaches the cells a fresh cast from the map finds, through tiles changed
 // since the last pass or none, creatures moved and the view changed, for lights that creatures
 // stop and lights that pass them, cautious or not.
