@@ -314,6 +314,12 @@ static bool fearedCreatureClose(creature *monst) {
                openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
                traversiblePathBetween(other, at.x, at.y);
     };
+    // A creature of the monster's side that keeps to it spares it, as the inline shortcut of
+    // monsterWillAttackTarget tells, and is passed over before the cut of the lines; the player is
+    // never of that side.
+    const auto sparedBySide = [monst](const creature *other) {
+        return attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst);
+    };
     if (close(player.location) && fearsomeByKind(&player) && fearedForKind(&player)) {
         return true;
     }
@@ -325,7 +331,7 @@ static bool fearedCreatureClose(creature *monst) {
         if (!(other->bookkeepingFlags & MARK_DIED) && close(cell) &&
             coordinatesAreInMap(cell.x, cell.y) &&
             (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) && fearsomeByKind(other) &&
-            fearedForKind(other)) {
+            !sparedBySide(other) && fearedForKind(other)) {
             return true;
         }
     }

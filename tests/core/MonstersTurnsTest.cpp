@@ -284,9 +284,10 @@ TEST_F(MonsterTurnTest, AHunterFleesAFoeFearedForItsKindOrForTheHuntersOwnWays) 
 }
 
 // The fear test meets the creatures near a hunter through the flags of their cells, or through
-// the creatures it keeps as fearsome by kind, not in the order of the list, and judges a crowd
-// that cuts the lines before it walks them. On random crowds, with walls, water, dead, invisible
-// and submerged monsters among them, a hunter flees exactly when a walk of the player and
+// the creatures it keeps as fearsome by kind, not in the order of the list, passes over those of
+// its side that keep to it, and judges a crowd that cuts the lines before it walks them. On random
+// crowds, with walls, water, dead, invisible, submerged, discordant, confused and entranced
+// monsters among them, a hunter flees exactly when a walk of the player and
 // the whole list finds a creature it fears within two cells, in sight along a clear line, that
 // could come along that line; and so it does again after the crowd's kinds gain fearsome flags
 // (noted, as every such write is) or lose them (unnoted, as negation clears them).
@@ -297,6 +298,7 @@ TEST(FearWalkTest, AHunterFleesExactlyWhenTheWholeListHoldsACreatureItFears) {
     };
     const uint32_t fearsomeWays[] = {0, 0, BEHAVIOR_INVULNERABLE, BEHAVIOR_IMMUNE_TO_WEAPONS,
                                      BEHAVIOR_INVULNERABLE | BEHAVIOR_CANNOT_MOVE};
+    const int sideBreakers[] = {STATUS_DISCORDANT, STATUS_CONFUSED, STATUS_ENTRANCED};
     int fled = 0;
     int stayed = 0;
     for (int round = 0; round < 400; round++) {
@@ -340,6 +342,10 @@ TEST(FearWalkTest, AHunterFleesExactlyWhenTheWholeListHoldsACreatureItFears) {
             const position cell = freeCell();
             creature *other = game.addMonster(cell.x, cell.y, PLAIN);
             other->state = pick(0, 1) ? STATE_ALLY : STATE_HUNTING;
+            // Discord, confusion and trance can turn a creature on its own side.
+            if (pick(0, 5) == 0) {
+                other->status[sideBreakers[pick(0, 2)]] = 5;
+            }
             other->typeData.behaviorFlags |= fearsomeWays[pick(0, 4)];
             if (pick(0, 5) == 0) {
                 other->typeData.abilityFlags |= ABILITY_DIES_ON_ATTACK;
