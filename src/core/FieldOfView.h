@@ -75,14 +75,15 @@ bool getSmallFOVCells(smallCastCells &cells, int16_t xLoc, int16_t yLoc, fixedPo
                       const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
                       bool cautiousOnWalls, int reach);
 
-// Calls visit(cell, squaredDistance) for each cell of a small cast once, in no set order.
+// Calls visit(cell, frameCell) for each cell of a small cast once, in no set order, with the bit
+// of its frame cell in its octant.
 template <typename F>
 inline void forEachSmallCastCell(const smallCastCells &cells, F visit) {
     for (int octant = 1; octant <= 8; octant++) {
         const int *offsets = smallCastOffsetTable.cell[octant];
         for (uint32_t left = cells.marked[octant]; left != 0; left &= left - 1) {
             const int bit = std::countr_zero(left);
-            visit(cells.origin + offsets[bit], (int)SMALL_CAST_SQUARED[bit]);
+            visit(cells.origin + offsets[bit], bit);
         }
     }
 }

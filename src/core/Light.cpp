@@ -304,14 +304,19 @@ public:
             kind = shared[squared];
         }
         if (kind == 1) {
-            addLightLanes(cell.currentLight, additions[squared]);
-            flags &= keptFlags;
-            reached |= flags;
+            addShared(cell, flags, additions[squared]);
         } else {
             const int16_t multiplier = multiplierAtDistance(fadePercent, light.radiusFixed,
                                                             cellDistance(distances, squared));
             reached |= addLightToCell(light, cell, flags, multiplier) ? (uint32_t)CELL_IN_VIEW : 0u;
         }
+    }
+
+    // Adds an addition that additionAt worked out to the cell.
+    [[gnu::always_inline]] void addShared(lightCell &cell, uint32_t &flags, int64_t addition) {
+        addLightLanes(cell.currentLight, addition);
+        flags &= keptFlags;
+        reached |= flags;
     }
 
     // Whether a cell it added to is in the player's view.
@@ -342,9 +347,8 @@ static void noteNarrowLight(const drawnLight &light, int16_t x, int16_t y) {
 
 // Adds the light to the cells the mask marks within its square and notes them with the light's
 // own cell; true when one of them is in the player's view.
-template <bool narrow>
 static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t fadePercent,
-                           int16_t x, int16_t y) {
+                           int16_t x, int16_t y, bool narrow) {
     if (narrow) {
         noteNarrowLight(light, x, y);
     } else if (coordinatesAreInMap(x, y)) {
@@ -383,7 +387,9 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
 // Paints a light of a radius above one cell and up to SMALL_CAST_COLUMNS + 1 whose square lies on
 // the map from the cells of its cast, as addLightToMask paints them from its mask, when the stops
 // of a lighting pass or of the terrain between passes are kept; false, painting nothing,
-// otherwise. Such a light is narrow.
+// otherwise. The cells of one frame cell lie at one squared distance: the addition of each frame
+// cell that an octant marks is worked out once, and a light whose addition at one of them is
+// worked out per cell is left to the mask. Such a light is narrow.
 static bool paintSmallLight(const drawnLight &light, const lightSource *theLight, int16_t x,
                             int16_t y, bool cautiousOnWalls, bool *reachedView) {
     smallCastCells cells;
@@ -403,14 +409,27 @@ static bool paintSmallLight(const drawnLight &light, const lightSource *theLight
     if (!found) {
         return false;
     }
+    uint32_t used = 0;
+    for (int octant = 1; octant <= 8; octant++) {
+        used |= cells.marked[octant];
+    }
+    const int32_t *distances = cellDistanceTable();
+    int64_t additions[SMALL_CAST_CELLS];
+    for (uint32_t left = used; left != 0; left &= left - 1) {
+        const int bit = std::countr_zero(left);
+        if (!additionAt(light, theLight->fadePercent, distances, SMALL_CAST_SQUARED[bit],
+                        &additions[bit])) {
+            return false;
+        }
+    }
     static_assert(2 * (SMALL_CAST_COLUMNS + 1) <= NARROW_LIGHT);
     lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
     noteNarrowLight(light, x, y);
     lightAdder adder(light, theLight->fadePercent);
     lightCell *lights = &tmap[0][0];
     mapCell *map = &pmap[0][0];
-    forEachSmallCastCell(cells, [&](int cell, int squared) {
-        adder.add(lights[cell], map[cell].cellFlags, squared);
+    forEachSmallCastCell(cells, [&](int cell, int bit) {
+        adder.addShared(lights[cell], map[cell].cellFlags, additions[bit]);
     });
     *reachedView = adder.reachedView();
     return true;
@@ -439,9 +458,8 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
     // Within a pass every light painted counts toward the bound of the light the cells hold; this
     // one saturates as it adds whether or not it fits.
     lightFitsUnsaturated(largestAddition(light, fade));
-    const bool reachedView = light.maxX - light.minX <= NARROW_LIGHT
-                                 ? addLightToMask<true>(mask.grid, light, fade, x, y)
-                                 : addLightToMask<false>(mask.grid, light, fade, x, y);
+    const bool reachedView =
+        addLightToMask(mask.grid, light, fade, x, y, light.maxX - light.minX <= NARROW_LIGHT);
     lightOwnCell(light, x, y);
     return reachedView;
 }

@@ -337,11 +337,12 @@ TEST_F(FieldOfViewTest, ASmallCastIsTheOneTheRuleCasts) {
             if (small) {
                 static int found[MAP_WIDTH][MAP_HEIGHT];
                 memset(found, 0, sizeof(found));
-                forEachSmallCastCell(cells, [&](int cell, int squared) {
+                forEachSmallCastCell(cells, [&](int cell, int bit) {
                     const int i = cell / MAP_HEIGHT;
                     const int j = cell % MAP_HEIGHT;
                     found[i][j]++;
-                    EXPECT_EQ(squared, (i - x) * (i - x) + (j - y) * (j - y)) << same("cells");
+                    EXPECT_EQ(SMALL_CAST_SQUARED[bit], (i - x) * (i - x) + (j - y) * (j - y))
+                        << same("cells");
                 });
                 for (int i = 0; i < MAP_WIDTH; i++) {
                     for (int j = 0; j < MAP_HEIGHT; j++) {
