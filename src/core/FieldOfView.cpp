@@ -254,22 +254,11 @@ void castOctant(castFrame &cast, int octant, int32_t column, int32_t startSlope,
 // visits are kept by radius and pattern of the deciding cells' stops, cast in the frame of
 // octant 1 on a map of those stops alone; they never go stale, and a pattern that comes to the
 // place of another is cast again when met.
-constexpr int SMALL_CAST_COLUMNS = 5;
-
-// The frame cells of columns 1 to c: column i holds rows 0 down to -i.
-constexpr int frameCellsThrough(int c) {
-    return c * (c + 3) / 2;
-}
-constexpr int SMALL_CAST_CELLS = frameCellsThrough(SMALL_CAST_COLUMNS);
 static_assert(SMALL_CAST_CELLS < 32, "the cells an octant visits are bits of a word");
 
-// Each frame cell of each octant as an offset from the origin's cell, and the offset of the cell
-// in front of it, one column nearer the origin and one row nearer the axis.
-struct smallCastOffsets {
-    int cell[9][SMALL_CAST_CELLS];
-    int front[9][SMALL_CAST_CELLS];
-};
-constexpr smallCastOffsets SMALL_CAST_OFFSETS = [] {
+} // namespace
+
+constexpr smallCastOffsets smallCastOffsetTable = [] {
     smallCastOffsets offsets = {};
     for (int octant = 1; octant <= 8; octant++) {
         const octantFrame f = OCTANT_FRAMES[octant];
@@ -286,13 +275,15 @@ constexpr smallCastOffsets SMALL_CAST_OFFSETS = [] {
     return offsets;
 }();
 
+namespace {
+
 // The cells that octant 1 visits for the radius, with the deciding cells that stop sight given by
 // the pattern's bits.
 [[gnu::noinline]] uint32_t castSmallOctant(fixedPoint radius, int columns, uint32_t pattern) {
     static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
     static charGrid grid;
     constexpr int origin = SMALL_CAST_COLUMNS * MAP_HEIGHT + SMALL_CAST_COLUMNS;
-    const int *offsets = SMALL_CAST_OFFSETS.cell[1];
+    const int *offsets = smallCastOffsetTable.cell[1];
     for (int bit = 0; bit < frameCellsThrough(columns - 1); bit++) {
         stops[origin + offsets[bit]] = (uint8_t)((pattern >> bit) & 1);
     }
@@ -330,14 +321,15 @@ inline uint32_t smallCastVisited(fixedPoint radius, int columns, uint32_t patter
     return answer.visited;
 }
 
-// Marks the cast of a radius of more than columns cells and at most one more from the kept
-// answers, with blocked(cell) telling whether cell x * MAP_HEIGHT + y stops sight.
+// Finds the cells of each octant that the cast of a radius of more than columns cells and at most
+// one more marks from the kept answers, with blocked(cell) telling whether cell
+// x * MAP_HEIGHT + y stops sight.
 template <int columns, bool cautiousOnWalls, typename F>
-void castSmallColumns(char *grid, int origin, fixedPoint maxRadius, F blocked) {
+void castSmallColumns(uint32_t *marked, int origin, fixedPoint maxRadius, F blocked) {
     constexpr int deciding = frameCellsThrough(columns - 1);
     const mapCell *map = &pmap[0][0];
     for (int octant = 1; octant <= 8; octant++) {
-        const int *offsets = SMALL_CAST_OFFSETS.cell[octant];
+        const int *offsets = smallCastOffsetTable.cell[octant];
         uint32_t pattern = 0;
 #pragma GCC unroll 16
         for (int bit = 0; bit < deciding; bit++) {
@@ -353,63 +345,125 @@ void castSmallColumns(char *grid, int origin, fixedPoint maxRadius, F blocked) {
                 walls |= blocked(origin + offsets[bit]) ? (uint32_t)1 << bit : 0;
             }
             open &= ~walls;
-            const int *fronts = SMALL_CAST_OFFSETS.front[octant];
+            const int *fronts = smallCastOffsetTable.front[octant];
             for (; walls != 0; walls &= walls - 1) {
                 const int bit = std::countr_zero(walls);
                 if (map[origin + fronts[bit]].cellFlags & CELL_IN_VIEW) {
-                    grid[origin + offsets[bit]] = 1;
+                    open |= (uint32_t)1 << bit;
                 }
             }
         }
-        for (; open != 0; open &= open - 1) {
-            grid[origin + offsets[std::countr_zero(open)]] = 1;
-        }
+        marked[octant] = open;
     }
 }
 
 template <bool cautiousOnWalls, typename F>
-void castSmallColumns(int columns, char *grid, int origin, fixedPoint maxRadius, F blocked) {
+void castSmallColumns(int columns, uint32_t *marked, int origin, fixedPoint maxRadius, F blocked) {
     switch (columns) {
     case 1:
-        castSmallColumns<1, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        castSmallColumns<1, cautiousOnWalls>(marked, origin, maxRadius, blocked);
         break;
     case 2:
-        castSmallColumns<2, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        castSmallColumns<2, cautiousOnWalls>(marked, origin, maxRadius, blocked);
         break;
     case 3:
-        castSmallColumns<3, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        castSmallColumns<3, cautiousOnWalls>(marked, origin, maxRadius, blocked);
         break;
     case 4:
-        castSmallColumns<4, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        castSmallColumns<4, cautiousOnWalls>(marked, origin, maxRadius, blocked);
         break;
     default:
-        castSmallColumns<SMALL_CAST_COLUMNS, cautiousOnWalls>(grid, origin, maxRadius, blocked);
+        castSmallColumns<SMALL_CAST_COLUMNS, cautiousOnWalls>(marked, origin, maxRadius, blocked);
         break;
     }
 }
 
-// Marks the cast from the kept answers, with blocked(cell) telling whether cell
-// x * MAP_HEIGHT + y stops sight; false, marking nothing, when the radius or the square does not
-// allow it.
-template <typename F>
-bool castSmall(charGrid grid, int xLoc, int yLoc, fixedPoint maxRadius, bool cautiousOnWalls,
-               F blocked) {
+// The number of columns of a small cast of the radius from the origin, or 0 when the radius or
+// the square does not allow one.
+int smallCastColumns(int xLoc, int yLoc, fixedPoint maxRadius) {
     if (maxRadius <= FIXED_ONE || maxRadius > (SMALL_CAST_COLUMNS + 1) * FIXED_ONE) {
-        return false;
+        return 0;
     }
     const int columns = (int)((maxRadius - 1) / FIXED_ONE);
     if (xLoc < columns || xLoc + columns >= MAP_WIDTH || yLoc < columns ||
         yLoc + columns >= MAP_HEIGHT) {
-        return false;
+        return 0;
     }
-    const int origin = xLoc * MAP_HEIGHT + yLoc;
-    if (cautiousOnWalls) {
-        castSmallColumns<true>(columns, &grid[0][0], origin, maxRadius, blocked);
-    } else {
-        castSmallColumns<false>(columns, &grid[0][0], origin, maxRadius, blocked);
-    }
-    return true;
+    return columns;
 }
+
+// Finds the cells of the cast from the kept answers, with blocked(cell) telling whether cell
+// x * MAP_HEIGHT + y stops sight, for a cast of columns columns from smallCastColumns. A cell
+// that two octants share may be found in both.
+template <typename F>
+void castSmall(smallCastCells &cells, int columns, int xLoc, int yLoc, fixedPoint maxRadius,
+               bool cautiousOnWalls, F blocked) {
+    cells.origin = xLoc * MAP_HEIGHT + yLoc;
+    if (cautiousOnWalls) {
+        castSmallColumns<true>(columns, cells.marked, cells.origin, maxRadius, blocked);
+    } else {
+        castSmallColumns<false>(columns, cells.marked, cells.origin, maxRadius, blocked);
+    }
+}
+
+// Marks the cells of a small cast in the grid.
+void markSmallCast(charGrid grid, const smallCastCells &cells) {
+    char *marks = &grid[0][0];
+    for (int octant = 1; octant <= 8; octant++) {
+        const int *offsets = smallCastOffsetTable.cell[octant];
+        for (uint32_t left = cells.marked[octant]; left != 0; left &= left - 1) {
+            marks[cells.origin + offsets[std::countr_zero(left)]] = 1;
+        }
+    }
+}
+
+// What stops sight in a cell, read from its byte, and for the second from its flags too.
+struct stoppedByByte {
+    const uint8_t *stops;
+    uint8_t stopBits;
+    bool operator()(int cell) const { return (stops[cell] & stopBits) != 0; }
+};
+struct stoppedByByteOrFlags {
+    const uint8_t *stops;
+    uint8_t stopBits;
+    uint32_t forbiddenFlags;
+    bool operator()(int cell) const {
+        return (stops[cell] & stopBits) || ((&pmap[0][0])[cell].cellFlags & forbiddenFlags);
+    }
+};
+
+// The frame cells on the axis (row 0) and on the diagonal (row -i) of an octant.
+constexpr auto SMALL_CAST_EDGES = [] {
+    std::array<uint32_t, 2> edges = {};
+    for (int i = 1; i <= SMALL_CAST_COLUMNS; i++) {
+        edges[0] |= (uint32_t)1 << frameCellsThrough(i - 1);
+        edges[1] |= (uint32_t)1 << (frameCellsThrough(i - 1) + i);
+    }
+    return edges;
+}();
+
+// By octant, the octant of lower number that shares its axis and the one that shares its
+// diagonal, or 0.
+constexpr int AXIS_SHARED_WITH[9] = {0, 0, 1, 0, 3, 0, 5, 0, 7};
+constexpr int DIAGONAL_SHARED_WITH[9] = {0, 0, 0, 2, 0, 4, 0, 6, 1};
+
+// By octant and reach, the frame cells that lie reach or more cells right of or below the origin.
+constexpr auto SMALL_CAST_FAR_SIDE = [] {
+    std::array<std::array<uint32_t, SMALL_CAST_COLUMNS + 1>, 9> far = {};
+    for (int octant = 1; octant <= 8; octant++) {
+        const octantFrame f = OCTANT_FRAMES[octant];
+        for (int i = 1, n = 0; i <= SMALL_CAST_COLUMNS; i++) {
+            for (int j = 0; j >= -i; j--, n++) {
+                const int dx = f.xi * i + f.xj * j;
+                const int dy = f.yi * i + f.yj * j;
+                for (int reach = 1; reach <= SMALL_CAST_COLUMNS; reach++) {
+                    far[octant][reach] |= dx >= reach || dy >= reach ? (uint32_t)1 << n : 0;
+                }
+            }
+        }
+    }
+    return far;
+}();
 
 } // namespace
 
@@ -424,10 +478,13 @@ void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fi
 void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                 uint32_t forbiddenTerrain, uint32_t forbiddenFlags, bool cautiousOnWalls) {
     const mapCell *map = &pmap[0][0];
-    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [=](int cell) {
+    if (const int columns = smallCastColumns(xLoc, yLoc, maxRadius); columns > 0) {
+        smallCastCells cells;
+        castSmall(cells, columns, xLoc, yLoc, maxRadius, cautiousOnWalls, [=](int cell) {
             return ((terrainFlagsAtLoc(cell / MAP_HEIGHT, cell % MAP_HEIGHT) & forbiddenTerrain) |
                     (map[cell].cellFlags & forbiddenFlags)) != 0;
-        })) {
+        });
+        markSmallCast(grid, cells);
         return;
     }
     castFrame cast =
@@ -439,8 +496,9 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
 
 void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                        const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls) {
-    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls,
-                  [=](int cell) { return (stops[cell] & stopBits) != 0; })) {
+    if (smallCastCells cells; getSmallFOVCells(cells, xLoc, yLoc, maxRadius, stops, stopBits, 0,
+                                               cautiousOnWalls, MAP_WIDTH)) {
+        markSmallCast(grid, cells);
         return;
     }
     castFrame cast = castFor(grid, xLoc, yLoc, maxRadius, 0, 0, cautiousOnWalls);
@@ -454,10 +512,9 @@ void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint max
 void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                               const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
                               bool cautiousOnWalls) {
-    const mapCell *map = &pmap[0][0];
-    if (castSmall(grid, xLoc, yLoc, maxRadius, cautiousOnWalls, [=](int cell) {
-            return (stops[cell] & stopBits) || (map[cell].cellFlags & forbiddenFlags);
-        })) {
+    if (smallCastCells cells; getSmallFOVCells(cells, xLoc, yLoc, maxRadius, stops, stopBits,
+                                               forbiddenFlags, cautiousOnWalls, MAP_WIDTH)) {
+        markSmallCast(grid, cells);
         return;
     }
     castFrame cast = castFor(grid, xLoc, yLoc, maxRadius, 0, forbiddenFlags, cautiousOnWalls);
@@ -466,6 +523,31 @@ void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPo
     for (int octant = 1; octant <= 8; octant++) {
         castOctant<stopsRead::bytesAndFlags>(cast, octant, 1, -LOS_SLOPE_GRANULARITY, 0);
     }
+}
+
+bool getSmallFOVCells(smallCastCells &cells, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                      const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
+                      bool cautiousOnWalls, int reach) {
+    const int columns = smallCastColumns(xLoc, yLoc, maxRadius);
+    if (columns == 0) {
+        return false;
+    }
+    if (forbiddenFlags == 0) {
+        castSmall(cells, columns, xLoc, yLoc, maxRadius, cautiousOnWalls,
+                  stoppedByByte{stops, stopBits});
+    } else {
+        castSmall(cells, columns, xLoc, yLoc, maxRadius, cautiousOnWalls,
+                  stoppedByByteOrFlags{stops, stopBits, forbiddenFlags});
+    }
+    for (int octant = 1; octant <= 8; octant++) {
+        uint32_t &marked = cells.marked[octant];
+        marked &= ~(cells.marked[AXIS_SHARED_WITH[octant]] & SMALL_CAST_EDGES[0]);
+        marked &= ~(cells.marked[DIAGONAL_SHARED_WITH[octant]] & SMALL_CAST_EDGES[1]);
+        if (reach <= columns) {
+            marked &= ~SMALL_CAST_FAR_SIDE[octant][reach];
+        }
+    }
+    return true;
 }
 
 bool keptFieldOfView::unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,

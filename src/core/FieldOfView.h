@@ -2,6 +2,8 @@
 // routine behind the player's sight, every light, scent, waypoints and creatures' sight.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <vector>
 
 #include "Varnok.h"
@@ -27,6 +29,65 @@ void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint max
 void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                               const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
                               bool cautiousOnWalls);
+// A cast of a radius above one cell and up to SMALL_CAST_COLUMNS + 1 whose square lies on the
+// map is put together octant by octant from kept answers. An octant's frame cell (i, j), i cells
+// out from the origin along the octant's axis and -j toward its diagonal (i from 1, j from 0 down
+// to -i), is bit frameCellsThrough(i - 1) - j of a word.
+constexpr int SMALL_CAST_COLUMNS = 5;
+// The frame cells of columns 1 to c.
+constexpr int frameCellsThrough(int c) {
+    return c * (c + 3) / 2;
+}
+constexpr int SMALL_CAST_CELLS = frameCellsThrough(SMALL_CAST_COLUMNS);
+
+// Each frame cell of each octant (1 to 8) as an offset from the origin's cell, and the offset of
+// the cell in front of it, one column nearer the origin and one row nearer the axis.
+struct smallCastOffsets {
+    int cell[9][SMALL_CAST_CELLS];
+    int front[9][SMALL_CAST_CELLS];
+};
+extern const smallCastOffsets smallCastOffsetTable;
+
+// The squared distance of each frame cell from the origin, the same in every octant.
+constexpr auto SMALL_CAST_SQUARED = [] {
+    std::array<uint8_t, SMALL_CAST_CELLS> squared = {};
+    for (int i = 1, n = 0; i <= SMALL_CAST_COLUMNS; i++) {
+        for (int j = 0; j >= -i; j--, n++) {
+            squared[n] = (uint8_t)(i * i + j * j);
+        }
+    }
+    return squared;
+}();
+
+// The cells a small cast marks, by octant.
+struct smallCastCells {
+    int origin = 0;          // the origin's cell, x * MAP_HEIGHT + y
+    uint32_t marked[9] = {}; // by octant, 1 to 8: a bit per frame cell
+};
+
+// The cells getFOVMaskOfTerrainStops(grid, ...) marks on a cleared grid (getFOVMaskOfStops when
+// forbiddenFlags is 0) that lie within the half-open square from reach cells left of and above
+// the origin to reach - 1 cells right of and below it, for a radius above one cell and up to
+// SMALL_CAST_COLUMNS + 1 whose square lies on the map; false, finding none, otherwise. Each cell is
+// found once: a cell on an axis or a diagonal, which two octants share, in the first of them. The
+// reach is at least the radius less one cell.
+bool getSmallFOVCells(smallCastCells &cells, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
+                      const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
+                      bool cautiousOnWalls, int reach);
+
+// Calls visit(cell, frameCell) for each cell of a small cast once, in no set order, with the bit
+// of its frame cell in its octant.
+template <typename F>
+inline void forEachSmallCastCell(const smallCastCells &cells, F visit) {
+    for (int octant = 1; octant <= 8; octant++) {
+        const int *offsets = smallCastOffsetTable.cell[octant];
+        for (uint32_t left = cells.marked[octant]; left != 0; left &= left - 1) {
+            const int bit = std::countr_zero(left);
+            visit(cells.origin + offsets[bit], bit);
+        }
+    }
+}
+
 // One column of one octant, and recursively the columns behind it.
 void scanOctantFOV(charGrid grid, int16_t xLoc, int16_t yLoc, int16_t octant, fixedPoint maxRadius,
                    int16_t column, int32_t startSlope, int32_t endSlope, uint32_t forbiddenTerrain,

@@ -280,35 +280,83 @@ inline bool additionAt(const drawnLight &light, int16_t fadePercent, const int32
     return true;
 }
 
+// Adds a light to cells one by one. Every cell at one squared distance takes the same addition,
+// worked out for the first of them: a channel of 16 bits that saturates as it adds is the sum of
+// 32 bits saturated, and so the same light whether or not the light can leave the 16 bits.
+class lightAdder {
+public:
+    lightAdder(const drawnLight &light, int16_t fadePercent)
+        : light(light), fadePercent(fadePercent), distances(cellDistanceTable()),
+          keptFlags(light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0) {
+        const int64_t reach = light.radiusFixed / FIXED_ONE + 1;
+        sharedCount = reach * reach < SHARED_ADDITIONS ? (int)(reach * reach) : SHARED_ADDITIONS;
+        memset(shared, 0, (size_t)sharedCount);
+    }
+
+    // Adds the light to the cell at the squared distance from its origin.
+    [[gnu::always_inline]] void add(lightCell &cell, uint32_t &flags, int squared) {
+        uint8_t kind = 2;
+        if (squared < sharedCount) {
+            if (shared[squared] == 0) {
+                shared[squared] =
+                    additionAt(light, fadePercent, distances, squared, &additions[squared]) ? 1 : 2;
+            }
+            kind = shared[squared];
+        }
+        if (kind == 1) {
+            addShared(cell, flags, additions[squared]);
+        } else {
+            const int16_t multiplier = multiplierAtDistance(fadePercent, light.radiusFixed,
+                                                            cellDistance(distances, squared));
+            reached |= addLightToCell(light, cell, flags, multiplier) ? (uint32_t)CELL_IN_VIEW : 0u;
+        }
+    }
+
+    // Adds an addition that additionAt worked out to the cell.
+    [[gnu::always_inline]] void addShared(lightCell &cell, uint32_t &flags, int64_t addition) {
+        addLightLanes(cell.currentLight, addition);
+        flags &= keptFlags;
+        reached |= flags;
+    }
+
+    // Whether a cell it added to is in the player's view.
+    bool reachedView() const {
+        return (reached & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
+    }
+
+private:
+    const drawnLight &light;
+    const int16_t fadePercent;
+    const int32_t *const distances;
+    const uint32_t keptFlags;
+    uint32_t reached = 0;
+    int sharedCount = 0;
+    // Per squared distance below sharedCount: 0 not yet worked out, 1 shared, 2 worked out per
+    // cell.
+    uint8_t shared[SHARED_ADDITIONS];
+    int64_t additions[SHARED_ADDITIONS];
+};
+
+// Notes the square of a light this wide or narrower with its own cell.
+static void noteNarrowLight(const drawnLight &light, int16_t x, int16_t y) {
+    const cellSquare own =
+        coordinatesAreInMap(x, y) ? cellSquare{x, x + 1, y, y + 1} : cellSquare{};
+    const cellSquare lit = cellSquare{light.minX, light.maxX, light.minY, light.maxY}.joined(own);
+    noteLitSquare(lit.minX, lit.maxX, lit.minY, lit.maxY);
+}
+
 // Adds the light to the cells the mask marks within its square and notes them with the light's
-// own cell; true when one of them is in the player's view. Every cell at one squared distance
-// takes the same addition, worked out for the first of them: a channel of 16 bits that saturates
-// as it adds is the sum of 32 bits saturated, and so the same light whether or not the light can
-// leave the 16 bits.
-template <bool narrow>
+// own cell; true when one of them is in the player's view.
 static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t fadePercent,
-                           int16_t x, int16_t y) {
+                           int16_t x, int16_t y, bool narrow) {
     if (narrow) {
-        const cellSquare own =
-            coordinatesAreInMap(x, y) ? cellSquare{x, x + 1, y, y + 1} : cellSquare{};
-        const cellSquare lit =
-            cellSquare{light.minX, light.maxX, light.minY, light.maxY}.joined(own);
-        noteLitSquare(lit.minX, lit.maxX, lit.minY, lit.maxY);
+        noteNarrowLight(light, x, y);
     } else if (coordinatesAreInMap(x, y)) {
         noteLitSquare(x, x + 1, y, y + 1);
     }
     // Once a note is made, noting a column with no cell lit does nothing.
     bool noted = narrow || coordinatesAreInMap(x, y);
-    const int32_t *distances = cellDistanceTable();
-    // Per squared distance: 0 not yet worked out, 1 shared, 2 worked out per cell.
-    int64_t additions[SHARED_ADDITIONS];
-    uint8_t shared[SHARED_ADDITIONS];
-    const int64_t reach = light.radiusFixed / FIXED_ONE + 1;
-    const int sharedCount =
-        reach * reach < SHARED_ADDITIONS ? (int)(reach * reach) : SHARED_ADDITIONS;
-    memset(shared, 0, (size_t)sharedCount);
-    const uint32_t keptFlags = light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0;
-    uint32_t reached = 0;
+    lightAdder adder(light, fadePercent);
     for (int i = light.minX; i < light.maxX; i++) {
         int first = MAP_HEIGHT;
         int last = -1;
@@ -321,29 +369,7 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
             for (uint64_t marked = rowsMarked(mask[i], rows, light.maxY); marked != 0;
                  marked &= marked - 1) {
                 const int j = rows + std::countr_zero(marked) / 8;
-                const int squared = across + (j - y) * (j - y);
-                uint32_t &flags = cells[j].cellFlags;
-                uint8_t kind = 2;
-                if (squared < sharedCount) {
-                    if (shared[squared] == 0) {
-                        shared[squared] =
-                            additionAt(light, fadePercent, distances, squared, &additions[squared])
-                                ? 1
-                                : 2;
-                    }
-                    kind = shared[squared];
-                }
-                if (kind == 1) {
-                    addLightLanes(lights[j].currentLight, additions[squared]);
-                    flags &= keptFlags;
-                    reached |= flags;
-                } else {
-                    const int16_t multiplier = multiplierAtDistance(
-                        fadePercent, light.radiusFixed, cellDistance(distances, squared));
-                    reached |= addLightToCell(light, lights[j], flags, multiplier)
-                                   ? (uint32_t)CELL_IN_VIEW
-                                   : 0u;
-                }
+                adder.add(lights[j], cells[j].cellFlags, across + (j - y) * (j - y));
                 if (!narrow) {
                     first = j < first ? j : first;
                     last = j;
@@ -355,11 +381,66 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
             noted = true;
         }
     }
-    return (reached & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
+    return adder.reachedView();
+}
+
+// Paints a light of a radius above one cell and up to SMALL_CAST_COLUMNS + 1 whose square lies on
+// the map from the cells of its cast, as addLightToMask paints them from its mask, when the stops
+// of a lighting pass or of the terrain between passes are kept; false, painting nothing,
+// otherwise. The cells of one frame cell lie at one squared distance: the addition of each frame
+// cell that an octant marks is worked out once, and a light whose addition at one of them is
+// worked out per cell is left to the mask. Such a light is narrow.
+static bool paintSmallLight(const drawnLight &light, const lightSource *theLight, int16_t x,
+                            int16_t y, bool cautiousOnWalls, bool *reachedView) {
+    smallCastCells cells;
+    bool found = false;
+    if (const uint8_t *stops = keptLightStops(); stops != nullptr) {
+        const uint8_t stopBits = theLight->passesCreatures
+                                     ? STOPPED_BY_TERRAIN
+                                     : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
+        found = getSmallFOVCells(cells, x, y, light.radiusFixed, stops, stopBits, 0,
+                                 cautiousOnWalls, light.radiusCells);
+    } else if (const uint8_t *terrainStops = terrainLightStops(); terrainStops != nullptr) {
+        const uint32_t stopFlags =
+            theLight->passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
+        found = getSmallFOVCells(cells, x, y, light.radiusFixed, terrainStops, STOPPED_BY_TERRAIN,
+                                 stopFlags, cautiousOnWalls, light.radiusCells);
+    }
+    if (!found) {
+        return false;
+    }
+    uint32_t used = 0;
+    for (int octant = 1; octant <= 8; octant++) {
+        used |= cells.marked[octant];
+    }
+    const int32_t *distances = cellDistanceTable();
+    int64_t additions[SMALL_CAST_CELLS];
+    for (uint32_t left = used; left != 0; left &= left - 1) {
+        const int bit = std::countr_zero(left);
+        if (!additionAt(light, theLight->fadePercent, distances, SMALL_CAST_SQUARED[bit],
+                        &additions[bit])) {
+            return false;
+        }
+    }
+    static_assert(2 * (SMALL_CAST_COLUMNS + 1) <= NARROW_LIGHT);
+    lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
+    noteNarrowLight(light, x, y);
+    lightAdder adder(light, theLight->fadePercent);
+    lightCell *lights = &tmap[0][0];
+    mapCell *map = &pmap[0][0];
+    forEachSmallCastCell(cells, [&](int cell, int bit) {
+        adder.addShared(lights[cell], map[cell].cellFlags, additions[bit]);
+    });
+    *reachedView = adder.reachedView();
+    return true;
 }
 
 bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16_t x, int16_t y,
                      bool isMinersLight) {
+    if (bool reachedView; paintSmallLight(light, theLight, x, y, !isMinersLight, &reachedView)) {
+        lightOwnCell(light, x, y);
+        return reachedView;
+    }
     // The mask, and a word past its last column that the last rows of the last column are read
     // with.
     static struct {
@@ -377,9 +458,8 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
     // Within a pass every light painted counts toward the bound of the light the cells hold; this
     // one saturates as it adds whether or not it fits.
     lightFitsUnsaturated(largestAddition(light, fade));
-    const bool reachedView = light.maxX - light.minX <= NARROW_LIGHT
-                                 ? addLightToMask<true>(mask.grid, light, fade, x, y)
-                                 : addLightToMask<false>(mask.grid, light, fade, x, y);
+    const bool reachedView =
+        addLightToMask(mask.grid, light, fade, x, y, light.maxX - light.minX <= NARROW_LIGHT);
     lightOwnCell(light, x, y);
     return reachedView;
 }

@@ -320,6 +320,39 @@ TEST_F(FieldOfViewTest, ASmallCastIsTheOneTheRuleCasts) {
             clear();
             getFOVMaskOfTerrainStops(mask, x, y, radius, stops, 1, flags, cautious);
             ASSERT_EQ(memcmp(mask, plain, sizeof(mask)), 0) << same("terrain stops");
+
+            // The cells of the cast found one by one, each once, within a light's half-open
+            // square of the least reach or one more, with their squared distances.
+            const int columns = radius > FIXED_ONE ? (int)((radius - 1) / FIXED_ONE) : 0;
+            const int reach = columns + cast % 2;
+            const bool small = radius > FIXED_ONE && radius <= 6 * FIXED_ONE && x >= columns &&
+                               x + columns < MAP_WIDTH && y >= columns && y + columns < MAP_HEIGHT;
+            const bool byFlags = cast % 4 >= 2;
+            smallCastCells cells;
+            ASSERT_EQ(getSmallFOVCells(cells, x, y, radius, stops,
+                                       (uint8_t)(byFlags || !creaturesStop ? 1 : 3),
+                                       byFlags ? flags : 0, cautious, reach),
+                      small)
+                << same("cells");
+            if (small) {
+                static int found[MAP_WIDTH][MAP_HEIGHT];
+                memset(found, 0, sizeof(found));
+                forEachSmallCastCell(cells, [&](int cell, int bit) {
+                    const int i = cell / MAP_HEIGHT;
+                    const int j = cell % MAP_HEIGHT;
+                    found[i][j]++;
+                    EXPECT_EQ(SMALL_CAST_SQUARED[bit], (i - x) * (i - x) + (j - y) * (j - y))
+                        << same("cells");
+                });
+                for (int i = 0; i < MAP_WIDTH; i++) {
+                    for (int j = 0; j < MAP_HEIGHT; j++) {
+                        const bool inSquare =
+                            i >= x - reach && i < x + reach && j >= y - reach && j < y + reach;
+                        ASSERT_EQ(found[i][j], plain[i][j] && inSquare ? 1 : 0)
+                            << same("cells") << " reach " << reach << " at " << i << "," << j;
+                    }
+                }
+            }
         }
     }
 }

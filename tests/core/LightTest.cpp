@@ -274,14 +274,19 @@ TEST_F(LightTest, LightsCanBeBackedUpAndRestored) {
 
 // A painted light adds to each cell of its field of view its colour at the cell's distance,
 // saturated to 16 bits, as worked out here cell by cell, on random maps of walls, creatures and
-// light, for lights dark and bright, fading up or down, small and as wide as the map.
+// light, for lights dark and bright, fading up or down, small and as wide as the map, painted
+// right after the map was written, within a lighting pass, and between passes after creatures
+// moved.
 TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
     turnFixture game;
     static lightCell before[MAP_WIDTH][MAP_HEIGHT];
     static uint32_t flagsBefore[MAP_WIDTH][MAP_HEIGHT];
     const int16_t fades[] = {-150, -100, -30, 0, 25, 50, 100, 120, 300};
     const int16_t radii[] = {100, 150, 250, 300, 420, 600, 1000, 1500, 1700, 2500, 8000};
-    for (uint64_t seed = 1; seed <= 120; seed++) {
+    enum paintedWhen { AFTER_MAP_WRITTEN, IN_A_PASS, BETWEEN_PASSES, PAINTED_WHEN_COUNT };
+    for (uint64_t run = 0; run < 120 * PAINTED_WHEN_COUNT; run++) {
+        const uint64_t seed = run / PAINTED_WHEN_COUNT + 1;
+        const paintedWhen when = (paintedWhen)(run % PAINTED_WHEN_COUNT);
         seedRandomGenerator(seed);
         const int16_t strongest = rand_range(0, 1) ? 300 : 32000;
         for (int x = 0; x < MAP_WIDTH; x++) {
@@ -298,6 +303,25 @@ TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
             }
         }
         noteWholeMapWrite();
+        if (when != AFTER_MAP_WRITTEN) {
+            // The start takes the light away and the glow is laid; between passes the cells take
+            // light of their own again, and creatures move.
+            startLightingPass();
+            paintGlowingTerrain();
+        }
+        if (when == BETWEEN_PASSES) {
+            endLightingPass();
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    for (int k = 0; k < 3; k++) {
+                        tmap[x][y].currentLight[k] = (int16_t)rand_range(-strongest, strongest);
+                    }
+                    if (rand_percent(10)) {
+                        pmap[x][y].cellFlags ^= CELL_HAS_MONSTER;
+                    }
+                }
+            }
+        }
         const color tint = {.red = (int16_t)rand_range(-strongest, strongest),
                             .green = (int16_t)rand_range(-strongest, strongest),
                             .blue = (int16_t)rand_range(-strongest, strongest)};
@@ -322,6 +346,9 @@ TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
                    !minersLight);
         const drawnLight drawn = drawLight(&light, x, y, maintainShadows);
         const bool inView = paintLight(&light, x, y, minersLight, maintainShadows);
+        if (when == IN_A_PASS) {
+            endLightingPass();
+        }
 
         bool anyInView = false;
         for (int i = 0; i < MAP_WIDTH; i++) {
@@ -344,18 +371,19 @@ TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
                         expected = saturatedLight(expected + *components[k]);
                     }
                     ASSERT_EQ(tmap[i][j].currentLight[k], expected)
-                        << "seed " << seed << " at " << i << "," << j << " channel " << k;
+                        << "seed " << seed << " painted " << when << " at " << i << "," << j
+                        << " channel " << k;
                     ASSERT_EQ(tmap[i][j].previousLight[k], before[i][j].previousLight[k]);
                 }
                 const bool dispelled = (lit || own) && drawn.dispelShadows;
                 EXPECT_EQ(pmap[i][j].cellFlags,
                           dispelled ? flagsBefore[i][j] & ~(uint32_t)CELL_DARK : flagsBefore[i][j])
-                    << "seed " << seed << " at " << i << "," << j;
+                    << "seed " << seed << " painted " << when << " at " << i << "," << j;
                 anyInView |= lit && (flagsBefore[i][j] & (CELL_VISIBLE | CELL_IN_VIEW |
                                                           CELL_CLAIRVOYANT | CELL_TELEPATHIC));
             }
         }
-        EXPECT_EQ(inView, anyInView) << "seed " << seed;
+        EXPECT_EQ(inView, anyInView) << "seed " << seed << " painted " << when;
     }
 }
 
