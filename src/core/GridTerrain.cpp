@@ -209,6 +209,7 @@ void hiliteGrid(grid map, const color *hiliteColor, int16_t strength) {
             if (!map[x][y]) {
                 continue;
             }
+            noteScreenCellWritten(x + MAP_OFFSET_X, y + MAP_OFFSET_Y);
             screenCell &cell = displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y];
             for (int i = 0; i < 3; i++) {
                 cell.backRgb[i] = clampedComponent(cell.backRgb[i] + add[i]);

@@ -12,6 +12,28 @@ screenBuffer displayBuffer;
 // What the console was last sent for each cell. Only commitDraws and refreshScreen write it.
 static screenBuffer lastCommittedBuffer;
 
+// The cells of displayBuffer written since the last commit, one bit per column in each row's two
+// words. A cell whose bit is clear shows the same glyph and colours in both pictures: every write
+// of displayBuffer notes its cell, and a commit or a refresh makes the pictures agree and clears
+// every bit.
+static_assert(SCREEN_WIDTH <= 128, "a row's cells fit in two words");
+static uint64_t cellsWrittenInRow[SCREEN_HEIGHT][2];
+
+[[gnu::always_inline]] static inline void noteCellWritten(int x, int y) {
+    cellsWrittenInRow[y][(unsigned)x >> 6] |= (uint64_t)1 << ((unsigned)x & 63);
+}
+
+static void noteWholeScreenWritten() {
+    for (auto &row : cellsWrittenInRow) {
+        row[0] = ~(uint64_t)0;
+        row[1] = ((uint64_t)1 << (SCREEN_WIDTH - 64)) - 1;
+    }
+}
+
+void noteScreenCellWritten(int x, int y) {
+    noteCellWritten(x, y);
+}
+
 // The console starts black: the screen and the committed copy are glyph 0 on black, opaque, so
 // the first commit sends nothing.
 static bool setUpPictures() {
@@ -58,6 +80,7 @@ static int8_t saturatedComponent(int value) {
     if (glyph != ' ' && fore[0] == back[0] && fore[1] == back[1] && fore[2] == back[2]) {
         glyph = ' ';
     }
+    noteCellWritten(x, y);
     screenCell &cell = displayBuffer[x][y];
     cell.glyph = glyph;
     cell.foreRgb[0] = (int8_t)fore[0];
@@ -154,6 +177,9 @@ void plotCharToBuffer(displayGlyph glyph, int16_t x, int16_t y, const color *for
     }
     cell.glyph = drawableGlyph(glyph);
     cell.opacity = 100;
+    if (buffer == &displayBuffer) {
+        noteCellWritten(x, y);
+    }
 }
 
 // The glyph and the six colour components lie together at the start of a cell, before its
@@ -174,40 +200,17 @@ static void sendCell(int x, int y) {
 }
 
 void commitDraws() {
-    // Finds the changed cells in memory order first, so that an unchanged screen costs one quick
-    // pass. A column whose bytes all equal those last sent holds no changed cell; one that differs
-    // anywhere (padding included) is looked at cell by cell, and each changed cell is noted in its
-    // row's bits. Nothing writes either picture between the finding and the sending but the
-    // sending of each noted cell itself, so the noted cells are exactly the cells that differ.
-    static_assert(SCREEN_WIDTH <= 128, "a row's changed cells fit in two words");
-    uint64_t changedInRow[SCREEN_HEIGHT][2] = {};
-    bool anyChanged = false;
-    for (int x = 0; x < SCREEN_WIDTH; x++) {
-        if (memcmp(displayBuffer[x], lastCommittedBuffer[x], sizeof displayBuffer[x]) == 0) {
-            continue;
-        }
-        const uint64_t bit = (uint64_t)1 << (x % 64);
-        for (int y = 0; y < SCREEN_HEIGHT; y++) {
-            if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
-                changedInRow[y][x / 64] |= bit;
-                anyChanged = true;
-            } else {
-                // The console shows this cell already: its whole bytes are kept, so that the
-                // column compares equal next time.
-                memcpy(&lastCommittedBuffer[x][y], &displayBuffer[x][y], sizeof(screenCell));
-            }
-        }
-    }
-    if (!anyChanged) {
-        return;
-    }
-    // Sends row by row, each row from left to right: the order in which a console receives the
-    // cells.
+    // Only a written cell can differ from what the console shows. Sends row by row, each row
+    // from left to right: the order in which a console receives the cells.
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
         for (int word = 0; word < 2; word++) {
-            for (uint64_t cells = changedInRow[y][word]; cells != 0; cells &= cells - 1) {
-                sendCell(word * 64 + std::countr_zero(cells), y);
+            for (uint64_t cells = cellsWrittenInRow[y][word]; cells != 0; cells &= cells - 1) {
+                const int x = word * 64 + std::countr_zero(cells);
+                if (!cellsLookAlike(displayBuffer[x][y], lastCommittedBuffer[x][y])) {
+                    sendCell(x, y);
+                }
             }
+            cellsWrittenInRow[y][word] = 0;
         }
     }
 }
@@ -218,6 +221,9 @@ void refreshScreen() {
             sendCell(x, y);
         }
     }
+    for (auto &row : cellsWrittenInRow) {
+        row[0] = row[1] = 0;
+    }
 }
 
 void clearDisplayBuffer(screenBuffer *buffer) {
@@ -225,6 +231,9 @@ void clearDisplayBuffer(screenBuffer *buffer) {
         for (int y = 0; y < SCREEN_HEIGHT; y++) {
             (*buffer)[x][y] = screenCell{.glyph = ' ', .opacity = 0};
         }
+    }
+    if (buffer == &displayBuffer) {
+        noteWholeScreenWritten();
     }
 }
 
@@ -236,6 +245,9 @@ void copyDisplayBuffer(screenBuffer *destination, const screenBuffer *source) {
         for (int y = 0; y < SCREEN_HEIGHT; y++) {
             (*destination)[x][y] = (*source)[x][y];
         }
+    }
+    if (destination == &displayBuffer) {
+        noteWholeScreenWritten();
     }
 }
 
@@ -332,6 +344,7 @@ void highlightScreenCell(int16_t x, int16_t y, const color *highlightColor, int1
     if (!onScreen(x, y)) {
         return;
     }
+    noteCellWritten(x, y);
     screenCell &cell = displayBuffer[x][y];
     color c;
     colorFromComponents(&c, cell.foreRgb);

@@ -20,6 +20,9 @@ void plotCharToBuffer(displayGlyph glyph, int16_t x, int16_t y, const color *for
                       const color *backColor, screenBuffer *buffer);
 // Sends the cells that changed since the last commit to the console.
 void commitDraws();
+// Notes a cell of displayBuffer written by other means than the routines here: a commit looks
+// only at the cells written since the last one.
+void noteScreenCellWritten(int x, int y);
 // Sends every cell to the console: after it has lost its picture.
 void refreshScreen();
 void clearDisplayBuffer(screenBuffer *buffer);

@@ -300,6 +300,7 @@ void mainVarnokJunction() {
     for (int16_t x = 0; x < SCREEN_WIDTH; x++) {
         for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
             displayBuffer[x][y] = screenCell{.glyph = 0, .opacity = 100};
+            noteScreenCellWritten(x, y);
             plotCharWithColor(' ', x, y, &black, &black);
         }
     }

@@ -6,7 +6,8 @@
 // The screen
 
 // The screen as drawn so far; commitDraws sends what changed to the console. Every cell carries
-// opacity 100, so a copy of it laid back with overlayDisplayBuffer restores it exactly.
+// opacity 100, so a copy of it laid back with overlayDisplayBuffer restores it exactly. A write of
+// a cell's glyph or colours outside the drawing routines is noted with noteScreenCellWritten.
 extern screenBuffer displayBuffer;
 
 // Screen rows of the interface regions.

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Grid.h"
 #include "IO.h"
 #include "Math.h"
 #include "support/InterfaceFixture.h"
+#include "support/MapFixture.h"
 
 namespace {
 
@@ -274,8 +276,10 @@ TEST_F(ScreenTest, CommitSendsOnlyChangedCellsRowByRow) {
     EXPECT_EQ(fakeConsoleSent()[0].back[2], 1);
 }
 
-// Random plots, opacity changes and padding writes between commits: each commit sends exactly
-// the cells whose glyph or colours differ from what the console shows, in row order.
+// Random writes between commits by every writer of the screen (plots, highlights, buffer plots,
+// whole pictures laid back, noted writes from elsewhere) and opacity and padding writes: each
+// commit sends exactly the cells whose glyph or colours differ from what the console shows, in
+// row order.
 TEST_F(ScreenTest, CommitsAfterRandomChangesSendWhatTheConsoleLacks) {
     uint64_t state = 12345;
     auto next = [&state](int bound) {
@@ -283,17 +287,48 @@ TEST_F(ScreenTest, CommitsAfterRandomChangesSendWhatTheConsoleLacks) {
         return (int)((state >> 33) % (uint64_t)bound);
     };
     const color colors[] = {white, black, gray, {.red = 3, .green = 50}};
-    for (int round = 0; round < 60; round++) {
+    static screenBuffer kept;
+    copyDisplayBuffer(&kept, &displayBuffer);
+    for (int round = 0; round < 80; round++) {
         const int changes = next(4) == 0 ? 0 : next(40);
         for (int i = 0; i < changes; i++) {
             const int x = next(SCREEN_WIDTH), y = next(SCREEN_HEIGHT);
-            switch (next(3)) {
+            const displayGlyph glyph = "ab#"[next(3)];
+            switch (next(8)) {
             case 0:
-                plotCharWithColor("ab#"[next(3)], (int16_t)x, (int16_t)y, &colors[next(4)],
+            case 1:
+                plotCharWithColor(glyph, (int16_t)x, (int16_t)y, &colors[next(4)],
                                   &colors[next(4)]);
                 break;
-            case 1:
-                displayBuffer[x][y].opacity = (uint8_t)next(101);
+            case 2:
+                highlightScreenCell((int16_t)x, (int16_t)y, &colors[next(4)],
+                                    (int16_t)(1 + next(100)));
+                break;
+            case 3:
+                plotCharToBuffer(glyph, (int16_t)x, (int16_t)y, &colors[next(4)], &colors[next(4)],
+                                 &displayBuffer);
+                break;
+            case 4:
+                // The screen of some rounds ago laid back whole, or now and then a cleared one.
+                if (next(10) == 0) {
+                    copyDisplayBuffer(&displayBuffer, &kept);
+                } else if (next(20) == 0) {
+                    clearDisplayBuffer(&displayBuffer);
+                }
+                break;
+            case 5:
+                displayBuffer[x][y].glyph = glyph;
+                displayBuffer[x][y].backRgb[next(3)] = (int8_t)next(101);
+                noteScreenCellWritten(x, y);
+                break;
+            case 6:
+                if (next(4) == 0) {
+                    ownedGrid marks(0);
+                    marks[next(MAP_WIDTH)][next(MAP_HEIGHT)] = 1;
+                    hiliteGrid(marks, &colors[next(4)], (int16_t)(1 + next(100)));
+                } else {
+                    displayBuffer[x][y].opacity = (uint8_t)next(101);
+                }
                 break;
             default: // the padding after the opacity
                 reinterpret_cast<unsigned char *>(&displayBuffer[x][y])[sizeof(screenCell) - 1] =
@@ -323,6 +358,9 @@ TEST_F(ScreenTest, CommitsAfterRandomChangesSendWhatTheConsoleLacks) {
         for (size_t i = 0; i < sent.size(); i++) {
             EXPECT_EQ(sent[i].y, expected[i].first) << "round " << round;
             EXPECT_EQ(sent[i].x, expected[i].second) << "round " << round;
+        }
+        if (round % 7 == 0) {
+            copyDisplayBuffer(&kept, &displayBuffer);
         }
     }
 }

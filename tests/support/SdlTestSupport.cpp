@@ -51,6 +51,7 @@ void sdlTest::openWindow(int width, int height) {
 }
 
 void sdlTest::plot(displayGlyph glyph, int x, int y, const int fore[3], const int back[3]) {
+    noteScreenCellWritten(x, y);
     screenCell &cell = displayBuffer[x][y];
     cell.glyph = glyph;
     for (int c = 0; c < 3; c++) {
