@@ -552,14 +552,10 @@ static void swimmingLosesItems(creature *monst, int16_t ticks) {
     }
 }
 
-void applyGradualTileEffectsToCreature(creature *monst, int16_t ticks) {
+// What a cell of deep water, harmful or healing terrain does over time.
+[[gnu::noinline]] static void applyGradualTileEffectsThere(creature *monst, int16_t ticks) {
     const int16_t x = monst->location.x;
     const int16_t y = monst->location.y;
-    // Only deep water, harmful and healing terrain act over time; most cells hold none of them.
-    if (!coordinatesAreInMap(x, y) ||
-        !cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER | TERRAIN_HARMS | TERRAIN_HEALS)) {
-        return;
-    }
     const bool submerged = (monst->bookkeepingFlags & MARK_SUBMERGED) != 0;
 
     if (!levitates(monst) && cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER) &&
@@ -619,6 +615,16 @@ void applyGradualTileEffectsToCreature(creature *monst, int16_t ticks) {
         if (isPlayer(monst)) {
             messageWithColor("you feel much better.", &goodMessageColor, 0);
         }
+    }
+}
+
+void applyGradualTileEffectsToCreature(creature *monst, int16_t ticks) {
+    const int16_t x = monst->location.x;
+    const int16_t y = monst->location.y;
+    // Only deep water, harmful and healing terrain act over time; most cells hold none of them.
+    if (coordinatesAreInMap(x, y) &&
+        cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER | TERRAIN_HARMS | TERRAIN_HEALS)) {
+        applyGradualTileEffectsThere(monst, ticks);
     }
 }
 
