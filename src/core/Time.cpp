@@ -86,24 +86,28 @@ struct keptMonsterRoster {
 };
 static keptMonsterRoster keptRoster;
 
-const std::vector<creature *> &monsterRoster() {
+// The roster taken afresh (or none without a list), for monsterRoster when the kept one is stale.
+[[gnu::noinline]] static const std::vector<creature *> &takeMonsterRoster() {
     static const std::vector<creature *> none;
     if (monsters == nullptr) {
         return none;
     }
-    if (!keptRoster.current()) {
-        if (keptRoster.lent > 0) {
-            keptRoster.retired.push_back(std::move(keptRoster.creatures));
-            keptRoster.creatures = std::vector<creature *>();
-        }
-        keptRoster.creatures.clear();
-        for (creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
-            keptRoster.creatures.push_back(node->monst);
-        }
-        keptRoster.stamp = monsterListStampNow();
-        keptRoster.taken = true;
+    if (keptRoster.lent > 0) {
+        keptRoster.retired.push_back(std::move(keptRoster.creatures));
+        keptRoster.creatures = std::vector<creature *>();
     }
+    keptRoster.creatures.clear();
+    for (creatureListNode *node = monsters->head; node != nullptr; node = node->next) {
+        keptRoster.creatures.push_back(node->monst);
+    }
+    keptRoster.stamp = monsterListStampNow();
+    keptRoster.taken = true;
     return keptRoster.creatures;
+}
+
+// Kept out of line: the passes of the turn ask it at many places, and a call costs less room.
+[[gnu::noinline]] const std::vector<creature *> &monsterRoster() {
+    return monsters != nullptr && keptRoster.current() ? keptRoster.creatures : takeMonsterRoster();
 }
 
 // Calls f on every living creature of `monsters` in list order. f must link no creature into a
@@ -214,10 +218,14 @@ public:
             if (!(monst->bookkeepingFlags & MARK_DIED)) {
                 const int16_t left = (int16_t)(monst->ticksToNextTurn - ticks);
                 monst->ticksToNextTurn = left;
-                if (left <= 0) {
-                    ranOut.push_back((uint32_t)i);
-                } else if (left < soonest) {
-                    soonest = left;
+                // soonest is above 0: a countdown that ran out is below it too, and the usual
+                // creature, neither due nor the soonest so far, is passed over at one comparison.
+                if (left < soonest) {
+                    if (left <= 0) {
+                        ranOut.push_back((uint32_t)i);
+                    } else {
+                        soonest = left;
+                    }
                 }
             }
         }

@@ -373,14 +373,20 @@ static void fireMeetsCreature(creature *monst, int16_t x, int16_t y) {
 // the floor) only a burning creature can act, by setting the cell alight.
 enum instantGround { GROUND_INERT, GROUND_ONLY_FLAMMABLE, GROUND_ACTS };
 
-static inline instantGround instantGroundOf(const mapCell &cell) {
-    const uint64_t layerFlags = layerFlagWords(cell);
-    const uint32_t terrain = (uint32_t)layerFlags & INSTANT_EFFECT_TERRAIN;
-    if (((uint32_t)(layerFlags >> 32) & INSTANT_EFFECT_MECHANISMS) ||
-        (terrain & ~TERRAIN_FLAMMABLE)) {
+// The flags the instant effects after surfacing look for, as they lie in a cell's layer flag
+// words, and of them those that act on a burning creature only: flammability, and water's putting
+// out of fire, which puts the creature's fire out before the cell may catch it.
+static constexpr uint64_t INSTANT_EFFECT_WORDS =
+    INSTANT_EFFECT_TERRAIN | ((uint64_t)INSTANT_EFFECT_MECHANISMS << 32);
+static constexpr uint64_t FIRE_EFFECT_WORDS =
+    TERRAIN_FLAMMABLE | ((uint64_t)MECH_EXTINGUISHES_FIRE << 32);
+
+static inline instantGround instantGroundOf(uint64_t layerFlags) {
+    const uint64_t effects = layerFlags & INSTANT_EFFECT_WORDS;
+    if (effects & ~(uint64_t)TERRAIN_FLAMMABLE) {
         return GROUND_ACTS;
     }
-    return terrain ? GROUND_ONLY_FLAMMABLE : GROUND_INERT;
+    return effects ? GROUND_ONLY_FLAMMABLE : GROUND_INERT;
 }
 
 // A monster seen where it stands, on a cell that holds no trap, marks the cell as holding no
@@ -421,7 +427,7 @@ static inline instantGround instantGroundOf(const mapCell &cell) {
     if (isPlayer(monst)) {
         updatePlayerUnderwaterness();
     }
-    const instantGround ground = instantGroundOf(pmap[x][y]);
+    const instantGround ground = instantGroundOf(layerFlagWords(pmap[x][y]));
     if (ground != GROUND_ACTS) {
         if (ground == GROUND_ONLY_FLAMMABLE && monst->status[STATUS_BURNING]) {
             fireMeetsCreature(monst, x, y);
@@ -496,16 +502,18 @@ static inline instantGround instantGroundOf(const mapCell &cell) {
 }
 
 void applyInstantTileEffectsToCreature(creature *monst) {
-    // Most often a monster stands where nothing acts on it: out of water, on a cell whose
-    // layers have none of the flags the effects look for, or only flammable ones while it is not
-    // burning. Of all the effects, only the mark of a cell clear of hidden traps can then act.
+    // Most often a monster stands where nothing acts on it: on a cell whose layers have none of
+    // the flags the effects look for, or only those that act on fire while it is not burning,
+    // out of water or under water it may stay under. Of all the effects, only the mark of a cell
+    // clear of hidden traps can then act.
     const int16_t x = monst->location.x;
     const int16_t y = monst->location.y;
-    if (!isPlayer(monst) && !(monst->bookkeepingFlags & (MARK_DYING | MARK_SUBMERGED)) &&
-        coordinatesAreInMap(x, y)) {
-        const instantGround ground = instantGroundOf(pmap[x][y]);
-        if (ground == GROUND_INERT ||
-            (ground == GROUND_ONLY_FLAMMABLE && !monst->status[STATUS_BURNING])) {
+    if (!isPlayer(monst) && !(monst->bookkeepingFlags & MARK_DYING) && coordinatesAreInMap(x, y)) {
+        const uint64_t layerFlags = layerFlagWords(pmap[x][y]);
+        const uint64_t effects = layerFlags & INSTANT_EFFECT_WORDS;
+        if (!(effects & ~FIRE_EFFECT_WORDS) && (!effects || !monst->status[STATUS_BURNING]) &&
+            (!(monst->bookkeepingFlags & MARK_SUBMERGED) ||
+             ((uint32_t)(layerFlags >> 32) & MECH_ALLOWS_SUBMERGING))) {
             if (!(pmap[x][y].cellFlags & CELL_NO_HIDDEN_TRAP)) {
                 markClearOfHiddenTraps(monst, x, y);
             }
@@ -552,14 +560,10 @@ static void swimmingLosesItems(creature *monst, int16_t ticks) {
     }
 }
 
-void applyGradualTileEffectsToCreature(creature *monst, int16_t ticks) {
+// What a cell of deep water, harmful or healing terrain does over time.
+[[gnu::noinline]] static void applyGradualTileEffectsThere(creature *monst, int16_t ticks) {
     const int16_t x = monst->location.x;
     const int16_t y = monst->location.y;
-    // Only deep water, harmful and healing terrain act over time; most cells hold none of them.
-    if (!coordinatesAreInMap(x, y) ||
-        !cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER | TERRAIN_HARMS | TERRAIN_HEALS)) {
-        return;
-    }
     const bool submerged = (monst->bookkeepingFlags & MARK_SUBMERGED) != 0;
 
     if (!levitates(monst) && cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER) &&
@@ -619,6 +623,16 @@ void applyGradualTileEffectsToCreature(creature *monst, int16_t ticks) {
         if (isPlayer(monst)) {
             messageWithColor("you feel much better.", &goodMessageColor, 0);
         }
+    }
+}
+
+void applyGradualTileEffectsToCreature(creature *monst, int16_t ticks) {
+    const int16_t x = monst->location.x;
+    const int16_t y = monst->location.y;
+    // Only deep water, harmful and healing terrain act over time; most cells hold none of them.
+    if (coordinatesAreInMap(x, y) &&
+        cellHasTerrainFlag(x, y, TERRAIN_DEEP_WATER | TERRAIN_HARMS | TERRAIN_HEALS)) {
+        applyGradualTileEffectsThere(monst, ticks);
     }
 }
 

@@ -332,51 +332,62 @@ TEST_F(TerrainEffectsTest, ThePlayerFindsASecretTrapUnderfoot) {
     EXPECT_EQ(std::count(turnLog.begin(), turnLog.end(), "discover"), 1);
 }
 
-// On ground that holds nothing acting on a creature, or only a growth that burns while the
-// creature does not, a monster marks the cell clear of hidden traps only where the player sees
-// it, on the ground, with a clear mind; it comes up out of ground it cannot stay under, after the
-// mark is asked; a dying one does nothing. Nothing is drawn and nothing spawned.
-TEST_F(TerrainEffectsTest, OnGroundThatDoesNothingAMonsterSeenThereMarksItClearOfHiddenTraps) {
+// On ground that holds nothing acting on a creature, or only what acts on fire (a growth that
+// burns, water that puts fire out) while the creature does not burn, a monster marks the cell
+// clear of hidden traps only where the player sees it, on the ground, with a clear mind; it comes
+// up out of ground it cannot stay under, after the mark is asked, and stays under water; a dying
+// one does nothing. Nothing is drawn and nothing spawned.
+TEST_F(TerrainEffectsTest, OnGroundThatActsOnlyOnFireAMonsterNotBurningOnlyMarksItWhereSeen) {
     constexpr int32_t GRASS = 184;
     struct groundCase {
         const char *what;
         int32_t surface;
+        int32_t liquid;
         bool visible;
         uint32_t bookkeeping;
         bool levitating;
         bool hallucinating;
         bool marked;
+        bool submergedAfter;
     };
     const groundCase cases[] = {
-        {"seen on the floor", TILE_NOTHING, true, 0, false, false, true},
-        {"seen on grass", GRASS, true, 0, false, false, true},
-        {"unseen on the floor", TILE_NOTHING, false, 0, false, false, false},
-        {"unseen on grass", GRASS, false, 0, false, false, false},
-        {"seen in the air", TILE_NOTHING, true, 0, true, false, false},
-        {"seen by a hallucinating player", GRASS, true, 0, false, true, false},
-        {"coming up from under the floor, still hidden as the mark is asked", TILE_NOTHING, true,
-         MARK_SUBMERGED, false, false, false},
-        {"seen dying", TILE_NOTHING, true, MARK_DYING, false, false, false},
+        {"seen on the floor", TILE_NOTHING, TILE_NOTHING, true, 0, false, false, true, false},
+        {"seen on grass", GRASS, TILE_NOTHING, true, 0, false, false, true, false},
+        {"unseen on the floor", TILE_NOTHING, TILE_NOTHING, false, 0, false, false, false, false},
+        {"unseen on grass", GRASS, TILE_NOTHING, false, 0, false, false, false, false},
+        {"seen in the air", TILE_NOTHING, TILE_NOTHING, true, 0, true, false, false, false},
+        {"seen by a hallucinating player", GRASS, TILE_NOTHING, true, 0, false, true, false, false},
+        {"coming up from under the floor, still hidden as the mark is asked", TILE_NOTHING,
+         TILE_NOTHING, true, MARK_SUBMERGED, false, false, false, false},
+        {"seen dying", TILE_NOTHING, TILE_NOTHING, true, MARK_DYING, false, false, false, false},
+        {"seen in deep water", TILE_NOTHING, TILE_DEEP_WATER, true, 0, false, false, true, false},
+        {"unseen in deep water", TILE_NOTHING, TILE_DEEP_WATER, false, 0, false, false, false,
+         false},
+        {"hidden under deep water", TILE_NOTHING, TILE_DEEP_WATER, true, MARK_SUBMERGED, false,
+         false, false, true},
     };
     game.placePlayer(20, 8);
-    int16_t x = 11;
+    int i = 0;
     for (const groundCase &c : cases) {
-        setTile(x, 6, LAYER_SURFACE, c.surface);
-        creature *goblin = game.addMonster(x, 6, MONSTER_GOBLIN);
+        const int16_t x = (int16_t)(11 + i % 8);
+        const int16_t y = (int16_t)(6 + 2 * (i / 8));
+        i++;
+        setTile(x, y, LAYER_SURFACE, c.surface);
+        setTile(x, y, LAYER_LIQUID, c.liquid);
+        creature *goblin = game.addMonster(x, y, MONSTER_GOBLIN);
         goblin->bookkeepingFlags |= c.bookkeeping;
         goblin->status[STATUS_LEVITATING] = c.levitating ? 10 : 0;
         player.status[STATUS_HALLUCINATING] = c.hallucinating ? 10 : 0;
         if (c.visible) {
-            pmap[x][6].cellFlags |= CELL_VISIBLE;
+            pmap[x][y].cellFlags |= CELL_VISIBLE;
         }
-        const uint32_t cellFlags = pmap[x][6].cellFlags;
+        const uint32_t cellFlags = pmap[x][y].cellFlags;
         spawnLog.clear();
         EXPECT_EQ(drawsOf([&] { applyInstantTileEffectsToCreature(goblin); }), 0u) << c.what;
-        EXPECT_EQ(pmap[x][6].cellFlags, cellFlags | (c.marked ? (uint32_t)CELL_NO_HIDDEN_TRAP : 0u))
+        EXPECT_EQ(pmap[x][y].cellFlags, cellFlags | (c.marked ? (uint32_t)CELL_NO_HIDDEN_TRAP : 0u))
             << c.what;
-        EXPECT_EQ(goblin->bookkeepingFlags & MARK_SUBMERGED, 0u) << c.what;
+        EXPECT_EQ((goblin->bookkeepingFlags & MARK_SUBMERGED) != 0, c.submergedAfter) << c.what;
         EXPECT_TRUE(spawnLog.empty()) << c.what;
-        x++;
     }
     player.status[STATUS_HALLUCINATING] = 0;
 }
