@@ -167,16 +167,20 @@ struct cellDisplay {
         return false;
     }
 
-    // True when the cell is to be redrawn.
-    [[gnu::always_inline]] bool redraws(int x, int y, mapCell &cell, const lightCell &light) const {
-        uint32_t &flags = cell.cellFlags;
-        // Most cells: in view and seen the turn before, reached by no other sense now or then, and
-        // not yet seen this turn. When lit enough to be seen, their senses do not change.
+    // Most cells: in view and seen the turn before, reached by no other sense now or then, and
+    // not yet seen this turn. When lit enough to be seen, their senses do not change.
+    [[gnu::always_inline]] static bool steadilySeen(uint32_t flags, const lightCell &light) {
         constexpr uint32_t STEADY = CELL_IN_VIEW | CELL_VISIBLE | CELL_WAS_VISIBLE |
                                     CELL_CLAIRVOYANT | CELL_WAS_CLAIRVOYANT | CELL_TELEPATHIC |
                                     CELL_WAS_TELEPATHIC | CELL_CLAIRVOYANT_DARKENED;
-        if ((flags & STEADY) == (CELL_IN_VIEW | CELL_WAS_VISIBLE) &&
-            cellLightIsEnoughToSee(light)) {
+        return (flags & STEADY) == (CELL_IN_VIEW | CELL_WAS_VISIBLE) &&
+               cellLightIsEnoughToSee(light);
+    }
+
+    // True when the cell is to be redrawn.
+    [[gnu::always_inline]] bool redraws(int x, int y, mapCell &cell, const lightCell &light) const {
+        uint32_t &flags = cell.cellFlags;
+        if (steadilySeen(flags, light)) {
             flags |= CELL_VISIBLE;
             return perceivedRedraws(x, y, cell, light);
         }
@@ -218,6 +222,33 @@ struct cellDisplay {
 
     [[gnu::always_inline]] void show(int x, int y, mapCell &cell, const lightCell &light) const {
         if (redraws(x, y, cell, light) && refreshDisplay) {
+            refreshDungeonCell((int16_t)x, (int16_t)y);
+        }
+    }
+
+    // The cells of column x whose colours dance this display, bit y for row y: perceivedRedraws
+    // redraws a perceived cell of them whose light did not change.
+    uint32_t dancingRowsOf(int x) const {
+        return !dancesRedraw ? 0 : hallucinating ? ~(uint32_t)0 : dancingRows[x];
+    }
+
+    // show, given the dancingRowsOf the cell's column: a steadily seen cell is shown without
+    // asking again whether its colours dance.
+    [[gnu::always_inline]] void showInColumn(int x, int y, mapCell &cell, const lightCell &light,
+                                             uint32_t dancing) const {
+        uint32_t &flags = cell.cellFlags;
+        if (!steadilySeen(flags, light)) {
+            show(x, y, cell, light);
+            return;
+        }
+        flags |= CELL_VISIBLE;
+        if (!lightChanged(light)) {
+            if (!(dancing >> y & 1)) {
+                return;
+            }
+            flags &= ~CELL_MEMORY_FIXED;
+        }
+        if (refreshDisplay) {
             refreshDungeonCell((int16_t)x, (int16_t)y);
         }
     }
@@ -271,9 +302,10 @@ void updateFieldOfViewDisplay(const sensedCellSet &sensed, bool updateDancingTer
         mapCell *column = pmap[x];
         const lightCell *columnLight = tmap[x];
         const int lowest = std::countr_zero(cells);
+        const uint32_t dancing = display.dancingRowsOf(x);
         for (int y = 31 ^ std::countl_zero(cells); y >= lowest; y--) {
             if (cells >> y & 1) {
-                display.show(x, y, column[y], columnLight[y]);
+                display.showInColumn(x, y, column[y], columnLight[y], dancing);
             }
         }
     }
