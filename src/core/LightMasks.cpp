@@ -185,8 +185,9 @@ struct columnSpans {
         low[column.x] = column.low < low[column.x] ? column.low : low[column.x];
         high[column.x] = column.high > high[column.x] ? column.high : high[column.x];
     }
-    // An empty column of either adds nothing: its low is the highest and its high the lowest.
-    void add(const columnSpans &other) {
+    // An empty column of either adds nothing: its low is the highest and its high the lowest. Out
+    // of line: a few calls a pass cost less than the code of the loop in every caller.
+    [[gnu::noinline]] void add(const columnSpans &other) {
         for (int x = 0; x < COLUMNS; x += 8) {
             eightRows lows, highs, otherLows, otherHighs;
             memcpy(&lows, &low[x], sizeof(lows));
@@ -441,10 +442,11 @@ public:
         return lookEverywhere || equalOutside(tmap, steady, sizeof(lightCell), next);
     }
 
-    // Light written outside a pass, within the half-open square, which lies within the map.
-    void writeOutsidePass(int minX, int maxX, int minY, int maxY) {
-        writtenOutsidePass = true;
-        outsidePass.add(minX, maxX, minY, maxY);
+    // Light written within the half-open square, which lies within the map, in a pass or outside
+    // one.
+    void note(bool inPass, int minX, int maxX, int minY, int maxY) {
+        writtenOutsidePass = writtenOutsidePass || !inPass;
+        (inPass ? sinceLastPass : outsidePass).add(minX, maxX, minY, maxY);
     }
 
     void add(int minX, int maxX, int minY, int maxY) { sinceLastPass.add(minX, maxX, minY, maxY); }
@@ -581,9 +583,8 @@ public:
         forEachChangedCell([&](int i) { noteCell(i, changes); });
         const uint64_t terrainRegions = changes.terrainRegions;
         const uint64_t creatureRegions = changes.creatureRegions;
-        const bool glowChanged = changes.glowChanged;
         stopsNoted = true;
-        if (glowChanged) {
+        if (changes.glowCellCount > passChanges::FEW_GLOW_CELLS) {
             glowing.clear();
             drawingGlows.clear();
             for (int i = 0; i < CELL_COUNT; i++) {
@@ -596,6 +597,11 @@ public:
                             }
                         });
                 }
+            }
+        } else {
+            for (int n = 0; n < changes.glowCellCount; n++) {
+                relistGlowingCell(glowing, changes.glowCells[n], false);
+                relistGlowingCell(drawingGlows, changes.glowCells[n], true);
             }
         }
         if (terrainRegions == 0 && creatureRegions == 0) {
@@ -854,8 +860,33 @@ private:
     struct passChanges {
         uint64_t terrainRegions = 0;  // the regions of cells that started or stopped stopping light
         uint64_t creatureRegions = 0; // the regions of cells a creature came to or left
-        bool glowChanged = false;     // a cell that glows or glowed changed its layers
+        // The cells that glow or glowed whose layers changed, in cell order, while they are few.
+        static constexpr int FEW_GLOW_CELLS = 8;
+        uint16_t glowCells[FEW_GLOW_CELLS] = {};
+        int glowCellCount = 0; // every such cell, listed or not
     };
+
+    // In a list of glowing layers kept in cell order, the layers of the cell give way to its
+    // glowing layers as its tiles stand, those that draw alone when drawingOnly, in layer order.
+    // Out of line: it runs for a cell or two at few starts.
+    [[gnu::noinline]] static void relistGlowingCell(std::vector<glowingLayer> &list, uint16_t cell,
+                                                    bool drawingOnly) {
+        const auto cellOf = [](const glowingLayer &glow) { return glow.x * MAP_HEIGHT + glow.y; };
+        auto first =
+            std::lower_bound(list.begin(), list.end(), (int)cell,
+                             [&](const glowingLayer &glow, int at) { return cellOf(glow) < at; });
+        auto last = first;
+        while (last != list.end() && cellOf(*last) == cell) {
+            last++;
+        }
+        auto at = list.erase(first, last);
+        forEachGlowingLayer(cell, [&](const lightSource *source, int16_t x, int16_t y, int) {
+            const glowingLayer glow = {source, x, y, lightIsSteady(source)};
+            if (!drawingOnly || !glow.steady) {
+                at = list.insert(at, glow) + 1;
+            }
+        });
+    }
 
     // Notes what changed in a cell whose layers, creature marks, shadow or view differ from those
     // of the last pass.
@@ -907,7 +938,12 @@ private:
         if (glows) {
             awaitSum((uint16_t)i);
         }
-        changes.glowChanged = changes.glowChanged || glows || glowsHere[i];
+        if (glows || glowsHere[i]) {
+            if (changes.glowCellCount < passChanges::FEW_GLOW_CELLS) {
+                changes.glowCells[changes.glowCellCount] = (uint16_t)i;
+            }
+            changes.glowCellCount++;
+        }
         glowsHere[i] = glows;
     }
 
@@ -1839,10 +1875,11 @@ public:
 
 private:
     bool glowsHere[CELL_COUNT] = {};
-    // Every glowing layer of the map, cell by cell in scan order and layer by layer: made again
-    // whenever a cell that glows or glowed changes its tiles.
+    // Every glowing layer of the map, cell by cell in scan order and layer by layer: whenever a
+    // cell that glows or glowed changes its tiles, its layers are listed again, or the whole list
+    // is made again when many such cells changed.
     std::vector<glowingLayer> glowing;
-    // The layers of glowing whose light draws, in the same order, made with it.
+    // The layers of glowing whose light draws, in the same order, kept with it.
     std::vector<glowingLayer> drawingGlows;
     changedRows terrainChangedRows;
     changedRows creaturesChangedRows;
@@ -1974,10 +2011,8 @@ const uint8_t *terrainLightStops() {
 void noteLitSquare(int minX, int maxX, int minY, int maxY) {
     if (passOpen) {
         keeper().settleSteadyGlow();
-        keeper().litSpans.add(minX, maxX, minY, maxY);
-    } else {
-        keeper().litSpans.writeOutsidePass(minX, maxX, minY, maxY);
     }
+    keeper().litSpans.note(passOpen, minX, maxX, minY, maxY);
 }
 
 bool lightLiesWhereNoted() {

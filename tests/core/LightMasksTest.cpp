@@ -137,6 +137,20 @@ protected:
         }
     }
 
+    // Crystal walls in a grid and fungus on every other floor cell, all in view: a map lit by
+    // steady glows alone.
+    void drawGlowingGrid() {
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                const bool wall = x % 9 == 0 || y % 7 == 0;
+                setTile(x, y, LAYER_DUNGEON, wall ? TILE_CRYSTAL_WALL : TILE_FLOOR);
+                setTile(x, y, LAYER_SURFACE,
+                        !wall && pick(0, 1) == 0 ? LUMINESCENT_FUNGUS : TILE_NOTHING);
+                pmap[x][y].cellFlags |= CELL_IN_VIEW;
+            }
+        }
+    }
+
     void randomizeMap() {
         for (int x = 1; x < MAP_WIDTH - 1; x++) {
             for (int y = 1; y < MAP_HEIGHT - 1; y++) {
@@ -499,15 +513,7 @@ TEST_F(LightMasksTest, AMapBuiltAgainWithItsLightClearedIsPaintedAfresh) {
         seedRandomGenerator(map + 500);
         clearMapToGranite();
         if (map % 2) {
-            for (int x = 1; x < MAP_WIDTH - 1; x++) {
-                for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-                    const bool wall = x % 9 == 0 || y % 7 == 0;
-                    setTile(x, y, LAYER_DUNGEON, wall ? TILE_CRYSTAL_WALL : TILE_FLOOR);
-                    setTile(x, y, LAYER_SURFACE,
-                            !wall && pick(0, 1) == 0 ? LUMINESCENT_FUNGUS : TILE_NOTHING);
-                    pmap[x][y].cellFlags |= CELL_IN_VIEW;
-                }
-            }
+            drawGlowingGrid();
         } else {
             randomizeMap();
         }
@@ -538,15 +544,7 @@ TEST_F(LightMasksTest, LightWrittenOutsideAPassAmongSteadyGlowsIsFound) {
     static lightBuffer backup;
     seedRandomGenerator(900);
     clearMapToGranite();
-    for (int x = 1; x < MAP_WIDTH - 1; x++) {
-        for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-            const bool wall = x % 9 == 0 || y % 7 == 0;
-            setTile(x, y, LAYER_DUNGEON, wall ? TILE_CRYSTAL_WALL : TILE_FLOOR);
-            setTile(x, y, LAYER_SURFACE,
-                    !wall && pick(0, 1) == 0 ? LUMINESCENT_FUNGUS : TILE_NOTHING);
-            pmap[x][y].cellFlags |= CELL_IN_VIEW;
-        }
-    }
+    drawGlowingGrid();
     player.location = {10, 10};
     pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
     for (uint64_t pass = 1; pass <= 30; pass++) {
