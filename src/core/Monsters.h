@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Cells.h"
 #include "Varnok.h"
 
 // Creature lists (Monsters.cpp). Iteration skips creatures marked MARK_DIED, so code may kill
@@ -496,13 +497,16 @@ bool monsterAvoids(const creature *monst, int16_t x, int16_t y);
 // What can make monsterAvoids true for a creature, for asking it of many cells while nothing
 // changes: monsterAvoids(monst, x, y) is false at every cell for which mayAvoid is false.
 struct avoidanceScreen {
-    bool everyCell = false; // a rule of the creature's own may apply anywhere
+    bool ownRules = false;  // a rule of the creature's own that reads no terrain flags may apply
+    bool everyCell = false; // such a rule may apply anywhere; without it only the rule of a
+                            // creature bound to liquid does, at a cell it cannot submerge in
     uint32_t terrain = 0;   // terrain flags that some rule reads
     // Whether a rule may refuse the cell for its place or its ground, whoever stands there; the
     // terrain flags as monsterAvoids reads them for this creature (for the player, as the player
     // knows the cell).
     bool mayAvoidGround(int16_t x, int16_t y, uint32_t terrainFlags) const {
-        return everyCell || (terrainFlags & terrain) ||
+        return (ownRules && (everyCell || !cellHasTMFlag(x, y, MECH_ALLOWS_SUBMERGING))) ||
+               (terrainFlags & terrain) ||
                (x == tavrin.downStairsLocation.x && y == tavrin.downStairsLocation.y) ||
                (x == tavrin.upStairsLocation.x && y == tavrin.upStairsLocation.y);
     }

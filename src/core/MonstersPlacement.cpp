@@ -397,15 +397,20 @@ avoidanceScreen avoidanceScreenFor(const creature *monst) {
     const bool isPlayer = monst == &player;
     const uint32_t behavior = monst->typeData.behaviorFlags;
     avoidanceScreen screen;
-    // The rules that do not look at the cell's terrain: a creature bound to liquid and a pack
-    // hunter in the open (the cell's arcs).
-    screen.everyCell = (behavior & BEHAVIOR_LIQUID_ONLY) || keepsOutOfCorridors(monst);
+    // The rules that do not look at the cell's terrain: a pack hunter in the open, whose rule
+    // reads the cell's arcs, and a creature bound to liquid, whose rule reads the cell's layers.
+    screen.everyCell = keepsOutOfCorridors(monst);
+    screen.ownRules = screen.everyCell || (behavior & BEHAVIOR_LIQUID_ONLY);
     // Every terrain flag a rule that can answer true tests at the cell; stairs and occupants
     // are screened by mayAvoid itself.
     screen.terrain = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_SACRED | TERRAIN_FIRE_HAZARD | TERRAIN_FIRE |
                      TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS |
                      TERRAIN_POISONS | TERRAIN_FALLS_THROUGH | TERRAIN_TRAP | TERRAIN_LAVA |
                      TERRAIN_DEEP_WATER;
+    // Deep water is read only where the creature fears it, which one at home in water does not.
+    if (behavior & BEHAVIOR_AT_HOME_IN_WATER) {
+        screen.terrain &= ~TERRAIN_DEEP_WATER;
+    }
     // What a burning monster's fire would leave comes only from the cell's flammable layers.
     if (!isPlayer && (monst->status[STATUS_BURNING] || (monst->state == STATE_WANDERING &&
                                                         (behavior & BEHAVIOR_BURNS_UNCEASINGLY)))) {
