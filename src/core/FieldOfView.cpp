@@ -378,20 +378,6 @@ void castSmallColumns(int columns, uint32_t *marked, int origin, fixedPoint maxR
     }
 }
 
-// The number of columns of a small cast of the radius from the origin, or 0 when the radius or
-// the square does not allow one.
-int smallCastColumns(int xLoc, int yLoc, fixedPoint maxRadius) {
-    if (maxRadius <= FIXED_ONE || maxRadius > (SMALL_CAST_COLUMNS + 1) * FIXED_ONE) {
-        return 0;
-    }
-    const int columns = (int)((maxRadius - 1) / FIXED_ONE);
-    if (xLoc < columns || xLoc + columns >= MAP_WIDTH || yLoc < columns ||
-        yLoc + columns >= MAP_HEIGHT) {
-        return 0;
-    }
-    return columns;
-}
-
 // Finds the cells of the cast from the kept answers, with blocked(cell) telling whether cell
 // x * MAP_HEIGHT + y stops sight, for a cast of columns columns from smallCastColumns. A cell
 // that two octants share may be found in both.
@@ -496,8 +482,10 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
 
 void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                        const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls) {
-    if (smallCastCells cells; getSmallFOVCells(cells, xLoc, yLoc, maxRadius, stops, stopBits, 0,
-                                               cautiousOnWalls, MAP_WIDTH)) {
+    if (const int columns = smallCastColumns(xLoc, yLoc, maxRadius); columns > 0) {
+        smallCastCells cells;
+        getSmallFOVCells(cells, columns, xLoc, yLoc, maxRadius, stops, stopBits, 0, cautiousOnWalls,
+                         MAP_WIDTH);
         markSmallCast(grid, cells);
         return;
     }
@@ -512,8 +500,10 @@ void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint max
 void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                               const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
                               bool cautiousOnWalls) {
-    if (smallCastCells cells; getSmallFOVCells(cells, xLoc, yLoc, maxRadius, stops, stopBits,
-                                               forbiddenFlags, cautiousOnWalls, MAP_WIDTH)) {
+    if (const int columns = smallCastColumns(xLoc, yLoc, maxRadius); columns > 0) {
+        smallCastCells cells;
+        getSmallFOVCells(cells, columns, xLoc, yLoc, maxRadius, stops, stopBits, forbiddenFlags,
+                         cautiousOnWalls, MAP_WIDTH);
         markSmallCast(grid, cells);
         return;
     }
@@ -525,13 +515,9 @@ void getFOVMaskOfTerrainStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPo
     }
 }
 
-bool getSmallFOVCells(smallCastCells &cells, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
-                      const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
-                      bool cautiousOnWalls, int reach) {
-    const int columns = smallCastColumns(xLoc, yLoc, maxRadius);
-    if (columns == 0) {
-        return false;
-    }
+void getSmallFOVCells(smallCastCells &cells, int columns, int16_t xLoc, int16_t yLoc,
+                      fixedPoint maxRadius, const uint8_t *stops, uint8_t stopBits,
+                      uint32_t forbiddenFlags, bool cautiousOnWalls, int reach) {
     if (forbiddenFlags == 0) {
         castSmall(cells, columns, xLoc, yLoc, maxRadius, cautiousOnWalls,
                   stoppedByByte{stops, stopBits});
@@ -547,7 +533,6 @@ bool getSmallFOVCells(smallCastCells &cells, int16_t xLoc, int16_t yLoc, fixedPo
             marked &= ~SMALL_CAST_FAR_SIDE[octant][reach];
         }
     }
-    return true;
 }
 
 bool keptFieldOfView::unchanged(int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,

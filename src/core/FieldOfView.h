@@ -59,6 +59,20 @@ constexpr auto SMALL_CAST_SQUARED = [] {
     return squared;
 }();
 
+// The number of columns of a small cast of the radius from the origin, or 0 when the radius or
+// the square does not allow one.
+inline int smallCastColumns(int xLoc, int yLoc, fixedPoint maxRadius) {
+    if (maxRadius <= FIXED_ONE || maxRadius > (SMALL_CAST_COLUMNS + 1) * FIXED_ONE) {
+        return 0;
+    }
+    const int columns = (int)((maxRadius - 1) / FIXED_ONE);
+    if (xLoc < columns || xLoc + columns >= MAP_WIDTH || yLoc < columns ||
+        yLoc + columns >= MAP_HEIGHT) {
+        return 0;
+    }
+    return columns;
+}
+
 // The cells a small cast marks, by octant.
 struct smallCastCells {
     int origin = 0;          // the origin's cell, x * MAP_HEIGHT + y
@@ -67,13 +81,12 @@ struct smallCastCells {
 
 // The cells getFOVMaskOfTerrainStops(grid, ...) marks on a cleared grid (getFOVMaskOfStops when
 // forbiddenFlags is 0) that lie within the half-open square from reach cells left of and above
-// the origin to reach - 1 cells right of and below it, for a radius above one cell and up to
-// SMALL_CAST_COLUMNS + 1 whose square lies on the map; false, finding none, otherwise. Each cell is
-// found once: a cell on an axis or a diagonal, which two octants share, in the first of them. The
-// reach is at least the radius less one cell.
-bool getSmallFOVCells(smallCastCells &cells, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
-                      const uint8_t *stops, uint8_t stopBits, uint32_t forbiddenFlags,
-                      bool cautiousOnWalls, int reach);
+// the origin to reach - 1 cells right of and below it, for a small cast of columns columns, as
+// smallCastColumns finds them (more than 0). Each cell is found once: a cell on an axis or a
+// diagonal, which two octants share, in the first of them. The reach is at least columns.
+void getSmallFOVCells(smallCastCells &cells, int columns, int16_t xLoc, int16_t yLoc,
+                      fixedPoint maxRadius, const uint8_t *stops, uint8_t stopBits,
+                      uint32_t forbiddenFlags, bool cautiousOnWalls, int reach);
 
 // Calls visit(cell, frameCell) for each cell of a small cast once, in no set order, with the bit
 // of its frame cell in its octant.

@@ -392,21 +392,23 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
 // worked out per cell is left to the mask. Such a light is narrow.
 static bool paintSmallLight(const drawnLight &light, const lightSource *theLight, int16_t x,
                             int16_t y, bool cautiousOnWalls, bool *reachedView) {
+    const int columns = smallCastColumns(x, y, light.radiusFixed);
+    if (columns == 0) {
+        return false;
+    }
     smallCastCells cells;
-    bool found = false;
     if (const uint8_t *stops = keptLightStops(); stops != nullptr) {
         const uint8_t stopBits = theLight->passesCreatures
                                      ? STOPPED_BY_TERRAIN
                                      : (uint8_t)(STOPPED_BY_TERRAIN | STOPPED_BY_CREATURE);
-        found = getSmallFOVCells(cells, x, y, light.radiusFixed, stops, stopBits, 0,
-                                 cautiousOnWalls, light.radiusCells);
+        getSmallFOVCells(cells, columns, x, y, light.radiusFixed, stops, stopBits, 0,
+                         cautiousOnWalls, light.radiusCells);
     } else if (const uint8_t *terrainStops = terrainLightStops(); terrainStops != nullptr) {
         const uint32_t stopFlags =
             theLight->passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER);
-        found = getSmallFOVCells(cells, x, y, light.radiusFixed, terrainStops, STOPPED_BY_TERRAIN,
-                                 stopFlags, cautiousOnWalls, light.radiusCells);
-    }
-    if (!found) {
+        getSmallFOVCells(cells, columns, x, y, light.radiusFixed, terrainStops, STOPPED_BY_TERRAIN,
+                         stopFlags, cautiousOnWalls, light.radiusCells);
+    } else {
         return false;
     }
     uint32_t used = 0;

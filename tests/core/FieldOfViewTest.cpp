@@ -328,13 +328,12 @@ TEST_F(FieldOfViewTest, ASmallCastIsTheOneTheRuleCasts) {
             const bool small = radius > FIXED_ONE && radius <= 6 * FIXED_ONE && x >= columns &&
                                x + columns < MAP_WIDTH && y >= columns && y + columns < MAP_HEIGHT;
             const bool byFlags = cast % 4 >= 2;
-            smallCastCells cells;
-            ASSERT_EQ(getSmallFOVCells(cells, x, y, radius, stops,
-                                       (uint8_t)(byFlags || !creaturesStop ? 1 : 3),
-                                       byFlags ? flags : 0, cautious, reach),
-                      small)
-                << same("cells");
+            ASSERT_EQ(smallCastColumns(x, y, radius), small ? columns : 0) << same("cells");
             if (small) {
+                smallCastCells cells;
+                getSmallFOVCells(cells, columns, x, y, radius, stops,
+                                 (uint8_t)(byFlags || !creaturesStop ? 1 : 3), byFlags ? flags : 0,
+                                 cautious, reach);
                 static int found[MAP_WIDTH][MAP_HEIGHT];
                 memset(found, 0, sizeof(found));
                 forEachSmallCastCell(cells, [&](int cell, int bit) {
