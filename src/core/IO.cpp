@@ -2,6 +2,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "IO.h"
 #include "Math.h"
@@ -120,8 +123,9 @@ static int8_t saturatedComponent(int value) {
     storeCell(glyph, x, y, fore, back);
 }
 
-// The four random parts lie together after the three channels.
-static_assert(offsetof(color, redJitter) == 6 && offsetof(color, sharedJitter) == 12);
+// The three channels come first, and the four random parts lie together after them.
+static_assert(offsetof(color, red) == 0 && offsetof(color, blue) == 4 &&
+              offsetof(color, redJitter) == 6 && offsetof(color, sharedJitter) == 12);
 
 // Whether a colour surely has no random parts: all four are zero. A colour with a negative part
 // and none above zero is not caught here and takes the general test.
@@ -129,6 +133,41 @@ static bool colorSurelySteady(const color *c) {
     uint64_t parts;
     memcpy(&parts, &c->redJitter, sizeof parts);
     return parts == 0;
+}
+
+// storeCell for colours without random parts, from the colours themselves.
+[[gnu::always_inline]] static inline void
+storeSteadyCell(displayGlyph glyph, int x, int y, const color *foreColor, const color *backColor) {
+#if defined(__SSE2__)
+    // The first four fields of each colour (its channels and a random part, which is dropped),
+    // held within 0..100 and packed to bytes at once: the fore channels in bytes 0 to 2, the back
+    // ones in bytes 4 to 6.
+    const __m128i fields =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(foreColor)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(backColor)));
+    const __m128i held =
+        _mm_min_epi16(_mm_max_epi16(fields, _mm_setzero_si128()), _mm_set1_epi16(100));
+    uint64_t bytes;
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(&bytes), _mm_packus_epi16(held, held));
+    const uint64_t fore = bytes & 0xFFFFFF;
+    const uint64_t back = bytes >> 32 & 0xFFFFFF;
+    glyph = drawableGlyph(glyph);
+    if (glyph != ' ' && fore == back) {
+        glyph = ' ';
+    }
+    noteCellWritten(x, y);
+    screenCell &cell = displayBuffer[x][y];
+    cell.glyph = glyph;
+    const uint64_t components = fore | back << 24; // the six bytes from foreRgb on
+    memcpy(reinterpret_cast<unsigned char *>(&cell) + offsetof(screenCell, foreRgb), &components,
+           6);
+#else
+    const int16_t fore[3] = {clampPercent(foreColor->red), clampPercent(foreColor->green),
+                             clampPercent(foreColor->blue)};
+    const int16_t back[3] = {clampPercent(backColor->red), clampPercent(backColor->green),
+                             clampPercent(backColor->blue)};
+    storeCell(glyph, x, y, fore, back);
+#endif
 }
 
 void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
@@ -142,11 +181,7 @@ void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *fo
         plotJitteredChar(glyph, x, y, foreColor, backColor);
         return;
     }
-    const int16_t fore[3] = {clampPercent(foreColor->red), clampPercent(foreColor->green),
-                             clampPercent(foreColor->blue)};
-    const int16_t back[3] = {clampPercent(backColor->red), clampPercent(backColor->green),
-                             clampPercent(backColor->blue)};
-    storeCell(glyph, x, y, fore, back);
+    storeSteadyCell(glyph, x, y, foreColor, backColor);
 }
 
 void plotCharToBuffer(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,

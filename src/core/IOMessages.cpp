@@ -239,17 +239,8 @@ void displayMoreSign() {
     }
 }
 
-void message(const char *text, uint32_t flags) {
-    if (!text || !text[0]) {
-        return;
-    }
-    displayStreamScope stream;
-    tavrin.disturbed = true;
-    if (flags & (MSG_ACKNOWLEDGE | MSG_REFRESH_SIDEBAR)) {
-        refreshSideBar(-1, -1, false);
-    }
-    displayCombatText(); // archived before this message
-
+// Stores the message as the newest entry of the archive, or counts it as a repeat of one.
+static void archiveMessage(const char *text, uint32_t flags) {
     char stored[TEXT_ROW_LENGTH];
     copyTextWithoutSplittingEscapes(stored, text, sizeof(stored));
 
@@ -280,7 +271,29 @@ void message(const char *text, uint32_t flags) {
         slot.flags = flags;
         messageArchivePosition = (int16_t)((messageArchivePosition + 1) % MESSAGE_ARCHIVE_ENTRIES);
     }
+}
 
+// During playback the replay lingers on each message, to give time to read it.
+static void lingerOnMessage() {
+    if (!tavrin.inPlayback) {
+        return;
+    }
+    const int delay = tavrin.currentTurnDelay + 5 * tavrin.playbackTurnDelay;
+    tavrin.currentTurnDelay =
+        (int16_t)(delay > MAX_DELAY_FOR_READING ? MAX_DELAY_FOR_READING : delay);
+}
+
+void message(const char *text, uint32_t flags) {
+    if (!text || !text[0]) {
+        return;
+    }
+    displayStreamScope stream;
+    tavrin.disturbed = true;
+    if (flags & (MSG_ACKNOWLEDGE | MSG_REFRESH_SIDEBAR)) {
+        refreshSideBar(-1, -1, false);
+    }
+    displayCombatText(); // archived before this message
+    archiveMessage(text, flags);
     displayRecentMessages();
     if (flags & MSG_ACKNOWLEDGE) {
         displayMoreSign();
@@ -288,12 +301,7 @@ void message(const char *text, uint32_t flags) {
         messagesUnconfirmed = 0;
         updateMessageDisplay();
     }
-    if (tavrin.inPlayback) {
-        // Time to read: the replay lingers on each message.
-        const int delay = tavrin.currentTurnDelay + 5 * tavrin.playbackTurnDelay;
-        tavrin.currentTurnDelay =
-            (int16_t)(delay > MAX_DELAY_FOR_READING ? MAX_DELAY_FOR_READING : delay);
-    }
+    lingerOnMessage();
 }
 
 void messageWithColor(const char *text, const color *theColor, uint32_t flags) {
@@ -511,14 +519,25 @@ void displayCombatText() {
     }
     char collected[TEXT_ROW_LENGTH];
     copyText(collected, combatText, sizeof(collected));
-    combatText[0] = '\0'; // emptied first: message() flushes the combat text itself
+    combatText[0] = '\0';
+    // Each line is a foldable message. The message lines are shown once, after the last: every
+    // showing formats and plots all of them anew from the archive, and draws nothing.
+    bool anyPosted = false;
     char *line = collected;
     while (line) {
         char *end = strchr(line, '\n');
         if (end) {
             *end = '\0';
         }
-        message(line, MSG_COMBINE);
+        if (line[0]) {
+            tavrin.disturbed = true;
+            archiveMessage(line, MSG_COMBINE);
+            lingerOnMessage();
+            anyPosted = true;
+        }
         line = end ? end + 1 : nullptr;
+    }
+    if (anyPosted) {
+        displayRecentMessages();
     }
 }

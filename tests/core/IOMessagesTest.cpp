@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "IO.h"
+#include "Math.h"
+#include "Utilities.h"
 #include "support/InterfaceFixture.h"
 
 namespace {
@@ -374,6 +376,87 @@ TEST_F(MessageTest, CombatLinesAreCutToTheBuffer) {
     const std::string huge(400, 'h');
     combatMessage(huge.c_str(), nullptr);
     EXPECT_EQ(strlen(combatText), 198u);
+}
+
+// Combat text posted at once is archived, shown and lingered on as its lines posted one by one
+// as foldable messages would be, live or fast-forwarding, among plain messages and repeats.
+TEST_F(MessageTest, CombatTextReadsAsItsLinesPostedOneByOne) {
+    const char *const texts[] = {"the goblin hits you", "you miss the goblin", "the goblin dies",
+                                 "you feel weak", "the jackal bites you"};
+    const color *const colours[] = {nullptr, &red, &white, &gray};
+    struct outcome {
+        screenCell rows[SCREEN_WIDTH][MESSAGE_LINES];
+        std::vector<std::string> lines;
+        std::vector<std::string> archive;
+        int16_t unconfirmed;
+        int16_t delay;
+        uint32_t nextDisplay;
+    };
+    for (int round = 0; round < 40; round++) {
+        outcome outcomes[2];
+        for (int oneByOne = 0; oneByOne < 2; oneByOne++) {
+            resetInterface((uint64_t)round);
+            uint64_t state = (uint64_t)round * 7919 + 1;
+            auto next = [&state](int bound) {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                return (int)((state >> 33) % (uint64_t)bound);
+            };
+            tavrin.inPlayback = round % 3 == 0;
+            tavrin.playbackTurnDelay = 40;
+            tavrin.fastForwarding = round % 4 == 1;
+            for (uint32_t turn = 1; turn <= 5; turn++) {
+                tavrin.playerTurnCount = turn;
+                if (next(3) == 0) {
+                    message("you hear a noise", 0);
+                }
+                for (int line = next(4); line > 0; line--) {
+                    combatMessage(texts[next(5)], colours[next(4)]);
+                }
+                if (!oneByOne) {
+                    displayCombatText();
+                    continue;
+                }
+                char collected[TEXT_ROW_LENGTH];
+                copyText(collected, combatText, sizeof collected);
+                combatText[0] = '\0';
+                for (char *line = strtok(collected, "\n"); line; line = strtok(nullptr, "\n")) {
+                    message(line, MSG_COMBINE);
+                }
+            }
+            outcome &o = outcomes[oneByOne];
+            settleRecentMessages();
+            for (int x = 0; x < SCREEN_WIDTH; x++) {
+                for (int y = 0; y < MESSAGE_LINES; y++) {
+                    o.rows[x][y] = displayBuffer[x][y];
+                }
+            }
+            for (const char *line : displayedMessage) {
+                o.lines.emplace_back(line);
+            }
+            for (int i = 1; i <= 12; i++) {
+                const archivedMessage *entry = getArchivedMessage(i);
+                o.archive.push_back(std::string(entry->text) + "|" + std::to_string(entry->count) +
+                                    "|" + std::to_string(entry->turn));
+            }
+            o.unconfirmed = messagesUnconfirmed;
+            o.delay = tavrin.currentTurnDelay;
+            o.nextDisplay = range(1u << 30, RNG_DISPLAY);
+        }
+        const outcome &a = outcomes[0], &b = outcomes[1];
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
+            for (int y = 0; y < MESSAGE_LINES; y++) {
+                const screenCell &p = a.rows[x][y], &q = b.rows[x][y];
+                EXPECT_TRUE(p.glyph == q.glyph && memcmp(p.foreRgb, q.foreRgb, 3) == 0 &&
+                            memcmp(p.backRgb, q.backRgb, 3) == 0 && p.opacity == q.opacity)
+                    << "round " << round << " cell " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(a.lines, b.lines) << "round " << round;
+        EXPECT_EQ(a.archive, b.archive) << "round " << round;
+        EXPECT_EQ(a.unconfirmed, b.unconfirmed) << "round " << round;
+        EXPECT_EQ(a.delay, b.delay) << "round " << round;
+        EXPECT_EQ(a.nextDisplay, b.nextDisplay) << "round " << round;
+    }
 }
 
 class ArchiveViewTest : public MessageTest {

@@ -1,7 +1,9 @@
 // The screen buffer: plotting with its random parts, committing only changed cells, overlays and
 // text drawing, checked on the fake console.
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,52 @@ TEST_F(ScreenTest, ScreenComponentsAreClampedButOffScreenOnesAreNot) {
     EXPECT_EQ(buffer[2][2].backRgb[0], -5);
     EXPECT_EQ(buffer[2][2].backRgb[1], 101);
     EXPECT_EQ(buffer[2][2].opacity, 100);
+}
+
+// Colours without random parts have each channel held within 0..100, whatever its value, and a
+// glyph whose held colours are the same fore and back becomes a space; the opacity is left alone.
+TEST_F(ScreenTest, SteadyPlotsHoldEachChannelWithinThePercentRange) {
+    const int16_t values[] = {INT16_MIN, -256, -101, -1,  0,   1,   50,       99,
+                              100,       101,  127,  128, 255, 256, INT16_MAX};
+    uint64_t state = 4321;
+    auto next = [&state](int bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (int)((state >> 33) % (uint64_t)bound);
+    };
+    const auto held = [](int value) { return value < 0 ? 0 : (value > 100 ? 100 : value); };
+    for (int round = 0; round < 3000; round++) {
+        color fore, back;
+        for (int16_t *channel :
+             {&fore.red, &fore.green, &fore.blue, &back.red, &back.green, &back.blue}) {
+            *channel = values[next((int)std::size(values))];
+        }
+        if (next(3) == 0) {
+            back.red = fore.red; // often the same colours once held
+            back.green = fore.green;
+        }
+        // A random part below zero draws nothing: such a colour is steady too.
+        fore.blueJitter = (int16_t)(next(4) == 0 ? -5 : 0);
+        back.sharedJitter = (int16_t)(next(4) == 0 ? -1 : 0);
+        const displayGlyph glyph = "ab #"[next(4)] + (next(8) == 0 ? 400u : 0u);
+        const int x = next(SCREEN_WIDTH), y = next(SCREEN_HEIGHT);
+        displayBuffer[x][y].opacity = (uint8_t)(round % 101);
+
+        plotCharWithColor(glyph, (int16_t)x, (int16_t)y, &fore, &back);
+        const screenCell &cell = displayBuffer[x][y];
+        const int wantFore[3] = {held(fore.red), held(fore.green), held(fore.blue)};
+        const int wantBack[3] = {held(back.red), held(back.green), held(back.blue)};
+        for (int c = 0; c < 3; c++) {
+            EXPECT_EQ(cell.foreRgb[c], wantFore[c]) << "round " << round;
+            EXPECT_EQ(cell.backRgb[c], wantBack[c]) << "round " << round;
+        }
+        displayGlyph wantGlyph = glyph > (displayGlyph)HIGHEST_GLYPH ? (displayGlyph)'?' : glyph;
+        if (wantGlyph != ' ' && wantFore[0] == wantBack[0] && wantFore[1] == wantBack[1] &&
+            wantFore[2] == wantBack[2]) {
+            wantGlyph = ' ';
+        }
+        EXPECT_EQ(cell.glyph, wantGlyph) << "round " << round;
+        EXPECT_EQ(cell.opacity, round % 101) << "round " << round;
+    }
 }
 
 TEST_F(ScreenTest, BufferPlotDrawsEachChannelThenAFreshSharedPart) {
