@@ -1,7 +1,10 @@
 // Zapping: a bolt's flight from its origin along its path with its trail of light, turned by
 // creatures and reflecting walls, acting on each creature it meets and where it ends.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "Movement.h"
 #include "PowerTables.h"
 #include "TavrinMain.h"
+#include "TerrainLog.h"
 #include "Time.h"
 
 // A flight turns no more bolts past this index, so that a turned path stays within
@@ -138,6 +142,14 @@ struct trailFrame {
     // The lights of the frame that went unpainted while the next frame may still paint them in
     // vain (paintWaitingTrailLights): the next frame's start takes them away with the rest.
     std::vector<waitingLight> waiting;
+    // `resumes` holds from the taking of the saved light after a lighting pass that came right
+    // after a frame that noted its changes and found no sense changing, with nothing changed since
+    // that the field-of-view display reads but the light, until the next frame or taking of the
+    // saved light: the next frame then shows only the cells of relitRows, bit y of word x for the
+    // cell (x, y), every sensed cell whose light is not its previous light, and the square it
+    // lights (showResumedFrame).
+    bool resumes = false;
+    uint32_t relitRows[MAP_WIDTH] = {};
 };
 
 // One flight's trail: its path, its lights and what the player sees of it.
@@ -157,6 +169,7 @@ struct boltTrail {
 static void saveTrailLight(boltTrail &trail) {
     backUpLighting(*trail.savedLight);
     trail.lastFrame.follows = false;
+    trail.lastFrame.resumes = false;
     trail.lastFrame.litOnlyWithin = true;
     trail.lastFrame.lit = {};
 }
@@ -229,6 +242,46 @@ static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, const lightSo
     return true;
 }
 
+// Calls f(top, bottom) for each run of a column's rows, bit y for row y, from the bottom up.
+template <typename F>
+static void forRunsOfRows(uint32_t rows, F f) {
+    while (rows != 0) {
+        const int bottom = 31 - std::countl_zero(rows);
+        const int top = bottom + 1 - std::countl_one(rows << (31 - bottom));
+        f(top, bottom);
+        rows &= ~columnRows(top, bottom);
+    }
+}
+
+// The visibility demotion and the field-of-view display of a frame that resumes the frame before
+// (trailFrame resumes), its light lit within the square lit: the state, redraws and draws that
+// demoteVisibility and the whole-map display give. A sensed cell outside relitRows and the square
+// holds its previous light, the light it held when the frame before was shown: the whole-map
+// display would redraw none of them and change only the was-visible flag of those whose
+// visibility that frame changed. The others are shown in the whole-map display's order.
+[[gnu::noinline]] static void showResumedFrame(trailFrame &frame, const cellSquare &lit) {
+    uint32_t shown[MAP_WIDTH];
+    const uint32_t litRows = lit.empty() ? 0 : columnRows(lit.minY, lit.maxY - 1);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        shown[x] = frame.relitRows[x] | (x >= lit.minX && x < lit.maxX ? litRows : 0);
+        forRunsOfRows(shown[x], [x](int top, int bottom) {
+            demoteVisibility(cellSquare{x, x + 1, top, bottom + 1});
+        });
+    }
+    for (const position cell : frame.changes.visibilityChanged) {
+        if (!(shown[cell.x] >> cell.y & 1)) {
+            keepVisibility(cell);
+        }
+    }
+    fieldOfViewChanges found;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        forRunsOfRows(shown[x], [&](int top, int bottom) {
+            updateFieldOfViewDisplay(cellSquare{x, x + 1, top, bottom + 1}, false, true, &found);
+        });
+    }
+    frame.changes = std::move(found);
+}
+
 // Paints the lights standing on the path with their head at path index head, the lights whose
 // cell would lie beyond path index last having run into the end, and shows the player what they
 // light. Gameplay draws. When lights may wait, a light that fast-forwarded frames would paint to
@@ -247,10 +300,14 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
     const bool follows = mayFollow && lastFrame.follows && !lastFrame.changes.sensesChanging &&
                          lastFrame.display.plotted == plotted &&
                          lastFrame.display.redrawsDraw == redrawsDraw;
+    const bool resumes = !follows && mayFollow && lastFrame.resumes;
+    lastFrame.resumes = false;
     if (follows) {
         restoreLighting(*trail.savedLight, lastFrame.lit);
     } else {
-        demoteVisibility();
+        if (!resumes) {
+            demoteVisibility();
+        }
         // Frames updated over the whole map take the whole saved light again.
         if (lightFramesUpdateWhereLit && lastFrame.litOnlyWithin) {
             restoreLighting(*trail.savedLight, lastFrame.lit);
@@ -277,8 +334,13 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
         updateFieldOfViewDisplayOfMovingLight(lastFrame.display, *trail.savedLight, lit,
                                               &lastFrame.changes);
     } else {
-        lastFrame.changes = {};
-        updateFieldOfViewDisplay(WHOLE_MAP, false, true, mayFollow ? &lastFrame.changes : nullptr);
+        if (resumes) {
+            showResumedFrame(lastFrame, lit);
+        } else {
+            lastFrame.changes = {};
+            updateFieldOfViewDisplay(WHOLE_MAP, false, true,
+                                     mayFollow ? &lastFrame.changes : nullptr);
+        }
         if (mayFollow) {
             startMovingLightFrames(lastFrame.display, *trail.savedLight, lit, plotted, redrawsDraw);
         }
@@ -403,6 +465,50 @@ static void fadeTrail(boltTrail &trail, int16_t last) {
         if (drawn) {
             pauseTrailFrame(trail);
         }
+    }
+}
+
+// Whether the cell's light is not its previous light: the two lie side by side, read as two
+// words, of which the second starts at the last channel of the light.
+static bool lightMovedAt(const lightCell &cell) {
+    static_assert(offsetof(lightCell, previousLight) == 6 && sizeof(lightCell) == 12,
+                  "a cell's light and previous light take six bytes each, side by side");
+    uint64_t light;
+    uint64_t previous;
+    memcpy(&light, &cell, sizeof(light));
+    memcpy(&previous, reinterpret_cast<const char *>(&cell) + 4, sizeof(previous));
+    return ((light ^ previous >> 16) & 0xFFFFFFFFFFFFull) != 0;
+}
+
+// The cells that a sense reaches now or did the turn before and whose light is not their previous
+// light, bit y of rows[x] for the cell (x, y). Eight cells that no sense reaches are passed over
+// at once.
+[[gnu::noinline]] static void sensedCellsWhoseLightMoved(uint32_t rows[MAP_WIDTH]) {
+    constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
+    const mapCell *cells = &pmap[0][0];
+    const lightCell *lights = &tmap[0][0];
+    std::fill(rows, rows + MAP_WIDTH, 0u);
+    const auto noteIfMoved = [&](int k) {
+        if ((cells[k].cellFlags & CELL_SENSED_NOW_OR_BEFORE) && lightMovedAt(lights[k])) {
+            rows[k / MAP_HEIGHT] |= 1u << (k % MAP_HEIGHT);
+        }
+    };
+    int i = 0;
+    for (; i + 8 <= CELLS; i += 8) {
+        uint32_t flags = 0;
+#pragma GCC unroll 8
+        for (int k = i; k < i + 8; k++) {
+            flags |= cells[k].cellFlags;
+        }
+        if (flags & CELL_SENSED_NOW_OR_BEFORE) {
+#pragma GCC unroll 1
+            for (int k = i; k < i + 8; k++) {
+                noteIfMoved(k);
+            }
+        }
+    }
+    for (; i < CELLS; i++) {
+        noteIfMoved(i);
     }
 }
 
@@ -625,9 +731,22 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
             refreshDungeonCell(path[last - 1].x, path[last - 1].y);
         }
     }
+    // A monster's blink onto a cell where nobody stands, which writes no terrain, changes the map
+    // only at that cell and sees to no one's vision: the lighting pass after it changes the light,
+    // and with it the previous light, and the fade's first frame resumes the flight's last one.
+    const bool landsQuietly = blinking && caster && caster != &player && !theBolt->targetFeature &&
+                              !(pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER));
+    const uint64_t terrainBefore = terrainLogCount();
     detonateBoltFrom(theBolt, caster, originLoc, x, y, &autoID);
+    const bool fadeResumes = landsQuietly && trail.lastFrame.follows &&
+                             !trail.lastFrame.changes.sensesChanging &&
+                             !terrainWrittenSince(terrainBefore);
     updateLighting();
     saveTrailLight(trail);
+    if (fadeResumes && trail.lightCount > 0 && last >= 0) {
+        trail.lastFrame.resumes = true;
+        sensedCellsWhoseLightMoved(trail.lastFrame.relitRows);
+    }
     refreshSideBar(-1, -1, false);
     if (trail.lightCount > 0 && last >= 0) {
         fadeTrail(trail, last);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int32_t LUMINESCENT_FUNGUS = 120;
 
-enum class frameLevel { random, grassy, deep };
+enum class frameLevel { random, grassy, deep, lanterns };
 
 void carve(int x1, int y1, int x2, int y2, int32_t liquid) {
     for (int x = std::min(x1, x2); x <= std::max(x1, x2); x++) {
@@ -95,13 +95,28 @@ void buildDeepLevel(lightFrameLevel &random) {
     }
 }
 
-// The random level of the fixture as it stands, or with grass sown over it, or the deepest level,
-// seen as a turn leaves it, by a player who may be hallucinating: then every redraw draws.
+// The random level of the fixture as it stands, or with grass sown over it, or dark but for the
+// player's light and a flickering light that every monster carries, or the deepest level, seen as
+// a turn leaves it, by a player who may be hallucinating: then every redraw draws.
 void buildLevelOfKind(lightFrameLevel &random, frameLevel kind, bool hallucinating) {
     if (kind == frameLevel::grassy) {
         random.sowGrass();
     } else if (kind == frameLevel::deep) {
         buildDeepLevel(random);
+    } else if (kind == frameLevel::lanterns) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            for (int y = 0; y < MAP_HEIGHT; y++) {
+                int32_t *layers = pmap[x][y].terrainLayers;
+                if (layers[LAYER_DUNGEON] == TILE_TORCH_WALL) {
+                    layers[LAYER_DUNGEON] = TILE_WALL;
+                }
+                layers[LAYER_SURFACE] = 0;
+            }
+        }
+        noteWholeMapWrite();
+        for (creature *monst : random.monsters) {
+            monst->typeData.light = WISP_LIGHT;
+        }
     }
     player.status[STATUS_HALLUCINATING] = hallucinating ? 40 : 0;
     settleVision();
@@ -309,6 +324,60 @@ TEST(TrailFramesTest, FastForwardedBlinksKeepWhatWholeMapFramesKeep) {
                       randomFastForwardedFlights(seed, false, rows, kind))
                 << "seed " << seed;
         }
+    }
+}
+
+// A monster that blinks takes its light along: the lighting pass after the flight moves that
+// light and draws the flickering ones again, and the fade's first frame, which follows the
+// flight's last one where the pass left the light as it was, shows and keeps what whole-map
+// frames do, live, fast-forwarded and hallucinated.
+TEST(TrailFramesTest, FadesAfterBlinksThatMoveLightsShowWhatWholeMapFramesShow) {
+    const std::vector<int16_t> rows = {BOLT_ROW_BLINKING, BOLT_ROW_BLINKING, BOLT_ROW_SPARK};
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        for (const bool hallucinating : {false, true}) {
+            expectSameShown(randomLiveFlights(seed, true, rows, frameLevel::lanterns,
+                                              shimmeringPause, hallucinating),
+                            randomLiveFlights(seed, false, rows, frameLevel::lanterns,
+                                              shimmeringPause, hallucinating),
+                            seed);
+            EXPECT_EQ(randomFastForwardedFlights(seed, true, rows, frameLevel::lanterns, true,
+                                                 hallucinating),
+                      randomFastForwardedFlights(seed, false, rows, frameLevel::lanterns, true,
+                                                 hallucinating))
+                << "seed " << seed << ", hallucinating " << hallucinating;
+        }
+    }
+}
+
+// Fast-forwarded blinks of the longest reach by the monsters of the dark level: the state after
+// each. A long blink's trail grows shorter as it flies, so that its last frames leave cells dark
+// that the frame before lit.
+std::vector<uint64_t> longBlinksInTheDark(uint32_t seed, bool updateWhereLit) {
+    lightFramesUpdateWhereLit = updateWhereLit;
+    std::vector<uint64_t> states;
+    {
+        lightFrameLevel random(seed);
+        buildLevelOfKind(random, frameLevel::lanterns, false);
+        tavrin.fastForwarding = true;
+        for (int flight = 0; flight < 24; flight++) {
+            const creature *caster = random.monsters[(size_t)random.pick(0, 9)];
+            bolt blink = boltCatalog[BOLT_ROW_BLINKING];
+            blink.effectLevel = 6;
+            zap(caster->location, random.anyCell(), &blink, false);
+            states.push_back(lightFrameStateHash());
+        }
+        tavrin.fastForwarding = false;
+    }
+    lightFramesUpdateWhereLit = true;
+    return states;
+}
+
+// A cell whose visibility the flight's last frame changed keeps its flags as the whole-map
+// display leaves them when the fade's first frame shows only where the light moved.
+TEST(TrailFramesTest, FadesAfterLongBlinksInTheDarkKeepWhatWholeMapFramesKeep) {
+    for (uint32_t seed = 1; seed <= 12; seed++) {
+        EXPECT_EQ(longBlinksInTheDark(seed, true), longBlinksInTheDark(seed, false))
+            << "seed " << seed;
     }
 }
 
