@@ -159,14 +159,17 @@ bool perceivedAndSavedLightMoved(const lightBuffer saved, int x, int y) {
 uint32_t savedLightMovedRowsOf(const lightBuffer saved, int x) {
     const mapCell *column = pmap[x];
     uint32_t moved = 0;
-    for (int y = 0; y < MAP_HEIGHT; y++) {
-        if (y % 4 == 0 && y + 4 <= MAP_HEIGHT &&
-            !((column[y].cellFlags | column[y + 1].cellFlags | column[y + 2].cellFlags |
-               column[y + 3].cellFlags) &
-              CELL_SEEN_MASK)) {
-            y += 3;
-            continue;
+    int y = 0;
+    for (; y + 4 <= MAP_HEIGHT; y += 4) {
+        if ((column[y].cellFlags | column[y + 1].cellFlags | column[y + 2].cellFlags |
+             column[y + 3].cellFlags) &
+            CELL_SEEN_MASK) {
+            for (int k = y; k < y + 4; k++) {
+                moved |= (uint32_t)perceivedAndSavedLightMoved(saved, x, k) << k;
+            }
         }
+    }
+    for (; y < MAP_HEIGHT; y++) {
         moved |= (uint32_t)perceivedAndSavedLightMoved(saved, x, y) << y;
     }
     return moved;
