@@ -258,7 +258,8 @@ void irisFadeBetweenBuffers(const screenBuffer *fromScreen, const screenBuffer *
 // drawing is off.
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst);
 // Forgets the strip's kept plots, bars and texts (one without random colour parts is skipped where
-// the screen still shows what the same one wrote), so that all are made again.
+// the screen still shows what the same one wrote) and the listed terrain it keeps, so that all are
+// made again.
 void forgetKeptSidebarPlots();
 // Each draws one entry from the row and returns the row after it and its blank row; a row past
 // 33 means the entry did not fit. A row above 32 draws nothing and gives 33.

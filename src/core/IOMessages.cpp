@@ -38,10 +38,12 @@ archivedMessage *getArchivedMessage(int n) {
 }
 
 void formatCountedMessage(char *out, size_t capacity, const archivedMessage *entry) {
-    char counted[TEXT_ROW_LENGTH + 16];
     if (entry->count <= 1) {
-        snprintf(counted, sizeof(counted), "%s", entry->text);
-    } else if (entry->count >= MESSAGE_REPEAT_LIMIT) {
+        copyTextWithoutSplittingEscapes(out, entry->text, capacity);
+        return;
+    }
+    char counted[TEXT_ROW_LENGTH + 16];
+    if (entry->count >= MESSAGE_REPEAT_LIMIT) {
         snprintf(counted, sizeof(counted), "%s (many)", entry->text);
     } else {
         snprintf(counted, sizeof(counted), "%s (x%d)", entry->text, entry->count);

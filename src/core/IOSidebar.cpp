@@ -15,6 +15,7 @@
 #include "Light.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "TerrainLog.h"
 #include "Utilities.h"
 
 static constexpr int16_t LAST_ENTRY_ROW = 32;  // rows 0 to 32 hold entries; 33 the depth
@@ -221,19 +222,6 @@ bool runsKeptIn(int16_t y) {
 }
 
 } // namespace
-
-void forgetKeptSidebarPlots() {
-    for (auto &column : keptPlots) {
-        for (keptPlot &kept : column) {
-            kept = keptPlot{};
-        }
-    }
-    for (auto &row : keptRuns) {
-        for (keptRun &kept : row) {
-            kept.valid = false;
-        }
-    }
-}
 
 // Makes the blanks held back, each where the cell does not already show a blank. A blank writes
 // the same bytes into every cell, noted from the first blank made.
@@ -943,7 +931,20 @@ struct listedTerrain {
     int count = 0;
 };
 
-void findListedTerrain(listedTerrain *terrain) {
+// The cells of the level whose terrain is listed in the sidebar, one bit per row in each column's
+// word, whatever the senses reach. Kept from the map through the terrain log: a cell noted there
+// since the last look is looked at again, every cell when nothing is known yet.
+struct listedCells {
+    uint32_t inColumn[MAP_WIDTH] = {};
+    uint64_t loggedTo = 0; // the terrain log's count the bits are up to date with
+    bool known = false;
+};
+
+static_assert(MAP_HEIGHT <= 32, "a column's listed cells are one 32-bit word");
+
+listedCells keptListedCells;
+
+void updateListedCells() {
     static bool listedTile[NUMBER_TILETYPES];
     static bool tilesKnown = false;
     if (!tilesKnown) {
@@ -952,44 +953,41 @@ void findListedTerrain(listedTerrain *terrain) {
         }
         tilesKnown = true;
     }
-    terrain->count = 0;
-    // Out of the all-seeing view, both passes admit only terrain that some sense reaches, so the
-    // cells that none reaches are left out; the order of the others stays as it was.
-    // The map is one run of cells in column order.
-    const mapCell *cells = &pmap[0][0];
-    constexpr int CELL_COUNT = MAP_WIDTH * MAP_HEIGHT;
-    const auto consider = [&](int i) {
-        const int32_t *layers = cells[i].terrainLayers;
+    listedCells &kept = keptListedCells;
+    const auto relist = [&](int16_t x, int16_t y) {
+        const int32_t *layers = pmap[x][y].terrainLayers;
+        const uint32_t bit = 1u << y;
         if (listedTile[layers[0]] || listedTile[layers[1]] || listedTile[layers[2]] ||
             listedTile[layers[3]]) {
-            terrain->cells[terrain->count++] = {(int16_t)(i / MAP_HEIGHT),
-                                                (int16_t)(i % MAP_HEIGHT)};
+            kept.inColumn[x] |= bit;
+        } else {
+            kept.inColumn[x] &= ~bit;
         }
     };
-    if (tavrin.omniscientView) {
-        for (int i = 0; i < CELL_COUNT; i++) {
-            consider(i);
-        }
+    if (kept.known) {
+        forEachCellWrittenSince(kept.loggedTo, relist);
     } else {
-        // Eight cells in a row that no sense reaches are passed over at once.
-        int i = 0;
-        for (; i + 8 <= CELL_COUNT; i += 8) {
-            const mapCell *eight = cells + i;
-            if (!((eight[0].cellFlags | eight[1].cellFlags | eight[2].cellFlags |
-                   eight[3].cellFlags | eight[4].cellFlags | eight[5].cellFlags |
-                   eight[6].cellFlags | eight[7].cellFlags) &
-                  CELL_SEEN_MASK)) {
-                continue;
-            }
-            for (int k = i; k < i + 8; k++) {
-                if (cells[k].cellFlags & CELL_SEEN_MASK) {
-                    consider(k);
-                }
+        kept = listedCells{};
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                relist(x, y);
             }
         }
-        for (; i < CELL_COUNT; i++) {
-            if (cells[i].cellFlags & CELL_SEEN_MASK) {
-                consider(i);
+        kept.known = true;
+    }
+    kept.loggedTo = terrainLogCount();
+}
+
+void findListedTerrain(listedTerrain *terrain) {
+    updateListedCells();
+    terrain->count = 0;
+    // Out of the all-seeing view only terrain that some sense reaches is admitted: both passes
+    // admit no other. The cells are found in column order, each column from the top down.
+    for (int16_t x = 0; x < MAP_WIDTH; x++) {
+        for (uint32_t rows = keptListedCells.inColumn[x]; rows != 0; rows &= rows - 1) {
+            const int16_t y = (int16_t)std::countr_zero(rows);
+            if (tavrin.omniscientView || (pmap[x][y].cellFlags & CELL_SEEN_MASK)) {
+                terrain->cells[terrain->count++] = {x, y};
             }
         }
     }
@@ -1105,6 +1103,20 @@ int16_t printPlaybackHeader() {
 }
 
 } // namespace
+
+void forgetKeptSidebarPlots() {
+    for (auto &column : keptPlots) {
+        for (keptPlot &kept : column) {
+            kept = keptPlot{};
+        }
+    }
+    for (auto &row : keptRuns) {
+        for (keptRun &kept : row) {
+            kept.valid = false;
+        }
+    }
+    keptListedCells.known = false;
+}
 
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst) {
     if (tavrin.gameEnded || tavrin.fastForwarding || !mapDrawingEnabled) {

@@ -635,4 +635,58 @@ TEST_F(SidebarTest, KeptPlotsAfterRandomChangesDrawAsFreshOnes) {
     }
 }
 
+// The strip keeps which cells hold listed terrain and looks again only at the cells noted in the
+// terrain log. With listed and other terrain written at random in any layer, now and then over the
+// whole map, and the senses and the all-seeing view changing, every drawing lists and shows what a
+// drawing that keeps nothing does.
+TEST_F(SidebarTest, KeptListedTerrainAfterRandomWritesListsAsAFreshSearch) {
+    std::mt19937 random(91);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    const int32_t listedOrNot[] = {TILE_DOWN_STAIRS, TILE_UP_STAIRS, TILE_NOTHING, TILE_NOTHING};
+    screenBuffer start, drawn[2];
+    position locations[2][SCREEN_HEIGHT];
+    for (int round = 1; round <= 150; round++) {
+        if (below(30) == 0) {
+            clearMapToGranite();
+            drawMap(1, 1,
+                    {"..........>.............", "....<...................",
+                     "........................", "................>......."});
+        }
+        for (int write = below(8); write > 0; write--) {
+            const int x = 1 + below(24), y = 1 + below(5);
+            const int layer = below(NUMBER_TERRAIN_LAYERS);
+            const int32_t tile = listedOrNot[below(4)];
+            setTile(x, y, (dungeonLayers)layer,
+                    layer == LAYER_DUNGEON && tile == TILE_NOTHING ? TILE_FLOOR : tile);
+        }
+        for (int sense = below(10); sense > 0; sense--) {
+            pmap[1 + below(24)][1 + below(5)].cellFlags ^= SEEN;
+        }
+        tavrin.omniscientView = below(6) == 0;
+        copyDisplayBuffer(&start, &displayBuffer);
+        for (const bool fresh : {false, true}) {
+            copyDisplayBuffer(&displayBuffer, &start);
+            if (fresh) {
+                forgetKeptSidebarPlots();
+            }
+            refreshSideBar(-1, -1, false);
+            copyDisplayBuffer(&drawn[fresh], &displayBuffer);
+            std::copy(std::begin(tavrin.sidebarLocations), std::end(tavrin.sidebarLocations),
+                      locations[fresh]);
+        }
+        int differing = 0;
+        for (int x = 0; x < SIDEBAR_WIDTH; x++) {
+            for (int y = 0; y < SCREEN_HEIGHT; y++) {
+                const screenCell &a = drawn[0][x][y], &b = drawn[1][x][y];
+                differing += a.glyph != b.glyph || memcmp(a.foreRgb, b.foreRgb, 3) != 0 ||
+                             memcmp(a.backRgb, b.backRgb, 3) != 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "round " << round;
+        for (int y = 0; y < SCREEN_HEIGHT; y++) {
+            EXPECT_EQ(locations[0][y], locations[1][y]) << "round " << round << " row " << y;
+        }
+    }
+}
+
 } // namespace
