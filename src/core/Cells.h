@@ -268,6 +268,17 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
 // becomes what this frame changed.
 void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const lightBuffer saved,
                                            const cellSquare &lit, fieldOfViewChanges *changes);
+// Whether a redraw of the cell just made, not plotted, made the display draws of the record its
+// look keeps of a hallucinated sight in its light and nothing else besides what it keeps of the
+// cell: the player hallucinates with colour effects on, and the cell is visible, not mapped alone,
+// without gas, and holds nothing but terrain.
+bool redrawMakesKeptDrawsAlone(int16_t x, int16_t y);
+// Makes the display draws of a redraw, not plotted, of a cell whose last redraw made the kept draws
+// alone, when nothing that redraw read has changed since but maybe the cell's light and the
+// player's hallucination, and returns true, where these are as the record was made under: the
+// record's draws made again, and what the redraw keeps of the cell is kept already. Else returns
+// false and does nothing.
+bool replayKeptCellDraws(int16_t x, int16_t y);
 // Every cell that a light standing at origin, a cell of the map, with a radius of at most radius
 // hundredths of a cell may light or bring out of shadow, as bits of reached[x] (bit y for row y),
 // and maybe more: of the cells no farther from the origin than the radius, its own cell and, ring

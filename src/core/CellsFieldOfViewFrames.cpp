@@ -49,8 +49,11 @@ static_assert(sizeof(plotInputs) == 2 * sizeof(uint32_t) + sizeof(screenCell) +
               "plot inputs hold no padding of their own");
 
 // A map cell as the display plotted it during a run of frames. The run's frames change neither
-// the map nor the cell's light while the cell is not reached by the moving light, so while its
-// plot inputs stay the same a new plot would plot what the screen shows.
+// the map, its creatures nor the cell's light while the cell is not reached by the moving light,
+// so while its plot inputs stay the same a new plot would plot what the screen shows. In a run
+// whose redraws draw and plot nothing, the kept plot is of a cell whose last redraw in the run made
+// the kept draws alone (redrawMakesKeptDrawsAlone): while its flags stay the same, a redraw keeps
+// what is kept already and makes the draws replayKeptCellDraws makes.
 struct keptPlot {
     uint32_t run = 0; // 0: nothing kept
     plotInputs inputs = {};
@@ -131,6 +134,13 @@ struct columnOfPlots {
             bytesDiffer<sizeof(screenCell)>(&inputs.shown, &screen[y]) |
             bytesDiffer<sizeof(inputs.randomValues)>(inputs.randomValues, randomValues[y]);
         return differs == 0;
+    }
+
+    // Whether the cell's draws of the run are kept and its flags are the kept ones: a redraw that
+    // plots nothing reads neither the screen nor the random colour values.
+    bool drawsStillKept(uint32_t run, int y) const {
+        const keptPlot &plot = kept[y];
+        return plot.run == run && plot.inputs.cellFlags == cells[y].cellFlags;
     }
 };
 
@@ -293,6 +303,7 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
     frames.plotted = plotted;
     frames.redrawsDraw = redrawsDraw;
     const bool keepsPlots = plotted && !redrawsDraw;
+    const bool keepsDraws = !plotted && redrawsDraw;
     frames.lastLit = lit;
     frames.savedLightMovedFromX = MAP_WIDTH;
     frames.savedLightMovedToX = 0;
@@ -311,15 +322,19 @@ void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
             continue;
         }
         // The whole-map display has just redrawn every perceived cell whose light moved since
-        // the lighting pass; the plots of those that the moving light does not reach are kept.
+        // the lighting pass; the plots (or the draws) of those that the moving light does not
+        // reach are kept.
         noteSavedLightMoved(frames, x, columnRows(0, MAP_HEIGHT - 1),
                             savedLightMovedRowsOf(saved, x));
-        if (!keepsPlots) {
+        if (!keepsPlots && !keepsDraws) {
             continue;
         }
         for (uint32_t cells = frames.savedLightMoved[x] & ~frames.litLast[x]; cells != 0;
              cells &= cells - 1) {
-            keepPlot(frames.run, x, std::countr_zero(cells));
+            const int y = std::countr_zero(cells);
+            if (keepsPlots || redrawMakesKeptDrawsAlone((int16_t)x, (int16_t)y)) {
+                keepPlot(frames.run, x, y);
+            }
         }
     }
 }
@@ -369,6 +384,7 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
     // Each column from the bottom up, as the whole-map display goes, so that a wall seen from
     // above finds below it what that display would have drawn there.
     fieldOfViewChanges found;
+    const bool keepsDraws = !frames.plotted && frames.redrawsDraw;
     for (int x = fromX; x < toX; x++) {
         // The runs of moved cells and, between them, each perceived cell in the saved light as in
         // the frame before, which the whole-map display would plot again only because its light
@@ -380,10 +396,17 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             const int bottom = 31 - std::countl_zero(runs | again);
             if (again >> bottom & 1) {
                 again &= ~(1u << bottom);
-                // Frames whose redraws draw keep no plot, so none is still shown.
-                if (!plots.stillShown(frames.run, bottom)) {
+                if (!frames.redrawsDraw) {
+                    if (!plots.stillShown(frames.run, bottom)) {
+                        refreshDungeonCell((int16_t)x, (int16_t)bottom);
+                        keepPlot(frames.run, x, bottom);
+                    }
+                } else if (!keepsDraws || !plots.drawsStillKept(frames.run, bottom) ||
+                           !replayKeptCellDraws((int16_t)x, (int16_t)bottom)) {
+                    // Plotted frames whose redraws draw keep nothing; the others keep a cell whose
+                    // redraw made the kept draws alone, and replay them while it stays as kept.
                     refreshDungeonCell((int16_t)x, (int16_t)bottom);
-                    if (!frames.redrawsDraw) {
+                    if (keepsDraws && redrawMakesKeptDrawsAlone((int16_t)x, (int16_t)bottom)) {
                         keepPlot(frames.run, x, bottom);
                     }
                 }
@@ -402,13 +425,12 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
                 movedInRun |= (uint32_t)perceivedAndSavedLightMoved(saved, x, row) << row;
             }
             noteSavedLightMoved(frames, x, columnRows(top, bottom), movedInRun);
-            if (frames.redrawsDraw) {
-                continue; // no plot is kept
-            }
             for (int row = top; row <= bottom; row++) {
                 // A cell back in the saved light was plotted just now if it is perceived and its
-                // light moved since the lighting pass.
-                if (!(litNow[x] >> row & 1) && perceivedAndLightMoved(x, row)) {
+                // light moved since the lighting pass. Frames whose redraws draw keep nothing of
+                // a cell redrawn here.
+                if (!frames.redrawsDraw && !(litNow[x] >> row & 1) &&
+                    perceivedAndLightMoved(x, row)) {
                     keepPlot(frames.run, x, row);
                 } else {
                     keptPlots[x][row].run = 0;

@@ -1064,6 +1064,29 @@ void refreshDungeonCell(int16_t x, int16_t y) {
     plotDungeonCell(x, y);
 }
 
+bool redrawMakesKeptDrawsAlone(int16_t x, int16_t y) {
+    const mapCell &cell = pmap[x][y];
+    const uint32_t flags = cell.cellFlags;
+    return mapDrawingEnabled && (tavrin.gameEnded || tavrin.fastForwarding) &&
+           player.status[STATUS_HALLUCINATING] > 0 && !tavrin.colorEffectsDisabled &&
+           (flags & CELL_VISIBLE) && !(flags & OCCUPIED_OR_PATH) &&
+           ((flags & CELL_DISCOVERED) || !(flags & CELL_MAGIC_MAPPED)) &&
+           !cell.terrainLayers[LAYER_GAS];
+}
+
+bool replayKeptCellDraws(int16_t x, int16_t y) {
+    const int index = x * MAP_HEIGHT + y;
+    const keptLitRandomization &kept = keptLightDraws[index];
+    if (mapDrawingEnabled && (tavrin.gameEnded || tavrin.fastForwarding) &&
+        player.status[STATUS_HALLUCINATING] > 0 &&
+        kept.inputs[2] == channelWord((&tmap[0][0])[index].currentLight) &&
+        (uint16_t)(kept.inputs[0] >> 48) == (uint16_t)hallucinatedColorPercent()) {
+        skipDisplayDraws(kept.limits, kept.count);
+        return true;
+    }
+    return false;
+}
+
 void displayLevel() {
     if (!mapDrawingEnabled) {
         return;

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "Cells.h"
 #include "IO.h"
 #include "Items.h"
 #include "Light.h"
@@ -591,18 +592,22 @@ struct keptCell {
     bool operator==(const keptCell &) const = default;
 };
 
+keptCell keptCellAt(int x, int y) {
+    const mapCell &c = pmap[x][y];
+    return {c.cellFlags,
+            c.memoryAppearance.glyph,
+            {c.memoryAppearance.foreRgb[0], c.memoryAppearance.foreRgb[1],
+             c.memoryAppearance.foreRgb[2], c.memoryAppearance.backRgb[0],
+             c.memoryAppearance.backRgb[1], c.memoryAppearance.backRgb[2]},
+            {(int32_t)c.memoryItemCategory, (int32_t)c.memoryItemKind,
+             (int32_t)c.memoryItemQuantity, (int32_t)c.memoryItemDepth}};
+}
+
 std::vector<keptCell> keptCells() {
     std::vector<keptCell> kept;
     for (int x = 0; x < MAP_WIDTH; x++) {
         for (int y = 0; y < MAP_HEIGHT; y++) {
-            const mapCell &c = pmap[x][y];
-            kept.push_back({c.cellFlags,
-                            c.memoryAppearance.glyph,
-                            {c.memoryAppearance.foreRgb[0], c.memoryAppearance.foreRgb[1],
-                             c.memoryAppearance.foreRgb[2], c.memoryAppearance.backRgb[0],
-                             c.memoryAppearance.backRgb[1], c.memoryAppearance.backRgb[2]},
-                            {(int32_t)c.memoryItemCategory, (int32_t)c.memoryItemKind,
-                             (int32_t)c.memoryItemQuantity, (int32_t)c.memoryItemDepth}});
+            kept.push_back(keptCellAt(x, y));
         }
     }
     return kept;
@@ -775,6 +780,70 @@ TEST_F(AppearanceTest, RedrawingWhileFastForwardingAfterRandomChangesKeepsTheSam
         expectRedrawsKeepTheSame(round);
     }
     tavrin.omniscientView = false;
+}
+
+// What a redraw keeps of one cell and where the display stream stands after it.
+struct cellRedrawn {
+    keptCell kept;
+    randomState display;
+    bool operator==(const cellRedrawn &other) const {
+        return kept == other.kept && display.a == other.display.a && display.b == other.display.b &&
+               display.c == other.display.c && display.d == other.display.d;
+    }
+};
+
+cellRedrawn redrawnCell(int x, int y) {
+    return {keptCellAt(x, y), *displayStreamState()};
+}
+
+// Fast-forwarding on random maps, each cell whose redraw made its kept draws alone is redrawn
+// again, after its light changed, after the hallucination's strength changed or after nothing:
+// replaying its kept draws moves the display stream as far as the redraw from the same stream,
+// and the cell keeps the same. The redraw comes second, so that the replay finds the record the
+// whole-map redraw left.
+TEST_F(AppearanceTest, ReplayedDrawsOfARedrawnCellAreThoseOfTheRedrawOnRandomMaps) {
+    placeRandomMapOccupants();
+    int cellsReplayed = 0;
+    for (uint32_t seed = 1; seed <= 12; seed++) {
+        randomizeAppearanceMap(seed + 300);
+        tavrin.colorEffectsDisabled = seed % 5 == 1;
+        tavrin.omniscientView = seed % 4 == 3;
+        const int16_t strength = (int16_t)(seed * 41 % 300 + 1);
+        player.status[STATUS_HALLUCINATING] = strength;
+        tavrin.fastForwarding = true;
+        seedRandomGenerator(seed);
+        displayLevel();
+        std::mt19937 random(seed);
+        for (int16_t x = 0; x < MAP_WIDTH; x++) {
+            for (int16_t y = 0; y < MAP_HEIGHT; y++) {
+                if (!redrawMakesKeptDrawsAlone(x, y)) {
+                    continue;
+                }
+                const uint32_t change = random() % 3;
+                if (change == 1) {
+                    int16_t &component = tmap[x][y].currentLight[random() % 3];
+                    component = (int16_t)(component + 1 + (int)(random() % 60));
+                } else if (change == 2) {
+                    player.status[STATUS_HALLUCINATING] = (int16_t)(1 + random() % 300);
+                }
+                const randomState start = *displayStreamState();
+                if (!replayKeptCellDraws(x, y)) {
+                    refreshDungeonCell(x, y);
+                }
+                const cellRedrawn replayed = redrawnCell(x, y);
+                *displayStreamState() = start;
+                refreshDungeonCell(x, y);
+                ASSERT_TRUE(replayed == redrawnCell(x, y))
+                    << "seed " << seed << ", (" << x << ", " << y << "), change " << change;
+                player.status[STATUS_HALLUCINATING] = strength;
+                cellsReplayed++;
+            }
+        }
+        tavrin.fastForwarding = false;
+    }
+    EXPECT_GT(cellsReplayed, 500); // the maps hold many visible cells of terrain alone
+    tavrin.colorEffectsDisabled = tavrin.omniscientView = false;
+    player.status[STATUS_HALLUCINATING] = 0;
 }
 
 // Every cell's appearance, drawn column by column from the bottom up, as numbers to compare; by
