@@ -222,7 +222,7 @@ void updateFieldOfViewDisplayOfFrame(const cellSquare &reached, fieldOfViewChang
 // What the frames of a light that moves over a saved light keep from one frame to the next
 // (CellsFieldOfViewFrames.cpp), one bit per row of each map column.
 struct movingLightFrames {
-    uint32_t run = 0;         // the run of frames whose plots are kept
+    uint32_t run = 0;         // the run of frames whose plots (or draws) are kept
     bool plotted = false;     // the frames plot what they redraw
     bool redrawsDraw = false; // every redraw draws (hallucinated): none is left out, as plotted
     // The cells whose light the last frame made other than the saved light, within the square

@@ -367,17 +367,8 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             keepVisibility(cell);
         }
     }
-    // The runs of moved cells in a column, from the bottom up: f(top, bottom) for each.
-    const auto forRunsOf = [](uint32_t bits, auto f) {
-        while (bits != 0) {
-            const int bottom = 31 - std::countl_zero(bits);
-            const int top = bottom + 1 - std::countl_one(bits << (31 - bottom));
-            f(top, bottom);
-            bits &= ~columnRows(top, bottom);
-        }
-    };
     for (int x = fromX; x < toX; x++) {
-        forRunsOf(moved[x], [&](int top, int bottom) {
+        forRunsOfRows(moved[x], [&](int top, int bottom) {
             demoteVisibility(cellSquare{x, x + 1, top, bottom + 1});
         });
     }

@@ -694,7 +694,8 @@ const color *messageColorFromVictim(const creature *monst) {
 // The status slots from `first` on that hold more than 0 as they stand now, one bit a slot.
 // Eight slots are compared at once, the last eight ending at the last slot.
 static uint32_t slotsInUseFrom(const int16_t *status, int first) {
-    static_assert(STATUS_COUNT > 16 && STATUS_COUNT <= 32);
+    static_assert(STATUS_COUNT > 16 && STATUS_COUNT < 32,
+                  "a shift by the slot after the last is defined");
     const __m128i zero = _mm_setzero_si128();
     const auto positive = [&](int from) {
         return _mm_cmpgt_epi16(_mm_loadu_si128((const __m128i *)(status + from)), zero);

@@ -395,12 +395,7 @@ void castSmall(smallCastCells &cells, int columns, int xLoc, int yLoc, fixedPoin
 // Marks the cells of a small cast in the grid.
 void markSmallCast(charGrid grid, const smallCastCells &cells) {
     char *marks = &grid[0][0];
-    for (int octant = 1; octant <= 8; octant++) {
-        const int *offsets = smallCastOffsetTable.cell[octant];
-        for (uint32_t left = cells.marked[octant]; left != 0; left &= left - 1) {
-            marks[cells.origin + offsets[std::countr_zero(left)]] = 1;
-        }
-    }
+    forEachSmallCastCell(cells, [marks](int cell, int) { marks[cell] = 1; });
 }
 
 // What stops sight in a cell, read from its byte, and for the second from its flags too.

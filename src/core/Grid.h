@@ -2,6 +2,7 @@
 // picks, the nearest reachable qualifying cell and cellular-automaton blobs.
 #pragma once
 
+#include <bit>
 #include <cstring>
 
 #include "Varnok.h"
@@ -59,6 +60,16 @@ constexpr uint32_t COLUMN_BITS = (1u << MAP_HEIGHT) - 1;
 // The rows from top to bottom of a column, both included; none when top lies below bottom.
 constexpr uint32_t columnRows(int top, int bottom) {
     return (COLUMN_BITS >> (MAP_HEIGHT - 1 - bottom)) & ~((1u << top) - 1);
+}
+// Calls f(top, bottom) for each run of a column's rows, bit y for row y, from the bottom up.
+template <typename F>
+void forRunsOfRows(uint32_t rows, F f) {
+    while (rows != 0) {
+        const int bottom = 31 - std::countl_zero(rows);
+        const int top = bottom + 1 - std::countl_one(rows << (31 - bottom));
+        f(top, bottom);
+        rows &= ~columnRows(top, bottom);
+    }
 }
 struct cellColumns {
     uint32_t column[MAP_WIDTH] = {};

@@ -71,7 +71,7 @@ int16_t randomHallucinationMonsterKind() {
 static int16_t displayHallucinationMonsterKind() {
     const int16_t *kinds;
     const int16_t count = hallucinationMonsterKinds(&kinds);
-    return count > 1 ? kinds[drawBelow(displayStreamState(), (uint32_t)count)] : kinds[0];
+    return count > 1 ? kinds[range((uint32_t)count, RNG_DISPLAY)] : kinds[0];
 }
 
 // Light beyond 150 percent grows with the square root of its strength, so that bright light

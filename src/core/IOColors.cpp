@@ -283,17 +283,14 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
         const int16_t x = (int16_t)(cell / MAP_HEIGHT);
         const int16_t y = (int16_t)(cell % MAP_HEIGHT);
         const bool isCursorCell = x == tavrin.cursorLocation.x && y == tavrin.cursorLocation.y;
-        if (isCursorCell) {
+        if (isCursorCell || (percent < 100 && 1 + (int)drawBelow(&state, 100) > percent)) {
             return;
         }
-        const bool shuffled = percent >= 100 || 1 + (int)drawBelow(&state, 100) <= percent;
-        if (shuffled) {
-            // Eight draws, in the order of the values.
-            for (int16_t &value : terrainRandomValues[x][y]) {
-                value = (int16_t)clampInt(value - 600 + (int)drawBelow(&state, 1201), 0, 1000);
-            }
+        // Eight draws, in the order of the values.
+        for (int16_t &value : terrainRandomValues[x][y]) {
+            value = (int16_t)clampInt(value - 600 + (int)drawBelow(&state, 1201), 0, 1000);
         }
-        if (shuffled && refreshCells) {
+        if (refreshCells) {
             *displayStreamState() = state;
             refreshDungeonCell(x, y);
             state = *displayStreamState();

@@ -532,7 +532,6 @@ void displayCombatText() {
             *end = '\0';
         }
         if (line[0]) {
-            tavrin.disturbed = true;
             archiveMessage(line, MSG_COMBINE);
             lingerOnMessage();
             anyPosted = true;
@@ -540,6 +539,7 @@ void displayCombatText() {
         line = end ? end + 1 : nullptr;
     }
     if (anyPosted) {
+        tavrin.disturbed = true;
         displayRecentMessages();
     }
 }

@@ -242,17 +242,6 @@ static bool trailLightMayGoUnpainted(boltTrail &trail, int16_t at, const lightSo
     return true;
 }
 
-// Calls f(top, bottom) for each run of a column's rows, bit y for row y, from the bottom up.
-template <typename F>
-static void forRunsOfRows(uint32_t rows, F f) {
-    while (rows != 0) {
-        const int bottom = 31 - std::countl_zero(rows);
-        const int top = bottom + 1 - std::countl_one(rows << (31 - bottom));
-        f(top, bottom);
-        rows &= ~columnRows(top, bottom);
-    }
-}
-
 // The visibility demotion and the field-of-view display of a frame that resumes the frame before
 // (trailFrame resumes), its light lit within the square lit: the state, redraws and draws that
 // demoteVisibility and the whole-map display give. A sensed cell outside relitRows and the square

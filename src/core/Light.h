@@ -69,8 +69,8 @@ void backUpLighting(lightBuffer lights);
 // Notes that the light of the cells of the half-open square, which lies within the map, was
 // written, or that they left the shadow: every write of the light notes the cells it may change.
 // Within a lighting pass the cells are noted for the display detail and the start of the next
-// pass; outside a pass only that light was written, and the next start looks for light over the
-// whole map.
+// pass; outside a pass the square is kept, and the next start visits it too when light lies
+// outside the cells it visits.
 void noteLitSquare(int minX, int maxX, int minY, int maxY);
 void restoreLighting(lightBuffer lights);
 // restoreLighting of the cells of the square only.

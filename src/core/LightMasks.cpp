@@ -1846,9 +1846,10 @@ private:
 
     // What the map held at the last pass, per cell: the four layers' tiles, its creature marks
     // and CELL_IN_VIEW, and CELL_DARK as the start of a pass leaves the cell: in shadow, unless
-    // the start leaves it alone and its steady glow takes it out of the shadow (only cells within
-    // the summed spans). A change between the player's mark and a monster's changes nothing that
-    // lights see. The flags are kept in their lower half, which holds all of these.
+    // it lies within the summed spans and its steady glow takes it out of the shadow, whether the
+    // start leaves it alone or visits it. A change between the player's mark and a monster's
+    // changes nothing that lights see. The flags are kept in their lower half, which holds all of
+    // these.
     static_assert(sizeof(mapCell::terrainLayers) == sizeof(cellBytes),
                   "the layers are compared as one");
     cellBytes seenLayers[CELL_COUNT];

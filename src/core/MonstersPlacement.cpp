@@ -401,8 +401,8 @@ avoidanceScreen avoidanceScreenFor(const creature *monst) {
     // reads the cell's arcs, and a creature bound to liquid, whose rule reads the cell's layers.
     screen.everyCell = keepsOutOfCorridors(monst);
     screen.ownRules = screen.everyCell || (behavior & BEHAVIOR_LIQUID_ONLY);
-    // Every terrain flag a rule that can answer true tests at the cell; stairs and occupants
-    // are screened by mayAvoid itself.
+    // Every terrain flag a rule that can answer true tests at the cell; stairs are screened by
+    // mayAvoidGround itself, and occupants by mayAvoid.
     screen.terrain = TERRAIN_BLOCKS_MOVEMENT | TERRAIN_SACRED | TERRAIN_FIRE_HAZARD | TERRAIN_FIRE |
                      TERRAIN_EXPLOSIVE | TERRAIN_CONFUSES | TERRAIN_PARALYZES | TERRAIN_HARMS |
                      TERRAIN_POISONS | TERRAIN_FALLS_THROUGH | TERRAIN_TRAP | TERRAIN_LAVA |
