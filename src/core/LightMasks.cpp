@@ -328,21 +328,17 @@ uint64_t markedBytes(uint64_t word) {
     return word & 0x0101010101010101u;
 }
 
-// Calls f(j) for each row j of [low, high) that the column of a grid marks, in order. The rows are
-// read eight at a time, the last ones with a read that ends at high (or starts at the column's
-// first row), so that no read leaves the column.
+// Calls f(marked, from) for the rows of [low, high) that the column of a grid holds, a word of
+// them at a time in order: marked holds the lowest bit of the byte of each marked row, the rows
+// from on. The rows are read eight at a time, the last ones with a read that ends at high (or
+// starts at the column's first row), so that no read leaves the column.
 template <typename F>
-void forEachMarkedRow(const char *column, int low, int high, F f) {
+void forEachMarkedWord(const char *column, int low, int high, F f) {
     static_assert(MAP_HEIGHT >= 8, "a column holds a word");
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(column);
-    const auto visit = [&](uint64_t rows, int from) __attribute__((always_inline)) {
-        for (uint64_t marked = markedBytes(rows); marked != 0; marked &= marked - 1) {
-            f(from + std::countr_zero(marked) / 8);
-        }
-    };
     int from = low;
     for (; from + 8 <= high; from += 8) {
-        visit(wordAt(bytes + from), from);
+        f(markedBytes(wordAt(bytes + from)), from);
     }
     if (from < high) {
         const int start = high >= 8 ? high - 8 : 0;
@@ -350,7 +346,41 @@ void forEachMarkedRow(const char *column, int low, int high, F f) {
         if (high < 8) {
             rows &= ((uint64_t)1 << (8 * (high - from))) - 1;
         }
-        visit(rows, from);
+        f(markedBytes(rows), from);
+    }
+}
+
+// Calls f(j) for each row j of [low, high) that the column of a grid marks, in order.
+template <typename F>
+void forEachMarkedRow(const char *column, int low, int high, F f) {
+    forEachMarkedWord(
+        column, low, high, [&](uint64_t marked, int from) __attribute__((always_inline)) {
+            for (; marked != 0; marked &= marked - 1) {
+                f(from + std::countr_zero(marked) / 8);
+            }
+        });
+}
+
+// The rows from the first to the last of [low, high) that the column of a grid marks, empty
+// (low >= high) when it marks none.
+rowSpan markedSpan(const char *column, int low, int high) {
+    rowSpan span = {MAP_HEIGHT, 0};
+    forEachMarkedWord(column, low, high, [&](uint64_t marked, int from) {
+        if (marked != 0) {
+            span.low = std::min(span.low, from + std::countr_zero(marked) / 8);
+            span.high = from + (63 - std::countl_zero(marked)) / 8 + 1;
+        }
+    });
+    return span;
+}
+
+// Clears the grid in the light's square, which lies within the map, and in the rows between its
+// columns, in one run: a cast into the grid is read only within the square.
+void clearSquare(charGrid grid, const drawnLight &square) {
+    if (square.minX < square.maxX && square.minY < square.maxY) {
+        char *cells = &grid[0][0];
+        memset(cells + square.minX * MAP_HEIGHT + square.minY, 0,
+               (size_t)((square.maxX - 1 - square.minX) * MAP_HEIGHT + square.maxY - square.minY));
     }
 }
 
@@ -1390,12 +1420,14 @@ private:
         light.minY = std::max(light.minY, mask.y - columns);
         light.maxY = std::min(light.maxY, mask.y + columns + 1);
         static charGrid scratch;
-        for (int i = light.minX; i < light.maxX; i++) {
-            for (int j = light.minY; j < light.maxY; j++) {
-                scratch[i][j] = 0;
-            }
-        }
+        clearSquare(scratch, light);
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
+        if (mask.forSum) {
+            // Every cell kept lies in the part of the square walked.
+            mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
+        } else {
+            setColumns(mask, light, scratch);
+        }
         // A cell's mark, by the cell's index.
         char *marks = &scratch[0][0];
 
@@ -1405,9 +1437,13 @@ private:
         const bool dispels = mask.components[0] + mask.components[1] + mask.components[2] > 0;
         size_t kept = 0;
         size_t openKept = 0;
-        for (size_t n = 0; n < mask.cells.size(); n++) {
-            keptCell &cell = mask.cells[n];
-            const bool wasWall = n >= mask.firstWall;
+        // Held apart from the mask: a mark written is a byte, which could be any of its fields.
+        keptCell *const cells = mask.cells.data();
+        const size_t count = mask.cells.size();
+        const size_t firstWall = mask.firstWall;
+        for (size_t n = 0; n < count; n++) {
+            keptCell &cell = cells[n];
+            const bool wasWall = n >= firstWall;
             if (!marks[cell.cell]) {
                 if (cell.inSum) {
                     sumOpenCell(cell, dispels, -1);
@@ -1432,7 +1468,7 @@ private:
             }
             openKept += !wasWall;
             if (kept != n) {
-                mask.cells[kept] = cell;
+                cells[kept] = cell;
             }
             kept++;
         }
@@ -1460,12 +1496,6 @@ private:
             });
         }
         placeInRuns(mask, placed);
-        if (mask.forSum) {
-            // Every cell kept lies in the part of the square walked.
-            mask.bounds = boundsOfBox(light.minX, light.maxX - 1, light.minY, light.maxY - 1);
-        } else {
-            setColumns(mask);
-        }
     }
 
     // Adds each cell to the mask's run that its condition says, open cells or walls: an open
@@ -1479,34 +1509,25 @@ private:
         }
     }
 
-    // The columns of the mask's cells, which lie within its reach, and the bounds of their box.
-    static void setColumns(keptMask &mask) {
-        static int16_t low[MAP_WIDTH];
-        static int16_t high[MAP_WIDTH];
-        for (int x = mask.reachMinX; x <= mask.reachMaxX; x++) {
-            low[x] = MAP_HEIGHT;
-            high[x] = 0;
-        }
-        for (const keptCell &kept : mask.cells) {
-            const int x = kept.cell / MAP_HEIGHT;
-            const int y = kept.cell % MAP_HEIGHT;
-            low[x] = (int16_t)(y < low[x] ? y : low[x]);
-            high[x] = (int16_t)(y + 1 > high[x] ? y + 1 : high[x]);
-        }
+    // The columns of a mask filled again from the cast and the bounds of their box: its cells are
+    // the cells the cast marks within the part of the square walked.
+    static void setColumns(keptMask &mask, const drawnLight &walked, const charGrid cast) {
         mask.columns.clear();
+        int boxMinX = MAP_WIDTH;
+        int boxMaxX = -1;
         int boxLow = MAP_HEIGHT;
         int boxHigh = 0;
-        for (int x = mask.reachMinX; x <= mask.reachMaxX; x++) {
-            if (low[x] < high[x]) {
-                mask.columns.push_back({(uint8_t)x, (uint8_t)low[x], (uint8_t)high[x]});
-                boxLow = std::min<int>(boxLow, low[x]);
-                boxHigh = std::max<int>(boxHigh, high[x]);
+        for (int x = walked.minX; x < walked.maxX; x++) {
+            const rowSpan span = markedSpan(cast[x], walked.minY, walked.maxY);
+            if (span.low < span.high) {
+                mask.columns.push_back({(uint8_t)x, (uint8_t)span.low, (uint8_t)span.high});
+                boxMinX = std::min(boxMinX, x);
+                boxMaxX = x;
+                boxLow = std::min(boxLow, span.low);
+                boxHigh = std::max(boxHigh, span.high);
             }
         }
-        mask.bounds =
-            mask.columns.empty()
-                ? cellBounds{}
-                : boundsOfBox(mask.columns.front().x, mask.columns.back().x, boxLow, boxHigh - 1);
+        mask.bounds = boundsOfBox(boxMinX, boxMaxX, boxLow, boxHigh - 1);
     }
 
     void unsum(int16_t n) {
@@ -1723,13 +1744,44 @@ private:
         set[word] = in ? set[word] | bit : set[word] & ~bit;
     }
 
+    // Whether the filled mask keeps, unless it is for the sum, the rows from the first to the last
+    // of its cells in each column that holds one, and nothing else.
+    static bool columnsExact(const keptMask &mask) {
+        int16_t low[MAP_WIDTH];
+        int16_t high[MAP_WIDTH];
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            low[x] = MAP_HEIGHT;
+            high[x] = 0;
+        }
+        for (const keptCell &kept : mask.cells) {
+            const int x = kept.cell / MAP_HEIGHT;
+            const int y = kept.cell % MAP_HEIGHT;
+            low[x] = (int16_t)std::min<int>(low[x], y);
+            high[x] = (int16_t)std::max<int>(high[x], y + 1);
+        }
+        size_t n = 0;
+        for (int x = 0; x < MAP_WIDTH && !mask.forSum; x++) {
+            if (low[x] < high[x]) {
+                const maskColumn *column = n < mask.columns.size() ? &mask.columns[n++] : nullptr;
+                if (!column || column->x != x || column->low != low[x] || column->high != high[x]) {
+                    return false;
+                }
+            }
+        }
+        return n == mask.columns.size();
+    }
+
 public:
     // Whether the sets of the regions hold exactly the filled masks whose reach meets each region,
     // the set of the masks outside the sum exactly the live masks outside it, and each filled
-    // mask's regions and bounds all its cells, each cell in the run that its condition says and
-    // its condition the one that what stops light, as the last start noted it, gives it.
+    // mask's regions and bounds all its cells, its columns those of its cells, each cell in the run
+    // that its condition says and its condition the one that what stops light, as the last start
+    // noted it, gives it.
     bool indexed() const {
         for (const keptMask &mask : masks) {
+            if (mask.live && mask.filled && !columnsExact(mask)) {
+                return false;
+            }
             for (size_t n = 0; n < mask.cells.size(); n++) {
                 const keptCell &kept = mask.cells[n];
                 if (!mask.live || !mask.filled) {
@@ -1786,11 +1838,7 @@ private:
             }
         }
 
-        if (light.minY < light.maxY) {
-            for (int i = light.minX; i < light.maxX; i++) {
-                memset(&scratch[i][light.minY], 0, (size_t)(light.maxY - light.minY));
-            }
-        }
+        clearSquare(scratch, light);
         lightFieldOfView(scratch, mask.x, mask.y, light.radiusFixed, mask.passesCreatures, false);
         // The cells lit unconditionally go first and the conditional walls after them, each in
         // scan order, and the rows of each column that hold cells of either.

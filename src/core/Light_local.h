@@ -153,6 +153,6 @@ void endLightingPass();
 // The number of masks kept.
 int keptLightMaskCount();
 // Whether the kept masks are indexed by the regions of the map their reach meets, those outside
-// the summed steady glow listed, each one's bounds kept and its walls set, as the masks
-// themselves and what stops light at the last start say.
+// the summed steady glow listed, each one's bounds and columns kept and its walls set, as the
+// masks themselves and what stops light at the last start say.
 bool keptLightMasksIndexed();
