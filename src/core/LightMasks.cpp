@@ -75,11 +75,11 @@ bool keepsMasks(int16_t fadePercent) {
 // Four channels of 16 bits added as one word, each wrapping on its own.
 using lightLanes = int16_t __attribute__((vector_size(8)));
 
-// The rows [low, high) of one column that hold cells of a mask.
-struct maskColumn {
-    uint8_t x;
-    uint8_t low;
-    uint8_t high;
+// The rows [low, high) that hold cells of a mask in eight columns side by side, from a column
+// that is a multiple of eight. A column without cells holds low MAP_HEIGHT and high 0.
+struct maskColumns {
+    uint8_t low[8];
+    uint8_t high[8];
 };
 
 // The columns and rows that hold cells, as bits: two words of a bit per column, a bit per row.
@@ -115,7 +115,37 @@ struct keptMask {
     // cell once, so the order of the cells within a run decides nothing.
     std::vector<keptCell> cells;
     size_t firstWall = 0;
-    std::vector<maskColumn> columns; // the columns of its cells, made with them
+    // The columns of its cells, made with them, eight at a time from those of the first.
+    std::vector<maskColumns> columns;
+    uint8_t firstColumns = 0; // the first column's eight, its column over eight
+};
+
+// The columns of a mask's cells as they are found, in order, kept eight at a time.
+class columnsFound {
+public:
+    columnsFound() {
+        for (maskColumns &columns : eights) {
+            memset(columns.low, MAP_HEIGHT, sizeof(columns.low));
+            memset(columns.high, 0, sizeof(columns.high));
+        }
+    }
+    // The rows [low, high) of column x, which lies past every column found before.
+    void keep(int x, int low, int high) {
+        first = first < 0 ? x / 8 : first;
+        last = x / 8;
+        eights[x / 8].low[x % 8] = (uint8_t)low;
+        eights[x / 8].high[x % 8] = (uint8_t)high;
+    }
+    // The mask keeps the columns found.
+    void into(keptMask &mask) const {
+        mask.columns.assign(eights + std::max(first, 0), eights + last + 1);
+        mask.firstColumns = (uint8_t)std::max(first, 0);
+    }
+
+private:
+    maskColumns eights[(MAP_WIDTH + 7) / 8];
+    int first = -1;
+    int last = -1;
 };
 
 // A glowing layer of the map.
@@ -140,8 +170,9 @@ struct rowSpan {
     int high;
 };
 
-// Eight columns' rows, side by side.
+// Eight columns' rows, side by side, and as a mask keeps them.
 using eightRows = int16_t __attribute__((vector_size(16)));
+using eightBytes = uint8_t __attribute__((vector_size(8)));
 
 // Per column of the map, a span of rows [low, high), empty when low >= high. An empty column
 // holds low MAP_HEIGHT and high 0, as clear leaves it, and the columns are kept in a multiple of
@@ -181,24 +212,39 @@ struct columnSpans {
             high[x] = (int16_t)(maxY > high[x] ? maxY : high[x]);
         }
     }
-    void add(const maskColumn &column) {
-        low[column.x] = column.low < low[column.x] ? column.low : low[column.x];
-        high[column.x] = column.high > high[column.x] ? column.high : high[column.x];
-    }
     // An empty column of either adds nothing: its low is the highest and its high the lowest. Out
     // of line: a few calls a pass cost less than the code of the loop in every caller.
     [[gnu::noinline]] void add(const columnSpans &other) {
         for (int x = 0; x < COLUMNS; x += 8) {
-            eightRows lows, highs, otherLows, otherHighs;
-            memcpy(&lows, &low[x], sizeof(lows));
-            memcpy(&highs, &high[x], sizeof(highs));
+            eightRows otherLows, otherHighs;
             memcpy(&otherLows, &other.low[x], sizeof(otherLows));
             memcpy(&otherHighs, &other.high[x], sizeof(otherHighs));
-            lows = otherLows < lows ? otherLows : lows;
-            highs = otherHighs > highs ? otherHighs : highs;
-            memcpy(&low[x], &lows, sizeof(lows));
-            memcpy(&high[x], &highs, sizeof(highs));
+            join(x, otherLows, otherHighs);
         }
+    }
+    // The columns of a mask, eight at a time.
+    void add(const keptMask &mask) {
+        int x = mask.firstColumns * 8;
+        for (const maskColumns &columns : mask.columns) {
+            eightBytes lows, highs;
+            memcpy(&lows, columns.low, sizeof(lows));
+            memcpy(&highs, columns.high, sizeof(highs));
+            join(x, __builtin_convertvector(lows, eightRows),
+                 __builtin_convertvector(highs, eightRows));
+            x += 8;
+        }
+    }
+
+private:
+    // Widens the spans of the eight columns from x, a multiple of eight, to hold the others.
+    void join(int x, eightRows otherLows, eightRows otherHighs) {
+        eightRows lows, highs;
+        memcpy(&lows, &low[x], sizeof(lows));
+        memcpy(&highs, &high[x], sizeof(highs));
+        lows = otherLows < lows ? otherLows : lows;
+        highs = otherHighs > highs ? otherHighs : highs;
+        memcpy(&low[x], &lows, sizeof(lows));
+        memcpy(&high[x], &highs, sizeof(highs));
     }
 };
 
@@ -481,11 +527,7 @@ public:
 
     void add(int minX, int maxX, int minY, int maxY) { sinceLastPass.add(minX, maxX, minY, maxY); }
     void add(const columnSpans &spans) { sinceLastPass.add(spans); }
-    void add(const std::vector<maskColumn> &columns) {
-        for (const maskColumn &column : columns) {
-            sinceLastPass.add(column);
-        }
-    }
+    void add(const keptMask &mask) { sinceLastPass.add(mask); }
 
     // Within a pass, the cells noted in it and in the pass before, unless a detail is not the one
     // last worked out; outside a pass, where lights note nothing, every cell.
@@ -1191,7 +1233,7 @@ private:
             paintDrawnLight(light, theLight, x, y, isMinersLight);
             return;
         }
-        litSpans.add(mask.columns);
+        litSpans.add(mask);
         if (coordinatesAreInMap(x, y)) {
             litSpans.add(x, x + 1, y, y + 1);
         }
@@ -1512,7 +1554,7 @@ private:
     // The columns of a mask filled again from the cast and the bounds of their box: its cells are
     // the cells the cast marks within the part of the square walked.
     static void setColumns(keptMask &mask, const drawnLight &walked, const charGrid cast) {
-        mask.columns.clear();
+        columnsFound found;
         int boxMinX = MAP_WIDTH;
         int boxMaxX = -1;
         int boxLow = MAP_HEIGHT;
@@ -1520,13 +1562,14 @@ private:
         for (int x = walked.minX; x < walked.maxX; x++) {
             const rowSpan span = markedSpan(cast[x], walked.minY, walked.maxY);
             if (span.low < span.high) {
-                mask.columns.push_back({(uint8_t)x, (uint8_t)span.low, (uint8_t)span.high});
+                found.keep(x, span.low, span.high);
                 boxMinX = std::min(boxMinX, x);
                 boxMaxX = x;
                 boxLow = std::min(boxLow, span.low);
                 boxHigh = std::max(boxHigh, span.high);
             }
         }
+        found.into(mask);
         mask.bounds = boundsOfBox(boxMinX, boxMaxX, boxLow, boxHigh - 1);
     }
 
@@ -1759,16 +1802,26 @@ private:
             low[x] = (int16_t)std::min<int>(low[x], y);
             high[x] = (int16_t)std::max<int>(high[x], y + 1);
         }
-        size_t n = 0;
-        for (int x = 0; x < MAP_WIDTH && !mask.forSum; x++) {
+        if (mask.forSum || mask.cells.empty()) {
+            return mask.columns.empty();
+        }
+        int firstX = MAP_WIDTH;
+        int lastX = 0;
+        for (int x = 0; x < MAP_WIDTH; x++) {
             if (low[x] < high[x]) {
-                const maskColumn *column = n < mask.columns.size() ? &mask.columns[n++] : nullptr;
-                if (!column || column->x != x || column->low != low[x] || column->high != high[x]) {
-                    return false;
-                }
+                firstX = std::min(firstX, x);
+                lastX = x;
+            }
+            const size_t n = (size_t)(x / 8 - mask.firstColumns);
+            const bool kept = x / 8 >= mask.firstColumns && n < mask.columns.size();
+            if (kept
+                    ? mask.columns[n].low[x % 8] != low[x] || mask.columns[n].high[x % 8] != high[x]
+                    : low[x] < high[x]) {
+                return false;
             }
         }
-        return n == mask.columns.size();
+        return mask.firstColumns == firstX / 8 &&
+               mask.firstColumns + mask.columns.size() == (size_t)(lastX / 8 + 1);
     }
 
 public:
@@ -1845,7 +1898,6 @@ private:
         static std::vector<keptCell> walls;
         walls.clear();
         mask.cells.clear();
-        mask.columns.clear();
         // No colour yet: the first painting works out the contributions.
         mask.coloured = false;
         // The origin lies on the map: every cell's squared distance is in the table.
@@ -1865,6 +1917,7 @@ private:
         };
         // Most of the square lies outside the field of view: its rows are read eight at a time,
         // and only the marked ones are visited. The box of the cells kept is found with them.
+        columnsFound found;
         int boxMinX = MAP_WIDTH;
         int boxMaxX = -1;
         int boxMinY = MAP_HEIGHT;
@@ -1879,7 +1932,7 @@ private:
             });
             if (low < high) {
                 if (!mask.forSum) {
-                    mask.columns.push_back({(uint8_t)i, (uint8_t)low, (uint8_t)high});
+                    found.keep(i, low, high);
                 }
                 boxMinX = std::min(boxMinX, i);
                 boxMaxX = i;
@@ -1887,6 +1940,7 @@ private:
                 boxMaxY = std::max(boxMaxY, high - 1);
             }
         }
+        found.into(mask);
         mask.firstWall = mask.cells.size();
         mask.cells.insert(mask.cells.end(), walls.begin(), walls.end());
         mask.bounds = boundsOfBox(boxMinX, boxMaxX, boxMinY, boxMaxY);
