@@ -616,12 +616,8 @@ public:
 
     void startPass() {
         passNumber++;
-        memset(&terrainChangedRows, 0, sizeof(terrainChangedRows));
-        memset(&creaturesChangedRows, 0, sizeof(creaturesChangedRows));
-        if (anyChangeNoted) {
-            memset(changedCells, 0, sizeof(changedCells));
-            anyChangeNoted = false;
-        }
+        forgetChanges(terrainChangedRows);
+        forgetChanges(creaturesChangedRows);
         passChanges changes;
         // Where steady glows lie, light written without a note (a map and its light set up
         // afresh) would break the rule that the cells left alone hold their steady light: the
@@ -1037,7 +1033,21 @@ private:
         rows.columns[y][x / 64] |= (uint64_t)1 << (x % 64);
         rows.rows |= (uint32_t)1 << y;
         changedCells[cell] |= kind;
-        anyChangeNoted = true;
+    }
+
+    // Clears the changes of the last pass where the rows note them, in the rows and cell by cell:
+    // every change is noted in both.
+    void forgetChanges(changedRows &rows) {
+        for (uint32_t left = rows.rows; left != 0; left &= left - 1) {
+            const int y = std::countr_zero(left);
+            for (int word = 0; word < 2; word++) {
+                for (uint64_t bits = rows.columns[y][word]; bits != 0; bits &= bits - 1) {
+                    changedCells[(word * 64 + std::countr_zero(bits)) * MAP_HEIGHT + y] = 0;
+                }
+                rows.columns[y][word] = 0;
+            }
+        }
+        rows.rows = 0;
     }
 
     // Whether the columns and rows hold the cell.
@@ -1829,7 +1839,8 @@ public:
     // the set of the masks outside the sum exactly the live masks outside it, and each filled
     // mask's regions and bounds all its cells, its columns those of its cells, each cell in the run
     // that its condition says and its condition the one that what stops light, as the last start
-    // noted it, gives it.
+    // noted it, gives it; and whether the changes the last start noted cell by cell are those it
+    // noted by rows.
     bool indexed() const {
         for (const keptMask &mask : masks) {
             if (mask.live && mask.filled && !columnsExact(mask)) {
@@ -1861,6 +1872,19 @@ public:
             if (!holdsExactly(masksInRegion[region], [&](const keptMask &mask) {
                     return mask.live && mask.filled && ((mask.regions >> region) & 1);
                 })) {
+                return false;
+            }
+        }
+        // The changes noted cell by cell are those the rows note, which are all that the next start
+        // clears.
+        const auto rowsHold = [](const changedRows &rows, int cell) {
+            const int x = cell / MAP_HEIGHT;
+            const int y = cell % MAP_HEIGHT;
+            return ((rows.columns[y][x / 64] >> (x % 64)) & 1) != 0 && ((rows.rows >> y) & 1) != 0;
+        };
+        for (int i = 0; i < CELL_COUNT; i++) {
+            if (((changedCells[i] & TERRAIN_CHANGED) != 0) != rowsHold(terrainChangedRows, i) ||
+                ((changedCells[i] & CREATURES_CHANGED) != 0) != rowsHold(creaturesChangedRows, i)) {
                 return false;
             }
         }
@@ -1984,11 +2008,10 @@ private:
     std::vector<glowingLayer> glowing;
     // The layers of glowing whose light draws, in the same order, kept with it.
     std::vector<glowingLayer> drawingGlows;
-    changedRows terrainChangedRows;
-    changedRows creaturesChangedRows;
+    changedRows terrainChangedRows = {};
+    changedRows creaturesChangedRows = {};
     // The same changes cell by cell, for the masks the rows find near them.
     uint8_t changedCells[CELL_COUNT] = {};
-    bool anyChangeNoted = false;
     uint32_t passNumber = 0;
 
     std::vector<keptMask> masks;

@@ -154,5 +154,6 @@ void endLightingPass();
 int keptLightMaskCount();
 // Whether the kept masks are indexed by the regions of the map their reach meets, those outside
 // the summed steady glow listed, each one's bounds and columns kept and its walls set, as the
-// masks themselves and what stops light at the last start say.
+// masks themselves and what stops light at the last start say, and the changes the last start
+// found are noted alike by cell and by row.
 bool keptLightMasksIndexed();
