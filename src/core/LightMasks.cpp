@@ -115,9 +115,10 @@ struct keptMask {
     // cell once, so the order of the cells within a run decides nothing.
     std::vector<keptCell> cells;
     size_t firstWall = 0;
-    // The columns of its cells, made with them, eight at a time from those of the first.
+    // The columns of its cells, made with them, eight at a time from the eight that hold the
+    // first.
     std::vector<maskColumns> columns;
-    uint8_t firstColumns = 0; // the first column's eight, its column over eight
+    uint8_t firstColumns = 0; // those first eight: their first column over eight
 };
 
 // The columns of a mask's cells as they are found, in order, kept eight at a time.
