@@ -301,24 +301,27 @@ namespace {
     return visited;
 }
 
-// The cells an octant visits at a radius from a pattern of stops, kept by both.
-struct smallCastAnswer {
-    int32_t radius = 0; // 0 while the place holds no answer
-    uint32_t pattern = 0;
-    uint32_t visited = 0;
-};
+// The cells an octant visits at a radius from a pattern of stops, kept by both in one word: the
+// radius, which lies above one cell and at most SMALL_CAST_COLUMNS + 1, then the pattern, then the
+// visited cells. A word of 0 holds no answer.
+constexpr int SMALL_CAST_RADIUS_BITS =
+    std::bit_width((uint64_t)((SMALL_CAST_COLUMNS + 1) * FIXED_ONE));
+constexpr int SMALL_CAST_PATTERN_BITS = frameCellsThrough(SMALL_CAST_COLUMNS - 1);
+static_assert(SMALL_CAST_RADIUS_BITS + SMALL_CAST_PATTERN_BITS + SMALL_CAST_CELLS <= 64,
+              "an answer and its key fit a word");
 constexpr int SMALL_CAST_PLACE_BITS = 12;
 constexpr int SMALL_CAST_PLACES = 1 << SMALL_CAST_PLACE_BITS;
 
 // The cells an octant visits at the radius from the pattern, cast when they are not kept.
 inline uint32_t smallCastVisited(fixedPoint radius, int columns, uint32_t pattern) {
-    static smallCastAnswer answers[SMALL_CAST_PLACES];
+    static uint64_t answers[SMALL_CAST_PLACES];
     const uint32_t hash = (uint32_t)radius * 2654435761u ^ (pattern + 1) * 2246822519u;
-    smallCastAnswer &answer = answers[hash >> (32 - SMALL_CAST_PLACE_BITS)];
-    if (answer.radius != (int32_t)radius || answer.pattern != pattern) {
-        answer = {(int32_t)radius, pattern, castSmallOctant(radius, columns, pattern)};
+    uint64_t &answer = answers[hash >> (32 - SMALL_CAST_PLACE_BITS)];
+    const uint64_t key = (uint64_t)radius << SMALL_CAST_PATTERN_BITS | pattern;
+    if (answer >> SMALL_CAST_CELLS != key) {
+        answer = key << SMALL_CAST_CELLS | castSmallOctant(radius, columns, pattern);
     }
-    return answer.visited;
+    return (uint32_t)answer & (((uint32_t)1 << SMALL_CAST_CELLS) - 1);
 }
 
 // Finds the cells of each octant that the cast of a radius of more than columns cells and at most
@@ -328,6 +331,9 @@ template <int columns, bool cautiousOnWalls, typename F>
 void castSmallColumns(uint32_t *marked, int origin, fixedPoint maxRadius, F blocked) {
     constexpr int deciding = frameCellsThrough(columns - 1);
     const mapCell *map = &pmap[0][0];
+    // Octants of one pattern visit the same frame cells: no pattern has all bits set.
+    uint32_t lastPattern = ~(uint32_t)0;
+    uint32_t lastVisited = 0;
     for (int octant = 1; octant <= 8; octant++) {
         const int *offsets = smallCastOffsetTable.cell[octant];
         uint32_t pattern = 0;
@@ -335,7 +341,11 @@ void castSmallColumns(uint32_t *marked, int origin, fixedPoint maxRadius, F bloc
         for (int bit = 0; bit < deciding; bit++) {
             pattern |= blocked(origin + offsets[bit]) ? (uint32_t)1 << bit : 0;
         }
-        uint32_t open = smallCastVisited(maxRadius, columns, pattern);
+        if (pattern != lastPattern) {
+            lastPattern = pattern;
+            lastVisited = smallCastVisited(maxRadius, columns, pattern);
+        }
+        uint32_t open = lastVisited;
         if constexpr (cautiousOnWalls) {
             // A visited cell that stops sight is marked only while the cell in front of it is in
             // view. The deciding cells' stops are the pattern's bits; the last column's are read.
@@ -520,11 +530,13 @@ void getSmallFOVCells(smallCastCells &cells, int columns, int16_t xLoc, int16_t 
         castSmall(cells, columns, xLoc, yLoc, maxRadius, cautiousOnWalls,
                   stoppedByByteOrFlags{stops, stopBits, forbiddenFlags});
     }
+    const bool farSideOut = reach <= columns;
+#pragma GCC unroll 8
     for (int octant = 1; octant <= 8; octant++) {
         uint32_t &marked = cells.marked[octant];
         marked &= ~(cells.marked[AXIS_SHARED_WITH[octant]] & SMALL_CAST_EDGES[0]);
         marked &= ~(cells.marked[DIAGONAL_SHARED_WITH[octant]] & SMALL_CAST_EDGES[1]);
-        if (reach <= columns) {
+        if (farSideOut) {
             marked &= ~SMALL_CAST_FAR_SIDE[octant][reach];
         }
     }
