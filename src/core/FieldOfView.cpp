@@ -418,30 +418,55 @@ void stoppingFrameCells(const stopsWithinReach &within, uint32_t *stopping) {
     }
 }
 
-// Finds the cells of each octant that the cast of a radius of more than columns cells and at most
-// one more marks from the kept answers, with blocked(cell) telling whether cell
-// x * MAP_HEIGHT + y stops sight.
-template <int columns, bool cautiousOnWalls, typename F>
-void castSmallColumns(uint32_t *marked, int origin, fixedPoint maxRadius, F blocked) {
-    constexpr int deciding = frameCellsThrough(columns - 1);
+// stoppingFrameCells for a reach known when it runs.
+void stoppingFrameCells(const stopsWithinReach &within, int reach, uint32_t *stopping) {
+    switch (reach) {
+    case 1:
+        stoppingFrameCells<1>(within, stopping);
+        break;
+    case 2:
+        stoppingFrameCells<2>(within, stopping);
+        break;
+    case 3:
+        stoppingFrameCells<3>(within, stopping);
+        break;
+    case 4:
+        stoppingFrameCells<4>(within, stopping);
+        break;
+    default:
+        stoppingFrameCells<SMALL_CAST_COLUMNS>(within, stopping);
+        break;
+    }
+}
+
+// Finds the cells of the cast from the kept answers, with blocked(cell) telling whether cell
+// x * MAP_HEIGHT + y stops sight, for a cast of columns columns from smallCastColumns: the cast of
+// a radius of more than columns cells and at most one more. A cell that two octants share may be
+// found in both.
+template <typename F>
+void castSmall(smallCastCells &cells, int columns, int xLoc, int yLoc, fixedPoint maxRadius,
+               bool cautiousOnWalls, F blocked) {
+    const int origin = xLoc * MAP_HEIGHT + yLoc;
+    cells.origin = origin;
+    const uint32_t deciding = ((uint32_t)1 << frameCellsThrough(columns - 1)) - 1;
     // With caution the stops of the last column decide which of its visited cells are marked.
-    constexpr int reach = cautiousOnWalls ? columns : columns - 1;
+    const int reach = cautiousOnWalls ? columns : columns - 1;
     uint32_t stopping[9] = {};
-    if constexpr (reach > 0) {
-        stoppingFrameCells<reach>(stopsWithin(origin, reach, blocked), stopping);
+    if (reach > 0) {
+        stoppingFrameCells(stopsWithin(origin, reach, blocked), reach, stopping);
     }
     const mapCell *map = &pmap[0][0];
     // Octants of one pattern visit the same frame cells: no pattern has all bits set.
     uint32_t lastPattern = ~(uint32_t)0;
     uint32_t lastVisited = 0;
     for (int octant = 1; octant <= 8; octant++) {
-        const uint32_t pattern = stopping[octant] & (((uint32_t)1 << deciding) - 1);
+        const uint32_t pattern = stopping[octant] & deciding;
         if (pattern != lastPattern) {
             lastPattern = pattern;
             lastVisited = smallCastVisited(maxRadius, columns, pattern);
         }
         uint32_t open = lastVisited;
-        if constexpr (cautiousOnWalls) {
+        if (cautiousOnWalls) {
             // A visited cell that stops sight is marked only while the cell in front of it is in
             // view.
             uint32_t walls = open & stopping[octant];
@@ -454,42 +479,7 @@ void castSmallColumns(uint32_t *marked, int origin, fixedPoint maxRadius, F bloc
                 }
             }
         }
-        marked[octant] = open;
-    }
-}
-
-template <bool cautiousOnWalls, typename F>
-void castSmallColumns(int columns, uint32_t *marked, int origin, fixedPoint maxRadius, F blocked) {
-    switch (columns) {
-    case 1:
-        castSmallColumns<1, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    case 2:
-        castSmallColumns<2, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    case 3:
-        castSmallColumns<3, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    case 4:
-        castSmallColumns<4, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    default:
-        castSmallColumns<SMALL_CAST_COLUMNS, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    }
-}
-
-// Finds the cells of the cast from the kept answers, with blocked(cell) telling whether cell
-// x * MAP_HEIGHT + y stops sight, for a cast of columns columns from smallCastColumns. A cell
-// that two octants share may be found in both.
-template <typename F>
-void castSmall(smallCastCells &cells, int columns, int xLoc, int yLoc, fixedPoint maxRadius,
-               bool cautiousOnWalls, F blocked) {
-    cells.origin = xLoc * MAP_HEIGHT + yLoc;
-    if (cautiousOnWalls) {
-        castSmallColumns<true>(columns, cells.marked, cells.origin, maxRadius, blocked);
-    } else {
-        castSmallColumns<false>(columns, cells.marked, cells.origin, maxRadius, blocked);
+        cells.marked[octant] = open;
     }
 }
 
@@ -510,7 +500,7 @@ struct stoppedByByte {
         if (first + 16 <= MAP_WIDTH * MAP_HEIGHT) {
             bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stops + first));
         } else {
-            // The last rows of the map's last column, which the stops end with.
+            // Sixteen bytes from here would pass the end of the stops, in the map's last column.
             alignas(16) uint8_t last[16] = {};
             memcpy(last, stops + first, (size_t)(2 * reach + 1));
             bytes = _mm_load_si128(reinterpret_cast<const __m128i *>(last));
