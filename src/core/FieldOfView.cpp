@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "Cells.h"
 #include "Math.h"
 #include "TerrainLog.h"
@@ -301,49 +303,173 @@ namespace {
     return visited;
 }
 
-// The cells an octant visits at a radius from a pattern of stops, kept by both.
-struct smallCastAnswer {
-    int32_t radius = 0; // 0 while the place holds no answer
-    uint32_t pattern = 0;
-    uint32_t visited = 0;
-};
+// The cells an octant visits at a radius from a pattern of stops, kept by both in one word: the
+// radius, which lies above one cell and at most SMALL_CAST_COLUMNS + 1, then the pattern, then the
+// visited cells. A word of 0 holds no answer.
+constexpr int SMALL_CAST_RADIUS_BITS =
+    std::bit_width((uint64_t)((SMALL_CAST_COLUMNS + 1) * FIXED_ONE));
+constexpr int SMALL_CAST_PATTERN_BITS = frameCellsThrough(SMALL_CAST_COLUMNS - 1);
+static_assert(SMALL_CAST_RADIUS_BITS + SMALL_CAST_PATTERN_BITS + SMALL_CAST_CELLS <= 64,
+              "an answer and its key fit a word");
 constexpr int SMALL_CAST_PLACE_BITS = 12;
 constexpr int SMALL_CAST_PLACES = 1 << SMALL_CAST_PLACE_BITS;
 
 // The cells an octant visits at the radius from the pattern, cast when they are not kept.
 inline uint32_t smallCastVisited(fixedPoint radius, int columns, uint32_t pattern) {
-    static smallCastAnswer answers[SMALL_CAST_PLACES];
+    static uint64_t answers[SMALL_CAST_PLACES];
     const uint32_t hash = (uint32_t)radius * 2654435761u ^ (pattern + 1) * 2246822519u;
-    smallCastAnswer &answer = answers[hash >> (32 - SMALL_CAST_PLACE_BITS)];
-    if (answer.radius != (int32_t)radius || answer.pattern != pattern) {
-        answer = {(int32_t)radius, pattern, castSmallOctant(radius, columns, pattern)};
+    uint64_t &answer = answers[hash >> (32 - SMALL_CAST_PLACE_BITS)];
+    const uint64_t key = (uint64_t)radius << SMALL_CAST_PATTERN_BITS | pattern;
+    if (answer >> SMALL_CAST_CELLS != key) {
+        answer = key << SMALL_CAST_CELLS | castSmallOctant(radius, columns, pattern);
     }
-    return answer.visited;
+    return (uint32_t)answer & (((uint32_t)1 << SMALL_CAST_CELLS) - 1);
 }
 
-// Finds the cells of each octant that the cast of a radius of more than columns cells and at most
-// one more marks from the kept answers, with blocked(cell) telling whether cell
-// x * MAP_HEIGHT + y stops sight.
-template <int columns, bool cautiousOnWalls, typename F>
-void castSmallColumns(uint32_t *marked, int origin, fixedPoint maxRadius, F blocked) {
-    constexpr int deciding = frameCellsThrough(columns - 1);
-    const mapCell *map = &pmap[0][0];
-    for (int octant = 1; octant <= 8; octant++) {
-        const int *offsets = smallCastOffsetTable.cell[octant];
-        uint32_t pattern = 0;
-#pragma GCC unroll 16
-        for (int bit = 0; bit < deciding; bit++) {
-            pattern |= blocked(origin + offsets[bit]) ? (uint32_t)1 << bit : 0;
+// Which cells within reach of the origin of a small cast stop sight, a bit per cell read both
+// ways: for the cell dx columns and dy rows from the origin, bit reach + dy of
+// byColumn[reach + dx] and bit reach + dx of byRow[reach + dy]. A cast reads its deciding cells,
+// and with caution the cells of its last column too: a reach of up to SMALL_CAST_COLUMNS.
+struct stopsWithinReach {
+    uint16_t byColumn[16];
+    uint16_t byRow[16];
+};
+static_assert(2 * SMALL_CAST_COLUMNS + 1 <= 16,
+              "a map column's cells within reach are bytes of a vector");
+
+// The bytes of the 16 cells of a map column from cell first, nonzero where blocked(cell) tells
+// that the cell stops sight; only the first 2 * reach + 1 are asked about. What reads a byte of
+// stops per cell reads the column's bytes at once.
+template <typename F>
+__m128i blockedColumn(const F &blocked, int first, int reach) {
+    if constexpr (requires { blocked.column(first, reach); }) {
+        return blocked.column(first, reach);
+    } else {
+        alignas(16) uint8_t bytes[16] = {};
+        for (int row = 0; row <= 2 * reach; row++) {
+            bytes[row] = blocked(first + row) ? 1 : 0;
         }
-        uint32_t open = smallCastVisited(maxRadius, columns, pattern);
-        if constexpr (cautiousOnWalls) {
+        return _mm_load_si128(reinterpret_cast<const __m128i *>(bytes));
+    }
+}
+
+// The stops of the cells within reach of the origin, which lies reach or more cells from each
+// edge of the map: each map column's bytes give the column's bits at once, and the rows' bits are
+// gathered in lanes of 16 bits, a lane a row.
+template <typename F>
+stopsWithinReach stopsWithin(int origin, int reach, const F &blocked) {
+    stopsWithinReach within;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i rowsLow = zero;
+    __m128i rowsHigh = zero;
+    __m128i bit = _mm_set1_epi16(1);
+    for (int dx = -reach; dx <= reach; dx++) {
+        const __m128i open =
+            _mm_cmpeq_epi8(blockedColumn(blocked, origin + dx * MAP_HEIGHT - reach, reach), zero);
+        within.byColumn[reach + dx] = (uint16_t)~_mm_movemask_epi8(open);
+        rowsLow = _mm_or_si128(rowsLow, _mm_andnot_si128(_mm_unpacklo_epi8(open, open), bit));
+        rowsHigh = _mm_or_si128(rowsHigh, _mm_andnot_si128(_mm_unpackhi_epi8(open, open), bit));
+        bit = _mm_slli_epi16(bit, 1);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(within.byRow), rowsLow);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(within.byRow + 8), rowsHigh);
+    return within;
+}
+
+// Each number of SMALL_CAST_COLUMNS + 1 bits with its bits in the opposite order.
+constexpr auto REVERSED_RUNS = [] {
+    std::array<uint8_t, 2 << SMALL_CAST_COLUMNS> reversed = {};
+    for (int n = 0; n < (int)reversed.size(); n++) {
+        for (int bit = 0; bit <= SMALL_CAST_COLUMNS; bit++) {
+            reversed[n] |= (uint8_t)(((n >> bit) & 1) << (SMALL_CAST_COLUMNS - bit));
+        }
+    }
+    return reversed;
+}();
+
+// The cells of frame columns 1 to reach of each octant (1 to 8) that stop sight, as the bits of
+// their frame cells. Frame column i of an octant is a run of i + 1 cells of the map column or row
+// i cells from the origin, from the axis outward: each such line holds the runs of two octants,
+// one in the line's order and one in the opposite order.
+template <int reach>
+void stoppingFrameCells(const stopsWithinReach &within, uint32_t *stopping) {
+#pragma GCC unroll 5
+    for (int i = 1; i <= reach; i++) {
+        const uint32_t width = (2u << i) - 1;
+        const int first = frameCellsThrough(i - 1);
+        const auto inOrder = [&](uint32_t line) { return ((line >> reach) & width) << first; };
+        const auto reversed = [&](uint32_t line) {
+            return ((uint32_t)REVERSED_RUNS[(line >> (reach - i)) & width] >>
+                    (SMALL_CAST_COLUMNS - i))
+                   << first;
+        };
+        const uint32_t right = within.byColumn[reach + i];
+        const uint32_t left = within.byColumn[reach - i];
+        const uint32_t below = within.byRow[reach + i];
+        const uint32_t above = within.byRow[reach - i];
+        stopping[1] |= reversed(right);
+        stopping[2] |= inOrder(right);
+        stopping[3] |= inOrder(below);
+        stopping[4] |= reversed(below);
+        stopping[5] |= inOrder(left);
+        stopping[6] |= reversed(left);
+        stopping[7] |= reversed(above);
+        stopping[8] |= inOrder(above);
+    }
+}
+
+// stoppingFrameCells for a reach known when it runs.
+void stoppingFrameCells(const stopsWithinReach &within, int reach, uint32_t *stopping) {
+    switch (reach) {
+    case 1:
+        stoppingFrameCells<1>(within, stopping);
+        break;
+    case 2:
+        stoppingFrameCells<2>(within, stopping);
+        break;
+    case 3:
+        stoppingFrameCells<3>(within, stopping);
+        break;
+    case 4:
+        stoppingFrameCells<4>(within, stopping);
+        break;
+    default:
+        stoppingFrameCells<SMALL_CAST_COLUMNS>(within, stopping);
+        break;
+    }
+}
+
+// Finds the cells of the cast from the kept answers, with blocked(cell) telling whether cell
+// x * MAP_HEIGHT + y stops sight, for a cast of columns columns from smallCastColumns: the cast of
+// a radius of more than columns cells and at most one more. A cell that two octants share may be
+// found in both.
+template <typename F>
+void castSmall(smallCastCells &cells, int columns, int xLoc, int yLoc, fixedPoint maxRadius,
+               bool cautiousOnWalls, F blocked) {
+    const int origin = xLoc * MAP_HEIGHT + yLoc;
+    cells.origin = origin;
+    const uint32_t deciding = ((uint32_t)1 << frameCellsThrough(columns - 1)) - 1;
+    // With caution the stops of the last column decide which of its visited cells are marked.
+    const int reach = cautiousOnWalls ? columns : columns - 1;
+    uint32_t stopping[9] = {};
+    if (reach > 0) {
+        stoppingFrameCells(stopsWithin(origin, reach, blocked), reach, stopping);
+    }
+    const mapCell *map = &pmap[0][0];
+    // Octants of one pattern visit the same frame cells: no pattern has all bits set.
+    uint32_t lastPattern = ~(uint32_t)0;
+    uint32_t lastVisited = 0;
+    for (int octant = 1; octant <= 8; octant++) {
+        const uint32_t pattern = stopping[octant] & deciding;
+        if (pattern != lastPattern) {
+            lastPattern = pattern;
+            lastVisited = smallCastVisited(maxRadius, columns, pattern);
+        }
+        uint32_t open = lastVisited;
+        if (cautiousOnWalls) {
             // A visited cell that stops sight is marked only while the cell in front of it is in
-            // view. The deciding cells' stops are the pattern's bits; the last column's are read.
-            uint32_t walls = open & pattern;
-            for (uint32_t last = open >> deciding; last != 0; last &= last - 1) {
-                const int bit = deciding + std::countr_zero(last);
-                walls |= blocked(origin + offsets[bit]) ? (uint32_t)1 << bit : 0;
-            }
+            // view.
+            uint32_t walls = open & stopping[octant];
             open &= ~walls;
             const int *fronts = smallCastOffsetTable.front[octant];
             for (; walls != 0; walls &= walls - 1) {
@@ -353,42 +479,7 @@ void castSmallColumns(uint32_t *marked, int origin, fixedPoint maxRadius, F bloc
                 }
             }
         }
-        marked[octant] = open;
-    }
-}
-
-template <bool cautiousOnWalls, typename F>
-void castSmallColumns(int columns, uint32_t *marked, int origin, fixedPoint maxRadius, F blocked) {
-    switch (columns) {
-    case 1:
-        castSmallColumns<1, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    case 2:
-        castSmallColumns<2, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    case 3:
-        castSmallColumns<3, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    case 4:
-        castSmallColumns<4, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    default:
-        castSmallColumns<SMALL_CAST_COLUMNS, cautiousOnWalls>(marked, origin, maxRadius, blocked);
-        break;
-    }
-}
-
-// Finds the cells of the cast from the kept answers, with blocked(cell) telling whether cell
-// x * MAP_HEIGHT + y stops sight, for a cast of columns columns from smallCastColumns. A cell
-// that two octants share may be found in both.
-template <typename F>
-void castSmall(smallCastCells &cells, int columns, int xLoc, int yLoc, fixedPoint maxRadius,
-               bool cautiousOnWalls, F blocked) {
-    cells.origin = xLoc * MAP_HEIGHT + yLoc;
-    if (cautiousOnWalls) {
-        castSmallColumns<true>(columns, cells.marked, cells.origin, maxRadius, blocked);
-    } else {
-        castSmallColumns<false>(columns, cells.marked, cells.origin, maxRadius, blocked);
+        cells.marked[octant] = open;
     }
 }
 
@@ -398,11 +489,24 @@ void markSmallCast(charGrid grid, const smallCastCells &cells) {
     forEachSmallCastCell(cells, [marks](int cell, int) { marks[cell] = 1; });
 }
 
-// What stops sight in a cell, read from its byte, and for the second from its flags too.
+// What stops sight in a cell, read from its byte, and for the second from its flags too; and in
+// the cells of a map column, as blockedColumn reads them.
 struct stoppedByByte {
     const uint8_t *stops;
     uint8_t stopBits;
     bool operator()(int cell) const { return (stops[cell] & stopBits) != 0; }
+    __m128i column(int first, int reach) const {
+        __m128i bytes;
+        if (first + 16 <= MAP_WIDTH * MAP_HEIGHT) {
+            bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stops + first));
+        } else {
+            // Sixteen bytes from here would pass the end of the stops, in the map's last column.
+            alignas(16) uint8_t last[16] = {};
+            memcpy(last, stops + first, (size_t)(2 * reach + 1));
+            bytes = _mm_load_si128(reinterpret_cast<const __m128i *>(last));
+        }
+        return _mm_and_si128(bytes, _mm_set1_epi8((char)stopBits));
+    }
 };
 struct stoppedByByteOrFlags {
     const uint8_t *stops;
@@ -410,6 +514,23 @@ struct stoppedByByteOrFlags {
     uint32_t forbiddenFlags;
     bool operator()(int cell) const {
         return (stops[cell] & stopBits) || ((&pmap[0][0])[cell].cellFlags & forbiddenFlags);
+    }
+    // The flags are looked at one by one only in a column where one cell has them.
+    __m128i column(int first, int reach) const {
+        const __m128i byBytes = stoppedByByte{stops, stopBits}.column(first, reach);
+        const mapCell *cells = &pmap[0][0] + first;
+        uint32_t any = 0;
+        for (int row = 0; row <= 2 * reach; row++) {
+            any |= cells[row].cellFlags;
+        }
+        if (!(any & forbiddenFlags)) {
+            return byBytes;
+        }
+        alignas(16) uint8_t flagged[16] = {};
+        for (int row = 0; row <= 2 * reach; row++) {
+            flagged[row] = (cells[row].cellFlags & forbiddenFlags) != 0;
+        }
+        return _mm_or_si128(byBytes, _mm_load_si128(reinterpret_cast<const __m128i *>(flagged)));
     }
 };
 
@@ -520,11 +641,13 @@ void getSmallFOVCells(smallCastCells &cells, int columns, int16_t xLoc, int16_t 
         castSmall(cells, columns, xLoc, yLoc, maxRadius, cautiousOnWalls,
                   stoppedByByteOrFlags{stops, stopBits, forbiddenFlags});
     }
+    const bool farSideOut = reach <= columns;
+#pragma GCC unroll 8
     for (int octant = 1; octant <= 8; octant++) {
         uint32_t &marked = cells.marked[octant];
         marked &= ~(cells.marked[AXIS_SHARED_WITH[octant]] & SMALL_CAST_EDGES[0]);
         marked &= ~(cells.marked[DIAGONAL_SHARED_WITH[octant]] & SMALL_CAST_EDGES[1]);
-        if (reach <= columns) {
+        if (farSideOut) {
             marked &= ~SMALL_CAST_FAR_SIDE[octant][reach];
         }
     }

@@ -21,6 +21,7 @@ void getFOVMask(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
 // getFOVMask with what stops sight read from a byte per cell: a cell stops sight when
 // stops[x * MAP_HEIGHT + y] has one of stopBits. Marks the same cells as getFOVMask whose
 // forbidden terrain and flags stop sight in exactly the cells whose byte has one of stopBits.
+// The stops hold a byte for every cell of the map: a small cast reads 16 of them at once.
 void getFOVMaskOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoint maxRadius,
                        const uint8_t *stops, uint8_t stopBits, bool cautiousOnWalls);
 // getFOVMaskOfStops with the cells whose flags have any of forbiddenFlags stopping sight too: the

@@ -384,6 +384,48 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
     return adder.reachedView();
 }
 
+// The additions of a small light at the squared distances of the frame cells, kept by the
+// light's radius, fade and colour, which alone decide them: the lights of a bolt's trail are
+// painted again frame after frame with one radius and colour each. An addition is worked out the
+// first time a cast of the light marks its frame cell; kept additions never go stale.
+struct keptSmallAdditions {
+    fixedPoint radiusFixed = 0; // 0 while the place holds no light
+    int16_t fadePercent = 0;
+    int16_t components[3] = {};
+    uint32_t known = 0; // a bit per frame cell whose addition is worked out
+    int64_t additions[SMALL_CAST_CELLS] = {};
+};
+constexpr int KEPT_SMALL_ADDITION_BITS = 4;
+
+// The additions of the light at the frame cells used, which the result holds at their bits; null
+// when the addition at one of them is worked out per cell.
+static const int64_t *smallAdditions(const drawnLight &light, int16_t fadePercent, uint32_t used) {
+    static keptSmallAdditions kept[1 << KEPT_SMALL_ADDITION_BITS];
+    const uint32_t colour = (uint32_t)(uint16_t)light.components[0] * 2654435761u ^
+                            (uint32_t)(uint16_t)light.components[1] * 2246822519u ^
+                            (uint32_t)(uint16_t)light.components[2] * 3266489917u;
+    const uint32_t hash =
+        ((uint32_t)light.radiusFixed + (uint32_t)fadePercent) * 668265263u ^ colour;
+    keptSmallAdditions &entry = kept[hash >> (32 - KEPT_SMALL_ADDITION_BITS)];
+    if (entry.radiusFixed != light.radiusFixed || entry.fadePercent != fadePercent ||
+        memcmp(entry.components, light.components, sizeof(entry.components)) != 0) {
+        entry.radiusFixed = light.radiusFixed;
+        entry.fadePercent = fadePercent;
+        memcpy(entry.components, light.components, sizeof(entry.components));
+        entry.known = 0;
+    }
+    const int32_t *distances = cellDistanceTable();
+    for (uint32_t left = used & ~entry.known; left != 0; left &= left - 1) {
+        const int bit = std::countr_zero(left);
+        if (!additionAt(light, fadePercent, distances, SMALL_CAST_SQUARED[bit],
+                        &entry.additions[bit])) {
+            return nullptr;
+        }
+        entry.known |= (uint32_t)1 << bit;
+    }
+    return entry.additions;
+}
+
 // Paints a light of a radius above one cell and up to SMALL_CAST_COLUMNS + 1 whose square lies on
 // the map from the cells of its cast, as addLightToMask paints them from its mask, when the stops
 // of a lighting pass or of the terrain between passes are kept; false, painting nothing,
@@ -415,14 +457,9 @@ static bool paintSmallLight(const drawnLight &light, const lightSource *theLight
     for (int octant = 1; octant <= 8; octant++) {
         used |= cells.marked[octant];
     }
-    const int32_t *distances = cellDistanceTable();
-    int64_t additions[SMALL_CAST_CELLS];
-    for (uint32_t left = used; left != 0; left &= left - 1) {
-        const int bit = std::countr_zero(left);
-        if (!additionAt(light, theLight->fadePercent, distances, SMALL_CAST_SQUARED[bit],
-                        &additions[bit])) {
-            return false;
-        }
+    const int64_t *additions = smallAdditions(light, theLight->fadePercent, used);
+    if (additions == nullptr) {
+        return false;
     }
     static_assert(2 * (SMALL_CAST_COLUMNS + 1) <= NARROW_LIGHT);
     lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));

@@ -2,6 +2,7 @@
 // miner's light by depth, and light that saturates.
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,85 @@ TEST_F(LightTest, LightsCanBeBackedUpAndRestored) {
     }
 }
 
+// Paints the light at (x, y) and checks that each cell took its colour at the cell's distance
+// where the light's field of view, cast here from the map, reached within its square, and its
+// full colour at its own cell, each saturated to 16 bits, and left the shadow where it dispels
+// shadows; and that the painting tells whether a lit cell is in view. The pass, when one is open,
+// ends after the painting.
+void expectEveryCellTakesItsShare(const lightSource &light, int16_t x, int16_t y, bool minersLight,
+                                  bool maintainShadows, bool endsPass, const std::string &label) {
+    static lightCell before[MAP_WIDTH][MAP_HEIGHT];
+    static uint32_t flagsBefore[MAP_WIDTH][MAP_HEIGHT];
+    memcpy(before, tmap, sizeof(before));
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            flagsBefore[i][j] = pmap[i][j].cellFlags;
+        }
+    }
+    const int16_t radius = light.radiusRange.low;
+    charGrid reached = {};
+    getFOVMask(reached, x, y, (fixedPoint)radius * FIXED_ONE / 100, TERRAIN_BLOCKS_VISION,
+               light.passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER),
+               !minersLight);
+    const drawnLight drawn = drawLight(&light, x, y, maintainShadows);
+    const bool inView = paintLight(&light, x, y, minersLight, maintainShadows);
+    if (endsPass) {
+        endLightingPass();
+    }
+
+    bool anyInView = false;
+    for (int i = 0; i < MAP_WIDTH; i++) {
+        for (int j = 0; j < MAP_HEIGHT; j++) {
+            const bool own = i == x && j == y;
+            const bool lit = reached[i][j] && i >= drawn.minX && i < drawn.maxX &&
+                             j >= drawn.minY && j < drawn.maxY;
+            const int squared = (i - x) * (i - x) + (j - y) * (j - y);
+            const int16_t multiplier =
+                (int16_t)(100 - (100 - light.fadePercent) *
+                                    fp_sqrt((fixedPoint)squared * FIXED_ONE) /
+                                    ((fixedPoint)radius * FIXED_ONE / 100));
+            const int16_t *components[] = {&light.tint->red, &light.tint->green, &light.tint->blue};
+            for (int k = 0; k < 3; k++) {
+                int32_t expected = before[i][j].currentLight[k];
+                if (lit) {
+                    expected = saturatedLight(expected + *components[k] * multiplier / 100);
+                }
+                if (own) {
+                    expected = saturatedLight(expected + *components[k]);
+                }
+                ASSERT_EQ(tmap[i][j].currentLight[k], expected)
+                    << label << " at " << i << "," << j << " channel " << k;
+                ASSERT_EQ(tmap[i][j].previousLight[k], before[i][j].previousLight[k]);
+            }
+            const bool dispelled = (lit || own) && drawn.dispelShadows;
+            EXPECT_EQ(pmap[i][j].cellFlags,
+                      dispelled ? flagsBefore[i][j] & ~(uint32_t)CELL_DARK : flagsBefore[i][j])
+                << label << " at " << i << "," << j;
+            anyInView |= lit && (flagsBefore[i][j] & (CELL_VISIBLE | CELL_IN_VIEW |
+                                                      CELL_CLAIRVOYANT | CELL_TELEPATHIC));
+        }
+    }
+    EXPECT_EQ(inView, anyInView) << label;
+}
+
+// Random walls, creatures, cells in view and shadows, with random light in every cell up to the
+// strongest.
+void randomLitMap(int16_t strongest) {
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            pmap[x][y] = mapCell{};
+            pmap[x][y].terrainLayers[LAYER_DUNGEON] = rand_percent(25) ? TILE_WALL : TILE_FLOOR;
+            pmap[x][y].cellFlags = (rand_percent(10) ? (uint32_t)CELL_HAS_MONSTER : 0) |
+                                   (rand_percent(30) ? (uint32_t)CELL_IN_VIEW : 0) |
+                                   (rand_percent(50) ? (uint32_t)CELL_DARK : 0);
+            for (int k = 0; k < 3; k++) {
+                tmap[x][y].currentLight[k] = (int16_t)rand_range(-strongest, strongest);
+                tmap[x][y].previousLight[k] = (int16_t)rand_range(-strongest, strongest);
+            }
+        }
+    }
+}
+
 // A painted light adds to each cell of its field of view its colour at the cell's distance,
 // saturated to 16 bits, as worked out here cell by cell, on random maps of walls, creatures and
 // light, for lights dark and bright, fading up or down, small and as wide as the map, painted
@@ -279,8 +359,6 @@ TEST_F(LightTest, LightsCanBeBackedUpAndRestored) {
 // moved.
 TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
     turnFixture game;
-    static lightCell before[MAP_WIDTH][MAP_HEIGHT];
-    static uint32_t flagsBefore[MAP_WIDTH][MAP_HEIGHT];
     const int16_t fades[] = {-150, -100, -30, 0, 25, 50, 100, 120, 300};
     const int16_t radii[] = {100, 150, 250, 300, 420, 600, 1000, 1500, 1700, 2500, 8000};
     enum paintedWhen { AFTER_MAP_WRITTEN, IN_A_PASS, BETWEEN_PASSES, PAINTED_WHEN_COUNT };
@@ -289,19 +367,7 @@ TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
         const paintedWhen when = (paintedWhen)(run % PAINTED_WHEN_COUNT);
         seedRandomGenerator(seed);
         const int16_t strongest = rand_range(0, 1) ? 300 : 32000;
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                pmap[x][y] = mapCell{};
-                pmap[x][y].terrainLayers[LAYER_DUNGEON] = rand_percent(25) ? TILE_WALL : TILE_FLOOR;
-                pmap[x][y].cellFlags = (rand_percent(10) ? (uint32_t)CELL_HAS_MONSTER : 0) |
-                                       (rand_percent(30) ? (uint32_t)CELL_IN_VIEW : 0) |
-                                       (rand_percent(50) ? (uint32_t)CELL_DARK : 0);
-                for (int k = 0; k < 3; k++) {
-                    tmap[x][y].currentLight[k] = (int16_t)rand_range(-strongest, strongest);
-                    tmap[x][y].previousLight[k] = (int16_t)rand_range(-strongest, strongest);
-                }
-            }
-        }
+        randomLitMap(strongest);
         noteWholeMapWrite();
         if (when != AFTER_MAP_WRITTEN) {
             // The start takes the light away and the glow is laid; between passes the cells take
@@ -334,56 +400,59 @@ TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
         const int16_t y = (int16_t)rand_range(-1, MAP_HEIGHT);
         const bool minersLight = rand_range(0, 1) == 1;
         const bool maintainShadows = rand_range(0, 1) == 1;
-        memcpy(before, tmap, sizeof(before));
-        for (int i = 0; i < MAP_WIDTH; i++) {
-            for (int j = 0; j < MAP_HEIGHT; j++) {
-                flagsBefore[i][j] = pmap[i][j].cellFlags;
-            }
+        expectEveryCellTakesItsShare(light, x, y, minersLight, maintainShadows, when == IN_A_PASS,
+                                     "seed " + std::to_string(seed) + " painted " +
+                                         std::to_string(when));
+        if (::testing::Test::HasFatalFailure()) {
+            return;
         }
-        charGrid reached = {};
-        getFOVMask(reached, x, y, (fixedPoint)radius * FIXED_ONE / 100, TERRAIN_BLOCKS_VISION,
-                   light.passesCreatures ? 0 : (uint32_t)(CELL_HAS_PLAYER | CELL_HAS_MONSTER),
-                   !minersLight);
-        const drawnLight drawn = drawLight(&light, x, y, maintainShadows);
-        const bool inView = paintLight(&light, x, y, minersLight, maintainShadows);
-        if (when == IN_A_PASS) {
+    }
+}
+
+// The lights of a bolt's trail are painted frame after frame with the same few radii and
+// colours: small lights of a few kinds, each painted again and again at random places on random
+// maps within a pass and between passes, their casts marking different cells each time, with
+// kinds enough to meet at the places their additions are kept in, take their shares as worked
+// out cell by cell.
+TEST(PaintedLightTest, SmallLightsPaintedAgainTakeTheirShares) {
+    turnFixture game;
+    const color tints[] = {{.red = 300, .green = 120, .blue = 0},
+                           {.red = -90, .green = -90, .blue = -90},
+                           {.red = 32000, .green = 5, .blue = 700},
+                           {.red = 0, .green = 0, .blue = 0}};
+    const int16_t radii[] = {150, 283, 255, 300, 420, 466, 590, 600};
+    const int16_t fades[] = {0, 35, 50, 100};
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+        seedRandomGenerator(seed);
+        randomLitMap(300);
+        noteWholeMapWrite();
+        const bool inPass = seed % 2 == 1;
+        startLightingPass();
+        paintGlowingTerrain();
+        if (!inPass) {
             endLightingPass();
         }
-
-        bool anyInView = false;
-        for (int i = 0; i < MAP_WIDTH; i++) {
-            for (int j = 0; j < MAP_HEIGHT; j++) {
-                const bool own = i == x && j == y;
-                const bool lit = reached[i][j] && i >= drawn.minX && i < drawn.maxX &&
-                                 j >= drawn.minY && j < drawn.maxY;
-                const int squared = (i - x) * (i - x) + (j - y) * (j - y);
-                const int16_t multiplier =
-                    (int16_t)(100 - (100 - light.fadePercent) *
-                                        fp_sqrt((fixedPoint)squared * FIXED_ONE) /
-                                        ((fixedPoint)radius * FIXED_ONE / 100));
-                const int16_t *components[] = {&tint.red, &tint.green, &tint.blue};
-                for (int k = 0; k < 3; k++) {
-                    int32_t expected = before[i][j].currentLight[k];
-                    if (lit) {
-                        expected = saturatedLight(expected + *components[k] * multiplier / 100);
-                    }
-                    if (own) {
-                        expected = saturatedLight(expected + *components[k]);
-                    }
-                    ASSERT_EQ(tmap[i][j].currentLight[k], expected)
-                        << "seed " << seed << " painted " << when << " at " << i << "," << j
-                        << " channel " << k;
-                    ASSERT_EQ(tmap[i][j].previousLight[k], before[i][j].previousLight[k]);
-                }
-                const bool dispelled = (lit || own) && drawn.dispelShadows;
-                EXPECT_EQ(pmap[i][j].cellFlags,
-                          dispelled ? flagsBefore[i][j] & ~(uint32_t)CELL_DARK : flagsBefore[i][j])
-                    << "seed " << seed << " painted " << when << " at " << i << "," << j;
-                anyInView |= lit && (flagsBefore[i][j] & (CELL_VISIBLE | CELL_IN_VIEW |
-                                                          CELL_CLAIRVOYANT | CELL_TELEPATHIC));
+        for (int painting = 0; painting < 30; painting++) {
+            const color *tint = &tints[rand_range(0, (int)std::size(tints) - 1)];
+            const int16_t radius = radii[rand_range(0, (int)std::size(radii) - 1)];
+            const lightSource light = {.tint = tint,
+                                       .radiusRange = {radius, radius, 1},
+                                       .fadePercent =
+                                           fades[rand_range(0, (int)std::size(fades) - 1)],
+                                       .passesCreatures = rand_range(0, 1) == 1};
+            const int16_t x = (int16_t)rand_range(0, MAP_WIDTH - 1);
+            const int16_t y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
+            const bool minersLight = rand_range(0, 1) == 1;
+            expectEveryCellTakesItsShare(light, x, y, minersLight, rand_range(0, 1) == 1, false,
+                                         "seed " + std::to_string(seed) + " painting " +
+                                             std::to_string(painting));
+            if (::testing::Test::HasFatalFailure()) {
+                return;
             }
         }
-        EXPECT_EQ(inView, anyInView) << "seed " << seed << " painted " << when;
+        if (inPass) {
+            endLightingPass();
+        }
     }
 }
 
