@@ -2,8 +2,8 @@
 // perception, gas, the travel path and the stealth display; and redrawing map cells from it.
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <initializer_list>
-#include <type_traits>
 
 #include "Cells.h"
 #include "IO.h"
@@ -286,26 +286,17 @@ static bool seenPlainly(const mapCell &cell) {
 // One colour of a picture lit by the cell's light multiplier and baked with its random values,
 // in one step: each component multiplied as applyColorMultiplier does, then each channel's part
 // and the shared part scaled by the values as bakeTerrainColors does, with the same truncations.
-// The arithmetic is done in number, int as those routines do it or uint32_t where no product or
-// quotient can be negative (see litAndBakedUnsigned).
-template <typename number>
-[[gnu::always_inline]] static inline color
-litAndBakedAs(const color &c, const int16_t multiplier[4], int16_t redValue, int16_t greenValue,
-              int16_t blueValue, int16_t sharedValue) {
-    // A lit component is stored in 16 bits as applyColorMultiplier stores it; unsigned, it lies
-    // below 22,681 and is the same in 16 bits (see litAndBakedUnsigned).
-    const auto lit = [](int16_t component, int16_t factor) -> number {
-        const number product = (number)component * (number)factor / 100;
-        if constexpr (std::is_signed_v<number>) {
-            return (int16_t)product;
-        } else {
-            return product;
-        }
+[[gnu::always_inline]] static inline color litAndBaked(const color &c, const int16_t multiplier[4],
+                                                       int16_t redValue, int16_t greenValue,
+                                                       int16_t blueValue, int16_t sharedValue) {
+    // A lit component is stored in 16 bits as applyColorMultiplier stores it.
+    const auto lit = [](int16_t component, int16_t factor) -> int {
+        return (int16_t)(component * factor / 100);
     };
-    const auto scaled = [](number part, int16_t value) { return part * (number)value / 1000; };
+    const auto scaled = [](int part, int16_t value) { return part * value / 1000; };
     color baked;
     baked.dances = c.dances;
-    const number shared = scaled(lit(c.sharedJitter, multiplier[3]), sharedValue);
+    const int shared = scaled(lit(c.sharedJitter, multiplier[3]), sharedValue);
     baked.red = (int16_t)(lit(c.red, multiplier[0]) +
                           scaled(lit(c.redJitter, multiplier[0]), redValue) + shared);
     baked.green = (int16_t)(lit(c.green, multiplier[1]) +
@@ -315,35 +306,112 @@ litAndBakedAs(const color &c, const int16_t multiplier[4], int16_t redValue, int
     return baked;
 }
 
-// Whether litAndBakedAs<uint32_t> gives what litAndBakedAs<int> gives for both colours of a picture
-// under softened light (each factor in 0..2217, the softened value of INT16_MAX) with the cell's
-// random values: where the colours' seven components and the values lie in 0..1023, a lit
-// component lies in 0..22,680 and its product with a value below 2^25, so nothing is negative and
-// nothing wraps before the sum, whose last 16 bits are the same either way. The numbers are read
-// four to a word, a bit above 1023 in any of them setting a bit of the mask.
+// Whether litAndBakedInLanes gives what litAndBaked gives for both colours of a picture under
+// softened light (each factor in 0..2217, the softened value of INT16_MAX) with the cell's random
+// values: where the colours' seven components lie in 0..255 and the values in 0..1023, nothing is
+// negative, every number litAndBakedInLanes forms fits its lanes (see there) and each sum lies
+// below 2^15. The numbers are read four to a word, a bit above the bound in any of them setting a
+// bit of the mask.
 [[gnu::always_inline]] static inline bool litAndBakedUnsigned(const color &fore, const color &back,
                                                               const int16_t values[8]) {
     static_assert(offsetof(color, red) == 0 && offsetof(color, greenJitter) == 8 &&
                       offsetof(color, sharedJitter) == 12 && TERRAIN_RANDOM_VALUE_COUNT == 8,
                   "a colour's components are seven numbers from its start, the values eight");
+    constexpr uint64_t ABOVE_255 = 0xFF00FF00FF00FF00ull;
     constexpr uint64_t ABOVE_1023 = 0xFC00FC00FC00FC00ull;
     const auto word = [](const void *from) {
         uint64_t bits;
         memcpy(&bits, from, sizeof bits);
         return bits;
     };
-    const uint64_t lowBits = word(&fore.red) | word(&back.red) | word(values) | word(values + 4);
+    const uint64_t lowBits = word(&fore.red) | word(&back.red);
     const uint64_t highBits = word(&fore.greenJitter) | word(&back.greenJitter);
-    return ((lowBits & ABOVE_1023) | (highBits & (ABOVE_1023 >> 16))) == 0;
+    const uint64_t valueBits = word(values) | word(values + 4);
+    return ((lowBits & ABOVE_255) | (highBits & (ABOVE_255 >> 16)) | (valueBits & ABOVE_1023)) == 0;
 }
 
-// Both colours of a picture lit and baked as litAndBakedAs<int> does, out of the way of the usual
-// unsigned arithmetic.
+// Both colours of a picture lit and baked as litAndBaked does, out of the way of the usual
+// arithmetic in lanes.
 [[gnu::noinline]] static void litAndBakedSigned(const color &foreBase, const color &backBase,
                                                 const int16_t multiplier[4], const int16_t v[8],
                                                 color *fore, color *back) {
-    *fore = litAndBakedAs<int>(foreBase, multiplier, v[0], v[1], v[2], v[6]);
-    *back = litAndBakedAs<int>(backBase, multiplier, v[3], v[4], v[5], v[7]);
+    *fore = litAndBaked(foreBase, multiplier, v[0], v[1], v[2], v[6]);
+    *back = litAndBaked(backBase, multiplier, v[3], v[4], v[5], v[7]);
+}
+
+// Each 16-bit lane below 43,690 divided by 100, as the high half of its product with 41,944
+// (2^22 / 100 rounded up) shifted right by 6: the excess of 2^22 / 100 rounded up adds less than
+// a hundredth there.
+[[gnu::always_inline]] static inline __m128i hundredthsOfLanes(__m128i lanes) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(lanes, _mm_set1_epi16((int16_t)41944)), 6);
+}
+
+// Each 32-bit lane below 2^35 / 632 divided by 1000, as its product with 34,359,739 (2^35 / 1000
+// rounded up) shifted right by 35: the excess adds less than a thousandth there.
+[[gnu::always_inline]] static inline __m128i thousandthsOfLanes(__m128i lanes) {
+    const __m128i magic = _mm_set1_epi32(34359739);
+    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(lanes, magic), 35);
+    const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(lanes, 32), magic), 35);
+    return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+}
+
+// Both colours of a picture lit and baked as litAndBaked does, where litAndBakedUnsigned holds:
+// the two colours' channels and parts side by side in 16-bit lanes. A component c (0..255) lit by
+// a factor m (0..2217) is c * (m / 100) + (c * (m % 100)) / 100, each product below 2^16 and the
+// last below 43,690, so it is worked out in 16 bits and lies below 5,654; its product with a value
+// (0..1023), below 5,784,042, is formed and divided in 32 bits.
+[[gnu::always_inline]] static inline void
+litAndBakedInLanes(const color &foreBase, const color &backBase, const int16_t multiplier[4],
+                   const int16_t v[8], color *fore, color *back) {
+    static_assert(sizeof(color) == 16 && offsetof(color, dances) == 14,
+                  "a colour is its seven components and its dancing in one vector");
+    const auto lanes = [](const void *from) {
+        return _mm_loadu_si128(static_cast<const __m128i *>(from));
+    };
+    const __m128i foreLanes = lanes(&foreBase);
+    const __m128i backLanes = lanes(&backBase);
+    const __m128i firstThree = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+    const __m128i nextThree = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
+    // The channels: fore red, green and blue, then back red, green and blue.
+    const __m128i channels = _mm_or_si128(_mm_and_si128(foreLanes, firstThree),
+                                          _mm_and_si128(_mm_slli_si128(backLanes, 6), nextThree));
+    // Their parts in the order of the values: fore red, green and blue, back red, green and blue,
+    // fore shared, back shared.
+    const __m128i parts =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_si128(foreLanes, 6), firstThree),
+                                  _mm_and_si128(backLanes, nextThree)),
+                     _mm_or_si128(_mm_and_si128(foreLanes, _mm_setr_epi16(0, 0, 0, 0, 0, 0, -1, 0)),
+                                  _mm_and_si128(_mm_slli_si128(backLanes, 2),
+                                                _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1))));
+    // The factor of each lane of the parts (and of the channels, whose last two lanes are 0).
+    const __m128i multipliers = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(multiplier));
+    const __m128i factors =
+        _mm_unpacklo_epi64(_mm_shufflelo_epi16(multipliers, _MM_SHUFFLE(0, 2, 1, 0)),
+                           _mm_shufflelo_epi16(multipliers, _MM_SHUFFLE(3, 3, 2, 1)));
+    const __m128i wholes = hundredthsOfLanes(factors);
+    const __m128i remainders = _mm_sub_epi16(factors, _mm_mullo_epi16(wholes, _mm_set1_epi16(100)));
+    const auto lit = [&](__m128i components) {
+        return _mm_add_epi16(_mm_mullo_epi16(components, wholes),
+                             hundredthsOfLanes(_mm_mullo_epi16(components, remainders)));
+    };
+    const __m128i litParts = lit(parts);
+    const __m128i values = lanes(v);
+    const __m128i low = _mm_mullo_epi16(litParts, values);
+    const __m128i high = _mm_mulhi_epu16(litParts, values);
+    const __m128i scaledParts = _mm_packs_epi32(thousandthsOfLanes(_mm_unpacklo_epi16(low, high)),
+                                                thousandthsOfLanes(_mm_unpackhi_epi16(low, high)));
+    // Each colour's scaled shared part beside each of its channels.
+    const __m128i sharedPairs = _mm_shuffle_epi32(scaledParts, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i shared = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sharedPairs, 0x40), 0x05);
+    const __m128i baked = _mm_add_epi16(_mm_add_epi16(lit(channels), scaledParts), shared);
+    // The baked channels, no parts left, and the colours' dancing (the byte after the parts).
+    const __m128i dancing = _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, 0xFF);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i *>(fore),
+        _mm_or_si128(_mm_and_si128(baked, firstThree), _mm_and_si128(foreLanes, dancing)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(back),
+                     _mm_or_si128(_mm_and_si128(_mm_srli_si128(baked, 6), firstThree),
+                                  _mm_and_si128(backLanes, dancing)));
 }
 
 // The picture of a cell that seenPlainly finished as the general rule finishes it, step by step:
@@ -369,8 +437,7 @@ plainlyLitPicture(int index, int16_t x, int16_t y, mapCell &cell, displayGlyph g
     const uint32_t dances = foreBase.dances || backBase.dances ? (uint32_t)CELL_COLORS_DANCE : 0u;
     const int16_t *v = (&terrainRandomValues[0][0])[index];
     if (litAndBakedUnsigned(foreBase, backBase, v)) [[likely]] {
-        *returnForeColor = litAndBakedAs<uint32_t>(foreBase, multiplier, v[0], v[1], v[2], v[6]);
-        *returnBackColor = litAndBakedAs<uint32_t>(backBase, multiplier, v[3], v[4], v[5], v[7]);
+        litAndBakedInLanes(foreBase, backBase, multiplier, v, returnForeColor, returnBackColor);
     } else {
         litAndBakedSigned(foreBase, backBase, multiplier, v, returnForeColor, returnBackColor);
     }

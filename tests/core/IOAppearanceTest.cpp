@@ -1004,4 +1004,74 @@ TEST_F(AppearanceTest, SeenTerrainAndMonstersLookAsTheGeneralRuleGivesOnRandomMa
     player.status[STATUS_HALLUCINATING] = 0;
 }
 
+// Seen terrain alone and seen terrain under a monster in plain sight look as the general rule
+// gives them under any colours of the depth, their components and the cells' random values from
+// below zero to past 1023 (whether the usual arithmetic in lanes may light them or not), with any
+// light.
+TEST_F(AppearanceTest, SeenTerrainOfAnyColoursLooksAsTheGeneralRuleGivesOnRandomMaps) {
+    static constexpr int32_t dungeonTiles[] = {TILE_FLOOR, TILE_GRANITE, TILE_WALL};
+    static constexpr int32_t liquidTiles[] = {0, 0, TILE_DEEP_WATER, TILE_SHALLOW_WATER,
+                                              TILE_CHASM_EDGE};
+    color *const depthColors[] = {&wallBackColor, &floorBackColor, &deepWaterBackColor,
+                                  &shallowWaterBackColor, &chasmEdgeBackColor};
+    color saved[std::size(depthColors)];
+    for (size_t i = 0; i < std::size(depthColors); i++) {
+        saved[i] = *depthColors[i];
+    }
+    creatures.placePlayer(10, 10);
+    placeRandomMonsters(11, 200);
+    for (uint32_t seed = 1; seed <= 40; seed++) {
+        std::mt19937 random(seed);
+        const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+        // On odd seeds within 0..255, on even ones mostly so and now and then beyond it, beyond
+        // 1023 or below zero.
+        const auto number = [&]() {
+            static constexpr int16_t lows[] = {0, 256, 1024, -200};
+            static constexpr int spans[] = {256, 800, 200, 200};
+            const int pick = seed % 2 || below(8) < 5 ? 0 : 1 + below(3);
+            return (int16_t)(lows[pick] + below(spans[pick]));
+        };
+        for (color *depthColor : depthColors) {
+            for (int16_t *component :
+                 {&depthColor->red, &depthColor->green, &depthColor->blue, &depthColor->redJitter,
+                  &depthColor->greenJitter, &depthColor->blueJitter, &depthColor->sharedJitter}) {
+                *component = below(3) ? number() : 0;
+            }
+            depthColor->dances = below(2) == 0;
+        }
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            for (int y = 1; y < MAP_HEIGHT - 1; y++) {
+                mapCell &cell = pmap[x][y];
+                cell.terrainLayers[LAYER_DUNGEON] = dungeonTiles[below(3)];
+                cell.terrainLayers[LAYER_LIQUID] = liquidTiles[below(5)];
+                cell.cellFlags = (cell.cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) |
+                                 CELL_VISIBLE | (below(8) ? (uint32_t)CELL_DISCOVERED : 0u) |
+                                 (below(4) ? 0u : CELL_IN_VIEW);
+                for (int16_t &component : tmap[x][y].currentLight) {
+                    component = (int16_t)(below(3) ? below(400) - 100 : below(30000));
+                }
+                for (int16_t &value : terrainRandomValues[x][y]) {
+                    value = number();
+                }
+                displayBuffer[x + MAP_OFFSET_X][y + MAP_OFFSET_Y].glyph = below(2) ? 132 : ' ';
+            }
+        }
+        const std::vector<mapCell> start(&pmap[0][0], &pmap[0][0] + MAP_WIDTH * MAP_HEIGHT);
+        std::vector<int32_t> seen[2];
+        std::vector<keptCell> kept[2];
+        for (const bool inFull : {false, true}) {
+            std::copy(start.begin(), start.end(), &pmap[0][0]);
+            forgetKeptTerrainLooks();
+            seen[inFull] = appearancesOfEveryCell(inFull);
+            kept[inFull] = keptCells();
+        }
+        EXPECT_TRUE(seen[0] == seen[1]) << "seed " << seed;
+        EXPECT_TRUE(kept[0] == kept[1]) << "seed " << seed;
+    }
+    for (size_t i = 0; i < std::size(depthColors); i++) {
+        *depthColors[i] = saved[i];
+    }
+    forgetKeptTerrainLooks();
+}
+
 } // namespace
