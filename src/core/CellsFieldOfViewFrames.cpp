@@ -357,35 +357,38 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
     // above finds below it what that display would have drawn there.
     fieldOfViewChanges found;
     const bool keepsDraws = !frames.plotted && frames.redrawsDraw;
+    const bool redrawsDraw = frames.redrawsDraw;
+    const uint32_t run = frames.run;
     for (int x = fromX; x < toX; x++) {
         // The runs of moved cells and, between them, each perceived cell in the saved light as in
         // the frame before, which the whole-map display would plot again only because its light
         // moved since the lighting pass: all from the bottom up.
-        uint32_t runs = moved[x];
-        uint32_t again = redrawsWhereLightMoved(frames) ? frames.savedLightMoved[x] & ~runs : 0;
+        const uint32_t runs = moved[x];
+        const uint32_t again =
+            redrawsWhereLightMoved(frames) ? frames.savedLightMoved[x] & ~runs : 0;
         const columnOfPlots plots(x);
-        while ((runs | again) != 0) {
-            const int bottom = 31 - std::countl_zero(runs | again);
+        for (uint32_t rows = runs | again; rows != 0;) {
+            const int bottom = 31 - std::countl_zero(rows);
             if (again >> bottom & 1) {
-                again &= ~(1u << bottom);
-                if (!frames.redrawsDraw) {
-                    if (!plots.stillShown(frames.run, bottom)) {
+                rows ^= 1u << bottom;
+                if (!redrawsDraw) {
+                    if (!plots.stillShown(run, bottom)) {
                         refreshDungeonCell((int16_t)x, (int16_t)bottom);
-                        keepPlot(frames.run, x, bottom);
+                        keepPlot(run, x, bottom);
                     }
-                } else if (!keepsDraws || !plots.drawsStillKept(frames.run, bottom) ||
+                } else if (!keepsDraws || !plots.drawsStillKept(run, bottom) ||
                            !replayKeptCellDraws((int16_t)x, (int16_t)bottom)) {
                     // Plotted frames whose redraws draw keep nothing; the others keep a cell whose
                     // redraw made the kept draws alone, and replay them while it stays as kept.
                     refreshDungeonCell((int16_t)x, (int16_t)bottom);
                     if (keepsDraws && redrawMakesKeptDrawsAlone((int16_t)x, (int16_t)bottom)) {
-                        keepPlot(frames.run, x, bottom);
+                        keepPlot(run, x, bottom);
                     }
                 }
                 continue;
             }
             const int top = bottom + 1 - std::countl_one(runs << (31 - bottom));
-            runs &= ~columnRows(top, bottom);
+            rows &= ~columnRows(top, bottom);
             if (!redrawsWhereLightMoved(frames)) {
                 redrawUnplottedRun(frames.redrawnInRun[x], x, top, bottom, &found);
                 continue;
@@ -397,13 +400,13 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
                 movedInRun |= (uint32_t)perceivedAndSavedLightMoved(saved, x, row) << row;
             }
             noteSavedLightMoved(frames, x, columnRows(top, bottom), movedInRun);
+            // A cell back in the saved light was plotted just now if it is perceived and its
+            // light, the saved light, moved since the lighting pass. Frames whose redraws draw
+            // keep nothing of a cell redrawn here.
+            const uint32_t plottedBack = redrawsDraw ? 0 : movedInRun & ~litNow[x];
             for (int row = top; row <= bottom; row++) {
-                // A cell back in the saved light was plotted just now if it is perceived and its
-                // light moved since the lighting pass. Frames whose redraws draw keep nothing of
-                // a cell redrawn here.
-                if (!frames.redrawsDraw && !(litNow[x] >> row & 1) &&
-                    perceivedAndLightMoved(x, row)) {
-                    keepPlot(frames.run, x, row);
+                if (plottedBack >> row & 1) {
+                    keepPlot(run, x, row);
                 } else {
                     keptPlots[x][row].run = 0;
                 }
