@@ -4,6 +4,7 @@
 // as the screen shows it.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -36,17 +37,25 @@ uint32_t columnLitApart(const lightBuffer saved, int x, int minY, int maxY) {
 // What the picture of a perceived map cell reads beside its map cell, its creature and item and
 // its light: the cell's flags, the glyph shown below it (a wall seen from above looks at it) and
 // the cell's random colour values (the dancing colours of a wait move them), with the screen cell
-// its plot left. Laid out without padding, so that it is kept in one copy; the screen cell is
-// compared byte for byte, and a difference in its padding only plots the cell again.
+// its plot left. Laid out without padding, so that it is kept in one copy, and with the glyph
+// below right after the screen cell, as the screen holds them: the sixteen bytes from the cell's
+// screen cell are compared at once, byte for byte, and so are the random colour values. A
+// difference in the screen cell's padding, or in the glyph under the map's last row, only plots
+// the cell again.
 struct plotInputs {
     uint32_t cellFlags;
-    displayGlyph below;
     screenCell shown;
+    displayGlyph below;
     int16_t randomValues[TERRAIN_RANDOM_VALUE_COUNT];
 };
 static_assert(sizeof(plotInputs) == 2 * sizeof(uint32_t) + sizeof(screenCell) +
                                         TERRAIN_RANDOM_VALUE_COUNT * sizeof(int16_t),
               "plot inputs hold no padding of their own");
+static_assert(offsetof(plotInputs, below) == offsetof(plotInputs, shown) + sizeof(screenCell) &&
+                  sizeof(screenCell) + sizeof(displayGlyph) == sizeof(cellBytes) &&
+                  sizeof(plotInputs::randomValues) == sizeof(cellBytes),
+              "the screen cell and the glyph below, and the random values, fill sixteen bytes");
+static_assert(MAP_OFFSET_Y + MAP_HEIGHT < SCREEN_HEIGHT, "the screen holds a row under the map");
 
 // A map cell as the display plotted it during a run of frames. The run's frames change neither
 // the map, its creatures nor the cell's light while the cell is not reached by the moving light,
@@ -69,7 +78,7 @@ const screenCell &screenOf(int x, int y) {
 plotInputs plotInputsOf(int x, int y) {
     plotInputs inputs;
     inputs.cellFlags = pmap[x][y].cellFlags;
-    inputs.below = y + 1 < MAP_HEIGHT ? screenOf(x, y + 1).glyph : 0;
+    inputs.below = screenOf(x, y + 1).glyph;
     memcpy(&inputs.shown, &screenOf(x, y), sizeof(screenCell));
     memcpy(inputs.randomValues, terrainRandomValues[x][y], sizeof(inputs.randomValues));
     return inputs;
@@ -80,32 +89,6 @@ void keepPlot(uint32_t run, int x, int y) {
     kept.run = run;
     const plotInputs now = plotInputsOf(x, y);
     memcpy(&kept.inputs, &now, sizeof(plotInputs));
-}
-
-// Zero when the size bytes at a and at b are the same: their words, of eight bytes and then of
-// four, are compared without a call.
-template <size_t size>
-uint64_t bytesDiffer(const void *a, const void *b) {
-    static_assert(size % 4 == 0 && size <= 16, "two words of eight bytes at most, or one of four");
-    const auto *first = static_cast<const unsigned char *>(a);
-    const auto *second = static_cast<const unsigned char *>(b);
-    uint64_t differs = 0;
-    size_t at = 0;
-    for (; at + 8 <= size; at += 8) {
-        uint64_t wordA;
-        uint64_t wordB;
-        memcpy(&wordA, first + at, sizeof(wordA));
-        memcpy(&wordB, second + at, sizeof(wordB));
-        differs |= wordA ^ wordB;
-    }
-    if (at < size) {
-        uint32_t wordA;
-        uint32_t wordB;
-        memcpy(&wordA, first + at, sizeof(wordA));
-        memcpy(&wordB, second + at, sizeof(wordB));
-        differs |= wordA ^ wordB;
-    }
-    return differs;
 }
 
 // A column's kept plots beside what their plots read: the column's map cells, screen cells and
@@ -120,20 +103,18 @@ struct columnOfPlots {
         : kept(keptPlots[x]), cells(pmap[x]), screen(&screenOf(x, 0)),
           randomValues(terrainRandomValues[x]) {}
 
-    // Whether the cell's plot of the run is kept and its inputs are the kept ones: the words of
-    // the inputs are compared and their differences gathered for one test.
+    // Whether the cell's plot of the run is kept and its inputs are the kept ones: the screen
+    // cell with the glyph below it, and the random values, are compared sixteen bytes at once.
     bool stillShown(uint32_t run, int y) const {
         const keptPlot &plot = kept[y];
         if (plot.run != run) {
             return false;
         }
         const plotInputs &inputs = plot.inputs;
-        const uint32_t below = y + 1 < MAP_HEIGHT ? screen[y + 1].glyph : 0;
-        const uint64_t differs =
-            (uint64_t)((inputs.cellFlags ^ cells[y].cellFlags) | (inputs.below ^ below)) |
-            bytesDiffer<sizeof(screenCell)>(&inputs.shown, &screen[y]) |
-            bytesDiffer<sizeof(inputs.randomValues)>(inputs.randomValues, randomValues[y]);
-        return differs == 0;
+        const cellBytes differs =
+            (loadCellBytes(&inputs.shown) ^ loadCellBytes(&screen[y])) |
+            (loadCellBytes(inputs.randomValues) ^ loadCellBytes(randomValues[y]));
+        return inputs.cellFlags == cells[y].cellFlags && !anyBitSet(differs);
     }
 
     // Whether the cell's draws of the run are kept and its flags are the kept ones: a redraw that
@@ -376,35 +357,38 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
     // above finds below it what that display would have drawn there.
     fieldOfViewChanges found;
     const bool keepsDraws = !frames.plotted && frames.redrawsDraw;
+    const bool redrawsDraw = frames.redrawsDraw;
+    const uint32_t run = frames.run;
     for (int x = fromX; x < toX; x++) {
         // The runs of moved cells and, between them, each perceived cell in the saved light as in
         // the frame before, which the whole-map display would plot again only because its light
         // moved since the lighting pass: all from the bottom up.
-        uint32_t runs = moved[x];
-        uint32_t again = redrawsWhereLightMoved(frames) ? frames.savedLightMoved[x] & ~runs : 0;
+        const uint32_t runs = moved[x];
+        const uint32_t again =
+            redrawsWhereLightMoved(frames) ? frames.savedLightMoved[x] & ~runs : 0;
         const columnOfPlots plots(x);
-        while ((runs | again) != 0) {
-            const int bottom = 31 - std::countl_zero(runs | again);
+        for (uint32_t rows = runs | again; rows != 0;) {
+            const int bottom = 31 - std::countl_zero(rows);
             if (again >> bottom & 1) {
-                again &= ~(1u << bottom);
-                if (!frames.redrawsDraw) {
-                    if (!plots.stillShown(frames.run, bottom)) {
+                rows ^= 1u << bottom;
+                if (!redrawsDraw) {
+                    if (!plots.stillShown(run, bottom)) {
                         refreshDungeonCell((int16_t)x, (int16_t)bottom);
-                        keepPlot(frames.run, x, bottom);
+                        keepPlot(run, x, bottom);
                     }
-                } else if (!keepsDraws || !plots.drawsStillKept(frames.run, bottom) ||
+                } else if (!keepsDraws || !plots.drawsStillKept(run, bottom) ||
                            !replayKeptCellDraws((int16_t)x, (int16_t)bottom)) {
                     // Plotted frames whose redraws draw keep nothing; the others keep a cell whose
                     // redraw made the kept draws alone, and replay them while it stays as kept.
                     refreshDungeonCell((int16_t)x, (int16_t)bottom);
                     if (keepsDraws && redrawMakesKeptDrawsAlone((int16_t)x, (int16_t)bottom)) {
-                        keepPlot(frames.run, x, bottom);
+                        keepPlot(run, x, bottom);
                     }
                 }
                 continue;
             }
             const int top = bottom + 1 - std::countl_one(runs << (31 - bottom));
-            runs &= ~columnRows(top, bottom);
+            rows &= ~columnRows(top, bottom);
             if (!redrawsWhereLightMoved(frames)) {
                 redrawUnplottedRun(frames.redrawnInRun[x], x, top, bottom, &found);
                 continue;
@@ -416,13 +400,13 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
                 movedInRun |= (uint32_t)perceivedAndSavedLightMoved(saved, x, row) << row;
             }
             noteSavedLightMoved(frames, x, columnRows(top, bottom), movedInRun);
+            // A cell back in the saved light was plotted just now if it is perceived and its
+            // light, the saved light, moved since the lighting pass. Frames whose redraws draw
+            // keep nothing of a cell redrawn here.
+            const uint32_t plottedBack = redrawsDraw ? 0 : movedInRun & ~litNow[x];
             for (int row = top; row <= bottom; row++) {
-                // A cell back in the saved light was plotted just now if it is perceived and its
-                // light moved since the lighting pass. Frames whose redraws draw keep nothing of
-                // a cell redrawn here.
-                if (!frames.redrawsDraw && !(litNow[x] >> row & 1) &&
-                    perceivedAndLightMoved(x, row)) {
-                    keepPlot(frames.run, x, row);
+                if (plottedBack >> row & 1) {
+                    keepPlot(run, x, row);
                 } else {
                     keptPlots[x][row].run = 0;
                 }

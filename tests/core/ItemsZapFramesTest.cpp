@@ -161,6 +161,13 @@ bool markingPause(int16_t milliseconds) {
     return shimmeringPause(milliseconds);
 }
 
+// A wait that moves the dancing colours of many cells and redraws none of them.
+bool unseenShimmeringPause(int16_t milliseconds) {
+    shuffleTerrainColors(40, false);
+    commitDraws();
+    return fakeConsole.pauseForMilliseconds(milliseconds);
+}
+
 // Live flights of random bolts of the rows from the player and from monsters across a level of
 // the kind, every frame paused for and shown.
 liveFlights randomLiveFlights(uint32_t seed, bool updateWhereLit, const std::vector<int16_t> &rows,
@@ -254,6 +261,18 @@ TEST(TrailFramesTest, LiveFramesPlotAgainCellsDrawnOverBetweenFrames) {
             randomLiveFlights(seed, true, everyKindOfFlight, frameLevel::deep, markingPause),
             randomLiveFlights(seed, false, everyKindOfFlight, frameLevel::deep, markingPause),
             seed);
+    }
+}
+
+// A cell whose dancing colours moved between two frames, though nothing redrew it, is plotted
+// again where the whole-map frames plot it again.
+TEST(TrailFramesTest, LiveFramesPlotAgainCellsWhoseColoursMovedBetweenFrames) {
+    for (uint32_t seed = 1; seed <= 6; seed++) {
+        expectSameShown(randomLiveFlights(seed, true, everyKindOfFlight, frameLevel::deep,
+                                          unseenShimmeringPause),
+                        randomLiveFlights(seed, false, everyKindOfFlight, frameLevel::deep,
+                                          unseenShimmeringPause),
+                        seed);
     }
 }
 
