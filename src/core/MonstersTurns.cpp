@@ -290,8 +290,14 @@ static bool everyLineCutBeforeSecondCell(position origin, position target) {
 // lines are walked.
 static bool fearedCreatureClose(creature *monst) {
     const position at = monst->location;
+    // A creature of the monster's side that keeps to it spares it, as the inline shortcut of
+    // monsterWillAttackTarget tells, which monsterFleesFrom asks last: it is passed over first.
+    // The player is never of that side.
+    const auto sparedBySide = [monst](const creature *other) {
+        return attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst);
+    };
     const auto feared = [=](const creature *other) {
-        return monsterFleesFrom(monst, other) &&
+        return !sparedBySide(other) && monsterFleesFrom(monst, other) &&
                !everyLineCutBeforeSecondCell(at, other->location) &&
                openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
                traversiblePathBetween(other, at.x, at.y);
@@ -314,12 +320,7 @@ static bool fearedCreatureClose(creature *monst) {
                openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
                traversiblePathBetween(other, at.x, at.y);
     };
-    // A creature of the monster's side that keeps to it spares it, as the inline shortcut of
-    // monsterWillAttackTarget tells, and is passed over before the cut of the lines; the player is
-    // never of that side.
-    const auto sparedBySide = [monst](const creature *other) {
-        return attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst);
-    };
+    // Here too a creature spared by side is passed over before the cut of the lines.
     if (close(player.location) && fearsomeByKind(&player) && fearedForKind(&player)) {
         return true;
     }
@@ -478,23 +479,30 @@ static int16_t uphillScentDirection(creature *monst, int16_t floor, uint8_t cand
 }
 
 // Each cardinal neighbour of the cell takes one less than the strongest scent of its own
-// cardinal neighbours, where that is more than it has. No cardinal neighbour of one of them is
-// another of them, so none reads what another has taken, and the strongest is found first.
+// cardinal neighbours, where that is more than it has. Those are the cell itself, the cell beyond
+// the neighbour along the same axis and the two beside the neighbour across the axis, none of
+// them a cardinal neighbour of the cell: so none reads what another has taken.
 static void smoothScentAround(position at) {
+    // Every cell read lies on the map unless the cell is within two steps of its edge; a cell off
+    // the map adds nothing, and the monster's own cell is on it.
+    const bool inside = at.x >= 2 && at.x < MAP_WIDTH - 2 && at.y >= 2 && at.y < MAP_HEIGHT - 2;
+    const auto onMap = [inside](int x, int y) { return inside || coordinatesAreInMap(x, y); };
+    const auto scentAt = [onMap](int x, int y) {
+        return onMap(x, y) ? scentMap[x][y] : (int16_t)INT16_MIN;
+    };
+    const int16_t own = scentMap[at.x][at.y];
+    // Kept a loop: the code is resident as the game runs.
+#pragma GCC unroll 1
     for (int i = 0; i < 4; i++) {
-        const position n = neighbourOf(at, (int16_t)i);
-        if (!coordinatesAreInMap(n.x, n.y)) {
+        const int dx = nbDirs[i][0], dy = nbDirs[i][1];
+        const int x = at.x + dx, y = at.y + dy;
+        if (!onMap(x, y)) {
             continue;
         }
-        int16_t strongest = INT16_MIN;
-        for (int j = 0; j < 4; j++) {
-            const position m = neighbourOf(n, (int16_t)j);
-            if (coordinatesAreInMap(m.x, m.y)) {
-                strongest = std::max(strongest, scentMap[m.x][m.y]);
-            }
-        }
-        if (scentMap[n.x][n.y] < strongest) {
-            scentMap[n.x][n.y] = (int16_t)(strongest - 1);
+        const int16_t strongest = std::max(
+            {own, scentAt(x + dx, y + dy), scentAt(x + dy, y + dx), scentAt(x - dy, y - dx)});
+        if (scentMap[x][y] < strongest) {
+            scentMap[x][y] = (int16_t)(strongest - 1);
         }
     }
 }
