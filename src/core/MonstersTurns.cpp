@@ -80,7 +80,10 @@ bool specifiedPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 // ---------------------------------------------------------------------------------------------
 // Awareness
 
-int16_t awarenessDistance(const creature *observer, const creature *target) {
+// awarenessDistance, inline in the awareness test, which every monster that moves asks of the
+// player at each turn.
+[[gnu::always_inline]] static inline int16_t sensedDistance(const creature *observer,
+                                                            const creature *target) {
     const position at = observer->location;
     int distance = (int)tavrin.scentTurnNumber - scentMap[at.x][at.y];
     if ((target == &player && (pmap[at.x][at.y].cellFlags & CELL_IN_VIEW)) ||
@@ -97,8 +100,12 @@ int16_t awarenessDistance(const creature *observer, const creature *target) {
     return (int16_t)distance;
 }
 
+int16_t awarenessDistance(const creature *observer, const creature *target) {
+    return sensedDistance(observer, target);
+}
+
 bool awareOfTarget(creature *observer, creature *target) {
-    const int16_t distance = awarenessDistance(observer, target);
+    const int16_t distance = sensedDistance(observer, target);
     if (observer->typeData.behaviorFlags & BEHAVIOR_ALWAYS_AWARE) {
         return true;
     }
