@@ -177,9 +177,12 @@ static bool fearsOnlyByKind(const creature *monst) {
 }
 
 bool monsterFleesFrom(const creature *monst, const creature *other) {
-    // Nothing here changes anything, so the cheap tests go first: the distance, then what would
-    // make the other fearsome, and last whether it would attack the monster at all.
-    if (distanceBetweenCreatures(monst, other) > 3) {
+    // Nothing here changes anything, so the cheap tests go first: whether the other keeps to the
+    // monster's side and spares it, as the inline shortcut of monsterWillAttackTarget tells (most
+    // creatures near a monster do), the distance, then what would make the other fearsome, and
+    // last whether it would attack the monster at all.
+    if ((attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst)) ||
+        distanceBetweenCreatures(monst, other) > 3) {
         return false;
     }
     const bool fearsome = fearsomeByKind(other) ||
@@ -188,7 +191,7 @@ bool monsterFleesFrom(const creature *monst, const creature *other) {
                           (monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
                           ((monst->typeData.abilityFlags & ABILITY_HIT_POISONS) &&
                            other->status[STATUS_POISONED] * other->poisonPerTurn > other->health);
-    return fearsome && monsterWillAttackTarget(other, monst);
+    return fearsome && monsterWillAttackTargetInFull(other, monst);
 }
 
 bool fleeingMonsterAwareOfPlayer(const creature *monst) {
@@ -297,14 +300,8 @@ static bool everyLineCutBeforeSecondCell(position origin, position target) {
 // lines are walked.
 static bool fearedCreatureClose(creature *monst) {
     const position at = monst->location;
-    // A creature of the monster's side that keeps to it spares it, as the inline shortcut of
-    // monsterWillAttackTarget tells, which monsterFleesFrom asks last: it is passed over first.
-    // The player is never of that side.
-    const auto sparedBySide = [monst](const creature *other) {
-        return attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst);
-    };
     const auto feared = [=](const creature *other) {
-        return !sparedBySide(other) && monsterFleesFrom(monst, other) &&
+        return monsterFleesFrom(monst, other) &&
                !everyLineCutBeforeSecondCell(at, other->location) &&
                openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
                traversiblePathBetween(other, at.x, at.y);
@@ -327,7 +324,12 @@ static bool fearedCreatureClose(creature *monst) {
                openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
                traversiblePathBetween(other, at.x, at.y);
     };
-    // Here too a creature spared by side is passed over before the cut of the lines.
+    // A creature of the monster's side that keeps to it spares it, as the inline shortcut of
+    // monsterWillAttackTarget tells, and is passed over before the cut of the lines; the player is
+    // never of that side.
+    const auto sparedBySide = [monst](const creature *other) {
+        return attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst);
+    };
     if (close(player.location) && fearsomeByKind(&player) && fearedForKind(&player)) {
         return true;
     }
