@@ -80,7 +80,10 @@ bool specifiedPathBetween(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 // ---------------------------------------------------------------------------------------------
 // Awareness
 
-int16_t awarenessDistance(const creature *observer, const creature *target) {
+// awarenessDistance, inline in the awareness test, which every monster that moves asks of the
+// player at each turn.
+[[gnu::always_inline]] static inline int16_t sensedDistance(const creature *observer,
+                                                            const creature *target) {
     const position at = observer->location;
     int distance = (int)tavrin.scentTurnNumber - scentMap[at.x][at.y];
     if ((target == &player && (pmap[at.x][at.y].cellFlags & CELL_IN_VIEW)) ||
@@ -97,8 +100,12 @@ int16_t awarenessDistance(const creature *observer, const creature *target) {
     return (int16_t)distance;
 }
 
+int16_t awarenessDistance(const creature *observer, const creature *target) {
+    return sensedDistance(observer, target);
+}
+
 bool awareOfTarget(creature *observer, creature *target) {
-    const int16_t distance = awarenessDistance(observer, target);
+    const int16_t distance = sensedDistance(observer, target);
     if (observer->typeData.behaviorFlags & BEHAVIOR_ALWAYS_AWARE) {
         return true;
     }
@@ -170,9 +177,12 @@ static bool fearsOnlyByKind(const creature *monst) {
 }
 
 bool monsterFleesFrom(const creature *monst, const creature *other) {
-    // Nothing here changes anything, so the cheap tests go first: the distance, then what would
-    // make the other fearsome, and last whether it would attack the monster at all.
-    if (distanceBetweenCreatures(monst, other) > 3) {
+    // Nothing here changes anything, so the cheap tests go first: whether the other keeps to the
+    // monster's side and spares it, as the inline shortcut of monsterWillAttackTarget tells (most
+    // creatures near a monster do), the distance, then what would make the other fearsome, and
+    // last whether it would attack the monster at all.
+    if ((attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst)) ||
+        distanceBetweenCreatures(monst, other) > 3) {
         return false;
     }
     const bool fearsome = fearsomeByKind(other) ||
@@ -181,7 +191,7 @@ bool monsterFleesFrom(const creature *monst, const creature *other) {
                           (monst->typeData.behaviorFlags & BEHAVIOR_KEEPS_DISTANCE) ||
                           ((monst->typeData.abilityFlags & ABILITY_HIT_POISONS) &&
                            other->status[STATUS_POISONED] * other->poisonPerTurn > other->health);
-    return fearsome && monsterWillAttackTarget(other, monst);
+    return fearsome && monsterWillAttackTargetInFull(other, monst);
 }
 
 bool fleeingMonsterAwareOfPlayer(const creature *monst) {
@@ -478,23 +488,30 @@ static int16_t uphillScentDirection(creature *monst, int16_t floor, uint8_t cand
 }
 
 // Each cardinal neighbour of the cell takes one less than the strongest scent of its own
-// cardinal neighbours, where that is more than it has. No cardinal neighbour of one of them is
-// another of them, so none reads what another has taken, and the strongest is found first.
+// cardinal neighbours, where that is more than it has. Those are the cell itself, the cell beyond
+// the neighbour along the same axis and the two beside the neighbour across the axis, none of
+// them a cardinal neighbour of the cell: so none reads what another has taken.
 static void smoothScentAround(position at) {
+    // Every cell read lies on the map unless the cell is within two steps of its edge; a cell off
+    // the map adds nothing, and the monster's own cell is on it.
+    const bool inside = at.x >= 2 && at.x < MAP_WIDTH - 2 && at.y >= 2 && at.y < MAP_HEIGHT - 2;
+    const auto onMap = [inside](int x, int y) { return inside || coordinatesAreInMap(x, y); };
+    const auto scentAt = [onMap](int x, int y) {
+        return onMap(x, y) ? scentMap[x][y] : (int16_t)INT16_MIN;
+    };
+    const int16_t own = scentMap[at.x][at.y];
+    // Kept a loop: the code is resident as the game runs.
+#pragma GCC unroll 1
     for (int i = 0; i < 4; i++) {
-        const position n = neighbourOf(at, (int16_t)i);
-        if (!coordinatesAreInMap(n.x, n.y)) {
+        const int dx = nbDirs[i][0], dy = nbDirs[i][1];
+        const int x = at.x + dx, y = at.y + dy;
+        if (!onMap(x, y)) {
             continue;
         }
-        int16_t strongest = INT16_MIN;
-        for (int j = 0; j < 4; j++) {
-            const position m = neighbourOf(n, (int16_t)j);
-            if (coordinatesAreInMap(m.x, m.y)) {
-                strongest = std::max(strongest, scentMap[m.x][m.y]);
-            }
-        }
-        if (scentMap[n.x][n.y] < strongest) {
-            scentMap[n.x][n.y] = (int16_t)(strongest - 1);
+        const int16_t strongest = std::max(
+            {own, scentAt(x + dx, y + dy), scentAt(x + dy, y + dx), scentAt(x - dy, y - dx)});
+        if (scentMap[x][y] < strongest) {
+            scentMap[x][y] = (int16_t)(strongest - 1);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -1073,6 +1074,9 @@ int16_t plainScentDirection(creature *monst) {
     for (int i = 0; i < 4; i++) {
         const int16_t nx = (int16_t)(at.x + nbDirs[i][0]);
         const int16_t ny = (int16_t)(at.y + nbDirs[i][1]);
+        if (!coordinatesAreInMap(nx, ny)) {
+            continue;
+        }
         for (int j = 0; j < 4; j++) {
             const int16_t mx = (int16_t)(nx + nbDirs[j][0]);
             const int16_t my = (int16_t)(ny + nbDirs[j][1]);
@@ -1082,6 +1086,37 @@ int16_t plainScentDirection(creature *monst) {
         }
     }
     return plainUphillScent(monst);
+}
+
+// Checks scentDirection against the plain one from the same scent map: the same direction, and
+// the scent map left as the plain smoothing leaves it. Returns the direction.
+int16_t expectPlainScentDirection(creature *hunter, int round) {
+    std::vector<int16_t> before(MAP_WIDTH * MAP_HEIGHT);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            before[x * MAP_HEIGHT + y] = scentMap[x][y];
+        }
+    }
+    const int16_t expected = plainScentDirection(hunter);
+    std::vector<int16_t> expectedScent(MAP_WIDTH * MAP_HEIGHT);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            expectedScent[x * MAP_HEIGHT + y] = scentMap[x][y];
+            scentMap[x][y] = before[x * MAP_HEIGHT + y];
+        }
+    }
+    EXPECT_EQ(scentDirection(hunter), expected) << "round " << round;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        for (int y = 0; y < MAP_HEIGHT; y++) {
+            if (scentMap[x][y] != expectedScent[x * MAP_HEIGHT + y]) {
+                ADD_FAILURE() << "round " << round << ": scent " << scentMap[x][y] << " at " << x
+                              << ", " << y << " where the plain smoothing leaves "
+                              << expectedScent[x * MAP_HEIGHT + y];
+                return expected;
+            }
+        }
+    }
+    return expected;
 }
 
 // Crowds of strangers and allies, walls, water and fire round a hunter, with scents that often
@@ -1131,33 +1166,59 @@ TEST(ScentWalkTest, TheSecondLookFindsWhatALookAtEveryNeighbourFinds) {
             }
         }
         scentMap[at.x][at.y] = own;
-        std::vector<int16_t> before(MAP_WIDTH * MAP_HEIGHT);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                before[x * MAP_HEIGHT + y] = scentMap[x][y];
-            }
-        }
-        const int16_t expected = plainScentDirection(hunter);
-        std::vector<int16_t> expectedScent(MAP_WIDTH * MAP_HEIGHT);
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                expectedScent[x * MAP_HEIGHT + y] = scentMap[x][y];
-                scentMap[x][y] = before[x * MAP_HEIGHT + y];
-            }
-        }
         const bool smoothed = plainUphillScent(hunter) == -1;
-        EXPECT_EQ(scentDirection(hunter), expected) << "round " << round;
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            for (int y = 0; y < MAP_HEIGHT; y++) {
-                ASSERT_EQ(scentMap[x][y], expectedScent[x * MAP_HEIGHT + y])
-                    << "round " << round << " at " << x << ", " << y;
-            }
-        }
+        const int16_t expected = expectPlainScentDirection(hunter, round);
         if (smoothed && expected != -1) {
             smoothedAndFound++;
         }
     }
     EXPECT_GT(smoothedAndFound, 30) << "the smoothing should often open a way";
+}
+
+// The same at the map's edges and corners, where some of the cells the smoothing reads and writes
+// lie off the map: the scent map is left as the plain smoothing leaves it.
+TEST(ScentWalkTest, TheSmoothingAtTheMapsEdgesIsThePlainOne) {
+    const position cells[] = {{0, 0},
+                              {1, 0},
+                              {0, 1},
+                              {1, 1},
+                              {1, 14},
+                              {25, 1},
+                              {MAP_WIDTH - 2, 9},
+                              {40, MAP_HEIGHT - 2},
+                              {MAP_WIDTH - 1, MAP_HEIGHT - 1},
+                              {MAP_WIDTH - 2, MAP_HEIGHT - 1},
+                              {MAP_WIDTH - 1, 14},
+                              {30, 0},
+                              {MAP_WIDTH - 2, 1},
+                              {2, 2},
+                              {MAP_WIDTH - 3, MAP_HEIGHT - 3}};
+    std::mt19937 random(20261229);
+    const auto pick = [&random](int low, int high) {
+        return (int16_t)std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int round = 0; round < 300; round++) {
+        const position at = cells[round % std::size(cells)];
+        monsterFixture game;
+        for (int x = std::max(0, at.x - 2); x <= std::min(MAP_WIDTH - 1, at.x + 2); x++) {
+            for (int y = std::max(0, at.y - 2); y <= std::min(MAP_HEIGHT - 1, at.y + 2); y++) {
+                setTile(x, y, LAYER_DUNGEON, pick(0, 4) == 0 ? TILE_GRANITE : TILE_FLOOR);
+            }
+        }
+        setTile(at.x, at.y, LAYER_DUNGEON, TILE_FLOOR);
+        game.placePlayer(20, 10);
+        creature *hunter = game.addMonster(at.x, at.y, PLAIN);
+        hunter->state = STATE_HUNTING;
+        tavrin.scentTurnNumber = 1000;
+        const int16_t own = pick(40, 60);
+        for (int x = std::max(0, at.x - 2); x <= std::min(MAP_WIDTH - 1, at.x + 2); x++) {
+            for (int y = std::max(0, at.y - 2); y <= std::min(MAP_HEIGHT - 1, at.y + 2); y++) {
+                scentMap[x][y] = (int16_t)(own + pick(-12, 2));
+            }
+        }
+        scentMap[at.x][at.y] = own;
+        expectPlainScentDirection(hunter, round);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
