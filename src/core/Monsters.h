@@ -140,6 +140,15 @@ inline creature *keptOccupantInCurrentEra(int x, int y) {
     return keptOccupantStillThere(kept, packedPosition({(int16_t)x, (int16_t)y}));
 }
 
+// monsterAtOccupiedLoc for a caller that knows the era of keptOccupants is current (it has made
+// it so, and no node has been linked or unlinked since): the era is not asked again.
+inline creature *monsterAtOccupiedLocInCurrentEra(int x, int y) {
+    if (player.location.x == x && player.location.y == y) {
+        return &player;
+    }
+    creature *monst = keptOccupantInCurrentEra(x, y);
+    return monst ? monst : monsterAtOccupiedLocByWalk(x, y);
+}
 // The player or the active monster at (x, y), on a cell whose flags say someone is there.
 inline creature *monsterAtOccupiedLoc(int x, int y) {
     const uint32_t cell = packedPosition({(int16_t)x, (int16_t)y});

@@ -388,48 +388,58 @@ bool moveMonster(creature *monst, int16_t dx, int16_t dy) {
     return stepOrStrike(monst, dx, dy, false, nullptr, false);
 }
 
-// What tryStep made of one step toward a goal: turned down before stepOrStrike, which draws and
+// What came of one step toward a goal: turned down before stepOrStrike, which draws and
 // changes nothing; refused by stepOrStrike, which may have drawn or changed something; or taken.
 enum stepOutcome { STEP_TURNED_DOWN, STEP_REFUSED, STEP_TAKEN };
 
-// Whether stepOrStrike, as tryStep calls it, acts only on the cell it is aimed at: nothing can
-// turn the step aside or act on the way (nausea, confusion, erratic flight, or a whip or spear of
-// its own). Then a step into an occupant that the monster would neither strike nor change places
-// with returns false without drawing or changing anything, however the ground lies.
+// Whether stepOrStrike, as a step toward a goal calls it, acts only on the cell it is aimed at:
+// nothing can turn the step aside or act on the way (nausea, confusion, erratic flight, or a whip
+// or spear of its own). Then a step into an occupant that the monster would neither strike nor
+// change places with returns false without drawing or changing anything, however the ground lies.
 static bool stepActsOnlyOnItsCell(const creature *monst) {
     return monst != &player && !monst->status[STATUS_NAUSEOUS] && !monst->status[STATUS_CONFUSED] &&
            !(monst->typeData.behaviorFlags & BEHAVIOR_MOVES_ERRATICALLY) &&
            !(monst->typeData.abilityFlags & (ABILITY_WHIP | ABILITY_HITS_TWO_IN_LINE));
 }
 
-// How a run of steps toward a goal meets the cells beside the monster: whether every step acts
-// only on its cell (stepActsOnlyOnItsCell), whether the monster is known to strike no living
-// monster of `monsters` beside it, so that of the occupants only the player is asked, and the
-// monster's avoidance screen, made when a step first asks whether it avoids its cell.
+// How a run of steps toward a goal meets the cells beside the monster: whether it is willing to
+// attack the player, whether every step acts only on its cell (stepActsOnlyOnItsCell), whether
+// the monster is known to strike no living monster of `monsters` beside it, so that of the
+// occupants only the player is asked, the monster's avoidance screen, made when a step first asks
+// whether it avoids its cell, and whether the era of the kept occupants has been made current,
+// when a step first meets an occupied cell.
 struct stepTerms {
+    bool willingToAttackPlayer = false;
     bool actsOnlyOnItsCell = false;
     bool neighboursSpared = false;
     bool screenMade = false;
+    bool occupantsCurrent = false;
     avoidanceScreen screen;
 };
 
-// The cell's occupant, and whether the monster would attack it, are found once for the
-// avoidance test and the step alike: nothing moves between the two, and neither draws. A step
-// that could only be refused is not weighed further: the avoidance test draws nothing either,
-// and the callers ask only whether the step was taken.
-static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willingToAttackPlayer,
-                           stepTerms &terms) {
+// monsterAtLoc of a cell whose flags say someone stands there, for a run of steps: the era of
+// the kept occupants is made current once, and stays so while the steps only read.
+static creature *occupantMetByStep(int x, int y, stepTerms &terms) {
+    if (!monsters) {
+        return monsterAtOccupiedLoc(x, y);
+    }
+    if (!terms.occupantsCurrent) {
+        keepOccupantsCurrent();
+        terms.occupantsCurrent = true;
+    }
+    return monsterAtOccupiedLocInCurrentEra(x, y);
+}
+
+// The rest of a step toward a goal whose cell lies on the map, once its occupant (none, or the
+// creature there) and whether the monster would attack it are known and the occupant has not
+// turned it down: the occupant and the attack are found once for the avoidance test and the step
+// alike, since nothing moves between the two and neither draws. Out of line, so that the loop over
+// the steps that an occupant turns down keeps to few registers.
+[[gnu::noinline]] static stepOutcome weighStep(creature *monst, int16_t dx, int16_t dy,
+                                               creature *occupant, bool attacked,
+                                               stepTerms &terms) {
     const int16_t x = (int16_t)(monst->location.x + dx);
     const int16_t y = (int16_t)(monst->location.y + dy);
-    if (!coordinatesAreInMap(x, y)) {
-        return STEP_TURNED_DOWN;
-    }
-    creature *occupant = monsterAtLoc(x, y);
-    const bool attacked = occupant && (occupant == &player || !terms.neighboursSpared) &&
-                          monsterWillAttackTarget(monst, occupant);
-    if (occupant && !attacked && terms.actsOnlyOnItsCell && !canPass(monst, occupant)) {
-        return STEP_TURNED_DOWN;
-    }
     if (!terms.screenMade) {
         terms.screen = avoidanceScreenFor(monst);
         terms.screenMade = true;
@@ -438,15 +448,18 @@ static stepOutcome tryStep(creature *monst, int16_t dx, int16_t dy, bool willing
         (monst == &player || terms.screen.mayAvoidGround(x, y, terrainFlagsAtLoc(x, y)))
             ? monsterAvoidsStepTo(monst, x, y, occupant, attacked)
             : occupant && monsterAvoidsOccupantOf(monst, x, y, occupant, attacked);
-    if (avoided || ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !willingToAttackPlayer)) {
+    if (avoided || ((pmap[x][y].cellFlags & CELL_HAS_PLAYER) && !terms.willingToAttackPlayer)) {
         return STEP_TURNED_DOWN;
     }
     return stepOrStrike(monst, dx, dy, true, occupant, attacked) ? STEP_TAKEN : STEP_REFUSED;
 }
 
-// The bit of a step (dx, dy) among the nine offsets around a cell.
-static uint16_t stepBit(int16_t dx, int16_t dy) {
-    return (uint16_t)(1u << ((dx + 1) * 3 + dy + 1));
+// The offsets of the nine steps around a cell, by the step's index (dx + 1) * 3 + dy + 1.
+static constexpr int8_t STEP_OFFSETS[9][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
+                                              {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+
+static uint8_t stepIndex(int dx, int dy) {
+    return (uint8_t)((dx + 1) * 3 + dy + 1);
 }
 
 bool moveMonsterPassivelyTowards(creature *monst, position goal, bool willingToAttackPlayer) {
@@ -459,22 +472,19 @@ bool stepPassivelyTowards(creature *monst, position goal, bool willingToAttackPl
     if (goal.x == at.x && goal.y == at.y) {
         return false;
     }
-    const int16_t sx = signOf(goal.x - at.x);
-    const int16_t sy = signOf(goal.y - at.y);
+    const int sx = signOf(goal.x - at.x);
+    const int sy = signOf(goal.y - at.y);
     if (!coordinatesAreInMap(at.x + sx, at.y + sy)) {
         return false;
     }
     const int ax = absoluteValue(goal.x - at.x);
     const int ay = absoluteValue(goal.y - at.y);
 
-    // The steps to try, in order; nothing draws between the choice of the list and the steps.
-    int16_t steps[6][2];
+    // The steps to try, in order, by index; nothing draws between the choice of the list and the
+    // steps.
+    uint8_t steps[6];
     int count = 0;
-    const auto add = [&steps, &count](int16_t dx, int16_t dy) {
-        steps[count][0] = dx;
-        steps[count][1] = dy;
-        count++;
-    };
+    const auto add = [&steps, &count](int dx, int dy) { steps[count++] = stepIndex(dx, dy); };
     // Off the diagonal, a monster that is not hunting may try the straight step along the longer
     // axis first: one draw, only when the axes differ.
     if (sx && sy && monst->state != STATE_HUNTING) {
@@ -506,18 +516,36 @@ bool stepPassivelyTowards(creature *monst, position goal, bool willingToAttackPl
     // A step turned down before stepOrStrike read the level and changed nothing, so while no
     // stepOrStrike has been made since, the same step is turned down again and is not weighed
     // twice; a step of no length is never taken and does nothing. The terms of the steps hold
-    // as long, and are found again after a stepOrStrike.
-    const uint16_t noLength = stepBit(0, 0);
+    // as long, and are found again after a stepOrStrike. A step that could only be refused is
+    // not weighed further: the avoidance test draws nothing either, and the callers ask only
+    // whether the step was taken.
+    const uint16_t noLength = (uint16_t)(1u << stepIndex(0, 0));
     uint16_t turnedDown = noLength;
     stepTerms terms;
+    terms.willingToAttackPlayer = willingToAttackPlayer;
     terms.actsOnlyOnItsCell = stepActsOnlyOnItsCell(monst);
     terms.neighboursSpared = neighboursSpared;
     for (int i = 0; i < count; i++) {
-        const uint16_t bit = stepBit(steps[i][0], steps[i][1]);
+        const uint16_t bit = (uint16_t)(1u << steps[i]);
         if (turnedDown & bit) {
             continue;
         }
-        switch (tryStep(monst, steps[i][0], steps[i][1], willingToAttackPlayer, terms)) {
+        const int dx = STEP_OFFSETS[steps[i]][0];
+        const int dy = STEP_OFFSETS[steps[i]][1];
+        const int x = monst->location.x + dx;
+        const int y = monst->location.y + dy;
+        stepOutcome outcome = STEP_TURNED_DOWN;
+        if (coordinatesAreInMap(x, y)) {
+            creature *occupant = (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER))
+                                     ? occupantMetByStep(x, y, terms)
+                                     : nullptr;
+            const bool attacked = occupant && (occupant == &player || !terms.neighboursSpared) &&
+                                  monsterWillAttackTarget(monst, occupant);
+            if (!(occupant && !attacked && terms.actsOnlyOnItsCell && !canPass(monst, occupant))) {
+                outcome = weighStep(monst, (int16_t)dx, (int16_t)dy, occupant, attacked, terms);
+            }
+        }
+        switch (outcome) {
         case STEP_TAKEN:
             return true;
         case STEP_TURNED_DOWN:
@@ -526,6 +554,7 @@ bool stepPassivelyTowards(creature *monst, position goal, bool willingToAttackPl
         case STEP_REFUSED:
             turnedDown = noLength;
             terms = stepTerms{};
+            terms.willingToAttackPlayer = willingToAttackPlayer;
             terms.actsOnlyOnItsCell = stepActsOnlyOnItsCell(monst);
             break;
         }

@@ -81,20 +81,19 @@ bool diagonalBlocked(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool limitT
     if (x1 == x2 || y1 == y2) {
         return false;
     }
-    uint32_t flags = 0;
-    if (coordinatesAreInMap(x1, y2)) {
-        getLocationFlags(x1, y2, &flags, nullptr, nullptr, limitToPlayerKnowledge);
-        if (flags & TERRAIN_BLOCKS_DIAGONALS) {
-            return true;
+    // Whether the cell's terrain, as getLocationFlags gives it, blocks diagonal steps; the
+    // current terrain is read in place.
+    const auto blocksDiagonals = [limitToPlayerKnowledge](int x, int y) {
+        uint32_t flags = 0;
+        if (limitToPlayerKnowledge) {
+            getLocationFlags(x, y, &flags, nullptr, nullptr, true);
+        } else {
+            flags = terrainFlagsAtLoc(x, y);
         }
-    }
-    if (coordinatesAreInMap(x2, y1)) {
-        getLocationFlags(x2, y1, &flags, nullptr, nullptr, limitToPlayerKnowledge);
-        if (flags & TERRAIN_BLOCKS_DIAGONALS) {
-            return true;
-        }
-    }
-    return false;
+        return (flags & TERRAIN_BLOCKS_DIAGONALS) != 0;
+    };
+    return (coordinatesAreInMap(x1, y2) && blocksDiagonals(x1, y2)) ||
+           (coordinatesAreInMap(x2, y1) && blocksDiagonals(x2, y1));
 }
 
 int16_t directionOfKeypress(int32_t key) {

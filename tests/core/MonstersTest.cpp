@@ -166,8 +166,8 @@ void expectEveryCellAgreesWithTheWalk(int step) {
 // flag off the old cell, on at the new, which no other monster holds), die, step onto the
 // dead, come back to life,
 // arrive at the head of the list and are unlinked; the player moves, and `monsters` becomes
-// another list for a while. After each change the monsters around a few cells are asked for, and
-// then every cell again.
+// another list for a while. After each change the cells around every monster are asked for in
+// the era made current, the monsters around a few cells, and then every cell again.
 TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRandomChanges) {
     openTheWholeMap();
     std::mt19937 random(20261227);
@@ -273,6 +273,21 @@ TEST_F(MonstersTest, TheCreatureAtACellIsTheFirstLivingOneOfTheListThereAfterRan
                 }
             }
             monsters = own;
+        }
+        // The flagged cells around every monster through the era made current once, as a run of
+        // steps asks them, through what was kept before the change.
+        keepOccupantsCurrent();
+        for (const creature *near : listed) {
+            for (int16_t x = (int16_t)(near->location.x - 1); x <= near->location.x + 1; x++) {
+                for (int16_t y = (int16_t)(near->location.y - 1); y <= near->location.y + 1; y++) {
+                    if (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
+                        ASSERT_EQ(monsterAtOccupiedLocInCurrentEra(x, y),
+                                  firstLivingCreatureAt({x, y}))
+                            << "at (" << x << ", " << y << ") in the current era after step "
+                            << step;
+                    }
+                }
+            }
         }
         // The cells around a few monsters, asked before the whole map is, through what was kept
         // before the change.
