@@ -30,20 +30,6 @@ static constexpr int16_t STOMACH_SIZE = 2150;  // the largest nutrition
 
 namespace {
 
-// A plot whose two colours have no random parts draws nothing from any stream, and the cell it
-// writes depends only on its glyph and the colours' bases. The strip keeps, per cell, the last
-// such plot that took effect and the glyph and components it wrote: asked for the same plot again
-// while the cell still holds exactly that, it skips it, since the plot would neither draw nor
-// change the cell. Anything else that writes the cell leaves it differing, and the plot is made.
-struct keptPlot {
-    uint64_t key[2] = {};    // the glyph and the six colour bases
-    uint64_t wroteStart = 0; // the glyph and components written: the cell's first ten bytes
-    uint16_t wroteEnd = 0;
-    bool valid = false;
-};
-
-keptPlot keptPlots[SIDEBAR_WIDTH][SCREEN_HEIGHT];
-
 // While the whole strip is drawn, a row's blanking is held back per cell until a plot writes the
 // cell (and the blank is dropped), the rows are highlighted, or the strip is done. A blank draws
 // nothing, and nothing in between reads the strip's cells, so every cell ends as before.
@@ -54,14 +40,11 @@ bool plainColor(const color *c) {
     return (c->redJitter | c->greenJitter | c->blueJitter | c->sharedJitter) == 0;
 }
 
-uint64_t bits16(int16_t value, int shift) {
-    return (uint64_t)(uint16_t)value << shift;
-}
-
 // The glyph, the six components and nothing of the opacity, which a plot does not write.
+constexpr size_t PLOTTED_BYTES = offsetof(screenCell, opacity);
 static_assert(offsetof(screenCell, glyph) == 0 && sizeof(displayGlyph) == 4 &&
               offsetof(screenCell, foreRgb) == 4 && offsetof(screenCell, backRgb) == 7 &&
-              offsetof(screenCell, opacity) == 10);
+              PLOTTED_BYTES == 10);
 
 void plotBytes(const screenCell &cell, uint64_t *start, uint16_t *end) {
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&cell);
@@ -69,76 +52,28 @@ void plotBytes(const screenCell &cell, uint64_t *start, uint16_t *end) {
     memcpy(end, bytes + 8, 2);
 }
 
-uint64_t plotKeyStart(displayGlyph glyph, const color *fore) {
-    return (uint64_t)glyph | bits16(fore->red, 32) | bits16(fore->green, 48);
-}
-
-uint64_t plotKeyEnd(const color *fore, const color *back) {
-    return bits16(fore->blue, 0) | bits16(back->red, 16) | bits16(back->green, 32) |
-           bits16(back->blue, 48);
-}
-
-// Whether the kept plot of the cell is the plot of the key and the cell still shows what it wrote.
-bool keptPlotShows(const keptPlot &kept, uint64_t keyStart, uint64_t keyEnd,
-                   const screenCell &cell) {
-    uint64_t start;
-    uint16_t end;
-    plotBytes(cell, &start, &end);
-    return kept.valid && kept.key[0] == keyStart && kept.key[1] == keyEnd &&
-           kept.wroteStart == start && kept.wroteEnd == end;
-}
-
 } // namespace
 
 static void plotSidebarCell(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
                             const color *backColor) {
-    if (x < 0 || x >= SIDEBAR_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
-        plotCharWithColor(glyph, x, y, foreColor, backColor);
-        return;
-    }
-    pendingBlanks[y] &= ~(1u << x);
-    if (tavrin.gameEnded || tavrin.fastForwarding || !plainColor(foreColor) ||
-        !plainColor(backColor)) {
-        plotCharWithColor(glyph, x, y, foreColor, backColor);
-        return;
-    }
-    const uint64_t keyStart = plotKeyStart(glyph, foreColor);
-    const uint64_t keyEnd = plotKeyEnd(foreColor, backColor);
-    keptPlot &kept = keptPlots[x][y];
-    if (keptPlotShows(kept, keyStart, keyEnd, displayBuffer[x][y])) {
-        return;
+    if (x >= 0 && x < SIDEBAR_WIDTH && y >= 0 && y < SCREEN_HEIGHT) {
+        pendingBlanks[y] &= ~(1u << x);
     }
     plotCharWithColor(glyph, x, y, foreColor, backColor);
-    kept.valid = true;
-    kept.key[0] = keyStart;
-    kept.key[1] = keyEnd;
-    plotBytes(displayBuffer[x][y], &kept.wroteStart, &kept.wroteEnd);
 }
 
 // A bar across the strip, or a text in it, whose colours have no random parts draws nothing, and
-// the cells it writes depend only on its row, its first column, its label or text, its colour,
-// and a bar's amount, maximum and dimming. Each row keeps the last two such runs of plots drawn
-// there and the bytes they wrote: the same run asked for again while the row still shows those
-// bytes is left as it is.
+// the cells it writes depend only on its first column, its label or text, its colour, a bar's
+// amount, maximum and dimming, and whether a bar lies on an even row: not on the row itself, so
+// an entry that moves up or down the strip writes what it wrote before. The strip keeps the runs
+// of plots drawn last, by these inputs, with the bytes they wrote; the same run asked for again,
+// on any row, writes those bytes where the row does not already show them, noting each cell it
+// writes, as its plots would. What a run writes never changes, so a kept run is never stale.
 namespace {
 
 constexpr size_t KEPT_TEXT_CAPACITY = 64;
 
 enum keptRunKind : int8_t { RUN_BAR, RUN_TEXT };
-
-struct keptRun {
-    bool valid = false;
-    keptRunKind kind = RUN_BAR;
-    int16_t x = 0;
-    int16_t count = 0; // the cells written, from x
-    char text[KEPT_TEXT_CAPACITY] = {};
-    int32_t amount = 0;
-    int32_t max = 0;
-    color colour;
-    bool dim = false;
-    uint64_t wroteStart[SIDEBAR_WIDTH] = {};
-    uint16_t wroteEnd[SIDEBAR_WIDTH] = {};
-};
 
 struct runInputs {
     keptRunKind kind;
@@ -148,11 +83,46 @@ struct runInputs {
     int32_t max;
     const color &colour;
     bool dim;
+    bool evenRow;
 };
 
-constexpr int RUNS_PER_ROW = 2;
-keptRun keptRuns[SCREEN_HEIGHT][RUNS_PER_ROW];
-int8_t nextRunSlot[SCREEN_HEIGHT];
+struct keptRun {
+    bool valid = false;
+    keptRunKind kind = RUN_BAR;
+    bool dim = false;
+    bool evenRow = false;
+    int16_t x = 0;
+    int16_t count = 0; // the cells written, from x
+    uint32_t hash = 0;
+    uint32_t lastUse = 0;
+    int32_t amount = 0;
+    int32_t max = 0;
+    color colour;
+    char text[KEPT_TEXT_CAPACITY] = {};
+    unsigned char wrote[SIDEBAR_WIDTH][PLOTTED_BYTES] = {};
+};
+
+// The runs are found by a hash of their inputs, among the few kept under the same hash's set; a
+// new run takes the place of the one of its set used longest ago.
+constexpr int KEPT_RUN_SETS = 16;
+constexpr int KEPT_RUN_WAYS = 4;
+keptRun keptRuns[KEPT_RUN_SETS][KEPT_RUN_WAYS];
+uint32_t runUses = 0;
+
+uint32_t runHash(const runInputs &run) {
+    uint32_t hash = 2166136261u;
+    const auto mix = [&](uint32_t value) { hash = (hash ^ value) * 16777619u; };
+    for (const char *c = run.text; *c; c++) {
+        mix((unsigned char)*c);
+    }
+    mix((uint32_t)run.kind << 24 | (uint32_t)run.dim << 16 | (uint32_t)run.evenRow << 8 |
+        (uint16_t)run.x);
+    mix((uint32_t)run.amount);
+    mix((uint32_t)run.max);
+    mix((uint32_t)(uint16_t)run.colour.red << 16 | (uint16_t)run.colour.green);
+    mix((uint16_t)run.colour.blue);
+    return hash;
+}
 
 bool sameColor(const color &a, const color &b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.redJitter == b.redJitter &&
@@ -160,59 +130,61 @@ bool sameColor(const color &a, const color &b) {
            a.sharedJitter == b.sharedJitter && a.dances == b.dances;
 }
 
-bool sameInputs(const keptRun &kept, const runInputs &run) {
-    return kept.valid && kept.kind == run.kind && kept.x == run.x && kept.amount == run.amount &&
-           kept.max == run.max && kept.dim == run.dim && sameColor(kept.colour, run.colour) &&
+bool sameInputs(const keptRun &kept, const runInputs &run, uint32_t hash) {
+    return kept.valid && kept.hash == hash && kept.kind == run.kind && kept.x == run.x &&
+           kept.amount == run.amount && kept.max == run.max && kept.dim == run.dim &&
+           kept.evenRow == run.evenRow && sameColor(kept.colour, run.colour) &&
            strcmp(kept.text, run.text) == 0;
 }
 
-// Whether the row shows a kept run of these inputs; if so, its cells' held blanks are dropped, as
-// the run's plots would drop them.
-bool keptRunShows(int16_t y, const runInputs &run) {
-    for (const keptRun &kept : keptRuns[y]) {
-        if (!sameInputs(kept, run)) {
+// Shows a kept run of these inputs in row y, if there is one: writes its bytes where the row
+// differs and drops its cells' held blanks, as the run's plots would.
+bool showKeptRun(int16_t y, const runInputs &run, uint32_t hash) {
+    for (keptRun &kept : keptRuns[hash % KEPT_RUN_SETS]) {
+        if (!sameInputs(kept, run, hash)) {
             continue;
         }
-        for (int16_t x = kept.x; x < kept.x + kept.count; x++) {
-            uint64_t start;
-            uint16_t end;
-            plotBytes(displayBuffer[x][y], &start, &end);
-            if (start != kept.wroteStart[x] || end != kept.wroteEnd[x]) {
-                return false;
+        for (int i = 0; i < kept.count; i++) {
+            const int16_t x = (int16_t)(kept.x + i);
+            unsigned char *cell = reinterpret_cast<unsigned char *>(&displayBuffer[x][y]);
+            if (memcmp(cell, kept.wrote[i], PLOTTED_BYTES) != 0) {
+                memcpy(cell, kept.wrote[i], PLOTTED_BYTES);
+                noteScreenCellWritten(x, y);
             }
         }
-        const uint32_t cells = (uint32_t)(((1ull << kept.count) - 1) << kept.x);
-        pendingBlanks[y] &= ~cells;
+        pendingBlanks[y] &= ~(uint32_t)(((1ull << kept.count) - 1) << kept.x);
+        kept.lastUse = ++runUses;
         return true;
     }
     return false;
 }
 
-// Keeps the run just drawn over count cells from its column, in the slot of the same kind and
-// column or else the one used longer ago.
-void keepRun(int16_t y, const runInputs &run, int16_t count) {
-    int slot = -1;
-    for (int i = 0; i < RUNS_PER_ROW; i++) {
-        if (keptRuns[y][i].valid && keptRuns[y][i].kind == run.kind && keptRuns[y][i].x == run.x) {
-            slot = i;
+// Keeps the run just drawn over count cells from its column in row y.
+void keepRun(int16_t y, const runInputs &run, uint32_t hash, int16_t count) {
+    keptRun *slot = nullptr;
+    for (keptRun &kept : keptRuns[hash % KEPT_RUN_SETS]) {
+        if (!slot || !kept.valid || (slot->valid && kept.lastUse < slot->lastUse)) {
+            slot = &kept;
+        }
+        if (!slot->valid) {
+            break;
         }
     }
-    if (slot < 0) {
-        slot = nextRunSlot[y];
-        nextRunSlot[y] = (int8_t)((slot + 1) % RUNS_PER_ROW);
-    }
-    keptRun &kept = keptRuns[y][slot];
+    keptRun &kept = *slot;
     kept.valid = true;
     kept.kind = run.kind;
+    kept.dim = run.dim;
+    kept.evenRow = run.evenRow;
     kept.x = run.x;
     kept.count = count;
-    copyText(kept.text, run.text, sizeof kept.text);
+    kept.hash = hash;
+    kept.lastUse = ++runUses;
     kept.amount = run.amount;
     kept.max = run.max;
     kept.colour = run.colour;
-    kept.dim = run.dim;
-    for (int16_t x = run.x; x < run.x + count; x++) {
-        plotBytes(displayBuffer[x][y], &kept.wroteStart[x], &kept.wroteEnd[x]);
+    copyText(kept.text, run.text, sizeof kept.text);
+    for (int i = 0; i < count; i++) {
+        memcpy(kept.wrote[i], &displayBuffer[run.x + i][y], PLOTTED_BYTES);
     }
 }
 
@@ -271,8 +243,9 @@ static void printSidebarText(const char *text, int16_t x, int16_t row, const col
     const int16_t firstColumn = x < 0 ? 0 : x;
     const bool keptRow =
         firstColumn < SIDEBAR_WIDTH && runsKeptIn(row) && strlen(text) < KEPT_TEXT_CAPACITY;
-    const runInputs run = {RUN_TEXT, firstColumn, text, 0, 0, *foreColor, false};
-    if (keptRow && keptRunShows(row, run)) {
+    const runInputs run = {RUN_TEXT, firstColumn, text, 0, 0, *foreColor, false, false};
+    const uint32_t hash = keptRow ? runHash(run) : 0;
+    if (keptRow && showKeptRun(row, run, hash)) {
         return;
     }
     bool plain = plainColor(&fore);
@@ -290,7 +263,7 @@ static void printSidebarText(const char *text, int16_t x, int16_t row, const col
         i++;
     }
     if (keptRow && plain) {
-        keepRun(row, run, (int16_t)(column - firstColumn));
+        keepRun(row, run, hash, (int16_t)(column - firstColumn));
     }
 }
 
@@ -363,8 +336,9 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
     // averages with black, plain where it is.
     const bool keptRow =
         x == 0 && plainColor(fillColor) && runsKeptIn(y) && strlen(label) < KEPT_TEXT_CAPACITY;
-    const runInputs run = {RUN_BAR, x, label, amount, max, *fillColor, dim};
-    if (keptRow && keptRunShows(y, run)) {
+    const runInputs run = {RUN_BAR, x, label, amount, max, *fillColor, dim, y % 2 == 0};
+    const uint32_t hash = keptRow ? runHash(run) : 0;
+    if (keptRow && showKeptRun(y, run, hash)) {
         return;
     }
     int64_t top = max < 1 ? 1 : max;
@@ -406,7 +380,7 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
         plotSidebarCell(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
     }
     if (keptRow) {
-        keepRun(y, run, SIDEBAR_WIDTH);
+        keepRun(y, run, hash, SIDEBAR_WIDTH);
     }
 }
 
@@ -1105,13 +1079,8 @@ int16_t printPlaybackHeader() {
 } // namespace
 
 void forgetKeptSidebarPlots() {
-    for (auto &column : keptPlots) {
-        for (keptPlot &kept : column) {
-            kept = keptPlot{};
-        }
-    }
-    for (auto &row : keptRuns) {
-        for (keptRun &kept : row) {
+    for (auto &set : keptRuns) {
+        for (keptRun &kept : set) {
             kept.valid = false;
         }
     }
