@@ -227,6 +227,15 @@ static bool cellsLookAlike(const screenCell &a, const screenCell &b) {
     return memcmp(&a, &b, offsetof(screenCell, opacity)) == 0;
 }
 
+void plotBlanks(int16_t y, int16_t fromX, int16_t toX) {
+    static constexpr screenCell blank{.glyph = ' '};
+    for (int16_t x = fromX; x < toX; x++) {
+        if (!onScreen(x, y) || !cellsLookAlike(displayBuffer[x][y], blank)) {
+            plotCharWithColor(' ', x, y, &black, &black);
+        }
+    }
+}
+
 static void sendCell(int x, int y) {
     const screenCell &cell = displayBuffer[x][y];
     plotChar(drawableGlyph(cell.glyph), (int16_t)x, (int16_t)y, cell.foreRgb[0], cell.foreRgb[1],

@@ -46,12 +46,6 @@ static_assert(offsetof(screenCell, glyph) == 0 && sizeof(displayGlyph) == 4 &&
               offsetof(screenCell, foreRgb) == 4 && offsetof(screenCell, backRgb) == 7 &&
               PLOTTED_BYTES == 10);
 
-void plotBytes(const screenCell &cell, uint64_t *start, uint16_t *end) {
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&cell);
-    memcpy(start, bytes, 8);
-    memcpy(end, bytes + 8, 2);
-}
-
 } // namespace
 
 static void plotSidebarCell(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
@@ -195,27 +189,15 @@ bool runsKeptIn(int16_t y) {
 
 } // namespace
 
-// Makes the blanks held back, each where the cell does not already show a blank. A blank writes
-// the same bytes into every cell, noted from the first blank made.
+// Makes the blanks held back, each where the cell does not already show a blank, a run of
+// neighbouring columns at a time.
 static void plotHeldBlanks() {
-    static bool blankKnown = false;
-    static uint64_t blankStart = 0;
-    static uint16_t blankEnd = 0;
-    const bool plain = plainColor(&black) && !tavrin.gameEnded && !tavrin.fastForwarding;
     for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
-        for (uint32_t held = pendingBlanks[y]; held != 0; held &= held - 1) {
-            const int16_t x = (int16_t)std::countr_zero(held);
-            uint64_t start;
-            uint16_t end;
-            plotBytes(displayBuffer[x][y], &start, &end);
-            if (plain && blankKnown && start == blankStart && end == blankEnd) {
-                continue;
-            }
-            plotSidebarCell(' ', x, y, &black, &black);
-            if (plain) {
-                plotBytes(displayBuffer[x][y], &blankStart, &blankEnd);
-                blankKnown = true;
-            }
+        for (uint32_t held = pendingBlanks[y]; held != 0;) {
+            const int from = std::countr_zero(held);
+            const int to = from + std::countr_one(held >> from);
+            plotBlanks(y, (int16_t)from, (int16_t)to);
+            held &= (uint32_t)(~0ull << to);
         }
         pendingBlanks[y] = 0;
     }
@@ -617,7 +599,9 @@ int16_t printMonsterInfo(creature *monst, int16_t row, bool dim, bool highlight)
     monsterName(name, monst, false);
     name[0] = upperCase(name[0]);
     char text[NAME_CAPACITY + 40];
-    snprintf(text, sizeof text, ": %s", name);
+    text[0] = ':';
+    text[1] = ' ';
+    copyText(text + 2, name, sizeof text - 2);
     if (isPlayer && onMap) {
         const char *suffix = nullptr;
         if (player.status[STATUS_INVISIBLE] > 0) {
