@@ -229,8 +229,11 @@ static bool cellsLookAlike(const screenCell &a, const screenCell &b) {
 
 void plotBlanks(int16_t y, int16_t fromX, int16_t toX) {
     static constexpr screenCell blank{.glyph = ' '};
-    for (int16_t x = fromX; x < toX; x++) {
-        if (!onScreen(x, y) || !cellsLookAlike(displayBuffer[x][y], blank)) {
+    if (y < 0 || y >= SCREEN_HEIGHT) {
+        return;
+    }
+    for (int16_t x = fromX < 0 ? 0 : fromX; x < toX && x < SCREEN_WIDTH; x++) {
+        if (!cellsLookAlike(displayBuffer[x][y], blank)) {
             plotCharWithColor(' ', x, y, &black, &black);
         }
     }

@@ -208,7 +208,8 @@ static_assert(SIDEBAR_WIDTH <= 32, "a row's held blanks are one 32-bit mask");
 // ---------------------------------------------------------------------------------------------
 // Text within the strip
 
-static void blankSidebarRow(int16_t row) {
+// Kept out of line: every entry blanks rows from many places.
+[[gnu::noinline]] static void blankSidebarRow(int16_t row) {
     if (holdingBlanks && row >= 0 && row < SCREEN_HEIGHT) {
         pendingBlanks[row] = (uint32_t)((1ull << SIDEBAR_WIDTH) - 1);
         return;
@@ -519,52 +520,94 @@ static const char *monsterStateText(const creature *monst, bool dim, const color
     return monst->state == STATE_HUNTING ? "     (Hunting)      " : nullptr;
 }
 
-// The player's strength, armor, gold and stealth lines; returns the next row.
-static int16_t printPlayerNumbers(int16_t row, bool dim) {
-    const color *textColor = dim ? &darkGray : &gray;
-    char text[100];
+// The numbers behind the player's strength, armor, gold and stealth lines, which change seldom:
+// the lines are kept with the numbers they were formatted from, and formatted again only when one
+// of them changes.
+namespace {
+
+struct playerNumbers {
+    bool dim = false;
+    bool weakened = false;
+    int strength = 0;
+    int16_t armor = 0;
+    bool armorEstimated = false;
+    int32_t gold = 0;
+    int16_t stealthRange = 0;
+    bool operator==(const playerNumbers &) const = default;
+};
+
+struct playerNumberLines {
+    bool known = false;
+    playerNumbers numbers;
+    char strength[100] = {};
+    char gold[100] = {};
+    char stealth[100] = {};
+};
+
+playerNumberLines keptPlayerNumbers;
+
+void formatPlayerNumbers(const playerNumbers &numbers, playerNumberLines *lines) {
+    const color *textColor = numbers.dim ? &darkGray : &gray;
     char strengthOpen[COLOR_ESCAPE_LENGTH + 1] = "", strengthClose[COLOR_ESCAPE_LENGTH + 1] = "";
-    if (player.weakness > 0) {
+    if (numbers.weakened) {
         encodeMessageColor(strengthOpen, 0, &red);
         encodeMessageColor(strengthClose, 0, textColor);
     }
-    const int strength = tavrin.strength - player.weakness;
-    const item *armor = tavrin.equippedArmor;
-    if (armor && !(armor->flags & ITEM_IDENTIFIED) && !tavrin.omniscientView) {
-        snprintf(text, sizeof text, "Str: %s%i%s  Armor: %i?", strengthOpen, strength,
-                 strengthClose, estimatedArmorValue());
-    } else {
-        snprintf(text, sizeof text, "Str: %s%i%s  Armor: %i", strengthOpen, strength, strengthClose,
-                 displayedArmorValue());
-    }
-    if (row <= LAST_ENTRY_ROW) {
-        blankSidebarRow(row);
-        printCenteredSidebarText(text, row, textColor);
-    }
-    row++;
-
-    if (tavrin.gold > 0) {
-        snprintf(text, sizeof text, "Gold: %li", (long)tavrin.gold);
-        if (row <= LAST_ENTRY_ROW) {
-            blankSidebarRow(row);
-            printCenteredSidebarText(text, row, textColor);
-        }
-        row++;
-    }
+    snprintf(lines->strength, sizeof lines->strength, "Str: %s%i%s  Armor: %i%s", strengthOpen,
+             numbers.strength, strengthClose, numbers.armor, numbers.armorEstimated ? "?" : "");
+    snprintf(lines->gold, sizeof lines->gold, "Gold: %li", (long)numbers.gold);
 
     // The number shades from shadow toward light as the range grows from 2 to 30.
-    const int16_t percent = (int16_t)((tavrin.stealthRange - 2) * 100 / 28);
+    const int16_t percent = (int16_t)((numbers.stealthRange - 2) * 100 / 28);
     color stealthColor = playerInShadowColor;
     applyColorAverage(&stealthColor, &black, percent);
     applyColorAugment(&stealthColor, &playerInLightColor, percent);
     char numberOpen[COLOR_ESCAPE_LENGTH + 1] = "", numberClose[COLOR_ESCAPE_LENGTH + 1] = "";
     encodeMessageColor(numberOpen, 0, &stealthColor);
     encodeMessageColor(numberClose, 0, textColor);
-    snprintf(text, sizeof text, "Stealth range: %s%i%s", numberOpen, tavrin.stealthRange,
-             numberClose);
+    snprintf(lines->stealth, sizeof lines->stealth, "Stealth range: %s%i%s", numberOpen,
+             numbers.stealthRange, numberClose);
+    lines->numbers = numbers;
+    lines->known = true;
+}
+
+} // namespace
+
+// The player's strength, armor, gold and stealth lines; returns the next row.
+static int16_t printPlayerNumbers(int16_t row, bool dim) {
+    const color *textColor = dim ? &darkGray : &gray;
+    const item *armor = tavrin.equippedArmor;
+    const bool estimated = armor && !(armor->flags & ITEM_IDENTIFIED) && !tavrin.omniscientView;
+    const playerNumbers numbers = {
+        .dim = dim,
+        .weakened = player.weakness > 0,
+        .strength = tavrin.strength - player.weakness,
+        .armor = estimated ? estimatedArmorValue() : displayedArmorValue(),
+        .armorEstimated = estimated,
+        .gold = tavrin.gold,
+        .stealthRange = tavrin.stealthRange,
+    };
+    playerNumberLines &lines = keptPlayerNumbers;
+    if (!lines.known || !(lines.numbers == numbers)) {
+        formatPlayerNumbers(numbers, &lines);
+    }
     if (row <= LAST_ENTRY_ROW) {
         blankSidebarRow(row);
-        printSidebarText(text, 1, row, textColor);
+        printCenteredSidebarText(lines.strength, row, textColor);
+    }
+    row++;
+
+    if (tavrin.gold > 0) {
+        if (row <= LAST_ENTRY_ROW) {
+            blankSidebarRow(row);
+            printCenteredSidebarText(lines.gold, row, textColor);
+        }
+        row++;
+    }
+
+    if (row <= LAST_ENTRY_ROW) {
+        blankSidebarRow(row);
+        printSidebarText(lines.stealth, 1, row, textColor);
     }
     return (int16_t)(row + 1);
 }
@@ -1069,6 +1112,7 @@ void forgetKeptSidebarPlots() {
         }
     }
     keptListedCells.known = false;
+    keptPlayerNumbers.known = false;
 }
 
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst) {

@@ -590,8 +590,12 @@ TEST_F(SidebarTest, KeptPlotsAfterRandomChangesDrawAsFreshOnes) {
         player.status[STATUS_HASTED] = (int16_t)(below(3) ? 0 : 1 + below(20));
         player.statusMax[STATUS_HASTED] = 20;
         player.status[STATUS_HALLUCINATING] = (int16_t)(below(5) ? 0 : 10);
-        tavrin.gold = below(3) ? 0 : below(500);
-        tavrin.stealthRange = (int16_t)(2 + below(29));
+        if (round == 1 || below(3) == 0) { // the player's numbers change now and then
+            tavrin.gold = below(3) ? 0 : below(500);
+            tavrin.stealthRange = (int16_t)(2 + below(29));
+            tavrin.strength = (int16_t)(10 + below(3));
+            player.weakness = (int16_t)(below(3) ? 0 : 1 + below(3));
+        }
         for (creature *monst : monsters) {
             monst->health = (int16_t)(1 + below(monst->typeData.maxHealth));
             monst->state = below(2) ? STATE_HUNTING : STATE_SLEEPING;
