@@ -227,6 +227,18 @@ static bool cellsLookAlike(const screenCell &a, const screenCell &b) {
     return memcmp(&a, &b, offsetof(screenCell, opacity)) == 0;
 }
 
+void plotBlanks(int16_t y, int16_t fromX, int16_t toX) {
+    static constexpr screenCell blank{.glyph = ' '};
+    if (y < 0 || y >= SCREEN_HEIGHT) {
+        return;
+    }
+    for (int16_t x = fromX < 0 ? 0 : fromX; x < toX && x < SCREEN_WIDTH; x++) {
+        if (!cellsLookAlike(displayBuffer[x][y], blank)) {
+            plotCharWithColor(' ', x, y, &black, &black);
+        }
+    }
+}
+
 static void sendCell(int x, int y) {
     const screenCell &cell = displayBuffer[x][y];
     plotChar(drawableGlyph(cell.glyph), (int16_t)x, (int16_t)y, cell.foreRgb[0], cell.foreRgb[1],

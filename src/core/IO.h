@@ -14,6 +14,9 @@
 // while the game has ended or a playback fast-forwards.
 void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
                        const color *backColor);
+// Plots a space in black on black, the screen's blank, in row y from column fromX up to toX, but
+// not where a cell already shows exactly that: the plot would draw nothing and leave it as it is.
+void plotBlanks(int16_t y, int16_t fromX, int16_t toX);
 // Writes one cell of an off-screen buffer (unclamped, opacity 100), or of the screen through
 // plotCharWithColor when buffer is null.
 void plotCharToBuffer(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
@@ -161,6 +164,9 @@ int16_t foldMessages(char out[MAX_FOLDED_MESSAGE_LENGTH], int16_t offset, uint32
 // Fills lineCount lines from the bottom up with the newest messages.
 void formatRecentMessages(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount, int16_t *linesUsed,
                           int16_t *unconfirmed);
+// Forgets the wrappings of folded runs kept for formatting the message lines, and the flavour
+// line kept as last shown.
+void forgetKeptMessageLines();
 void displayRecentMessages();
 // Formats the message lines that fast-forwarding left unformatted; every reader of
 // displayedMessage or messagesUnconfirmed outside the message code calls it first.

@@ -1,5 +1,6 @@
 // Messages: the archive with its repeat counts, folding into the three message lines, dimming,
 // "--MORE--", prompts, the flavour line, the archive view and the combat text.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -96,6 +97,91 @@ int16_t foldMessages(char out[MAX_FOLDED_MESSAGE_LENGTH], int16_t offset, uint32
     return (int16_t)run;
 }
 
+// The lines a folded run wraps into depend on its text alone, and each showing of the message
+// lines folds and wraps the newest runs anew, most of them as the showing before had them. The
+// texts of the last runs wrapped are kept with their wrapping, when both are short enough: a text
+// found among them is split from its kept wrapping instead of being wrapped again. A kept
+// wrapping is never stale: it is found by the whole text it was made from.
+namespace {
+
+constexpr size_t KEPT_WRAPPING_LENGTH = 320; // a longer text or wrapping is not kept
+
+struct wrappedRun {
+    bool valid = false;
+    int16_t lines = 0;
+    char folded[KEPT_WRAPPING_LENGTH] = {};
+    char wrapped[KEPT_WRAPPING_LENGTH] = {};
+};
+
+constexpr int KEPT_WRAPPINGS = 4;
+wrappedRun keptWrappings[KEPT_WRAPPINGS];
+int nextWrapping = 0;
+
+// The wrapping of the folded text, with its number of lines in *lines: a kept one, or else the
+// text capitalized and punctuated in place and wrapped anew into the wrapped buffer.
+const char *wrappingOf(char folded[MAX_FOLDED_MESSAGE_LENGTH],
+                       char wrapped[MAX_FOLDED_MESSAGE_LENGTH], int16_t *lines) {
+    const size_t length = strlen(folded);
+    wrappedRun *slot = nullptr;
+    if (length < KEPT_WRAPPING_LENGTH) {
+        for (const wrappedRun &kept : keptWrappings) {
+            if (kept.valid && strcmp(kept.folded, folded) == 0) {
+                *lines = kept.lines;
+                return kept.wrapped;
+            }
+        }
+        slot = &keptWrappings[nextWrapping];
+        nextWrapping = (nextWrapping + 1) % KEPT_WRAPPINGS;
+        memcpy(slot->folded, folded, length + 1);
+        slot->valid = false;
+    }
+    capitalizeAndPunctuateSentences(folded, MAX_FOLDED_MESSAGE_LENGTH);
+    *lines = wrapText(wrapped, folded, MESSAGE_WRAP_WIDTH, MAX_FOLDED_MESSAGE_LENGTH);
+    if (slot && strlen(wrapped) < KEPT_WRAPPING_LENGTH) {
+        copyText(slot->wrapped, wrapped, sizeof slot->wrapped);
+        slot->lines = *lines;
+        slot->valid = true;
+    }
+    return wrapped;
+}
+
+} // namespace
+
+// The flavour line writes its row from the map's left edge to the screen's right edge in colours
+// without random parts, so the row it leaves depends on its text alone. The text last shown is
+// kept with the row it left: shown again while the row still holds that, it is left as it is.
+namespace {
+
+constexpr size_t PLOTTED_BYTES = offsetof(screenCell, opacity); // a plot writes these
+constexpr int FLAVOR_ROW_CELLS = SCREEN_WIDTH - MAP_OFFSET_X;
+
+struct keptFlavorLine {
+    bool valid = false;
+    char text[FLAVOR_TEXT_LENGTH] = {};
+    unsigned char row[FLAVOR_ROW_CELLS][PLOTTED_BYTES] = {};
+};
+
+keptFlavorLine keptFlavor;
+
+bool flavorRowShows(const keptFlavorLine &kept) {
+    for (int i = 0; i < FLAVOR_ROW_CELLS; i++) {
+        if (memcmp(&displayBuffer[MAP_OFFSET_X + i][FLAVOR_TEXT_ROW], kept.row[i], PLOTTED_BYTES) !=
+            0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void forgetKeptMessageLines() {
+    for (wrappedRun &kept : keptWrappings) {
+        kept.valid = false;
+    }
+    keptFlavor.valid = false;
+}
+
 // The newest messages folded and wrapped into lineCount lines, counting as unconfirmed the lines
 // of the given turn.
 static void formatMessagesOfTurn(char buffer[][TEXT_ROW_LENGTH], int16_t lineCount,
@@ -111,10 +197,10 @@ static void formatMessagesOfTurn(char buffer[][TEXT_ROW_LENGTH], int16_t lineCou
             break;
         }
         entriesUsed += taken;
-        capitalizeAndPunctuateSentences(folded, MAX_FOLDED_MESSAGE_LENGTH);
         char wrapped[MAX_FOLDED_MESSAGE_LENGTH];
-        const int16_t lines = wrapText(wrapped, folded, MESSAGE_WRAP_WIDTH, sizeof(wrapped));
-        splitLines(lines, wrapped, buffer, (int16_t)bottom);
+        int16_t lines = 0;
+        const char *wrapping = wrappingOf(folded, wrapped, &lines);
+        splitLines(lines, wrapping, buffer, (int16_t)bottom);
         if (turn == currentTurn) {
             currentTurnLines += lines;
         }
@@ -193,9 +279,7 @@ void updateMessageDisplay() {
             column++;
             j++;
         }
-        for (; column < SCREEN_WIDTH; column++) {
-            plotCharWithColor(' ', (int16_t)column, row, &black, &black);
-        }
+        plotBlanks(row, (int16_t)column, SCREEN_WIDTH);
     }
 }
 
@@ -353,12 +437,19 @@ void flavorMessage(const char *text) {
     char shown[FLAVOR_TEXT_LENGTH];
     copyTextWithoutSplittingEscapes(shown, text, sizeof(shown));
     capitalizeFirstVisible(shown);
+    keptFlavorLine &kept = keptFlavor;
+    if (kept.valid && strcmp(kept.text, shown) == 0 && flavorRowShows(kept)) {
+        return;
+    }
     printString(shown, MAP_OFFSET_X, FLAVOR_TEXT_ROW, &flavorTextColor, &black, nullptr);
     const int length = strLenWithoutEscapes(shown);
     if (length <= MAP_WIDTH - 1) {
-        for (int x = MAP_OFFSET_X + length; x < SCREEN_WIDTH; x++) {
-            plotCharWithColor(' ', (int16_t)x, FLAVOR_TEXT_ROW, &black, &black);
-        }
+        plotBlanks(FLAVOR_TEXT_ROW, (int16_t)(MAP_OFFSET_X + length), SCREEN_WIDTH);
+    }
+    kept.valid = true;
+    copyText(kept.text, shown, sizeof kept.text);
+    for (int i = 0; i < FLAVOR_ROW_CELLS; i++) {
+        memcpy(kept.row[i], &displayBuffer[MAP_OFFSET_X + i][FLAVOR_TEXT_ROW], PLOTTED_BYTES);
     }
 }
 

@@ -30,20 +30,6 @@ static constexpr int16_t STOMACH_SIZE = 2150;  // the largest nutrition
 
 namespace {
 
-// A plot whose two colours have no random parts draws nothing from any stream, and the cell it
-// writes depends only on its glyph and the colours' bases. The strip keeps, per cell, the last
-// such plot that took effect and the glyph and components it wrote: asked for the same plot again
-// while the cell still holds exactly that, it skips it, since the plot would neither draw nor
-// change the cell. Anything else that writes the cell leaves it differing, and the plot is made.
-struct keptPlot {
-    uint64_t key[2] = {};    // the glyph and the six colour bases
-    uint64_t wroteStart = 0; // the glyph and components written: the cell's first ten bytes
-    uint16_t wroteEnd = 0;
-    bool valid = false;
-};
-
-keptPlot keptPlots[SIDEBAR_WIDTH][SCREEN_HEIGHT];
-
 // While the whole strip is drawn, a row's blanking is held back per cell until a plot writes the
 // cell (and the blank is dropped), the rows are highlighted, or the strip is done. A blank draws
 // nothing, and nothing in between reads the strip's cells, so every cell ends as before.
@@ -54,91 +40,34 @@ bool plainColor(const color *c) {
     return (c->redJitter | c->greenJitter | c->blueJitter | c->sharedJitter) == 0;
 }
 
-uint64_t bits16(int16_t value, int shift) {
-    return (uint64_t)(uint16_t)value << shift;
-}
-
 // The glyph, the six components and nothing of the opacity, which a plot does not write.
+constexpr size_t PLOTTED_BYTES = offsetof(screenCell, opacity);
 static_assert(offsetof(screenCell, glyph) == 0 && sizeof(displayGlyph) == 4 &&
               offsetof(screenCell, foreRgb) == 4 && offsetof(screenCell, backRgb) == 7 &&
-              offsetof(screenCell, opacity) == 10);
-
-void plotBytes(const screenCell &cell, uint64_t *start, uint16_t *end) {
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&cell);
-    memcpy(start, bytes, 8);
-    memcpy(end, bytes + 8, 2);
-}
-
-uint64_t plotKeyStart(displayGlyph glyph, const color *fore) {
-    return (uint64_t)glyph | bits16(fore->red, 32) | bits16(fore->green, 48);
-}
-
-uint64_t plotKeyEnd(const color *fore, const color *back) {
-    return bits16(fore->blue, 0) | bits16(back->red, 16) | bits16(back->green, 32) |
-           bits16(back->blue, 48);
-}
-
-// Whether the kept plot of the cell is the plot of the key and the cell still shows what it wrote.
-bool keptPlotShows(const keptPlot &kept, uint64_t keyStart, uint64_t keyEnd,
-                   const screenCell &cell) {
-    uint64_t start;
-    uint16_t end;
-    plotBytes(cell, &start, &end);
-    return kept.valid && kept.key[0] == keyStart && kept.key[1] == keyEnd &&
-           kept.wroteStart == start && kept.wroteEnd == end;
-}
+              PLOTTED_BYTES == 10);
 
 } // namespace
 
 static void plotSidebarCell(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,
                             const color *backColor) {
-    if (x < 0 || x >= SIDEBAR_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
-        plotCharWithColor(glyph, x, y, foreColor, backColor);
-        return;
-    }
-    pendingBlanks[y] &= ~(1u << x);
-    if (tavrin.gameEnded || tavrin.fastForwarding || !plainColor(foreColor) ||
-        !plainColor(backColor)) {
-        plotCharWithColor(glyph, x, y, foreColor, backColor);
-        return;
-    }
-    const uint64_t keyStart = plotKeyStart(glyph, foreColor);
-    const uint64_t keyEnd = plotKeyEnd(foreColor, backColor);
-    keptPlot &kept = keptPlots[x][y];
-    if (keptPlotShows(kept, keyStart, keyEnd, displayBuffer[x][y])) {
-        return;
+    if (x >= 0 && x < SIDEBAR_WIDTH && y >= 0 && y < SCREEN_HEIGHT) {
+        pendingBlanks[y] &= ~(1u << x);
     }
     plotCharWithColor(glyph, x, y, foreColor, backColor);
-    kept.valid = true;
-    kept.key[0] = keyStart;
-    kept.key[1] = keyEnd;
-    plotBytes(displayBuffer[x][y], &kept.wroteStart, &kept.wroteEnd);
 }
 
 // A bar across the strip, or a text in it, whose colours have no random parts draws nothing, and
-// the cells it writes depend only on its row, its first column, its label or text, its colour,
-// and a bar's amount, maximum and dimming. Each row keeps the last two such runs of plots drawn
-// there and the bytes they wrote: the same run asked for again while the row still shows those
-// bytes is left as it is.
+// the cells it writes depend only on its first column, its label or text, its colour, a bar's
+// amount, maximum and dimming, and whether a bar lies on an even row: not on the row itself, so
+// an entry that moves up or down the strip writes what it wrote before. The strip keeps the runs
+// of plots drawn last, by these inputs, with the bytes they wrote; the same run asked for again,
+// on any row, writes those bytes where the row does not already show them, noting each cell it
+// writes, as its plots would. What a run writes never changes, so a kept run is never stale.
 namespace {
 
 constexpr size_t KEPT_TEXT_CAPACITY = 64;
 
 enum keptRunKind : int8_t { RUN_BAR, RUN_TEXT };
-
-struct keptRun {
-    bool valid = false;
-    keptRunKind kind = RUN_BAR;
-    int16_t x = 0;
-    int16_t count = 0; // the cells written, from x
-    char text[KEPT_TEXT_CAPACITY] = {};
-    int32_t amount = 0;
-    int32_t max = 0;
-    color colour;
-    bool dim = false;
-    uint64_t wroteStart[SIDEBAR_WIDTH] = {};
-    uint16_t wroteEnd[SIDEBAR_WIDTH] = {};
-};
 
 struct runInputs {
     keptRunKind kind;
@@ -148,11 +77,46 @@ struct runInputs {
     int32_t max;
     const color &colour;
     bool dim;
+    bool evenRow;
 };
 
-constexpr int RUNS_PER_ROW = 2;
-keptRun keptRuns[SCREEN_HEIGHT][RUNS_PER_ROW];
-int8_t nextRunSlot[SCREEN_HEIGHT];
+struct keptRun {
+    bool valid = false;
+    keptRunKind kind = RUN_BAR;
+    bool dim = false;
+    bool evenRow = false;
+    int16_t x = 0;
+    int16_t count = 0; // the cells written, from x
+    uint32_t hash = 0;
+    uint32_t lastUse = 0;
+    int32_t amount = 0;
+    int32_t max = 0;
+    color colour;
+    char text[KEPT_TEXT_CAPACITY] = {};
+    unsigned char wrote[SIDEBAR_WIDTH][PLOTTED_BYTES] = {};
+};
+
+// The runs are found by a hash of their inputs, among the few kept under the same hash's set; a
+// new run takes the place of the one of its set used longest ago.
+constexpr int KEPT_RUN_SETS = 16;
+constexpr int KEPT_RUN_WAYS = 4;
+keptRun keptRuns[KEPT_RUN_SETS][KEPT_RUN_WAYS];
+uint32_t runUses = 0;
+
+uint32_t runHash(const runInputs &run) {
+    uint32_t hash = 2166136261u;
+    const auto mix = [&](uint32_t value) { hash = (hash ^ value) * 16777619u; };
+    for (const char *c = run.text; *c; c++) {
+        mix((unsigned char)*c);
+    }
+    mix((uint32_t)run.kind << 24 | (uint32_t)run.dim << 16 | (uint32_t)run.evenRow << 8 |
+        (uint16_t)run.x);
+    mix((uint32_t)run.amount);
+    mix((uint32_t)run.max);
+    mix((uint32_t)(uint16_t)run.colour.red << 16 | (uint16_t)run.colour.green);
+    mix((uint16_t)run.colour.blue);
+    return hash;
+}
 
 bool sameColor(const color &a, const color &b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.redJitter == b.redJitter &&
@@ -160,59 +124,61 @@ bool sameColor(const color &a, const color &b) {
            a.sharedJitter == b.sharedJitter && a.dances == b.dances;
 }
 
-bool sameInputs(const keptRun &kept, const runInputs &run) {
-    return kept.valid && kept.kind == run.kind && kept.x == run.x && kept.amount == run.amount &&
-           kept.max == run.max && kept.dim == run.dim && sameColor(kept.colour, run.colour) &&
+bool sameInputs(const keptRun &kept, const runInputs &run, uint32_t hash) {
+    return kept.valid && kept.hash == hash && kept.kind == run.kind && kept.x == run.x &&
+           kept.amount == run.amount && kept.max == run.max && kept.dim == run.dim &&
+           kept.evenRow == run.evenRow && sameColor(kept.colour, run.colour) &&
            strcmp(kept.text, run.text) == 0;
 }
 
-// Whether the row shows a kept run of these inputs; if so, its cells' held blanks are dropped, as
-// the run's plots would drop them.
-bool keptRunShows(int16_t y, const runInputs &run) {
-    for (const keptRun &kept : keptRuns[y]) {
-        if (!sameInputs(kept, run)) {
+// Shows a kept run of these inputs in row y, if there is one: writes its bytes where the row
+// differs and drops its cells' held blanks, as the run's plots would.
+bool showKeptRun(int16_t y, const runInputs &run, uint32_t hash) {
+    for (keptRun &kept : keptRuns[hash % KEPT_RUN_SETS]) {
+        if (!sameInputs(kept, run, hash)) {
             continue;
         }
-        for (int16_t x = kept.x; x < kept.x + kept.count; x++) {
-            uint64_t start;
-            uint16_t end;
-            plotBytes(displayBuffer[x][y], &start, &end);
-            if (start != kept.wroteStart[x] || end != kept.wroteEnd[x]) {
-                return false;
+        for (int i = 0; i < kept.count; i++) {
+            const int16_t x = (int16_t)(kept.x + i);
+            unsigned char *cell = reinterpret_cast<unsigned char *>(&displayBuffer[x][y]);
+            if (memcmp(cell, kept.wrote[i], PLOTTED_BYTES) != 0) {
+                memcpy(cell, kept.wrote[i], PLOTTED_BYTES);
+                noteScreenCellWritten(x, y);
             }
         }
-        const uint32_t cells = (uint32_t)(((1ull << kept.count) - 1) << kept.x);
-        pendingBlanks[y] &= ~cells;
+        pendingBlanks[y] &= ~(uint32_t)(((1ull << kept.count) - 1) << kept.x);
+        kept.lastUse = ++runUses;
         return true;
     }
     return false;
 }
 
-// Keeps the run just drawn over count cells from its column, in the slot of the same kind and
-// column or else the one used longer ago.
-void keepRun(int16_t y, const runInputs &run, int16_t count) {
-    int slot = -1;
-    for (int i = 0; i < RUNS_PER_ROW; i++) {
-        if (keptRuns[y][i].valid && keptRuns[y][i].kind == run.kind && keptRuns[y][i].x == run.x) {
-            slot = i;
+// Keeps the run just drawn over count cells from its column in row y.
+void keepRun(int16_t y, const runInputs &run, uint32_t hash, int16_t count) {
+    keptRun *slot = nullptr;
+    for (keptRun &kept : keptRuns[hash % KEPT_RUN_SETS]) {
+        if (!slot || !kept.valid || (slot->valid && kept.lastUse < slot->lastUse)) {
+            slot = &kept;
+        }
+        if (!slot->valid) {
+            break;
         }
     }
-    if (slot < 0) {
-        slot = nextRunSlot[y];
-        nextRunSlot[y] = (int8_t)((slot + 1) % RUNS_PER_ROW);
-    }
-    keptRun &kept = keptRuns[y][slot];
+    keptRun &kept = *slot;
     kept.valid = true;
     kept.kind = run.kind;
+    kept.dim = run.dim;
+    kept.evenRow = run.evenRow;
     kept.x = run.x;
     kept.count = count;
-    copyText(kept.text, run.text, sizeof kept.text);
+    kept.hash = hash;
+    kept.lastUse = ++runUses;
     kept.amount = run.amount;
     kept.max = run.max;
     kept.colour = run.colour;
-    kept.dim = run.dim;
-    for (int16_t x = run.x; x < run.x + count; x++) {
-        plotBytes(displayBuffer[x][y], &kept.wroteStart[x], &kept.wroteEnd[x]);
+    copyText(kept.text, run.text, sizeof kept.text);
+    for (int i = 0; i < count; i++) {
+        memcpy(kept.wrote[i], &displayBuffer[run.x + i][y], PLOTTED_BYTES);
     }
 }
 
@@ -223,27 +189,15 @@ bool runsKeptIn(int16_t y) {
 
 } // namespace
 
-// Makes the blanks held back, each where the cell does not already show a blank. A blank writes
-// the same bytes into every cell, noted from the first blank made.
+// Makes the blanks held back, each where the cell does not already show a blank, a run of
+// neighbouring columns at a time.
 static void plotHeldBlanks() {
-    static bool blankKnown = false;
-    static uint64_t blankStart = 0;
-    static uint16_t blankEnd = 0;
-    const bool plain = plainColor(&black) && !tavrin.gameEnded && !tavrin.fastForwarding;
     for (int16_t y = 0; y < SCREEN_HEIGHT; y++) {
-        for (uint32_t held = pendingBlanks[y]; held != 0; held &= held - 1) {
-            const int16_t x = (int16_t)std::countr_zero(held);
-            uint64_t start;
-            uint16_t end;
-            plotBytes(displayBuffer[x][y], &start, &end);
-            if (plain && blankKnown && start == blankStart && end == blankEnd) {
-                continue;
-            }
-            plotSidebarCell(' ', x, y, &black, &black);
-            if (plain) {
-                plotBytes(displayBuffer[x][y], &blankStart, &blankEnd);
-                blankKnown = true;
-            }
+        for (uint32_t held = pendingBlanks[y]; held != 0;) {
+            const int from = std::countr_zero(held);
+            const int to = from + std::countr_one(held >> from);
+            plotBlanks(y, (int16_t)from, (int16_t)to);
+            held &= (uint32_t)(~0ull << to);
         }
         pendingBlanks[y] = 0;
     }
@@ -254,7 +208,8 @@ static_assert(SIDEBAR_WIDTH <= 32, "a row's held blanks are one 32-bit mask");
 // ---------------------------------------------------------------------------------------------
 // Text within the strip
 
-static void blankSidebarRow(int16_t row) {
+// Kept out of line: every entry blanks rows from many places.
+[[gnu::noinline]] static void blankSidebarRow(int16_t row) {
     if (holdingBlanks && row >= 0 && row < SCREEN_HEIGHT) {
         pendingBlanks[row] = (uint32_t)((1ull << SIDEBAR_WIDTH) - 1);
         return;
@@ -271,8 +226,9 @@ static void printSidebarText(const char *text, int16_t x, int16_t row, const col
     const int16_t firstColumn = x < 0 ? 0 : x;
     const bool keptRow =
         firstColumn < SIDEBAR_WIDTH && runsKeptIn(row) && strlen(text) < KEPT_TEXT_CAPACITY;
-    const runInputs run = {RUN_TEXT, firstColumn, text, 0, 0, *foreColor, false};
-    if (keptRow && keptRunShows(row, run)) {
+    const runInputs run = {RUN_TEXT, firstColumn, text, 0, 0, *foreColor, false, false};
+    const uint32_t hash = keptRow ? runHash(run) : 0;
+    if (keptRow && showKeptRun(row, run, hash)) {
         return;
     }
     bool plain = plainColor(&fore);
@@ -290,7 +246,7 @@ static void printSidebarText(const char *text, int16_t x, int16_t row, const col
         i++;
     }
     if (keptRow && plain) {
-        keepRun(row, run, (int16_t)(column - firstColumn));
+        keepRun(row, run, hash, (int16_t)(column - firstColumn));
     }
 }
 
@@ -363,8 +319,9 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
     // averages with black, plain where it is.
     const bool keptRow =
         x == 0 && plainColor(fillColor) && runsKeptIn(y) && strlen(label) < KEPT_TEXT_CAPACITY;
-    const runInputs run = {RUN_BAR, x, label, amount, max, *fillColor, dim};
-    if (keptRow && keptRunShows(y, run)) {
+    const runInputs run = {RUN_BAR, x, label, amount, max, *fillColor, dim, y % 2 == 0};
+    const uint32_t hash = keptRow ? runHash(run) : 0;
+    if (keptRow && showKeptRun(y, run, hash)) {
         return;
     }
     int64_t top = max < 1 ? 1 : max;
@@ -406,7 +363,7 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
         plotSidebarCell(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
     }
     if (keptRow) {
-        keepRun(y, run, SIDEBAR_WIDTH);
+        keepRun(y, run, hash, SIDEBAR_WIDTH);
     }
 }
 
@@ -563,52 +520,94 @@ static const char *monsterStateText(const creature *monst, bool dim, const color
     return monst->state == STATE_HUNTING ? "     (Hunting)      " : nullptr;
 }
 
-// The player's strength, armor, gold and stealth lines; returns the next row.
-static int16_t printPlayerNumbers(int16_t row, bool dim) {
-    const color *textColor = dim ? &darkGray : &gray;
-    char text[100];
+// The numbers behind the player's strength, armor, gold and stealth lines, which change seldom:
+// the lines are kept with the numbers they were formatted from, and formatted again only when one
+// of them changes.
+namespace {
+
+struct playerNumbers {
+    bool dim = false;
+    bool weakened = false;
+    int strength = 0;
+    int16_t armor = 0;
+    bool armorEstimated = false;
+    int32_t gold = 0;
+    int16_t stealthRange = 0;
+    bool operator==(const playerNumbers &) const = default;
+};
+
+struct playerNumberLines {
+    bool known = false;
+    playerNumbers numbers;
+    char strength[100] = {};
+    char gold[100] = {};
+    char stealth[100] = {};
+};
+
+playerNumberLines keptPlayerNumbers;
+
+void formatPlayerNumbers(const playerNumbers &numbers, playerNumberLines *lines) {
+    const color *textColor = numbers.dim ? &darkGray : &gray;
     char strengthOpen[COLOR_ESCAPE_LENGTH + 1] = "", strengthClose[COLOR_ESCAPE_LENGTH + 1] = "";
-    if (player.weakness > 0) {
+    if (numbers.weakened) {
         encodeMessageColor(strengthOpen, 0, &red);
         encodeMessageColor(strengthClose, 0, textColor);
     }
-    const int strength = tavrin.strength - player.weakness;
-    const item *armor = tavrin.equippedArmor;
-    if (armor && !(armor->flags & ITEM_IDENTIFIED) && !tavrin.omniscientView) {
-        snprintf(text, sizeof text, "Str: %s%i%s  Armor: %i?", strengthOpen, strength,
-                 strengthClose, estimatedArmorValue());
-    } else {
-        snprintf(text, sizeof text, "Str: %s%i%s  Armor: %i", strengthOpen, strength, strengthClose,
-                 displayedArmorValue());
-    }
-    if (row <= LAST_ENTRY_ROW) {
-        blankSidebarRow(row);
-        printCenteredSidebarText(text, row, textColor);
-    }
-    row++;
-
-    if (tavrin.gold > 0) {
-        snprintf(text, sizeof text, "Gold: %li", (long)tavrin.gold);
-        if (row <= LAST_ENTRY_ROW) {
-            blankSidebarRow(row);
-            printCenteredSidebarText(text, row, textColor);
-        }
-        row++;
-    }
+    snprintf(lines->strength, sizeof lines->strength, "Str: %s%i%s  Armor: %i%s", strengthOpen,
+             numbers.strength, strengthClose, numbers.armor, numbers.armorEstimated ? "?" : "");
+    snprintf(lines->gold, sizeof lines->gold, "Gold: %li", (long)numbers.gold);
 
     // The number shades from shadow toward light as the range grows from 2 to 30.
-    const int16_t percent = (int16_t)((tavrin.stealthRange - 2) * 100 / 28);
+    const int16_t percent = (int16_t)((numbers.stealthRange - 2) * 100 / 28);
     color stealthColor = playerInShadowColor;
     applyColorAverage(&stealthColor, &black, percent);
     applyColorAugment(&stealthColor, &playerInLightColor, percent);
     char numberOpen[COLOR_ESCAPE_LENGTH + 1] = "", numberClose[COLOR_ESCAPE_LENGTH + 1] = "";
     encodeMessageColor(numberOpen, 0, &stealthColor);
     encodeMessageColor(numberClose, 0, textColor);
-    snprintf(text, sizeof text, "Stealth range: %s%i%s", numberOpen, tavrin.stealthRange,
-             numberClose);
+    snprintf(lines->stealth, sizeof lines->stealth, "Stealth range: %s%i%s", numberOpen,
+             numbers.stealthRange, numberClose);
+    lines->numbers = numbers;
+    lines->known = true;
+}
+
+} // namespace
+
+// The player's strength, armor, gold and stealth lines; returns the next row.
+static int16_t printPlayerNumbers(int16_t row, bool dim) {
+    const color *textColor = dim ? &darkGray : &gray;
+    const item *armor = tavrin.equippedArmor;
+    const bool estimated = armor && !(armor->flags & ITEM_IDENTIFIED) && !tavrin.omniscientView;
+    const playerNumbers numbers = {
+        .dim = dim,
+        .weakened = player.weakness > 0,
+        .strength = tavrin.strength - player.weakness,
+        .armor = estimated ? estimatedArmorValue() : displayedArmorValue(),
+        .armorEstimated = estimated,
+        .gold = tavrin.gold,
+        .stealthRange = tavrin.stealthRange,
+    };
+    playerNumberLines &lines = keptPlayerNumbers;
+    if (!lines.known || !(lines.numbers == numbers)) {
+        formatPlayerNumbers(numbers, &lines);
+    }
     if (row <= LAST_ENTRY_ROW) {
         blankSidebarRow(row);
-        printSidebarText(text, 1, row, textColor);
+        printCenteredSidebarText(lines.strength, row, textColor);
+    }
+    row++;
+
+    if (tavrin.gold > 0) {
+        if (row <= LAST_ENTRY_ROW) {
+            blankSidebarRow(row);
+            printCenteredSidebarText(lines.gold, row, textColor);
+        }
+        row++;
+    }
+
+    if (row <= LAST_ENTRY_ROW) {
+        blankSidebarRow(row);
+        printSidebarText(lines.stealth, 1, row, textColor);
     }
     return (int16_t)(row + 1);
 }
@@ -643,7 +642,9 @@ int16_t printMonsterInfo(creature *monst, int16_t row, bool dim, bool highlight)
     monsterName(name, monst, false);
     name[0] = upperCase(name[0]);
     char text[NAME_CAPACITY + 40];
-    snprintf(text, sizeof text, ": %s", name);
+    text[0] = ':';
+    text[1] = ' ';
+    copyText(text + 2, name, sizeof text - 2);
     if (isPlayer && onMap) {
         const char *suffix = nullptr;
         if (player.status[STATUS_INVISIBLE] > 0) {
@@ -1105,17 +1106,13 @@ int16_t printPlaybackHeader() {
 } // namespace
 
 void forgetKeptSidebarPlots() {
-    for (auto &column : keptPlots) {
-        for (keptPlot &kept : column) {
-            kept = keptPlot{};
-        }
-    }
-    for (auto &row : keptRuns) {
-        for (keptRun &kept : row) {
+    for (auto &set : keptRuns) {
+        for (keptRun &kept : set) {
             kept.valid = false;
         }
     }
     keptListedCells.known = false;
+    keptPlayerNumbers.known = false;
 }
 
 void refreshSideBar(int16_t focusX, int16_t focusY, bool focusedEntityMustGoFirst) {

@@ -2,6 +2,7 @@
 // "--MORE--", prompts, the flavour line, the archive view and the combat text.
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -607,6 +608,98 @@ TEST_F(MessageTest, ConfirmingOrDeletingWhileFastForwardingOutlastsTheUnformatte
     updateMessageDisplay();
     EXPECT_EQ(messagesUnconfirmed, 0);
     EXPECT_EQ(displayedMessage[0][0], '\0');
+}
+
+// The message lines keep the wrapping of each folded run by the run's text. With messages of
+// random words, colours, lengths and folding posted over random turns, repeats among them, every
+// formatting gives the lines, their number and the unconfirmed ones that a formatting keeping
+// nothing gives.
+TEST_F(MessageTest, KeptWrappingsFormatAsFreshOnes) {
+    std::mt19937 random(23);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    const char *const words[] = {
+        "the", "goblin", "hits",    "you",
+        "a",   "dies",   "\"no\",", "an-unbreakably-long-word-of-many-letters"};
+    struct formatted {
+        char lines[12][TEXT_ROW_LENGTH];
+        int16_t used = 0;
+        int16_t unconfirmed = 0;
+    };
+    std::string text;
+    for (int round = 1; round <= 300; round++) {
+        if (below(3) == 0) {
+            tavrin.playerTurnCount++;
+        }
+        if (text.empty() || below(4) != 0) {
+            text.clear();
+            for (int word = 1 + below(14); word > 0; word--) {
+                if (!text.empty()) {
+                    text += ' ';
+                }
+                if (below(6) == 0) {
+                    text += escape(below(101), below(101), below(101));
+                }
+                text += words[below(8)];
+            }
+        }
+        message(text.c_str(), below(3) ? (uint32_t)MSG_COMBINE : 0u);
+        for (const int16_t lineCount : {(int16_t)MESSAGE_LINES, (int16_t)12}) {
+            formatted results[2];
+            for (const bool fresh : {false, true}) {
+                if (fresh) {
+                    forgetKeptMessageLines();
+                }
+                formatRecentMessages(results[fresh].lines, lineCount, &results[fresh].used,
+                                     &results[fresh].unconfirmed);
+            }
+            EXPECT_EQ(results[0].used, results[1].used) << "round " << round;
+            EXPECT_EQ(results[0].unconfirmed, results[1].unconfirmed) << "round " << round;
+            for (int line = 0; line < lineCount; line++) {
+                EXPECT_STREQ(results[0].lines[line], results[1].lines[line])
+                    << "round " << round << " line " << line;
+            }
+        }
+    }
+}
+
+// The flavour line is left as it is where its row still shows the same text. With texts short,
+// long and coloured shown at random and other writes landing in its row between them, every
+// showing leaves the row as a showing that keeps nothing does.
+TEST_F(MessageTest, AKeptFlavorLineShowsAsAFreshOne) {
+    std::mt19937 random(31);
+    const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
+    const std::string texts[] = {
+        "you see a door", "the water is shallow here", std::string(90, 'q'),
+        escape(90, 10, 10) + "a red glow" + escape(10, 10, 90) + " fades", ""};
+    static screenBuffer start, drawn[2];
+    for (int round = 1; round <= 200; round++) {
+        // Writes from elsewhere: some copy what a cell already shows, some change it.
+        for (int write = below(3) * 3; write > 0; write--) {
+            screenCell &cell = displayBuffer[MAP_OFFSET_X + below(MAP_WIDTH)][FLAVOR_TEXT_ROW];
+            if (below(2)) {
+                cell.glyph = below(2) ? ' ' : (displayGlyph)('a' + below(26));
+            } else {
+                cell.backRgb[below(3)] = (int8_t)below(2);
+            }
+        }
+        const std::string &text = texts[below(5)];
+        copyDisplayBuffer(&start, &displayBuffer);
+        for (const bool fresh : {false, true}) {
+            copyDisplayBuffer(&displayBuffer, &start);
+            if (fresh) {
+                forgetKeptMessageLines();
+            }
+            flavorMessage(text.c_str());
+            copyDisplayBuffer(&drawn[fresh], &displayBuffer);
+        }
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
+            const screenCell &a = drawn[0][x][FLAVOR_TEXT_ROW], &b = drawn[1][x][FLAVOR_TEXT_ROW];
+            EXPECT_TRUE(a.glyph == b.glyph && memcmp(a.foreRgb, b.foreRgb, 3) == 0 &&
+                        memcmp(a.backRgb, b.backRgb, 3) == 0)
+                << "round " << round << " column " << x;
+        }
+        copyDisplayBuffer(&displayBuffer, &drawn[0]);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Time.h"
 #include "Utilities.h"
 #include "support/CreatureFixture.h"
+#include "support/FakeConsole.h"
 #include "support/InterfaceFixture.h"
 #include "support/ItemFixture.h"
 #include "support/MapFixture.h"
@@ -569,10 +570,11 @@ TEST_F(SidebarTest, DrawingTheStripOnTheFakeConsoleLeavesTheGameplayStreamAlone)
 
 namespace {
 
-// The strip skips a plot, a bar or a text without random colour parts where the screen still
-// shows what the same one wrote. With the entries, their bars, the focus and hallucination changing
-// at random and other writes landing in the strip between drawings, every drawing leaves the screen
-// and the display stream as a drawing that keeps nothing does.
+// The strip writes a bar or a text without random colour parts from what the same one wrote
+// before, on whatever row. With the entries, their bars, their order, the focus and hallucination
+// changing at random and other writes landing in the strip between drawings, every drawing leaves
+// the screen and the display stream as a drawing that keeps nothing does, and a commit sends the
+// console every cell it changed.
 TEST_F(SidebarTest, KeptPlotsAfterRandomChangesDrawAsFreshOnes) {
     std::mt19937 random(57);
     const auto below = [&](int n) { return (int)(random() % (uint32_t)n); };
@@ -588,11 +590,23 @@ TEST_F(SidebarTest, KeptPlotsAfterRandomChangesDrawAsFreshOnes) {
         player.status[STATUS_HASTED] = (int16_t)(below(3) ? 0 : 1 + below(20));
         player.statusMax[STATUS_HASTED] = 20;
         player.status[STATUS_HALLUCINATING] = (int16_t)(below(5) ? 0 : 10);
-        tavrin.gold = below(3) ? 0 : below(500);
-        tavrin.stealthRange = (int16_t)(2 + below(29));
+        if (round == 1 || below(3) == 0) { // the player's numbers change now and then
+            tavrin.gold = below(3) ? 0 : below(500);
+            tavrin.stealthRange = (int16_t)(2 + below(29));
+            tavrin.strength = (int16_t)(10 + below(3));
+            player.weakness = (int16_t)(below(3) ? 0 : 1 + below(3));
+        }
         for (creature *monst : monsters) {
             monst->health = (int16_t)(1 + below(monst->typeData.maxHealth));
             monst->state = below(2) ? STATE_HUNTING : STATE_SLEEPING;
+            // A step to a free cell now and then changes which entry is nearest.
+            const position to = {(int16_t)(12 + below(20)), (int16_t)(2 + below(4))};
+            mapCell &toCell = pmap[to.x][to.y];
+            if (below(3) == 0 && !(toCell.cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+                pmap[monst->location.x][monst->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+                toCell.cellFlags |= CELL_HAS_MONSTER;
+                monst->location = to;
+            }
         }
         // Writes from elsewhere: some copy what a cell already shows, some change it.
         for (int write = below(4) * 10; write > 0; write--) {
@@ -609,11 +623,27 @@ TEST_F(SidebarTest, KeptPlotsAfterRandomChangesDrawAsFreshOnes) {
         uint32_t nextDisplay[2];
         for (const bool fresh : {false, true}) {
             copyDisplayBuffer(&displayBuffer, &start);
+            commitDraws();
             if (fresh) {
                 forgetKeptSidebarPlots();
             }
             seedRandomGenerator((uint64_t)round);
             refreshSideBar(focusX, focusY, false);
+            commitDraws();
+            clearFakeConsoleSent();
+            for (int x = 0; x < SIDEBAR_WIDTH; x++) {
+                for (int y = 0; y < SCREEN_HEIGHT; y++) {
+                    const sentCell &shown = fakeConsoleCell(x, y);
+                    const screenCell &cell = displayBuffer[x][y];
+                    const int8_t shownRgb[6] = {(int8_t)shown.fore[0], (int8_t)shown.fore[1],
+                                                (int8_t)shown.fore[2], (int8_t)shown.back[0],
+                                                (int8_t)shown.back[1], (int8_t)shown.back[2]};
+                    EXPECT_TRUE(shown.glyph == cell.glyph &&
+                                memcmp(shownRgb, cell.foreRgb, 3) == 0 &&
+                                memcmp(shownRgb + 3, cell.backRgb, 3) == 0)
+                        << "round " << round << " cell " << x << "," << y;
+                }
+            }
             copyDisplayBuffer(&drawn[fresh], &displayBuffer);
             nextDisplay[fresh] = range(1u << 30, RNG_DISPLAY);
         }

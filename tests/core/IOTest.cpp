@@ -1,5 +1,6 @@
 // The screen buffer: plotting with its random parts, committing only changed cells, overlays and
 // text drawing, checked on the fake console.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -411,6 +412,70 @@ TEST_F(ScreenTest, CommitsAfterRandomChangesSendWhatTheConsoleLacks) {
             copyDisplayBuffer(&kept, &displayBuffer);
         }
     }
+}
+
+// A blank is left alone where the cell already shows one, glyph and colours alike; anywhere else
+// it is plotted. Either way the cells and what a commit sends are as after plotted blanks, also
+// after the end of the game.
+TEST_F(ScreenTest, BlanksArePlottedOnlyWhereACellDoesNotShowOne) {
+    struct shownCell {
+        displayGlyph glyph;
+        int component; // 0 to 5: fore then back channels; -1 for none
+        uint8_t opacity;
+    };
+    const shownCell cases[] = {{' ', -1, 100}, {' ', -1, 0},  {'a', -1, 100}, {0, -1, 100},
+                               {' ', 0, 100},  {' ', 2, 100}, {' ', 3, 100},  {' ', 5, 100}};
+    for (const shownCell &shown : cases) {
+        for (const bool ended : {false, true}) {
+            screenCell after[2][5];
+            std::vector<sentCell> sent[2];
+            for (const bool blanks : {false, true}) {
+                resetInterface(SEED);
+                // Cells 4 and 6 of the row show glyph 0; cell 5 shows the case.
+                screenCell &cell = displayBuffer[5][7];
+                cell.glyph = shown.glyph;
+                cell.opacity = shown.opacity;
+                if (shown.component >= 0) {
+                    int8_t *components = shown.component < 3 ? cell.foreRgb : cell.backRgb;
+                    components[shown.component % 3] = 40;
+                }
+                noteScreenCellWritten(5, 7);
+                commitDraws();
+                clearFakeConsoleSent();
+                tavrin.gameEnded = ended;
+                if (blanks) {
+                    plotBlanks(7, 4, 7);
+                } else {
+                    for (int16_t x = 4; x < 7; x++) {
+                        plotCharWithColor(' ', x, 7, &black, &black);
+                    }
+                }
+                tavrin.gameEnded = false;
+                commitDraws();
+                for (int x = 3; x < 8; x++) {
+                    after[blanks][x - 3] = displayBuffer[x][7];
+                }
+                sent[blanks] = fakeConsoleSent();
+            }
+            for (int i = 0; i < 5; i++) {
+                EXPECT_EQ(memcmp(&after[0][i], &after[1][i], offsetof(screenCell, opacity) + 1), 0)
+                    << "glyph " << shown.glyph << " component " << shown.component << " cell "
+                    << i + 3;
+            }
+            ASSERT_EQ(sent[0].size(), sent[1].size()) << "glyph " << shown.glyph;
+            for (size_t i = 0; i < sent[0].size(); i++) {
+                EXPECT_EQ(sent[0][i].glyph, sent[1][i].glyph);
+                EXPECT_EQ(sent[0][i].x, sent[1][i].x);
+                EXPECT_EQ(sent[0][i].y, sent[1][i].y);
+            }
+        }
+    }
+    plotBlanks(0, -3, 0);
+    plotBlanks(SCREEN_HEIGHT, 0, 5);
+    plotBlanks(3, SCREEN_WIDTH, SCREEN_WIDTH + 2);
+    clearFakeConsoleSent();
+    commitDraws();
+    EXPECT_TRUE(fakeConsoleSent().empty());
 }
 
 TEST_F(ScreenTest, RefreshSendsEveryCellColumnByColumn) {
