@@ -245,12 +245,17 @@ void lightFieldOfView(charGrid mask, int16_t x, int16_t y, fixedPoint radiusFixe
     }
 }
 
-// The marks of the eight rows of a column from row j, a byte a row, read at once; the rows at or
-// past maxY count as unmarked. The mask holds a word past its last column for the last rows.
-static uint64_t rowsMarked(const char *column, int j, int maxY) {
-    uint64_t word;
-    memcpy(&word, column + j, sizeof(word));
-    return maxY - j >= 8 ? word : word & (((uint64_t)1 << (8 * (maxY - j))) - 1);
+// The marks of the rows of a column from row minY to before row maxY, a bit a row from bit 0 for
+// row minY, read sixteen rows at a time. The mask holds 32 bytes past its last column for the
+// last rows.
+static uint32_t rowsMarked(const char *column, int minY, int maxY) {
+    static_assert(MAP_HEIGHT < 32, "a column's rows are bits of a word");
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(column + minY));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(column + minY + 16));
+    const uint32_t unmarked = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero)) |
+                              (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)) << 16;
+    return maxY > minY ? ~unmarked & (((uint32_t)1 << (maxY - minY)) - 1) : 0;
 }
 
 // A light this wide or narrower notes its whole square; a wider one notes the rows of each column
@@ -358,25 +363,19 @@ static bool addLightToMask(const charGrid mask, const drawnLight &light, int16_t
     bool noted = narrow || coordinatesAreInMap(x, y);
     lightAdder adder(light, fadePercent);
     for (int i = light.minX; i < light.maxX; i++) {
-        int first = MAP_HEIGHT;
-        int last = -1;
         lightCell *lights = tmap[i];
         mapCell *cells = pmap[i];
         const int across = (i - x) * (i - x);
-        // Most of the square lies outside the field of view: its rows are looked at eight at a
-        // time, and only the marked ones one by one.
-        for (int rows = light.minY; rows < light.maxY; rows += 8) {
-            for (uint64_t marked = rowsMarked(mask[i], rows, light.maxY); marked != 0;
-                 marked &= marked - 1) {
-                const int j = rows + std::countr_zero(marked) / 8;
-                adder.add(lights[j], cells[j].cellFlags, across + (j - y) * (j - y));
-                if (!narrow) {
-                    first = j < first ? j : first;
-                    last = j;
-                }
-            }
+        // Most of the square lies outside the field of view: a column's rows are looked at all at
+        // once, and only the marked ones one by one.
+        const uint32_t marked = rowsMarked(mask[i], light.minY, light.maxY);
+        for (uint32_t left = marked; left != 0; left &= left - 1) {
+            const int j = light.minY + std::countr_zero(left);
+            adder.add(lights[j], cells[j].cellFlags, across + (j - y) * (j - y));
         }
-        if (!narrow && (first <= last || !noted)) {
+        if (!narrow && (marked != 0 || !noted)) {
+            const int first = marked != 0 ? light.minY + std::countr_zero(marked) : MAP_HEIGHT;
+            const int last = marked != 0 ? light.minY + 31 - std::countl_zero(marked) : -1;
             noteLitSquare(i, i + 1, first, last + 1);
             noted = true;
         }
@@ -480,11 +479,11 @@ bool paintDrawnLight(const drawnLight &light, const lightSource *theLight, int16
         lightOwnCell(light, x, y);
         return reachedView;
     }
-    // The mask, and a word past its last column that the last rows of the last column are read
+    // The mask, and the bytes past its last column that the last rows of the last column are read
     // with.
     static struct {
         charGrid grid;
-        uint64_t past;
+        char past[32];
     } mask;
     if (light.minY < light.maxY) {
         for (int i = light.minX; i < light.maxX; i++) {

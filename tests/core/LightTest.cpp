@@ -2,6 +2,7 @@
 // miner's light by depth, and light that saturates.
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -409,20 +410,14 @@ TEST(PaintedLightTest, EveryCellTakesItsOwnShareOfTheLight) {
     }
 }
 
-// The lights of a bolt's trail are painted frame after frame with the same few radii and
-// colours: small lights of a few kinds, each painted again and again at random places on random
-// maps within a pass and between passes, their casts marking different cells each time, with
-// kinds enough to meet at the places their additions are kept in, take their shares as worked
-// out cell by cell.
-TEST(PaintedLightTest, SmallLightsPaintedAgainTakeTheirShares) {
-    turnFixture game;
-    const color tints[] = {{.red = 300, .green = 120, .blue = 0},
-                           {.red = -90, .green = -90, .blue = -90},
-                           {.red = 32000, .green = 5, .blue = 700},
-                           {.red = 0, .green = 0, .blue = 0}};
-    const int16_t radii[] = {150, 283, 255, 300, 420, 466, 590, 600};
+// Paints lights of the tints, radii and fades given one after another at random places on random
+// maps, within a pass on odd seeds and between passes on even ones, each over the marks that
+// earlier casts left: every cell takes its share as worked out cell by cell.
+void expectLightsPaintedInTurnTakeTheirShares(std::span<const color> tints,
+                                              std::span<const int16_t> radii, uint64_t seeds,
+                                              int paintings) {
     const int16_t fades[] = {0, 35, 50, 100};
-    for (uint64_t seed = 1; seed <= 40; seed++) {
+    for (uint64_t seed = 1; seed <= seeds; seed++) {
         seedRandomGenerator(seed);
         randomLitMap(300);
         noteWholeMapWrite();
@@ -432,9 +427,9 @@ TEST(PaintedLightTest, SmallLightsPaintedAgainTakeTheirShares) {
         if (!inPass) {
             endLightingPass();
         }
-        for (int painting = 0; painting < 30; painting++) {
-            const color *tint = &tints[rand_range(0, (int)std::size(tints) - 1)];
-            const int16_t radius = radii[rand_range(0, (int)std::size(radii) - 1)];
+        for (int painting = 0; painting < paintings; painting++) {
+            const color *tint = &tints[rand_range(0, (int)tints.size() - 1)];
+            const int16_t radius = radii[rand_range(0, (int)radii.size() - 1)];
             const lightSource light = {.tint = tint,
                                        .radiusRange = {radius, radius, 1},
                                        .fadePercent =
@@ -443,9 +438,10 @@ TEST(PaintedLightTest, SmallLightsPaintedAgainTakeTheirShares) {
             const int16_t x = (int16_t)rand_range(0, MAP_WIDTH - 1);
             const int16_t y = (int16_t)rand_range(0, MAP_HEIGHT - 1);
             const bool minersLight = rand_range(0, 1) == 1;
+            const std::string label =
+                "seed " + std::to_string(seed) + " painting " + std::to_string(painting);
             expectEveryCellTakesItsShare(light, x, y, minersLight, rand_range(0, 1) == 1, false,
-                                         "seed " + std::to_string(seed) + " painting " +
-                                             std::to_string(painting));
+                                         label);
             if (::testing::Test::HasFatalFailure()) {
                 return;
             }
@@ -454,6 +450,28 @@ TEST(PaintedLightTest, SmallLightsPaintedAgainTakeTheirShares) {
             endLightingPass();
         }
     }
+}
+
+const color TINTS_IN_TURN[] = {{.red = 300, .green = 120, .blue = 0},
+                               {.red = -90, .green = -90, .blue = -90},
+                               {.red = 32000, .green = 5, .blue = 700},
+                               {.red = 0, .green = 0, .blue = 0}};
+
+// The lights of a bolt's trail are painted frame after frame with the same few radii and
+// colours: small lights of a few kinds, each painted again and again, their casts marking
+// different cells each time, with kinds enough to meet at the places their additions are kept in.
+TEST(PaintedLightTest, SmallLightsPaintedAgainTakeTheirShares) {
+    turnFixture game;
+    const int16_t radii[] = {150, 283, 255, 300, 420, 466, 590, 600};
+    expectLightsPaintedInTurnTakeTheirShares(TINTS_IN_TURN, radii, 40, 30);
+}
+
+// Wide lights, whose casts reach past the small casts, from every part of the map, edges and last
+// column included.
+TEST(PaintedLightTest, WideLightsPaintedInTurnTakeTheirShares) {
+    turnFixture game;
+    const int16_t radii[] = {700, 950, 1500, 1720, 3000};
+    expectLightsPaintedInTurnTakeTheirShares(TINTS_IN_TURN, radii, 30, 12);
 }
 
 // The small lights skip shadow casting; they must mark exactly what it would.
