@@ -356,16 +356,16 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
     // Each column from the bottom up, as the whole-map display goes, so that a wall seen from
     // above finds below it what that display would have drawn there.
     fieldOfViewChanges found;
-    const bool keepsDraws = !frames.plotted && frames.redrawsDraw;
     const bool redrawsDraw = frames.redrawsDraw;
+    const bool keepsDraws = !frames.plotted && redrawsDraw;
+    const bool redrawsWhereMoved = redrawsWhereLightMoved(frames);
     const uint32_t run = frames.run;
     for (int x = fromX; x < toX; x++) {
         // The runs of moved cells and, between them, each perceived cell in the saved light as in
         // the frame before, which the whole-map display would plot again only because its light
         // moved since the lighting pass: all from the bottom up.
         const uint32_t runs = moved[x];
-        const uint32_t again =
-            redrawsWhereLightMoved(frames) ? frames.savedLightMoved[x] & ~runs : 0;
+        const uint32_t again = redrawsWhereMoved ? frames.savedLightMoved[x] & ~runs : 0;
         const columnOfPlots plots(x);
         for (uint32_t rows = runs | again; rows != 0;) {
             const int bottom = 31 - std::countl_zero(rows);
@@ -389,7 +389,7 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
             }
             const int top = bottom + 1 - std::countl_one(runs << (31 - bottom));
             rows &= ~columnRows(top, bottom);
-            if (!redrawsWhereLightMoved(frames)) {
+            if (!redrawsWhereMoved) {
                 redrawUnplottedRun(frames.redrawnInRun[x], x, top, bottom, &found);
                 continue;
             }

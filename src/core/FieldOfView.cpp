@@ -489,12 +489,11 @@ void markSmallCast(charGrid grid, const smallCastCells &cells) {
     forEachSmallCastCell(cells, [marks](int cell, int) { marks[cell] = 1; });
 }
 
-// What stops sight in a cell, read from its byte, and for the second from its flags too; and in
-// the cells of a map column, as blockedColumn reads them.
+// What stops sight in the cells of a map column, as blockedColumn reads them: read from their
+// bytes, and for the second from their flags too.
 struct stoppedByByte {
     const uint8_t *stops;
     uint8_t stopBits;
-    bool operator()(int cell) const { return (stops[cell] & stopBits) != 0; }
     __m128i column(int first, int reach) const {
         __m128i bytes;
         if (first + 16 <= MAP_WIDTH * MAP_HEIGHT) {
@@ -512,9 +511,6 @@ struct stoppedByByteOrFlags {
     const uint8_t *stops;
     uint8_t stopBits;
     uint32_t forbiddenFlags;
-    bool operator()(int cell) const {
-        return (stops[cell] & stopBits) || ((&pmap[0][0])[cell].cellFlags & forbiddenFlags);
-    }
     // The flags are looked at one by one only in a column where one cell has them.
     __m128i column(int first, int reach) const {
         const __m128i byBytes = stoppedByByte{stops, stopBits}.column(first, reach);

@@ -224,7 +224,7 @@ static_assert(offsetof(screenCell, foreRgb) == sizeof(displayGlyph) &&
               offsetof(screenCell, opacity) == offsetof(screenCell, backRgb) + 3);
 
 static bool cellsLookAlike(const screenCell &a, const screenCell &b) {
-    return memcmp(&a, &b, offsetof(screenCell, opacity)) == 0;
+    return memcmp(&a, &b, PLOTTED_BYTES) == 0;
 }
 
 void plotBlanks(int16_t y, int16_t fromX, int16_t toX) {

@@ -10,6 +10,10 @@
 // Screen buffer and drawing (IO.cpp). Positions outside the 100 by 34 screen, or outside the map
 // for the map routines, draw nothing.
 
+// The bytes of a screen cell that a plot writes: the glyph and the six colour components, before
+// the opacity.
+constexpr size_t PLOTTED_BYTES = offsetof(screenCell, opacity);
+
 // Writes one cell of displayBuffer; random parts come from the display stream. Nothing happens
 // while the game has ended or a playback fast-forwards.
 void plotCharWithColor(displayGlyph glyph, int16_t x, int16_t y, const color *foreColor,

@@ -152,7 +152,6 @@ const char *wrappingOf(char folded[MAX_FOLDED_MESSAGE_LENGTH],
 // kept with the row it left: shown again while the row still holds that, it is left as it is.
 namespace {
 
-constexpr size_t PLOTTED_BYTES = offsetof(screenCell, opacity); // a plot writes these
 constexpr int FLAVOR_ROW_CELLS = SCREEN_WIDTH - MAP_OFFSET_X;
 
 struct keptFlavorLine {

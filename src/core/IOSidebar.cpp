@@ -40,8 +40,6 @@ bool plainColor(const color *c) {
     return (c->redJitter | c->greenJitter | c->blueJitter | c->sharedJitter) == 0;
 }
 
-// The glyph, the six components and nothing of the opacity, which a plot does not write.
-constexpr size_t PLOTTED_BYTES = offsetof(screenCell, opacity);
 static_assert(offsetof(screenCell, glyph) == 0 && sizeof(displayGlyph) == 4 &&
               offsetof(screenCell, foreRgb) == 4 && offsetof(screenCell, backRgb) == 7 &&
               PLOTTED_BYTES == 10);
@@ -157,7 +155,7 @@ bool showKeptRun(int16_t y, const runInputs &run, uint32_t hash) {
 void keepRun(int16_t y, const runInputs &run, uint32_t hash, int16_t count) {
     keptRun *slot = nullptr;
     for (keptRun &kept : keptRuns[hash % KEPT_RUN_SETS]) {
-        if (!slot || !kept.valid || (slot->valid && kept.lastUse < slot->lastUse)) {
+        if (!slot || !kept.valid || kept.lastUse < slot->lastUse) {
             slot = &kept;
         }
         if (!slot->valid) {
@@ -220,15 +218,16 @@ static_assert(SIDEBAR_WIDTH <= 32, "a row's held blanks are one 32-bit mask");
 }
 
 // Prints a text from column x, colour escapes followed, cut at the right edge of the strip.
-// A text whose colours, escapes included, have no random parts is kept as a run of the row.
+// A text whose colours, escapes included, have no random parts is kept as a run, to be shown
+// again on whatever row it falls.
 static void printSidebarText(const char *text, int16_t x, int16_t row, const color *foreColor) {
     color fore = *foreColor;
     const int16_t firstColumn = x < 0 ? 0 : x;
-    const bool keptRow =
+    const bool keepable =
         firstColumn < SIDEBAR_WIDTH && runsKeptIn(row) && strlen(text) < KEPT_TEXT_CAPACITY;
     const runInputs run = {RUN_TEXT, firstColumn, text, 0, 0, *foreColor, false, false};
-    const uint32_t hash = keptRow ? runHash(run) : 0;
-    if (keptRow && showKeptRun(row, run, hash)) {
+    const uint32_t hash = keepable ? runHash(run) : 0;
+    if (keepable && showKeptRun(row, run, hash)) {
         return;
     }
     bool plain = plainColor(&fore);
@@ -245,7 +244,7 @@ static void printSidebarText(const char *text, int16_t x, int16_t row, const col
         column++;
         i++;
     }
-    if (keptRow && plain) {
+    if (keepable && plain) {
         keepRun(row, run, hash, (int16_t)(column - firstColumn));
     }
 }
@@ -317,11 +316,11 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
     }
     // A bar of the strip: its text colour is plain, and its cells' colours are the fill colour's
     // averages with black, plain where it is.
-    const bool keptRow =
+    const bool keepable =
         x == 0 && plainColor(fillColor) && runsKeptIn(y) && strlen(label) < KEPT_TEXT_CAPACITY;
     const runInputs run = {RUN_BAR, x, label, amount, max, *fillColor, dim, y % 2 == 0};
-    const uint32_t hash = keptRow ? runHash(run) : 0;
-    if (keptRow && showKeptRun(y, run, hash)) {
+    const uint32_t hash = keepable ? runHash(run) : 0;
+    if (keepable && showKeptRun(y, run, hash)) {
         return;
     }
     int64_t top = max < 1 ? 1 : max;
@@ -362,7 +361,7 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
         }
         plotSidebarCell(glyph, (int16_t)(x + i), y, &textColor, &cellColor);
     }
-    if (keptRow) {
+    if (keepable) {
         keepRun(y, run, hash, SIDEBAR_WIDTH);
     }
 }

@@ -149,6 +149,7 @@ inline creature *monsterAtOccupiedLocInCurrentEra(int x, int y) {
     creature *monst = keptOccupantInCurrentEra(x, y);
     return monst ? monst : monsterAtOccupiedLocByWalk(x, y);
 }
+
 // The player or the active monster at (x, y), on a cell whose flags say someone is there.
 inline creature *monsterAtOccupiedLoc(int x, int y) {
     const uint32_t cell = packedPosition({(int16_t)x, (int16_t)y});

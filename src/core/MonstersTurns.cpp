@@ -176,13 +176,17 @@ static bool fearsOnlyByKind(const creature *monst) {
            !(monst->typeData.abilityFlags & ABILITY_HIT_POISONS);
 }
 
+// Whether other keeps to the side of monst and spares it, as the inline shortcut of
+// monsterWillAttackTarget tells; the player is never of that side.
+static bool sparedBySide(const creature *other, const creature *monst) {
+    return attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst);
+}
+
 bool monsterFleesFrom(const creature *monst, const creature *other) {
-    // Nothing here changes anything, so the cheap tests go first: whether the other keeps to the
-    // monster's side and spares it, as the inline shortcut of monsterWillAttackTarget tells (most
-    // creatures near a monster do), the distance, then what would make the other fearsome, and
-    // last whether it would attack the monster at all.
-    if ((attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst)) ||
-        distanceBetweenCreatures(monst, other) > 3) {
+    // Nothing here changes anything, so the cheap tests go first: whether the other spares the
+    // monster by its side (most creatures near a monster do), the distance, then what would make
+    // the other fearsome, and last whether it would attack the monster at all.
+    if (sparedBySide(other, monst) || distanceBetweenCreatures(monst, other) > 3) {
         return false;
     }
     const bool fearsome = fearsomeByKind(other) ||
@@ -324,12 +328,8 @@ static bool fearedCreatureClose(creature *monst) {
                openPathBetween(at.x, at.y, other->location.x, other->location.y) &&
                traversiblePathBetween(other, at.x, at.y);
     };
-    // A creature of the monster's side that keeps to it spares it, as the inline shortcut of
-    // monsterWillAttackTarget tells, and is passed over before the cut of the lines; the player is
-    // never of that side.
-    const auto sparedBySide = [monst](const creature *other) {
-        return attackerKeepsToItsSide(other) && defenderSparedBySide(onPlayersSide(other), monst);
-    };
+    // A creature of the monster's side that keeps to it and spares it is passed over before the
+    // cut of the lines.
     if (close(player.location) && fearsomeByKind(&player) && fearedForKind(&player)) {
         return true;
     }
@@ -341,7 +341,7 @@ static bool fearedCreatureClose(creature *monst) {
         if (!(other->bookkeepingFlags & MARK_DIED) && close(cell) &&
             coordinatesAreInMap(cell.x, cell.y) &&
             (pmap[cell.x][cell.y].cellFlags & CELL_HAS_MONSTER) && fearsomeByKind(other) &&
-            !sparedBySide(other) && fearedForKind(other)) {
+            !sparedBySide(other, monst) && fearedForKind(other)) {
             return true;
         }
     }

@@ -84,12 +84,11 @@ bool diagonalBlocked(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool limitT
     // Whether the cell's terrain, as getLocationFlags gives it, blocks diagonal steps; the
     // current terrain is read in place.
     const auto blocksDiagonals = [limitToPlayerKnowledge](int x, int y) {
-        uint32_t flags = 0;
-        if (limitToPlayerKnowledge) {
-            getLocationFlags(x, y, &flags, nullptr, nullptr, true);
-        } else {
-            flags = terrainFlagsAtLoc(x, y);
+        if (!limitToPlayerKnowledge) {
+            return cellHasTerrainFlag(x, y, TERRAIN_BLOCKS_DIAGONALS);
         }
+        uint32_t flags = 0;
+        getLocationFlags(x, y, &flags, nullptr, nullptr, true);
         return (flags & TERRAIN_BLOCKS_DIAGONALS) != 0;
     };
     return (coordinatesAreInMap(x1, y2) && blocksDiagonals(x1, y2)) ||
