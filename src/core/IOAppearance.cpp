@@ -101,14 +101,26 @@ int16_t adjustedLightValue(int16_t value) {
     return softenLightValue(value);
 }
 
+// The light multiplier of a cell: each channel's light and their mean softened, in the order red,
+// green, blue and shared.
+[[gnu::always_inline]] static inline void softenedMultiplier(const lightCell &light,
+                                                             int16_t multiplier[4]) {
+    const int16_t *channels = light.currentLight;
+    const int32_t sum = channels[0] + channels[1] + channels[2];
+    multiplier[0] = softenLightValue(channels[0]);
+    multiplier[1] = softenLightValue(channels[1]);
+    multiplier[2] = softenLightValue(channels[2]);
+    multiplier[3] = softenLightValue(sum < 0 ? 0 : (int32_t)((uint32_t)sum / 3));
+}
+
 void colorMultiplierFromDungeonLight(int16_t x, int16_t y, color *editColor) {
-    const int16_t *light = tmap[x][y].currentLight;
-    const int32_t sum = light[0] + light[1] + light[2];
+    int16_t multiplier[4];
+    softenedMultiplier(tmap[x][y], multiplier);
     *editColor = color{};
-    editColor->red = editColor->redJitter = softenLightValue(light[0]);
-    editColor->green = editColor->greenJitter = softenLightValue(light[1]);
-    editColor->blue = editColor->blueJitter = softenLightValue(light[2]);
-    editColor->sharedJitter = softenLightValue(sum < 0 ? 0 : sum / 3);
+    editColor->red = editColor->redJitter = multiplier[0];
+    editColor->green = editColor->greenJitter = multiplier[1];
+    editColor->blue = editColor->blueJitter = multiplier[2];
+    editColor->sharedJitter = multiplier[3];
     editColor->dances = false;
 }
 
@@ -306,12 +318,12 @@ static bool seenPlainly(const mapCell &cell) {
     return baked;
 }
 
-// Whether litAndBakedInLanes gives what litAndBaked gives for both colours of a picture under
-// softened light (each factor in 0..2217, the softened value of INT16_MAX) with the cell's random
-// values: where the colours' seven components lie in 0..255 and the values in 0..1023, nothing is
-// negative, every number litAndBakedInLanes forms fits its lanes (see there) and each sum lies
-// below 2^15. The numbers are read four to a word, a bit above the bound in any of them setting a
-// bit of the mask.
+// Whether the arithmetic in lanes (litAndBakedInLanes, litAndBakedUnderDimLight) gives what
+// litAndBaked gives for both colours of a picture under softened light (each factor in 0..2217, the
+// softened value of INT16_MAX) with the cell's random values: where the colours' seven components
+// lie in 0..255 and the values in 0..1023, nothing is negative, every number litAndBakedInLanes
+// forms fits its lanes (see there) and each sum lies below 2^15. The numbers are read four to a
+// word, a bit above the bound in any of them setting a bit of the mask.
 [[gnu::always_inline]] static inline bool litAndBakedUnsigned(const color &fore, const color &back,
                                                               const int16_t values[8]) {
     static_assert(offsetof(color, red) == 0 && offsetof(color, greenJitter) == 8 &&
@@ -333,8 +345,10 @@ static bool seenPlainly(const mapCell &cell) {
 // Both colours of a picture lit and baked as litAndBaked does, out of the way of the usual
 // arithmetic in lanes.
 [[gnu::noinline]] static void litAndBakedSigned(const color &foreBase, const color &backBase,
-                                                const int16_t multiplier[4], const int16_t v[8],
+                                                const lightCell &light, const int16_t v[8],
                                                 color *fore, color *back) {
+    int16_t multiplier[4];
+    softenedMultiplier(light, multiplier);
     *fore = litAndBaked(foreBase, multiplier, v[0], v[1], v[2], v[6]);
     *back = litAndBaked(backBase, multiplier, v[3], v[4], v[5], v[7]);
 }
@@ -355,63 +369,134 @@ static bool seenPlainly(const mapCell &cell) {
     return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
 }
 
-// Both colours of a picture lit and baked as litAndBaked does, where litAndBakedUnsigned holds:
-// the two colours' channels and parts side by side in 16-bit lanes. A component c (0..255) lit by
-// a factor m (0..2217) is c * (m / 100) + (c * (m % 100)) / 100, each product below 2^16 and the
-// last below 43,690, so it is worked out in 16 bits and lies below 5,654; its product with a value
-// (0..1023), below 5,784,042, is formed and divided in 32 bits.
-[[gnu::always_inline]] static inline void
-litAndBakedInLanes(const color &foreBase, const color &backBase, const int16_t multiplier[4],
-                   const int16_t v[8], color *fore, color *back) {
+// The two colours of a picture side by side in 16-bit lanes, and the lanes of the multiplier's
+// factors, for the arithmetic in lanes.
+struct pictureLanes {
+    __m128i fore;     // the fore colour as it lies in memory
+    __m128i back;     // the back colour likewise
+    __m128i channels; // fore red, green and blue, then back red, green and blue, then two zeros
+    __m128i parts;    // fore red, green and blue, back red, green and blue, fore and back shared
+    __m128i factors;  // the factor of each lane of the parts and the channels
+};
+
+// The lanes of both colours under a multiplier given as four lanes: red, green, blue and shared.
+[[gnu::always_inline]] static inline pictureLanes
+pictureLanesOf(const color &foreBase, const color &backBase, __m128i multipliers) {
     static_assert(sizeof(color) == 16 && offsetof(color, dances) == 14,
                   "a colour is its seven components and its dancing in one vector");
     const auto lanes = [](const void *from) {
         return _mm_loadu_si128(static_cast<const __m128i *>(from));
     };
-    const __m128i foreLanes = lanes(&foreBase);
-    const __m128i backLanes = lanes(&backBase);
+    pictureLanes picture;
+    picture.fore = lanes(&foreBase);
+    picture.back = lanes(&backBase);
     const __m128i firstThree = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
     const __m128i nextThree = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
-    // The channels: fore red, green and blue, then back red, green and blue.
-    const __m128i channels = _mm_or_si128(_mm_and_si128(foreLanes, firstThree),
-                                          _mm_and_si128(_mm_slli_si128(backLanes, 6), nextThree));
-    // Their parts in the order of the values: fore red, green and blue, back red, green and blue,
-    // fore shared, back shared.
-    const __m128i parts =
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_si128(foreLanes, 6), firstThree),
-                                  _mm_and_si128(backLanes, nextThree)),
-                     _mm_or_si128(_mm_and_si128(foreLanes, _mm_setr_epi16(0, 0, 0, 0, 0, 0, -1, 0)),
-                                  _mm_and_si128(_mm_slli_si128(backLanes, 2),
-                                                _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1))));
-    // The factor of each lane of the parts (and of the channels, whose last two lanes are 0).
-    const __m128i multipliers = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(multiplier));
-    const __m128i factors =
-        _mm_unpacklo_epi64(_mm_shufflelo_epi16(multipliers, _MM_SHUFFLE(0, 2, 1, 0)),
-                           _mm_shufflelo_epi16(multipliers, _MM_SHUFFLE(3, 3, 2, 1)));
-    const __m128i wholes = hundredthsOfLanes(factors);
-    const __m128i remainders = _mm_sub_epi16(factors, _mm_mullo_epi16(wholes, _mm_set1_epi16(100)));
+    picture.channels = _mm_or_si128(_mm_and_si128(picture.fore, firstThree),
+                                    _mm_and_si128(_mm_slli_si128(picture.back, 6), nextThree));
+    picture.parts = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(_mm_srli_si128(picture.fore, 6), firstThree),
+                     _mm_and_si128(picture.back, nextThree)),
+        _mm_or_si128(_mm_and_si128(picture.fore, _mm_setr_epi16(0, 0, 0, 0, 0, 0, -1, 0)),
+                     _mm_and_si128(_mm_slli_si128(picture.back, 2),
+                                   _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1))));
+    picture.factors = _mm_unpacklo_epi64(_mm_shufflelo_epi16(multipliers, _MM_SHUFFLE(0, 2, 1, 0)),
+                                         _mm_shufflelo_epi16(multipliers, _MM_SHUFFLE(3, 3, 2, 1)));
+    return picture;
+}
+
+// Stores both colours baked from their lit channels and their scaled parts (in the lanes of
+// pictureLanes): each channel plus its part plus its colour's shared part, no parts left, and each
+// colour's dancing as it was.
+[[gnu::always_inline]] static inline void storeBakedLanes(const pictureLanes &picture,
+                                                          __m128i litChannels, __m128i scaledParts,
+                                                          color *fore, color *back) {
+    // Each colour's scaled shared part beside each of its channels.
+    const __m128i sharedPairs = _mm_shuffle_epi32(scaledParts, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i shared = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sharedPairs, 0x40), 0x05);
+    const __m128i baked = _mm_add_epi16(_mm_add_epi16(litChannels, scaledParts), shared);
+    const __m128i firstThree = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+    // The byte after the parts.
+    const __m128i dancing = _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, 0xFF);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i *>(fore),
+        _mm_or_si128(_mm_and_si128(baked, firstThree), _mm_and_si128(picture.fore, dancing)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(back),
+                     _mm_or_si128(_mm_and_si128(_mm_srli_si128(baked, 6), firstThree),
+                                  _mm_and_si128(picture.back, dancing)));
+}
+
+// Both colours of a picture lit and baked as litAndBaked does, where litAndBakedUnsigned holds:
+// the two colours' channels and parts side by side in 16-bit lanes. A component c (0..255) lit by
+// a factor m (0..2217) is c * (m / 100) + (c * (m % 100)) / 100, each product below 2^16 and the
+// last below 43,690, so it is worked out in 16 bits and lies below 5,654; its product with a value
+// (0..1023), below 5,784,042, is formed and divided in 32 bits. Kept out of line: a cell's light
+// lies mostly at or below 150, which litAndBakedUnderDimLight takes.
+[[gnu::noinline]] static void litAndBakedInLanes(const color &foreBase, const color &backBase,
+                                                 const lightCell &light, const int16_t v[8],
+                                                 color *fore, color *back) {
+    int16_t multiplier[4];
+    softenedMultiplier(light, multiplier);
+    const pictureLanes picture = pictureLanesOf(
+        foreBase, backBase, _mm_loadl_epi64(reinterpret_cast<const __m128i *>(multiplier)));
+    const __m128i wholes = hundredthsOfLanes(picture.factors);
+    const __m128i remainders =
+        _mm_sub_epi16(picture.factors, _mm_mullo_epi16(wholes, _mm_set1_epi16(100)));
     const auto lit = [&](__m128i components) {
         return _mm_add_epi16(_mm_mullo_epi16(components, wholes),
                              hundredthsOfLanes(_mm_mullo_epi16(components, remainders)));
     };
-    const __m128i litParts = lit(parts);
-    const __m128i values = lanes(v);
+    const __m128i litParts = lit(picture.parts);
+    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v));
     const __m128i low = _mm_mullo_epi16(litParts, values);
     const __m128i high = _mm_mulhi_epu16(litParts, values);
     const __m128i scaledParts = _mm_packs_epi32(thousandthsOfLanes(_mm_unpacklo_epi16(low, high)),
                                                 thousandthsOfLanes(_mm_unpackhi_epi16(low, high)));
-    // Each colour's scaled shared part beside each of its channels.
-    const __m128i sharedPairs = _mm_shuffle_epi32(scaledParts, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i shared = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sharedPairs, 0x40), 0x05);
-    const __m128i baked = _mm_add_epi16(_mm_add_epi16(lit(channels), scaledParts), shared);
-    // The baked channels, no parts left, and the colours' dancing (the byte after the parts).
-    const __m128i dancing = _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, 0xFF);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i *>(fore),
-        _mm_or_si128(_mm_and_si128(baked, firstThree), _mm_and_si128(foreLanes, dancing)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(back),
-                     _mm_or_si128(_mm_and_si128(_mm_srli_si128(baked, 6), firstThree),
-                                  _mm_and_si128(backLanes, dancing)));
+    storeBakedLanes(picture, lit(picture.channels), scaledParts, fore, back);
+}
+
+// The light multiplier of a cell whose light lies at or below 150 in each channel, in four lanes
+// (red, green, blue and shared): softening leaves such light as it is, negative light made 0, and
+// their mean lies at or below 150 too. False where a channel is brighter.
+[[gnu::always_inline]] static inline bool dimLightMultiplier(const lightCell &light,
+                                                             __m128i *multiplier) {
+    static_assert(offsetof(lightCell, currentLight) == 0 && sizeof(lightCell) >= 8,
+                  "the light's three channels are read from the start of its cell, four lanes");
+    const __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&light));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(lanes, _mm_set1_epi16(150))) & 0x3F) {
+        return false;
+    }
+    const int16_t *channels = light.currentLight;
+    const int32_t sum = channels[0] + channels[1] + channels[2];
+    *multiplier = _mm_insert_epi16(_mm_max_epi16(lanes, _mm_setzero_si128()),
+                                   sum < 0 ? 0 : (int32_t)((uint32_t)sum / 3), 3);
+    return true;
+}
+
+// Each 16-bit lane below 48,849 divided by 125, as the high half of its product with 33,555
+// (2^22 / 125 rounded up) shifted right by 6: the excess of 2^22 / 125 rounded up adds less than
+// a 125th there.
+[[gnu::always_inline]] static inline __m128i hundredTwentyFifthsOfLanes(__m128i lanes) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(lanes, _mm_set1_epi16((int16_t)33555)), 6);
+}
+
+// litAndBakedInLanes under a multiplier from dimLightMultiplier: a component c (0..255) lit by a
+// factor m (0..150) is c * m / 100, the product below 43,690, so it lies below 383; its product p
+// with a value (0..1023) lies below 2^19, and p / 1000 is (p / 8) / 125, p / 8 below 48,849 taken
+// in 16 bits from the product's two halves.
+[[gnu::always_inline]] static inline void
+litAndBakedUnderDimLight(const color &foreBase, const color &backBase, __m128i multiplier,
+                         const int16_t v[8], color *fore, color *back) {
+    const pictureLanes picture = pictureLanesOf(foreBase, backBase, multiplier);
+    const auto lit = [&](__m128i components) {
+        return hundredthsOfLanes(_mm_mullo_epi16(components, picture.factors));
+    };
+    const __m128i litParts = lit(picture.parts);
+    const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v));
+    const __m128i eighths = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(litParts, values), 3),
+                                         _mm_slli_epi16(_mm_mulhi_epu16(litParts, values), 13));
+    storeBakedLanes(picture, lit(picture.channels), hundredTwentyFifthsOfLanes(eighths), fore,
+                    back);
 }
 
 // The picture of a cell that seenPlainly finished as the general rule finishes it, step by step:
@@ -428,18 +513,18 @@ plainlyLitPicture(int index, int16_t x, int16_t y, mapCell &cell, displayGlyph g
         isWallBelowGlyph(displayBuffer[x + MAP_OFFSET_X][y + 1 + MAP_OFFSET_Y].glyph)) {
         glyph = WALL_TOP_GLYPH;
     }
-    const int16_t *light = (&tmap[0][0])[index].currentLight;
-    const int32_t sum = light[0] + light[1] + light[2];
-    const int16_t multiplier[4] = {softenLightValue(light[0]), softenLightValue(light[1]),
-                                   softenLightValue(light[2]),
-                                   softenLightValue(sum < 0 ? 0 : (int32_t)((uint32_t)sum / 3))};
+    const lightCell &light = (&tmap[0][0])[index];
     // Baking keeps whether each colour dances.
     const uint32_t dances = foreBase.dances || backBase.dances ? (uint32_t)CELL_COLORS_DANCE : 0u;
     const int16_t *v = (&terrainRandomValues[0][0])[index];
-    if (litAndBakedUnsigned(foreBase, backBase, v)) [[likely]] {
-        litAndBakedInLanes(foreBase, backBase, multiplier, v, returnForeColor, returnBackColor);
+    __m128i multiplier;
+    if (!litAndBakedUnsigned(foreBase, backBase, v)) [[unlikely]] {
+        litAndBakedSigned(foreBase, backBase, light, v, returnForeColor, returnBackColor);
+    } else if (dimLightMultiplier(light, &multiplier)) [[likely]] {
+        litAndBakedUnderDimLight(foreBase, backBase, multiplier, v, returnForeColor,
+                                 returnBackColor);
     } else {
-        litAndBakedSigned(foreBase, backBase, multiplier, v, returnForeColor, returnBackColor);
+        litAndBakedInLanes(foreBase, backBase, light, v, returnForeColor, returnBackColor);
     }
     cell.cellFlags = (cell.cellFlags & ~CELL_COLORS_DANCE) | dances;
     if (needsContrast) {

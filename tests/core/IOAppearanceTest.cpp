@@ -1007,7 +1007,7 @@ TEST_F(AppearanceTest, SeenTerrainAndMonstersLookAsTheGeneralRuleGivesOnRandomMa
 // Seen terrain alone and seen terrain under a monster in plain sight look as the general rule
 // gives them under any colours of the depth, their components and the cells' random values from
 // below zero to past 1023 (whether the usual arithmetic in lanes may light them or not), with any
-// light.
+// light, dim or bright.
 TEST_F(AppearanceTest, SeenTerrainOfAnyColoursLooksAsTheGeneralRuleGivesOnRandomMaps) {
     static constexpr int32_t dungeonTiles[] = {TILE_FLOOR, TILE_GRANITE, TILE_WALL};
     static constexpr int32_t liquidTiles[] = {0, 0, TILE_DEEP_WATER, TILE_SHALLOW_WATER,
@@ -1031,6 +1031,14 @@ TEST_F(AppearanceTest, SeenTerrainOfAnyColoursLooksAsTheGeneralRuleGivesOnRandom
             const int pick = seed % 2 || below(8) < 5 ? 0 : 1 + below(3);
             return (int16_t)(lows[pick] + below(spans[pick]));
         };
+        // Light from below zero to far past saturation, now and then a little either side of 0
+        // or of 150, where softening starts.
+        const auto lightComponent = [&]() {
+            if (below(4) == 0) {
+                return (int16_t)((below(2) ? 150 : 0) - 3 + below(7));
+            }
+            return (int16_t)(below(3) ? below(400) - 100 : below(30000));
+        };
         for (color *depthColor : depthColors) {
             for (int16_t *component :
                  {&depthColor->red, &depthColor->green, &depthColor->blue, &depthColor->redJitter,
@@ -1048,7 +1056,7 @@ TEST_F(AppearanceTest, SeenTerrainOfAnyColoursLooksAsTheGeneralRuleGivesOnRandom
                                  CELL_VISIBLE | (below(8) ? (uint32_t)CELL_DISCOVERED : 0u) |
                                  (below(4) ? 0u : CELL_IN_VIEW);
                 for (int16_t &component : tmap[x][y].currentLight) {
-                    component = (int16_t)(below(3) ? below(400) - 100 : below(30000));
+                    component = lightComponent();
                 }
                 for (int16_t &value : terrainRandomValues[x][y]) {
                     value = number();
