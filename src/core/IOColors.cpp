@@ -1,6 +1,7 @@
 // Colour arithmetic, the resolving of random parts, the contrast rule and the colour escapes.
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 #include <initializer_list>
 
 #include "IO.h"
@@ -286,10 +287,20 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
         if (isCursorCell || (percent < 100 && 1 + (int)drawBelow(&state, 100) > percent)) {
             return;
         }
-        // Eight draws, in the order of the values.
-        for (int16_t &value : terrainRandomValues[x][y]) {
-            value = (int16_t)clampInt(value - 600 + (int)drawBelow(&state, 1201), 0, 1000);
+        // Eight draws of 0..1200, in the order of the values; each value moves by its draw less
+        // 600 and is held within 0..1000, all eight at once. The lanes saturate, so a value
+        // outside 0..1000 is held as clampInt holds it.
+        int16_t moves[TERRAIN_RANDOM_VALUE_COUNT];
+        for (int16_t &move : moves) {
+            move = (int16_t)drawBelow(&state, 1201);
         }
+        static_assert(sizeof moves == sizeof(__m128i), "a cell's values are one vector");
+        __m128i *values = reinterpret_cast<__m128i *>(terrainRandomValues[x][y]);
+        const __m128i moved =
+            _mm_adds_epi16(_mm_subs_epi16(_mm_loadu_si128(values), _mm_set1_epi16(600)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(moves)));
+        _mm_storeu_si128(
+            values, _mm_min_epi16(_mm_max_epi16(moved, _mm_setzero_si128()), _mm_set1_epi16(1000)));
         if (refreshCells) {
             *displayStreamState() = state;
             refreshDungeonCell(x, y);
@@ -298,20 +309,18 @@ void shuffleTerrainColors(int16_t percent, bool refreshCells) {
     };
     constexpr int CELLS = MAP_WIDTH * MAP_HEIGHT;
     const mapCell *cells = &pmap[0][0];
-    int cell = 0;
-    for (; cell + 8 <= CELLS; cell += 8) {
-        const mapCell *eight = cells + cell;
-        if ((eight[0].cellFlags | eight[1].cellFlags | eight[2].cellFlags | eight[3].cellFlags |
-             eight[4].cellFlags | eight[5].cellFlags | eight[6].cellFlags | eight[7].cellFlags) &
-            shimmerFlags) {
-            for (int k = cell; k < cell + 8; k++) {
-                if (cells[k].cellFlags & shimmerFlags) {
-                    shuffle(k);
-                }
+    // One walk calls the shuffle from one place, which keeps it inline.
+    for (int cell = 0; cell < CELLS; cell++) {
+        if (cell % 8 == 0 && cell + 8 <= CELLS) {
+            const mapCell *eight = cells + cell;
+            if (!((eight[0].cellFlags | eight[1].cellFlags | eight[2].cellFlags |
+                   eight[3].cellFlags | eight[4].cellFlags | eight[5].cellFlags |
+                   eight[6].cellFlags | eight[7].cellFlags) &
+                  shimmerFlags)) {
+                cell += 7;
+                continue;
             }
         }
-    }
-    for (; cell < CELLS; cell++) {
         if (cells[cell].cellFlags & shimmerFlags) {
             shuffle(cell);
         }

@@ -393,8 +393,8 @@ TEST_F(ShuffleTest, ShuffledCellsAreRedrawnWhenAsked) {
 }
 
 // Shuffling gives each cell the values that rand_range(1, 100) and rand_range(-600, 600) on the
-// display stream give, cell by cell in map order, with the draws of a hallucinated redraw of each
-// shuffled cell in their place between them, at any percent.
+// display stream give, held within 0..1000, cell by cell in map order, with the draws of a
+// hallucinated redraw of each shuffled cell in their place between them, at any percent.
 TEST_F(ShuffleTest, ShuffledValuesAreTheDisplayStreamsDrawsInOrder) {
     const auto prepare = [](uint64_t seed) {
         std::mt19937 random((uint32_t)seed);
@@ -404,8 +404,10 @@ TEST_F(ShuffleTest, ShuffledValuesAreTheDisplayStreamsDrawsInOrder) {
                 pmap[x][y].terrainLayers[LAYER_DUNGEON] = TILE_FLOOR;
                 tmap[x][y].currentLight[0] = tmap[x][y].currentLight[1] = 120;
                 tmap[x][y].currentLight[2] = (int16_t)(random() % 200);
+                // Now and then a value far outside 0..1000, which the shuffle holds within it.
+                static constexpr int16_t farValues[] = {INT16_MIN, -601, 1601, INT16_MAX};
                 for (int16_t &value : terrainRandomValues[x][y]) {
-                    value = (int16_t)(random() % 1001);
+                    value = random() % 16 ? (int16_t)(random() % 1001) : farValues[random() % 4];
                 }
             }
         }
