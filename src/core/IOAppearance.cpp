@@ -426,15 +426,32 @@ pictureLanesOf(const color &foreBase, const color &backBase, __m128i multipliers
                                   _mm_and_si128(picture.back, dancing)));
 }
 
+// Each 16-bit lane below 48,849 divided by 125, as the high half of its product with 33,555
+// (2^22 / 125 rounded up) shifted right by 6: the excess of 2^22 / 125 rounded up adds less than
+// a 125th there.
+[[gnu::always_inline]] static inline __m128i hundredTwentyFifthsOfLanes(__m128i lanes) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(lanes, _mm_set1_epi16((int16_t)33555)), 6);
+}
+
+// Each lit part (0..382) times its value (0..1023) divided by 1000, in 16-bit lanes: the product p
+// lies below 2^19, and p / 1000 is (p / 8) / 125, p / 8 (below 48,849) taken from the product's
+// two halves.
+[[gnu::always_inline]] static inline __m128i thousandthsOfSmallProducts(__m128i litParts,
+                                                                        __m128i values) {
+    const __m128i eighths = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(litParts, values), 3),
+                                         _mm_slli_epi16(_mm_mulhi_epu16(litParts, values), 13));
+    return hundredTwentyFifthsOfLanes(eighths);
+}
+
 // Both colours of a picture lit and baked as litAndBaked does, where litAndBakedUnsigned holds:
 // the two colours' channels and parts side by side in 16-bit lanes. A component c (0..255) lit by
 // a factor m (0..2217) is c * (m / 100) + (c * (m % 100)) / 100, each product below 2^16 and the
 // last below 43,690, so it is worked out in 16 bits and lies below 5,654; its product with a value
-// (0..1023), below 5,784,042, is formed and divided in 32 bits. Kept out of line: a cell's light
-// lies mostly at or below 150, which litAndBakedUnderDimLight takes.
-[[gnu::noinline]] static void litAndBakedInLanes(const color &foreBase, const color &backBase,
-                                                 const lightCell &light, const int16_t v[8],
-                                                 color *fore, color *back) {
+// (0..1023), below 5,784,042, is formed and divided in 32 bits, or in 16 where no lit part passes
+// 382.
+[[gnu::always_inline]] static inline void
+litAndBakedInLanes(const color &foreBase, const color &backBase, const lightCell &light,
+                   const int16_t v[8], color *fore, color *back) {
     int16_t multiplier[4];
     softenedMultiplier(light, multiplier);
     const pictureLanes picture = pictureLanesOf(
@@ -448,10 +465,16 @@ pictureLanesOf(const color &foreBase, const color &backBase, __m128i multipliers
     };
     const __m128i litParts = lit(picture.parts);
     const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v));
-    const __m128i low = _mm_mullo_epi16(litParts, values);
-    const __m128i high = _mm_mulhi_epu16(litParts, values);
-    const __m128i scaledParts = _mm_packs_epi32(thousandthsOfLanes(_mm_unpacklo_epi16(low, high)),
-                                                thousandthsOfLanes(_mm_unpackhi_epi16(low, high)));
+    __m128i scaledParts;
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(litParts, _mm_set1_epi16(382))) == 0) {
+        // Parts lit to 382 at most, as they mostly are, are scaled in 16 bits.
+        scaledParts = thousandthsOfSmallProducts(litParts, values);
+    } else {
+        const __m128i low = _mm_mullo_epi16(litParts, values);
+        const __m128i high = _mm_mulhi_epu16(litParts, values);
+        scaledParts = _mm_packs_epi32(thousandthsOfLanes(_mm_unpacklo_epi16(low, high)),
+                                      thousandthsOfLanes(_mm_unpackhi_epi16(low, high)));
+    }
     storeBakedLanes(picture, lit(picture.channels), scaledParts, fore, back);
 }
 
@@ -473,17 +496,9 @@ pictureLanesOf(const color &foreBase, const color &backBase, __m128i multipliers
     return true;
 }
 
-// Each 16-bit lane below 48,849 divided by 125, as the high half of its product with 33,555
-// (2^22 / 125 rounded up) shifted right by 6: the excess of 2^22 / 125 rounded up adds less than
-// a 125th there.
-[[gnu::always_inline]] static inline __m128i hundredTwentyFifthsOfLanes(__m128i lanes) {
-    return _mm_srli_epi16(_mm_mulhi_epu16(lanes, _mm_set1_epi16((int16_t)33555)), 6);
-}
-
 // litAndBakedInLanes under a multiplier from dimLightMultiplier: a component c (0..255) lit by a
-// factor m (0..150) is c * m / 100, the product below 43,690, so it lies below 383; its product p
-// with a value (0..1023) lies below 2^19, and p / 1000 is (p / 8) / 125, p / 8 below 48,849 taken
-// in 16 bits from the product's two halves.
+// factor m (0..150) is c * m / 100, the product below 43,690, so it lies below 383 and its product
+// with a value is scaled in 16 bits.
 [[gnu::always_inline]] static inline void
 litAndBakedUnderDimLight(const color &foreBase, const color &backBase, __m128i multiplier,
                          const int16_t v[8], color *fore, color *back) {
@@ -493,10 +508,8 @@ litAndBakedUnderDimLight(const color &foreBase, const color &backBase, __m128i m
     };
     const __m128i litParts = lit(picture.parts);
     const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v));
-    const __m128i eighths = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(litParts, values), 3),
-                                         _mm_slli_epi16(_mm_mulhi_epu16(litParts, values), 13));
-    storeBakedLanes(picture, lit(picture.channels), hundredTwentyFifthsOfLanes(eighths), fore,
-                    back);
+    storeBakedLanes(picture, lit(picture.channels), thousandthsOfSmallProducts(litParts, values),
+                    fore, back);
 }
 
 // The picture of a cell that seenPlainly finished as the general rule finishes it, step by step:
