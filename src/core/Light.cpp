@@ -165,10 +165,13 @@ constexpr auto RING_OFFSETS = [] {
     return offsets;
 }();
 
-// The eight neighbours, each a bit of a neighbourhood, as offsets from the origin's cell.
-constexpr int NEIGHBOUR_OFFSETS[DIRECTION_COUNT] = {
-    -MAP_HEIGHT - 1, -MAP_HEIGHT, -MAP_HEIGHT + 1, -1, 1,
-    MAP_HEIGHT - 1,  MAP_HEIGHT,  MAP_HEIGHT + 1};
+// Which of three cells of a map column from the first stop light, as bits 0 to 2, read at once.
+uint32_t threeCellsOfStops(const uint8_t *first, uint8_t stopBits) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(first));
+    const __m128i open =
+        _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8((char)stopBits)), _mm_setzero_si128());
+    return ~(uint32_t)_mm_movemask_epi8(open) & 7;
+}
 
 } // namespace
 
@@ -192,10 +195,14 @@ bool markThreeColumnsOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoi
         ring->radiusFixed = maxRadius;
     }
     const int origin = xLoc * MAP_HEIGHT + yLoc;
-    int neighbourhood = 0;
-    for (int n = 0; n < DIRECTION_COUNT; n++) {
-        neighbourhood |= (stops[origin + NEIGHBOUR_OFFSETS[n]] & stopBits) ? 1 << n : 0;
-    }
+    // A bit a neighbour: the column to the left from above (bits 0 to 2), the cells above and
+    // below (3 and 4), and the column to the right from above (5 to 7). The column to the right
+    // lies before the map's last, so eight bytes from the cell above its origin's row lie within
+    // the stops.
+    const uint32_t middle = threeCellsOfStops(stops + origin - 1, stopBits);
+    const uint32_t neighbourhood =
+        threeCellsOfStops(stops + origin - MAP_HEIGHT - 1, stopBits) | (middle & 1) << 3 |
+        (middle & 4) << 2 | threeCellsOfStops(stops + origin + MAP_HEIGHT - 1, stopBits) << 5;
     uint32_t &marks = ring->marks[neighbourhood];
     if (!(marks & RING_MARKS_KNOWN)) {
         static charGrid cast;
