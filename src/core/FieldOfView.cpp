@@ -524,10 +524,11 @@ struct stoppedByByteOrFlags {
     // The flags are looked at one by one only in a column where one cell has them.
     __m128i column(int first, int reach) const {
         const __m128i byBytes = stoppedByByte{stops, stopBits}.column(first, reach);
-        const mapCell *cells = &pmap[0][0] + first;
+        const mapCell *const cells = &pmap[0][0] + first;
+        const mapCell *const end = cells + 2 * reach + 1;
         uint32_t any = 0;
-        for (int row = 0; row <= 2 * reach; row++) {
-            any |= cells[row].cellFlags;
+        for (const mapCell *cell = cells; cell != end; cell++) {
+            any |= cell->cellFlags;
         }
         if (!(any & forbiddenFlags)) {
             return byBytes;

@@ -292,14 +292,40 @@ inline bool additionAt(const drawnLight &light, int16_t fadePercent, const int32
     return true;
 }
 
+// Adds additions worked out before to cells, and finds whether one of the cells is in the
+// player's view.
+class sharedLightAdder {
+public:
+    explicit sharedLightAdder(const drawnLight &light)
+        : keptFlags(light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0) {}
+
+    // Adds an addition that additionAt worked out to the cell.
+    [[gnu::always_inline]] void addShared(lightCell &cell, uint32_t &flags, int64_t addition) {
+        addLightLanes(cell.currentLight, addition);
+        flags &= keptFlags;
+        reached |= flags;
+    }
+
+    // Whether a cell it added to is in the player's view.
+    bool reachedView() const {
+        return (reached & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
+    }
+
+protected:
+    uint32_t reached = 0;
+
+private:
+    const uint32_t keptFlags;
+};
+
 // Adds a light to cells one by one. Every cell at one squared distance takes the same addition,
 // worked out for the first of them: a channel of 16 bits that saturates as it adds is the sum of
 // 32 bits saturated, and so the same light whether or not the light can leave the 16 bits.
-class lightAdder {
+class lightAdder : public sharedLightAdder {
 public:
     lightAdder(const drawnLight &light, int16_t fadePercent)
-        : light(light), fadePercent(fadePercent), distances(cellDistanceTable()),
-          keptFlags(light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0) {
+        : sharedLightAdder(light), light(light), fadePercent(fadePercent),
+          distances(cellDistanceTable()) {
         const int64_t reach = light.radiusFixed / FIXED_ONE + 1;
         sharedCount = reach * reach < SHARED_ADDITIONS ? (int)(reach * reach) : SHARED_ADDITIONS;
         memset(shared, 0, (size_t)sharedCount);
@@ -324,24 +350,10 @@ public:
         }
     }
 
-    // Adds an addition that additionAt worked out to the cell.
-    [[gnu::always_inline]] void addShared(lightCell &cell, uint32_t &flags, int64_t addition) {
-        addLightLanes(cell.currentLight, addition);
-        flags &= keptFlags;
-        reached |= flags;
-    }
-
-    // Whether a cell it added to is in the player's view.
-    bool reachedView() const {
-        return (reached & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
-    }
-
 private:
     const drawnLight &light;
     const int16_t fadePercent;
     const int32_t *const distances;
-    const uint32_t keptFlags;
-    uint32_t reached = 0;
     int sharedCount = 0;
     // Per squared distance below sharedCount: 0 not yet worked out, 1 shared, 2 worked out per
     // cell.
@@ -470,7 +482,7 @@ static bool paintSmallLight(const drawnLight &light, const lightSource *theLight
     static_assert(2 * (SMALL_CAST_COLUMNS + 1) <= NARROW_LIGHT);
     lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
     noteNarrowLight(light, x, y);
-    lightAdder adder(light, theLight->fadePercent);
+    sharedLightAdder adder(light);
     lightCell *lights = &tmap[0][0];
     mapCell *map = &pmap[0][0];
     forEachSmallCastCell(cells, [&](int cell, int bit) {
