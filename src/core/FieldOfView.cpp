@@ -279,26 +279,47 @@ constexpr smallCastOffsets smallCastOffsetTable = [] {
 
 namespace {
 
+// Each number of SMALL_CAST_COLUMNS + 1 bits with its bits in the opposite order.
+constexpr auto REVERSED_RUNS = [] {
+    std::array<uint8_t, 2 << SMALL_CAST_COLUMNS> reversed = {};
+    for (int n = 0; n < (int)reversed.size(); n++) {
+        for (int bit = 0; bit <= SMALL_CAST_COLUMNS; bit++) {
+            reversed[n] |= (uint8_t)(((n >> bit) & 1) << (SMALL_CAST_COLUMNS - bit));
+        }
+    }
+    return reversed;
+}();
+
 // The cells that octant 1 visits for the radius, with the deciding cells that stop sight given by
-// the pattern's bits.
+// the pattern's bits. Cast from cell (SMALL_CAST_COLUMNS, SMALL_CAST_COLUMNS), its frame column i
+// is rows SMALL_CAST_COLUMNS - i to SMALL_CAST_COLUMNS of map column SMALL_CAST_COLUMNS + i, the
+// frame cell of row -j in row SMALL_CAST_COLUMNS + j: each column's marks are read at once, from
+// the top row, and reversed.
 [[gnu::noinline]] uint32_t castSmallOctant(fixedPoint radius, int columns, uint32_t pattern) {
     static uint8_t stops[MAP_WIDTH * MAP_HEIGHT];
     static charGrid grid;
     constexpr int origin = SMALL_CAST_COLUMNS * MAP_HEIGHT + SMALL_CAST_COLUMNS;
     const int *offsets = smallCastOffsetTable.cell[1];
-    for (int bit = 0; bit < frameCellsThrough(columns - 1); bit++) {
-        stops[origin + offsets[bit]] = (uint8_t)((pattern >> bit) & 1);
+    for (uint32_t left = pattern; left != 0; left &= left - 1) {
+        stops[origin + offsets[std::countr_zero(left)]] = 1;
     }
     castFrame cast = castFor(grid, SMALL_CAST_COLUMNS, SMALL_CAST_COLUMNS, radius, 0, 0, false);
     cast.stops = stops;
     cast.stopBits = 1;
     castColumn<1, stopsRead::bytes>(cast, 1, -LOS_SLOPE_GRANULARITY, 0);
     uint32_t visited = 0;
-    for (int bit = 0; bit < frameCellsThrough(columns); bit++) {
-        char &cell = (&grid[0][0])[origin + offsets[bit]];
-        visited |= cell ? (uint32_t)1 << bit : 0;
-        cell = 0;
-        stops[origin + offsets[bit]] = 0;
+    for (int i = 1; i <= columns; i++) {
+        char *column = grid[SMALL_CAST_COLUMNS + i];
+        const __m128i rows = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(column));
+        const uint32_t marked =
+            (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(rows, _mm_setzero_si128())) ^ 0xFF;
+        const uint32_t width = (2u << i) - 1;
+        visited |= ((uint32_t)REVERSED_RUNS[marked & ((2u << SMALL_CAST_COLUMNS) - 1)] & width)
+                   << frameCellsThrough(i - 1);
+        memset(column, 0, SMALL_CAST_COLUMNS + 1);
+    }
+    for (uint32_t left = pattern; left != 0; left &= left - 1) {
+        stops[origin + offsets[std::countr_zero(left)]] = 0;
     }
     return visited;
 }
@@ -375,17 +396,6 @@ stopsWithinReach stopsWithin(int origin, int reach, const F &blocked) {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(within.byRow + 8), rowsHigh);
     return within;
 }
-
-// Each number of SMALL_CAST_COLUMNS + 1 bits with its bits in the opposite order.
-constexpr auto REVERSED_RUNS = [] {
-    std::array<uint8_t, 2 << SMALL_CAST_COLUMNS> reversed = {};
-    for (int n = 0; n < (int)reversed.size(); n++) {
-        for (int bit = 0; bit <= SMALL_CAST_COLUMNS; bit++) {
-            reversed[n] |= (uint8_t)(((n >> bit) & 1) << (SMALL_CAST_COLUMNS - bit));
-        }
-    }
-    return reversed;
-}();
 
 // The cells of frame columns 1 to reach of each octant (1 to 8) that stop sight, as the bits of
 // their frame cells. Frame column i of an octant is a run of i + 1 cells of the map column or row
@@ -514,10 +524,11 @@ struct stoppedByByteOrFlags {
     // The flags are looked at one by one only in a column where one cell has them.
     __m128i column(int first, int reach) const {
         const __m128i byBytes = stoppedByByte{stops, stopBits}.column(first, reach);
-        const mapCell *cells = &pmap[0][0] + first;
+        const mapCell *const cells = &pmap[0][0] + first;
+        const mapCell *const end = cells + 2 * reach + 1;
         uint32_t any = 0;
-        for (int row = 0; row <= 2 * reach; row++) {
-            any |= cells[row].cellFlags;
+        for (const mapCell *cell = cells; cell != end; cell++) {
+            any |= cell->cellFlags;
         }
         if (!(any & forbiddenFlags)) {
             return byBytes;

@@ -165,10 +165,13 @@ constexpr auto RING_OFFSETS = [] {
     return offsets;
 }();
 
-// The eight neighbours, each a bit of a neighbourhood, as offsets from the origin's cell.
-constexpr int NEIGHBOUR_OFFSETS[DIRECTION_COUNT] = {
-    -MAP_HEIGHT - 1, -MAP_HEIGHT, -MAP_HEIGHT + 1, -1, 1,
-    MAP_HEIGHT - 1,  MAP_HEIGHT,  MAP_HEIGHT + 1};
+// Which of three cells of a map column from the first stop light, as bits 0 to 2, read at once.
+uint32_t threeCellsOfStops(const uint8_t *first, uint8_t stopBits) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(first));
+    const __m128i open =
+        _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8((char)stopBits)), _mm_setzero_si128());
+    return ~(uint32_t)_mm_movemask_epi8(open) & 7;
+}
 
 } // namespace
 
@@ -192,10 +195,14 @@ bool markThreeColumnsOfStops(charGrid grid, int16_t xLoc, int16_t yLoc, fixedPoi
         ring->radiusFixed = maxRadius;
     }
     const int origin = xLoc * MAP_HEIGHT + yLoc;
-    int neighbourhood = 0;
-    for (int n = 0; n < DIRECTION_COUNT; n++) {
-        neighbourhood |= (stops[origin + NEIGHBOUR_OFFSETS[n]] & stopBits) ? 1 << n : 0;
-    }
+    // A bit a neighbour: the column to the left from above (bits 0 to 2), the cells above and
+    // below (3 and 4), and the column to the right from above (5 to 7). The column to the right
+    // lies before the map's last, so eight bytes from the cell above its origin's row lie within
+    // the stops.
+    const uint32_t middle = threeCellsOfStops(stops + origin - 1, stopBits);
+    const uint32_t neighbourhood =
+        threeCellsOfStops(stops + origin - MAP_HEIGHT - 1, stopBits) | (middle & 1) << 3 |
+        (middle & 4) << 2 | threeCellsOfStops(stops + origin + MAP_HEIGHT - 1, stopBits) << 5;
     uint32_t &marks = ring->marks[neighbourhood];
     if (!(marks & RING_MARKS_KNOWN)) {
         static charGrid cast;
@@ -285,14 +292,40 @@ inline bool additionAt(const drawnLight &light, int16_t fadePercent, const int32
     return true;
 }
 
+// Adds additions worked out before to cells, and finds whether one of the cells is in the
+// player's view.
+class sharedLightAdder {
+public:
+    explicit sharedLightAdder(const drawnLight &light)
+        : keptFlags(light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0) {}
+
+    // Adds an addition that additionAt worked out to the cell.
+    [[gnu::always_inline]] void addShared(lightCell &cell, uint32_t &flags, int64_t addition) {
+        addLightLanes(cell.currentLight, addition);
+        flags &= keptFlags;
+        reached |= flags;
+    }
+
+    // Whether a cell it added to is in the player's view.
+    bool reachedView() const {
+        return (reached & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
+    }
+
+protected:
+    uint32_t reached = 0;
+
+private:
+    const uint32_t keptFlags;
+};
+
 // Adds a light to cells one by one. Every cell at one squared distance takes the same addition,
 // worked out for the first of them: a channel of 16 bits that saturates as it adds is the sum of
 // 32 bits saturated, and so the same light whether or not the light can leave the 16 bits.
-class lightAdder {
+class lightAdder : public sharedLightAdder {
 public:
     lightAdder(const drawnLight &light, int16_t fadePercent)
-        : light(light), fadePercent(fadePercent), distances(cellDistanceTable()),
-          keptFlags(light.dispelShadows ? ~(uint32_t)CELL_DARK : ~(uint32_t)0) {
+        : sharedLightAdder(light), light(light), fadePercent(fadePercent),
+          distances(cellDistanceTable()) {
         const int64_t reach = light.radiusFixed / FIXED_ONE + 1;
         sharedCount = reach * reach < SHARED_ADDITIONS ? (int)(reach * reach) : SHARED_ADDITIONS;
         memset(shared, 0, (size_t)sharedCount);
@@ -317,24 +350,10 @@ public:
         }
     }
 
-    // Adds an addition that additionAt worked out to the cell.
-    [[gnu::always_inline]] void addShared(lightCell &cell, uint32_t &flags, int64_t addition) {
-        addLightLanes(cell.currentLight, addition);
-        flags &= keptFlags;
-        reached |= flags;
-    }
-
-    // Whether a cell it added to is in the player's view.
-    bool reachedView() const {
-        return (reached & (CELL_VISIBLE | CELL_IN_VIEW | CELL_CLAIRVOYANT | CELL_TELEPATHIC)) != 0;
-    }
-
 private:
     const drawnLight &light;
     const int16_t fadePercent;
     const int32_t *const distances;
-    const uint32_t keptFlags;
-    uint32_t reached = 0;
     int sharedCount = 0;
     // Per squared distance below sharedCount: 0 not yet worked out, 1 shared, 2 worked out per
     // cell.
@@ -463,7 +482,7 @@ static bool paintSmallLight(const drawnLight &light, const lightSource *theLight
     static_assert(2 * (SMALL_CAST_COLUMNS + 1) <= NARROW_LIGHT);
     lightFitsUnsaturated(largestAddition(light, theLight->fadePercent));
     noteNarrowLight(light, x, y);
-    lightAdder adder(light, theLight->fadePercent);
+    sharedLightAdder adder(light);
     lightCell *lights = &tmap[0][0];
     mapCell *map = &pmap[0][0];
     forEachSmallCastCell(cells, [&](int cell, int bit) {
