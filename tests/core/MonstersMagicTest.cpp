@@ -595,7 +595,7 @@ TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreatureAndOneThatBenefit
 // line of fire reaches, the player's first, on random scenes of allies, followers of the caster,
 // of its leader and of others, discordant and captive creatures, creatures that keep to liquid
 // among swimmers in deep water, fliers over it and creatures at home in it, and the dead that are
-// still in the list.
+// still in the list, some of them under a living creature.
 TEST_F(MonsterMagicTest, TheWalkOfTargetsDrawsForEachSuitingBoltAtEachTargetInReach) {
     std::mt19937 random(20261228);
     const auto pick = [&random](int low, int high) {
@@ -654,6 +654,10 @@ TEST_F(MonsterMagicTest, TheWalkOfTargetsDrawsForEachSuitingBoltAtEachTargetInRe
             }
             if (pick(0, 9) == 0) {
                 monst->bookkeepingFlags |= MARK_DIED;
+                // Before the dead are swept away, another creature may step where one died.
+                if (pick(0, 1) == 0) {
+                    monst = level.add(x, y, PLAIN);
+                }
             }
             if (pick(0, 1) == 0) {
                 monst->health = (int16_t)std::max(1, monst->typeData.maxHealth / 2);
