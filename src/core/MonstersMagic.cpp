@@ -419,9 +419,10 @@ static boltTargetSides boltTargetSidesOf(const creature *monst) {
 // Which creatures may stand on the side that a caster's bolts suit, told cheaply before
 // monstersAreEnemies or monstersAreTeammates is asked: every creature that the one asked accepts
 // passes. A caster of the monsters' side (neither the player nor an ally) that is neither captive
-// nor discordant nor keeps to liquid has for enemies only the player's side, the discordant and
-// those that keep to liquid; one of the monsters' side has for teammates only its leader, its
-// followers and its leader's other followers. Any other caster screens no one out.
+// nor discordant nor keeps to liquid has for enemies only the player's side, the discordant and,
+// while it swims in deep water (neither flying nor at home there), those that keep to liquid; one
+// of the monsters' side has for teammates only its leader, its followers and its leader's other
+// followers. Any other caster screens no one out.
 namespace {
 class boltSideScreen {
 public:
@@ -434,6 +435,10 @@ public:
                          !caster->status[STATUS_DISCORDANT] &&
                          !(caster->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
         screensTeammates = sides.teammatesOnly && monstersSide;
+        dwellersReachIt =
+            screensEnemies && !(caster->typeData.behaviorFlags & BEHAVIOR_AT_HOME_IN_WATER) &&
+            !caster->status[STATUS_LEVITATING] &&
+            cellHasTerrainFlag(caster->location.x, caster->location.y, TERRAIN_DEEP_WATER);
     }
 
     // False only for a target that the side the caster's bolts suit cannot hold.
@@ -441,7 +446,7 @@ public:
         if (screensEnemies) {
             return target == &player || target->state == STATE_ALLY ||
                    target->status[STATUS_DISCORDANT] ||
-                   (target->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY);
+                   (dwellersReachIt && (target->typeData.behaviorFlags & BEHAVIOR_LIQUID_ONLY));
         }
         if (screensTeammates) {
             return target == leader ||
@@ -456,6 +461,7 @@ private:
     const creature *const leader; // the caster's leader, if it follows one
     bool screensEnemies = false;
     bool screensTeammates = false;
+    bool dwellersReachIt = false; // a creature that keeps to liquid may be the caster's enemy
 };
 } // namespace
 
@@ -505,6 +511,15 @@ static bool castFirstSuitingBolt(creature *monst, creature *target) {
     return false;
 }
 
+// Casts a bolt but blinking at the target if one suits it, its line of fire reaches it and the bolt
+// wins its draw; false, having drawn for each bolt that suits it, if none does. Out of line, as the
+// walk of the targets asks it of the player and of the monsters apart.
+[[gnu::noinline]] static bool castAtTarget(creature *monst, creature *target,
+                                           const boltTargetSides &sides) {
+    return anyBoltSuits(monst, target, sides) && generallyValidBoltTarget(monst, target) &&
+           castFirstSuitingBolt(monst, target);
+}
+
 // The player is always the first target weighed; each bolt that suits a target costs one draw
 // until one is cast. A caster whose bolts suit nobody weighs no target, since weighing one only
 // looks.
@@ -513,12 +528,24 @@ bool monstUseBolt(creature *monst) {
     if (!sides.anyone) {
         return false;
     }
-    // Most creatures fail the screen, which is asked in the walk itself.
     const boltSideScreen screen(monst, sides);
-    return anyCreature([monst, &sides, &screen](creature *target) {
-        return screen.mayHold(target) && anyBoltSuits(monst, target, sides) &&
-               generallyValidBoltTarget(monst, target) && castFirstSuitingBolt(monst, target);
-    });
+    if (screen.mayHold(&player) && castAtTarget(monst, &player, sides)) {
+        return true;
+    }
+    if (!monsters) {
+        return false;
+    }
+    // The living monsters in list order, as anyCreature hands them out: until a bolt is cast, which
+    // ends the walk, nothing dies and no node moves, so the list is walked as it stands. Most
+    // creatures fail the screen, which is asked before whether the creature has died.
+    for (const creatureListNode *node = monsters->head; node; node = node->next) {
+        creature *target = node->monst;
+        if (screen.mayHold(target) && !(target->bookkeepingFlags & MARK_DIED) &&
+            castAtTarget(monst, target, sides)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void monsterCastSpell(creature *caster, creature *target, int16_t boltIndex) {

@@ -412,6 +412,20 @@ void populateGenericCostMap(grid costMap) {
     }
 }
 
+// Whether the creature standing at (x, y), on a cell whose flags say someone stands there, makes
+// a monster (not the player) avoid the cell when its screen passes over the ground there, as
+// monsterAvoids answers. One of the monster's own side cannot when neither of the two is set apart
+// from its side as the side test of monsterWillAttackTarget asks (keepsToItsSide:
+// attackerKeepsToItsSide of the monster): the monster neither attacks it nor is its enemy.
+[[gnu::noinline]] static bool occupantTurnsAside(const creature *monst, bool keepsToItsSide,
+                                                 int16_t x, int16_t y) {
+    const creature *occupant = monsterAtOccupiedLoc(x, y);
+    if (occupant && keepsToItsSide && defenderSparedBySide(onPlayersSide(monst), occupant)) {
+        return false;
+    }
+    return monsterAvoidsOccupantOf(monst, x, y, occupant, -1);
+}
+
 int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
                                bool respectAvoidancePreferences) {
     // Nothing changes while the neighbours are looked at, so which cells monsterAvoids may refuse
@@ -424,6 +438,7 @@ int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
     const bool inside = x > 0 && x < MAP_WIDTH - 1 && y > 0 && y < MAP_HEIGHT - 1;
     const bool screened = respectAvoidancePreferences && monst != &player;
     const avoidanceScreen screen = screened ? avoidanceScreenFor(monst) : avoidanceScreen{};
+    const bool keepsToItsSide = screened && attackerKeepsToItsSide(monst);
     uint32_t orthogonalTerrain[4] = {};
     int16_t valid[DIRECTION_COUNT];
     int16_t count = 0;
@@ -448,9 +463,10 @@ int16_t randValidDirectionFrom(creature *monst, int16_t x, int16_t y,
         }
         const uint32_t cellFlags = pmap[nx][ny].cellFlags;
         if (respectAvoidancePreferences &&
-            (!screened || screen.mayAvoid(nx, ny, terrain, cellFlags)) &&
-            (screened ? monsterAvoidsThroughScreen(monst, screen, nx, ny, terrain)
-                      : monsterAvoids(monst, nx, ny)) &&
+            ((!screened || screen.mayAvoidGround(nx, ny, terrain))
+                 ? monsterAvoids(monst, nx, ny)
+                 : (cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) &&
+                       occupantTurnsAside(monst, keepsToItsSide, nx, ny)) &&
             (!(cellFlags & CELL_HAS_PLAYER) || monst->state == STATE_ALLY)) {
             continue;
         }

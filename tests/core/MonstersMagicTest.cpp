@@ -593,8 +593,9 @@ TEST_F(MonsterMagicTest, ABoltCastAtEnemiesSuitsNoOtherCreatureAndOneThatBenefit
 // Whoever the caster and its bolts, its walk of the targets weighs every creature the plain rule
 // weighs: while every draw fails, it draws once for each bolt but blinking that suits a target its
 // line of fire reaches, the player's first, on random scenes of allies, followers of the caster,
-// of its leader and of others, discordant and captive creatures, and creatures that keep to
-// liquid among swimmers in deep water.
+// of its leader and of others, discordant and captive creatures, creatures that keep to liquid
+// among swimmers in deep water, fliers over it and creatures at home in it, and the dead that are
+// still in the list, some of them under a living creature.
 TEST_F(MonsterMagicTest, TheWalkOfTargetsDrawsForEachSuitingBoltAtEachTargetInReach) {
     std::mt19937 random(20261228);
     const auto pick = [&random](int low, int high) {
@@ -645,6 +646,19 @@ TEST_F(MonsterMagicTest, TheWalkOfTargetsDrawsForEachSuitingBoltAtEachTargetInRe
             if (pick(0, 3) == 0) {
                 setTile(x, y, LAYER_LIQUID, TILE_DEEP_WATER);
             }
+            if (pick(0, 5) == 0) {
+                monst->status[STATUS_LEVITATING] = 5;
+            }
+            if (pick(0, 5) == 0) {
+                monst->typeData.behaviorFlags |= BEHAVIOR_AT_HOME_IN_WATER;
+            }
+            if (pick(0, 9) == 0) {
+                monst->bookkeepingFlags |= MARK_DIED;
+                // Before the dead are swept away, another creature may step where one died.
+                if (pick(0, 1) == 0) {
+                    monst = level.add(x, y, PLAIN);
+                }
+            }
             if (pick(0, 1) == 0) {
                 monst->health = (int16_t)std::max(1, monst->typeData.maxHealth / 2);
             }
@@ -655,6 +669,7 @@ TEST_F(MonsterMagicTest, TheWalkOfTargetsDrawsForEachSuitingBoltAtEachTargetInRe
         }
         creature *caster = placed[(size_t)pick(0, count - 1)];
         caster->typeData.behaviorFlags &= ~BEHAVIOR_ALWAYS_USES_ABILITY;
+        caster->bookkeepingFlags &= ~MARK_DIED;
         for (creature *monst : placed) {
             if (monst != caster && monst->state != STATE_ALLY && pick(0, 3) == 0) {
                 monst->leader = caster;

@@ -168,9 +168,11 @@ TEST_F(TravelTest, ARandomValidDirectionIsOneDrawAmongTheOpenNeighbours) {
 }
 
 // A random valid direction is the draw among the neighbours the plain rules allow, asked of every
-// neighbour: on random maps (any tile in any layer, monsters about), for monsters of random kinds
-// and states that keep to their preferences or not, and for the player, the direction and the
-// number of draws are those of the plain rules.
+// neighbour: on random maps (any tile in any layer, monsters about, in some rounds packed round
+// one cell so that most neighbours hold someone), for monsters of random kinds, states and
+// statuses that set them apart from their side (discord, confusion, entrancement, captivity, a
+// death on its way), keeping to their preferences or not, and for the player, the direction and
+// the number of draws are those of the plain rules.
 TEST_F(TravelTest, ARandomValidDirectionIsTheDrawAmongTheNeighboursThePlainRulesAllow) {
     std::mt19937 random(7331);
     const auto pick = [&random](int low, int high) {
@@ -204,9 +206,11 @@ TEST_F(TravelTest, ARandomValidDirectionIsTheDrawAmongTheNeighboursThePlainRules
         creatureFixture creatures;
         creatures.placePlayer((int16_t)pick(1, MAP_WIDTH - 2), (int16_t)pick(1, MAP_HEIGHT - 2));
         std::vector<creature *> movers = {&player};
+        const bool packed = round % 2 == 1;
+        const position centre = {(int16_t)pick(4, MAP_WIDTH - 5), (int16_t)pick(3, MAP_HEIGHT - 4)};
         for (int n = 0; n < 60; n++) {
-            const int16_t x = (int16_t)pick(0, MAP_WIDTH - 1);
-            const int16_t y = (int16_t)pick(0, MAP_HEIGHT - 1);
+            const int16_t x = (int16_t)(packed ? centre.x + pick(-4, 4) : pick(0, MAP_WIDTH - 1));
+            const int16_t y = (int16_t)(packed ? centre.y + pick(-3, 3) : pick(0, MAP_HEIGHT - 1));
             if (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) {
                 continue;
             }
@@ -214,6 +218,16 @@ TEST_F(TravelTest, ARandomValidDirectionIsTheDrawAmongTheNeighboursThePlainRules
             monst->state = states[pick(0, 4)];
             monst->status[STATUS_BURNING] = chance(15) ? 3 : 0;
             monst->status[STATUS_LEVITATING] = chance(15) ? 5 : 0;
+            for (const int16_t status :
+                 {STATUS_DISCORDANT, STATUS_CONFUSED, STATUS_ENTRANCED, STATUS_INVISIBLE}) {
+                monst->status[status] = chance(8) ? 4 : 0;
+            }
+            if (chance(8)) {
+                monst->bookkeepingFlags |= MARK_CAPTIVE;
+            }
+            if (chance(5)) {
+                monst->bookkeepingFlags |= MARK_DYING;
+            }
             movers.push_back(monst);
         }
         for (creature *monst : movers) {
