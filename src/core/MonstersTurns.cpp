@@ -621,9 +621,10 @@ bool isValidWanderDestination(creature *monst, int16_t waypointIndex) {
     return wanderStepToward(monst, waypointIndex) != NO_DIRECTION;
 }
 
-// closestWaypointIndex among the waypoints the test accepts, asked first of each.
+// closestWaypointIndex among the waypoints the test accepts, asked first of each. With none
+// found, visitedInReach is set if one it passed over lay within reach and was marked visited.
 template <typename test>
-static int16_t closestWaypointAmong(creature *monst, test accepts) {
+static int16_t closestWaypointAmong(creature *monst, test accepts, bool *visitedInReach) {
     int16_t closest = -1;
     int16_t closestDistance = WAYPOINT_REACH;
     for (int16_t i = 0; i < tavrin.waypointCount; i++) {
@@ -631,16 +632,28 @@ static int16_t closestWaypointAmong(creature *monst, test accepts) {
             continue;
         }
         const int16_t distance = waypointDistanceMap(i)[monst->location.x][monst->location.y];
-        if (distance < closestDistance && isValidWanderDestination(monst, i)) {
+        if (distance >= closestDistance) {
+            continue;
+        }
+        if (isValidWanderDestination(monst, i)) {
             closestDistance = distance;
             closest = i;
+        } else if (monst->waypointsVisited[i]) {
+            *visitedInReach = true;
         }
     }
     return closest;
 }
 
+// closestWaypointIndex, and visitedInReach as closestWaypointAmong gives it.
+static int16_t closestOfEveryWaypoint(creature *monst, bool *visitedInReach) {
+    return closestWaypointAmong(
+        monst, [](int16_t) { return true; }, visitedInReach);
+}
+
 int16_t closestWaypointIndex(creature *monst) {
-    return closestWaypointAmong(monst, [](int16_t) { return true; });
+    bool visitedInReach = false;
+    return closestOfEveryWaypoint(monst, &visitedInReach);
 }
 
 void chooseNewWanderDestination(creature *monst) {
@@ -654,21 +667,24 @@ void chooseNewWanderDestination(creature *monst) {
     if (monst->waypointTarget >= 0 && monst->waypointTarget < MAX_WAYPOINT_COUNT) {
         monst->waypointsVisited[monst->waypointTarget] = true;
     }
-    monst->waypointTarget = closestWaypointIndex(monst);
+    bool visitedInReach = false;
+    monst->waypointTarget = closestOfEveryWaypoint(monst, &visitedInReach);
     if (monst->waypointTarget != -1) {
         return;
     }
     // The search weighed every waypoint not visited that lies within reach, and each failed for
     // its map or its first step, which read the level and not the marks: with every mark cleared
     // only a waypoint it passed over as visited can be the closest, found as closestWaypointIndex
-    // would find it.
+    // would find it, and without one in reach there is none.
     bool wasVisited[MAX_WAYPOINT_COUNT];
     for (int16_t i = 0; i < MAX_WAYPOINT_COUNT; i++) {
         wasVisited[i] = monst->waypointsVisited[i];
         monst->waypointsVisited[i] = false;
     }
-    monst->waypointTarget =
-        closestWaypointAmong(monst, [&wasVisited](int16_t i) { return wasVisited[i]; });
+    if (visitedInReach) {
+        monst->waypointTarget = closestWaypointAmong(
+            monst, [&wasVisited](int16_t i) { return wasVisited[i]; }, &visitedInReach);
+    }
 }
 
 int16_t closestWaypointIndexTo(int16_t x, int16_t y) {
