@@ -158,6 +158,7 @@ struct boltTrail {
     const position *path;
     const color *lightColor;
     std::vector<lightSource> lights;
+    bool lightsOnlyBrighten; // every light adds no negative light (lightOnlyBrightens)
     lightBuffer *savedLight;
     int16_t lightCount; // N: the length of the trail, which blinking and tunnelling change
     bool inView;
@@ -304,7 +305,8 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
             restoreLighting(*trail.savedLight);
         }
     }
-    const bool mayGoUnpainted = follows && !plotted && !redrawsDraw && lightsMayWait;
+    const bool mayGoUnpainted =
+        follows && !plotted && !redrawsDraw && lightsMayWait && trail.lightsOnlyBrighten;
     cellSquare lit;
     for (int16_t k = kMax; k >= 0; k--) {
         const int16_t at = (int16_t)(head - k);
@@ -312,8 +314,7 @@ static void paintTrailLights(boltTrail &trail, int16_t head, int16_t kMax, int16
             continue;
         }
         const lightSource &light = trail.lights[k];
-        if (mayGoUnpainted && lightOnlyBrightens(light) &&
-            trailLightMayGoUnpainted(trail, at, light)) {
+        if (mayGoUnpainted && trailLightMayGoUnpainted(trail, at, light)) {
             lastFrame.waiting.push_back(drawLightAhead(light, trail.path[at]));
         } else {
             paintLight(&light, trail.path[at].x, trail.path[at].y, false, false, &lit);
@@ -609,10 +610,14 @@ bool zap(position originLoc, position targetLoc, bolt *theBolt, bool hideDetails
     }
 
     lightBuffer savedLight;
+    std::vector<lightSource> lights = buildTrailLights(lightColor, theBolt->effectLevel);
+    // The trail's lights differ in their radius alone.
+    const bool lightsOnlyBrighten = !lights.empty() && lightOnlyBrightens(lights.front());
     boltTrail trail = {.theBolt = theBolt,
                        .path = path,
                        .lightColor = lightColor,
-                       .lights = buildTrailLights(lightColor, theBolt->effectLevel),
+                       .lights = std::move(lights),
+                       .lightsOnlyBrighten = lightsOnlyBrighten,
                        .savedLight = &savedLight,
                        .lightCount = (int16_t)(theBolt->effectLevel * 5),
                        // A bolt starts in view when the player perceives the cell it leaves.
