@@ -275,6 +275,21 @@ void noteUnlitColumn(movingLightFrames &frames, const lightBuffer saved, int x) 
     noteColumn(frames, saved, x, [&](int y) { return saved[x][y]; });
 }
 
+// Plots again, from the bottom up, each cell among rows of column x that is not still shown as the
+// run's frames plotted it: cells that the whole-map display would plot again only because their
+// light moved since the lighting pass, none of which the moving light reaches. They lie mostly
+// side by side: the rows are walked one by one.
+[[gnu::noinline]] void plotAgainUnlessShown(uint32_t run, int x, uint32_t rows) {
+    const columnOfPlots plots(x);
+    const int top = std::countr_zero(rows);
+    for (int y = 31 - std::countl_zero(rows); y >= top; y--) {
+        if ((rows >> y & 1) && !plots.stillShown(run, y)) {
+            refreshDungeonCell((int16_t)x, (int16_t)y);
+            keepPlot(run, x, y);
+        }
+    }
+}
+
 } // namespace
 
 void startMovingLightFrames(movingLightFrames &frames, const lightBuffer saved,
@@ -369,15 +384,20 @@ void updateFieldOfViewDisplayOfMovingLight(movingLightFrames &frames, const ligh
         const columnOfPlots plots(x);
         for (uint32_t rows = runs | again; rows != 0;) {
             const int bottom = 31 - std::countl_zero(rows);
+            if ((again >> bottom & 1) && !redrawsDraw) {
+                // The cells to plot again from this one up to the next run above, at once.
+                const uint32_t runsAbove = runs & (((uint32_t)1 << bottom) - 1);
+                const uint32_t stretch =
+                    runsAbove == 0 ? rows : rows & ~columnRows(0, 31 - std::countl_zero(runsAbove));
+                plotAgainUnlessShown(run, x, stretch);
+                rows &= ~stretch;
+                continue;
+            }
             if (again >> bottom & 1) {
+                // Frames whose redraws draw show such a cell again one at a time.
                 rows ^= 1u << bottom;
-                if (!redrawsDraw) {
-                    if (!plots.stillShown(run, bottom)) {
-                        refreshDungeonCell((int16_t)x, (int16_t)bottom);
-                        keepPlot(run, x, bottom);
-                    }
-                } else if (!keepsDraws || !plots.drawsStillKept(run, bottom) ||
-                           !replayKeptCellDraws((int16_t)x, (int16_t)bottom)) {
+                if (!keepsDraws || !plots.drawsStillKept(run, bottom) ||
+                    !replayKeptCellDraws((int16_t)x, (int16_t)bottom)) {
                     // Plotted frames whose redraws draw keep nothing; the others keep a cell whose
                     // redraw made the kept draws alone, and replay them while it stays as kept.
                     refreshDungeonCell((int16_t)x, (int16_t)bottom);
