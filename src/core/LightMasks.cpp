@@ -452,6 +452,33 @@ bool equalOutside(const void *grid, const void *other, size_t cellSize, const co
                   (CELL_COUNT - runStart) * cellSize) == 0;
 }
 
+// Whether every cell of the two grids (cells of the given size, x * MAP_HEIGHT + y) within the
+// spans but outside the others holds the same bytes in both. Out of line: it is asked only after
+// light was written outside a pass.
+[[gnu::noinline]] bool equalWithinOutside(const void *grid, const void *other, size_t cellSize,
+                                          const columnSpans &spans, const columnSpans &others) {
+    const unsigned char *bytes = static_cast<const unsigned char *>(grid);
+    const unsigned char *otherBytes = static_cast<const unsigned char *>(other);
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        if (spans.low[x] >= spans.high[x]) {
+            continue;
+        }
+        const rowSpan within = spans.rows(x);
+        const rowSpan outside = others.rows(x);
+        // The rows before the others' span and those after it; all of them when it is empty.
+        const rowSpan parts[2] = {{within.low, std::min(within.high, outside.low)},
+                                  {std::max(within.low, outside.high), within.high}};
+        for (const rowSpan &part : parts) {
+            const size_t start = (size_t)(x * MAP_HEIGHT + part.low) * cellSize;
+            if (part.low < part.high && memcmp(bytes + start, otherBytes + start,
+                                               (size_t)(part.high - part.low) * cellSize) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Spans that hold no cell.
 columnSpans cleared() {
     columnSpans spans;
@@ -483,13 +510,16 @@ public:
     // The cells whose light the start passes on: those noted since the start of the pass before,
     // with the squares written outside a pass when light written there lies outside them, or
     // every cell when lookEverywhere and light lies outside them. Every other cell holds the light
-    // of the steady grid, current and previous.
+    // of the steady grid, current and previous. Unless lookEverywhere, every write of light notes
+    // its cells, so light outside the cells noted since the start of the pass before can lie only
+    // in the squares written outside a pass, and only those are looked at.
     const columnSpans &startPass(const lightCell *steady, bool lookEverywhere) {
         visit = sinceLastPass;
         visit.add(sincePassBefore);
         bool strayLight = writtenOutsidePass;
-        if ((strayLight || lookEverywhere) &&
-            !equalOutside(tmap, steady, sizeof(lightCell), visit)) {
+        if (lookEverywhere ? !equalOutside(tmap, steady, sizeof(lightCell), visit)
+                           : strayLight && !equalWithinOutside(tmap, steady, sizeof(lightCell),
+                                                               outsidePass, visit)) {
             if (lookEverywhere) {
                 visit.whole();
             } else {

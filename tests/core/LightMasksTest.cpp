@@ -536,44 +536,57 @@ TEST_F(LightMasksTest, AMapBuiltAgainWithItsLightClearedIsPaintedAfresh) {
     }
 }
 
-// Light written outside a pass far from the lights of the last passes, on a map lit by crystal
-// walls and fungus alone, whose cells the start leaves alone: a light painted, a backup changed in
-// one cell and restored in its square, and a flash recorded as the old light of its square and
-// taken away again. The next pass finds it and paints what a fresh pass paints.
-TEST_F(LightMasksTest, LightWrittenOutsideAPassAmongSteadyGlowsIsFound) {
+// Light written outside a pass far from the lights of the last passes (a light painted, a backup
+// changed in one cell and restored in its square, and a flash recorded as the old light of its
+// square and taken away again), on a map lit by crystal walls and fungus alone, whose cells the
+// start leaves alone, and on the same map of plain walls, whose cells hold no light: the next pass
+// finds it and paints what a fresh pass paints.
+TEST_F(LightMasksTest, LightWrittenOutsideAPassFarFromTheLastLightsIsFound) {
     static lightBuffer backup;
-    seedRandomGenerator(900);
-    clearMapToGranite();
-    drawGlowingGrid();
-    player.location = {10, 10};
-    pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
-    for (uint64_t pass = 1; pass <= 30; pass++) {
-        updateLighting();
-        updateLighting();
-        const int16_t x = (int16_t)pick(4, MAP_WIDTH - 5);
-        const int16_t y = (int16_t)pick(4, MAP_HEIGHT - 5);
-        const cellSquare cell = {x, x + 1, y, y + 1};
-        const cellSquare around = {x - 3, x + 4, y - 3, y + 4};
-        displayStreamScope display;
-        switch (pass % 3) {
-        case 0:
-            paintLight(&lightCatalog[BURNING_CREATURE_LIGHT], x, y, false, false);
-            break;
-        case 1:
-            backUpLighting(backup);
-            backup[x][y][pick(0, 2)] = (int16_t)pick(-30, 30);
-            restoreLighting(backup, cell);
-            break;
-        default:
-            backUpLighting(backup);
-            paintLight(&lightCatalog[GENERIC_FLASH_LIGHT], x, y, false, false);
-            recordOldLights(around);
-            restoreLighting(backup, around);
-            break;
+    for (const bool glowing : {true, false}) {
+        seedRandomGenerator(glowing ? 900 : 901);
+        clearMapToGranite();
+        drawGlowingGrid();
+        if (!glowing) {
+            for (int x = 0; x < MAP_WIDTH; x++) {
+                for (int y = 0; y < MAP_HEIGHT; y++) {
+                    if (pmap[x][y].terrainLayers[LAYER_DUNGEON] == TILE_CRYSTAL_WALL) {
+                        setTile(x, y, LAYER_DUNGEON, TILE_WALL);
+                    }
+                    setTile(x, y, LAYER_SURFACE, TILE_NOTHING);
+                }
+            }
         }
-        expectPassesAlike(pass);
-        if (HasFatalFailure()) {
-            return;
+        player.location = {10, 10};
+        pmap[10][10].cellFlags |= CELL_HAS_PLAYER;
+        for (uint64_t pass = 1; pass <= 30; pass++) {
+            updateLighting();
+            updateLighting();
+            const int16_t x = (int16_t)pick(4, MAP_WIDTH - 5);
+            const int16_t y = (int16_t)pick(4, MAP_HEIGHT - 5);
+            const cellSquare cell = {x, x + 1, y, y + 1};
+            const cellSquare around = {x - 3, x + 4, y - 3, y + 4};
+            displayStreamScope display;
+            switch (pass % 3) {
+            case 0:
+                paintLight(&lightCatalog[BURNING_CREATURE_LIGHT], x, y, false, false);
+                break;
+            case 1:
+                backUpLighting(backup);
+                backup[x][y][pick(0, 2)] = (int16_t)pick(-30, 30);
+                restoreLighting(backup, cell);
+                break;
+            default:
+                backUpLighting(backup);
+                paintLight(&lightCatalog[GENERIC_FLASH_LIGHT], x, y, false, false);
+                recordOldLights(around);
+                restoreLighting(backup, around);
+                break;
+            }
+            expectPassesAlike(glowing ? pass : 100 + pass);
+            if (HasFatalFailure()) {
+                return;
+            }
         }
     }
 }
