@@ -155,10 +155,7 @@ storeSteadyCell(displayGlyph glyph, int x, int y, const color *foreColor, const 
     _mm_storel_epi64(reinterpret_cast<__m128i *>(&bytes), _mm_packus_epi16(held, held));
     const uint64_t fore = bytes & 0xFFFFFF;
     const uint64_t back = bytes >> 32 & 0xFFFFFF;
-    glyph = drawableGlyph(glyph);
-    if (glyph != ' ' && fore == back) {
-        glyph = ' ';
-    }
+    glyph = fore == back ? (displayGlyph)' ' : drawableGlyph(glyph);
     noteCellWritten(x, y);
     screenCell &cell = displayBuffer[x][y];
     cell.glyph = glyph;

@@ -102,6 +102,7 @@ void breakUpLongWordsIn(char *text, int16_t width, bool useHyphens, size_t capac
         useHyphens = false; // no room for a letter and its hyphen
     }
     std::string broken;
+    broken.reserve(strlen(text) + 16); // grown once, with room for a few breaks
     int wordWidth = 0;
     for (size_t i = 0; text[i];) {
         if (text[i] == COLOR_ESCAPE) {
