@@ -37,6 +37,10 @@ void noteScreenCellWritten(int x, int y) {
     noteCellWritten(x, y);
 }
 
+void noteScreenCellsWritten(int y, uint64_t columns) {
+    cellsWrittenInRow[y][0] |= columns;
+}
+
 // The console starts black: the screen and the committed copy are glyph 0 on black, opaque, so
 // the first commit sends nothing.
 static bool setUpPictures() {
@@ -151,10 +155,7 @@ storeSteadyCell(displayGlyph glyph, int x, int y, const color *foreColor, const 
     _mm_storel_epi64(reinterpret_cast<__m128i *>(&bytes), _mm_packus_epi16(held, held));
     const uint64_t fore = bytes & 0xFFFFFF;
     const uint64_t back = bytes >> 32 & 0xFFFFFF;
-    glyph = drawableGlyph(glyph);
-    if (glyph != ' ' && fore == back) {
-        glyph = ' ';
-    }
+    glyph = fore == back ? (displayGlyph)' ' : drawableGlyph(glyph);
     noteCellWritten(x, y);
     screenCell &cell = displayBuffer[x][y];
     cell.glyph = glyph;
@@ -228,18 +229,22 @@ static bool cellsLookAlike(const screenCell &a, const screenCell &b) {
 }
 
 void plotBlanks(int16_t y, int16_t fromX, int16_t toX) {
+    // What plotCharWithColor(' ', x, y, &black, &black) writes: a space, all six components zero.
     static constexpr screenCell blank{.glyph = ' '};
-    if (y < 0 || y >= SCREEN_HEIGHT) {
+    if (tavrin.gameEnded || tavrin.fastForwarding || y < 0 || y >= SCREEN_HEIGHT) {
         return;
     }
-    for (int16_t x = fromX < 0 ? 0 : fromX; x < toX && x < SCREEN_WIDTH; x++) {
-        if (!cellsLookAlike(displayBuffer[x][y], blank)) {
-            plotCharWithColor(' ', x, y, &black, &black);
+    for (int x = fromX < 0 ? 0 : fromX; x < toX && x < SCREEN_WIDTH; x++) {
+        screenCell &cell = displayBuffer[x][y];
+        if (!cellsLookAlike(cell, blank)) {
+            memcpy(reinterpret_cast<unsigned char *>(&cell), &blank, PLOTTED_BYTES);
+            noteCellWritten(x, y);
         }
     }
 }
 
-static void sendCell(int x, int y) {
+// Sends one cell and keeps it as what the console shows; inline in the loop of a commit.
+[[gnu::always_inline]] static inline void sendCell(int x, int y) {
     const screenCell &cell = displayBuffer[x][y];
     plotChar(drawableGlyph(cell.glyph), (int16_t)x, (int16_t)y, cell.foreRgb[0], cell.foreRgb[1],
              cell.foreRgb[2], cell.backRgb[0], cell.backRgb[1], cell.backRgb[2]);
@@ -250,6 +255,9 @@ void commitDraws() {
     // Only a written cell can differ from what the console shows. Sends row by row, each row
     // from left to right: the order in which a console receives the cells.
     for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        if ((cellsWrittenInRow[y][0] | cellsWrittenInRow[y][1]) == 0) {
+            continue;
+        }
         for (int word = 0; word < 2; word++) {
             for (uint64_t cells = cellsWrittenInRow[y][word]; cells != 0; cells &= cells - 1) {
                 const int x = word * 64 + std::countr_zero(cells);

@@ -30,6 +30,8 @@ void commitDraws();
 // Notes a cell of displayBuffer written by other means than the routines here: a commit looks
 // only at the cells written since the last one.
 void noteScreenCellWritten(int x, int y);
+// Notes the cells of row y in the columns below 64 whose bits are set, as noteScreenCellWritten.
+void noteScreenCellsWritten(int y, uint64_t columns);
 // Sends every cell to the console: after it has lost its picture.
 void refreshScreen();
 void clearDisplayBuffer(screenBuffer *buffer);

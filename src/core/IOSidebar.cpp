@@ -94,12 +94,22 @@ struct keptRun {
     unsigned char wrote[SIDEBAR_WIDTH][PLOTTED_BYTES] = {};
 };
 
-// The runs are found by a hash of their inputs, among the few kept under the same hash's set; a
-// new run takes the place of the one of its set used longest ago.
-constexpr int KEPT_RUN_SETS = 16;
-constexpr int KEPT_RUN_WAYS = 4;
-keptRun keptRuns[KEPT_RUN_SETS][KEPT_RUN_WAYS];
+// The runs are looked for among all those kept, by a byte of their hash (the tag) read eight at a
+// time; a new run takes the place of the one used longest ago, so a strip of fewer runs than are
+// kept finds every one of them again on its next drawing. Each row also keeps the slots of the
+// runs it showed last: a run asked for again on the same row is found there before its hash is
+// taken. Either way a kept run is shown only for the same inputs.
+constexpr int KEPT_RUNS = 64;
+constexpr int RUNS_SHOWN_PER_ROW = 2; // a row of an entry shows at most two runs
+keptRun keptRuns[KEPT_RUNS];
+uint8_t keptRunTags[KEPT_RUNS];
 uint32_t runUses = 0;
+
+struct rowRuns {
+    int8_t shown[RUNS_SHOWN_PER_ROW] = {0, 0}; // slots of keptRuns
+    int8_t next = 0;                           // the one a run newly shown replaces
+};
+rowRuns runsOfRow[SCREEN_HEIGHT];
 
 uint32_t runHash(const runInputs &run) {
     uint32_t hash = 2166136261u;
@@ -116,53 +126,102 @@ uint32_t runHash(const runInputs &run) {
     return hash;
 }
 
+uint8_t runTag(uint32_t hash) {
+    return (uint8_t)(hash >> 24);
+}
+
 bool sameColor(const color &a, const color &b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.redJitter == b.redJitter &&
            a.greenJitter == b.greenJitter && a.blueJitter == b.blueJitter &&
            a.sharedJitter == b.sharedJitter && a.dances == b.dances;
 }
 
-bool sameInputs(const keptRun &kept, const runInputs &run, uint32_t hash) {
-    return kept.valid && kept.hash == hash && kept.kind == run.kind && kept.x == run.x &&
-           kept.amount == run.amount && kept.max == run.max && kept.dim == run.dim &&
-           kept.evenRow == run.evenRow && sameColor(kept.colour, run.colour) &&
-           strcmp(kept.text, run.text) == 0;
+bool sameInputs(const keptRun &kept, const runInputs &run) {
+    return kept.valid && kept.kind == run.kind && kept.x == run.x && kept.amount == run.amount &&
+           kept.max == run.max && kept.dim == run.dim && kept.evenRow == run.evenRow &&
+           sameColor(kept.colour, run.colour) && strcmp(kept.text, run.text) == 0;
+}
+
+// The slot of the kept run of these inputs and hash among those whose tag is the hash's, or -1.
+int findTaggedRun(const runInputs &run, uint32_t hash) {
+    // A byte of tags ^ wanted is zero where the tag matches; the bit trick flags every zero byte
+    // and now and then a byte above one, which the comparison of the inputs turns away.
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    const uint64_t wanted = ONES * runTag(hash);
+    for (int word = 0; word < KEPT_RUNS / 8; word++) {
+        uint64_t tags;
+        memcpy(&tags, &keptRunTags[word * 8], sizeof tags);
+        const uint64_t x = tags ^ wanted;
+        for (uint64_t flagged = (x - ONES) & ~x & (ONES << 7); flagged != 0;
+             flagged &= flagged - 1) {
+            const int slot = word * 8 + std::countr_zero(flagged) / 8;
+            if (keptRuns[slot].hash == hash && sameInputs(keptRuns[slot], run)) {
+                return slot;
+            }
+        }
+    }
+    return -1;
+}
+
+// Keeps the slot among the runs row y showed last, unless it is there already.
+void noteRunShownOnRow(int16_t y, int slot) {
+    rowRuns &row = runsOfRow[y];
+    for (const int8_t shown : row.shown) {
+        if (shown == slot) {
+            return;
+        }
+    }
+    row.shown[row.next] = (int8_t)slot;
+    row.next = (int8_t)((row.next + 1) % RUNS_SHOWN_PER_ROW);
 }
 
 // Shows a kept run of these inputs in row y, if there is one: writes its bytes where the row
-// differs and drops its cells' held blanks, as the run's plots would.
-bool showKeptRun(int16_t y, const runInputs &run, uint32_t hash) {
-    for (keptRun &kept : keptRuns[hash % KEPT_RUN_SETS]) {
-        if (!sameInputs(kept, run, hash)) {
-            continue;
-        }
-        for (int i = 0; i < kept.count; i++) {
-            const int16_t x = (int16_t)(kept.x + i);
-            unsigned char *cell = reinterpret_cast<unsigned char *>(&displayBuffer[x][y]);
-            if (memcmp(cell, kept.wrote[i], PLOTTED_BYTES) != 0) {
-                memcpy(cell, kept.wrote[i], PLOTTED_BYTES);
-                noteScreenCellWritten(x, y);
-            }
-        }
-        pendingBlanks[y] &= ~(uint32_t)(((1ull << kept.count) - 1) << kept.x);
-        kept.lastUse = ++runUses;
-        return true;
-    }
-    return false;
-}
-
-// Keeps the run just drawn over count cells from its column in row y.
-void keepRun(int16_t y, const runInputs &run, uint32_t hash, int16_t count) {
-    keptRun *slot = nullptr;
-    for (keptRun &kept : keptRuns[hash % KEPT_RUN_SETS]) {
-        if (!slot || !kept.valid || kept.lastUse < slot->lastUse) {
-            slot = &kept;
-        }
-        if (!slot->valid) {
+// differs and drops its cells' held blanks, as the run's plots would. The run's hash is taken only
+// when the row did not show the run last; when none is kept, *hash holds it for keepRun.
+bool showKeptRun(int16_t y, const runInputs &run, uint32_t *hash) {
+    int found = -1;
+    for (const int8_t slot : runsOfRow[y].shown) {
+        if (sameInputs(keptRuns[slot], run)) {
+            found = slot;
             break;
         }
     }
-    keptRun &kept = *slot;
+    if (found < 0) {
+        *hash = runHash(run);
+        found = findTaggedRun(run, *hash);
+        if (found < 0) {
+            return false;
+        }
+        noteRunShownOnRow(y, found);
+    }
+    keptRun &kept = keptRuns[found];
+    const int from = kept.x, count = kept.count;
+    uint32_t written = 0;
+    for (int i = 0; i < count; i++) {
+        unsigned char *cell = reinterpret_cast<unsigned char *>(&displayBuffer[from + i][y]);
+        if (memcmp(cell, kept.wrote[i], PLOTTED_BYTES) != 0) {
+            memcpy(cell, kept.wrote[i], PLOTTED_BYTES);
+            written |= 1u << (from + i);
+        }
+    }
+    if (written != 0) {
+        noteScreenCellsWritten(y, written);
+    }
+    pendingBlanks[y] &= ~(uint32_t)(((1ull << count) - 1) << from);
+    kept.lastUse = ++runUses;
+    return true;
+}
+
+// Keeps the run just drawn over count cells from its column in row y, in the place of the run
+// used longest ago.
+void keepRun(int16_t y, const runInputs &run, uint32_t hash, int16_t count) {
+    int slot = 0;
+    for (int i = 0; i < KEPT_RUNS && keptRuns[slot].valid; i++) {
+        if (!keptRuns[i].valid || keptRuns[i].lastUse < keptRuns[slot].lastUse) {
+            slot = i;
+        }
+    }
+    keptRun &kept = keptRuns[slot];
     kept.valid = true;
     kept.kind = run.kind;
     kept.dim = run.dim;
@@ -178,6 +237,8 @@ void keepRun(int16_t y, const runInputs &run, uint32_t hash, int16_t count) {
     for (int i = 0; i < count; i++) {
         memcpy(kept.wrote[i], &displayBuffer[run.x + i][y], PLOTTED_BYTES);
     }
+    keptRunTags[slot] = runTag(hash);
+    noteRunShownOnRow(y, slot);
 }
 
 // Whether runs of plots in the row can be kept: in the strip, while plots are made.
@@ -226,8 +287,8 @@ static void printSidebarText(const char *text, int16_t x, int16_t row, const col
     const bool keepable =
         firstColumn < SIDEBAR_WIDTH && runsKeptIn(row) && strlen(text) < KEPT_TEXT_CAPACITY;
     const runInputs run = {RUN_TEXT, firstColumn, text, 0, 0, *foreColor, false, false};
-    const uint32_t hash = keepable ? runHash(run) : 0;
-    if (keepable && showKeptRun(row, run, hash)) {
+    uint32_t hash = 0;
+    if (keepable && showKeptRun(row, run, &hash)) {
         return;
     }
     bool plain = plainColor(&fore);
@@ -319,8 +380,8 @@ void printProgressBar(int16_t x, int16_t y, const char *label, int32_t amount, i
     const bool keepable =
         x == 0 && plainColor(fillColor) && runsKeptIn(y) && strlen(label) < KEPT_TEXT_CAPACITY;
     const runInputs run = {RUN_BAR, x, label, amount, max, *fillColor, dim, y % 2 == 0};
-    const uint32_t hash = keepable ? runHash(run) : 0;
-    if (keepable && showKeptRun(y, run, hash)) {
+    uint32_t hash = 0;
+    if (keepable && showKeptRun(y, run, &hash)) {
         return;
     }
     int64_t top = max < 1 ? 1 : max;
@@ -1105,10 +1166,8 @@ int16_t printPlaybackHeader() {
 } // namespace
 
 void forgetKeptSidebarPlots() {
-    for (auto &set : keptRuns) {
-        for (keptRun &kept : set) {
-            kept.valid = false;
-        }
+    for (keptRun &kept : keptRuns) {
+        kept.valid = false;
     }
     keptListedCells.known = false;
     keptPlayerNumbers.known = false;

@@ -102,6 +102,7 @@ void breakUpLongWordsIn(char *text, int16_t width, bool useHyphens, size_t capac
         useHyphens = false; // no room for a letter and its hyphen
     }
     std::string broken;
+    broken.reserve(strlen(text) + 16); // grown once, with room for a few breaks
     int wordWidth = 0;
     for (size_t i = 0; text[i];) {
         if (text[i] == COLOR_ESCAPE) {
@@ -189,12 +190,20 @@ int16_t wrapText(char *out, const char *sourceText, int16_t width, size_t capaci
     return (int16_t)lines;
 }
 
+// A line is put together up to the row's last byte only: a copy into the row reads no further.
 void splitLines(int16_t lineCount, const char *text, char lines[][TEXT_ROW_LENGTH],
                 int16_t bottomLine) {
     char lastEscape[COLOR_ESCAPE_LENGTH + 1] = "";
     const char *cursor = text;
     for (int k = 0; k < lineCount; k++) {
-        std::string line = lastEscape;
+        char line[TEXT_ROW_LENGTH];
+        size_t length = 0;
+        const auto add = [&](const char *bytes, size_t count) {
+            for (size_t i = 0; i < count && length < TEXT_ROW_LENGTH - 1; i++) {
+                line[length++] = bytes[i];
+            }
+        };
+        add(lastEscape, strlen(lastEscape));
         while (*cursor && *cursor != '\n') {
             if (*cursor == COLOR_ESCAPE) {
                 if (!wholeEscapeAt(cursor, 0)) {
@@ -202,18 +211,19 @@ void splitLines(int16_t lineCount, const char *text, char lines[][TEXT_ROW_LENGT
                     break;
                 }
                 memcpy(lastEscape, cursor, COLOR_ESCAPE_LENGTH);
-                line.append(cursor, COLOR_ESCAPE_LENGTH);
+                add(cursor, COLOR_ESCAPE_LENGTH);
                 cursor += COLOR_ESCAPE_LENGTH;
             } else {
-                line += *cursor++;
+                add(cursor++, 1);
             }
         }
+        line[length] = '\0';
         if (*cursor == '\n') {
             cursor++;
         }
         const int row = bottomLine - (lineCount - 1) + k;
         if (row >= 0) {
-            copyTextWithoutSplittingEscapes(lines[row], line.c_str(), TEXT_ROW_LENGTH);
+            copyTextWithoutSplittingEscapes(lines[row], line, TEXT_ROW_LENGTH);
         }
     }
 }

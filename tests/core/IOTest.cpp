@@ -426,7 +426,8 @@ TEST_F(ScreenTest, BlanksArePlottedOnlyWhereACellDoesNotShowOne) {
     const shownCell cases[] = {{' ', -1, 100}, {' ', -1, 0},  {'a', -1, 100}, {0, -1, 100},
                                {' ', 0, 100},  {' ', 2, 100}, {' ', 3, 100},  {' ', 5, 100}};
     for (const shownCell &shown : cases) {
-        for (const bool ended : {false, true}) {
+        // Plotting goes on, or the game has ended, or a playback fast-forwards.
+        for (const int stopped : {0, 1, 2}) {
             screenCell after[2][5];
             std::vector<sentCell> sent[2];
             for (const bool blanks : {false, true}) {
@@ -442,7 +443,8 @@ TEST_F(ScreenTest, BlanksArePlottedOnlyWhereACellDoesNotShowOne) {
                 noteScreenCellWritten(5, 7);
                 commitDraws();
                 clearFakeConsoleSent();
-                tavrin.gameEnded = ended;
+                tavrin.gameEnded = stopped == 1;
+                tavrin.fastForwarding = stopped == 2;
                 if (blanks) {
                     plotBlanks(7, 4, 7);
                 } else {
@@ -451,6 +453,7 @@ TEST_F(ScreenTest, BlanksArePlottedOnlyWhereACellDoesNotShowOne) {
                     }
                 }
                 tavrin.gameEnded = false;
+                tavrin.fastForwarding = false;
                 commitDraws();
                 for (int x = 3; x < 8; x++) {
                     after[blanks][x - 3] = displayBuffer[x][7];

@@ -177,6 +177,23 @@ TEST(TextTest, SplitLinesCarriesColoursAndDropsWhatDoesNotFit) {
     EXPECT_EQ(std::string(fewer[1]), RED + BLUE + "four");
 }
 
+// A line longer than a row keeps what a cut copy of the whole line into the row keeps, an escape
+// near the row's end included or left out whole, and the escapes past the cut still colour the
+// next line.
+TEST(TextTest, SplitLinesCutsALongLineAsACopyIntoTheRowDoes) {
+    for (int escapeAt = TEXT_ROW_LENGTH - 8; escapeAt <= TEXT_ROW_LENGTH + 1; escapeAt++) {
+        const std::string second =
+            std::string((size_t)escapeAt - RED.size(), 'x') + BLUE + std::string(20, 'y');
+        const std::string text = RED + "one\n" + second + "\nthree";
+        char lines[3][TEXT_ROW_LENGTH];
+        splitLines(3, text.c_str(), lines, 2);
+        char expected[TEXT_ROW_LENGTH];
+        copyTextWithoutSplittingEscapes(expected, (RED + second).c_str(), sizeof expected);
+        EXPECT_STREQ(lines[1], expected) << "escape at " << escapeAt;
+        EXPECT_EQ(std::string(lines[2]), BLUE + "three") << "escape at " << escapeAt;
+    }
+}
+
 TEST(TextTest, UpperCase) {
     EXPECT_EQ(upperCase('a'), 'A');
     EXPECT_EQ(upperCase('z'), 'Z');
