@@ -201,8 +201,10 @@ struct sensedCellSet {
         return (uint32_t)(cells >> (first % 8)) & (((uint32_t)1 << MAP_HEIGHT) - 1);
     }
 };
-// The cells the last updateVision noted as sensed for its display (TimeVision.cpp): every cell
-// holding a flag of CELL_SENSED_NOW_OR_BEFORE when the display ran, and maybe more.
+// The cells the last updateVision noted as sensed for its display (TimeVision.cpp): without
+// clairvoyance, every cell holding a flag of CELL_SENSED_NOW_OR_BEFORE when the display ran, and
+// maybe more. With clairvoyance the display walks the whole map, and the set lacks the cells
+// clairvoyance touched.
 const sensedCellSet &cellsSensedAtLastVision();
 // updateFieldOfViewDisplay(updateDancingTerrain, refreshDisplay) where every cell holding a flag
 // of CELL_SENSED_NOW_OR_BEFORE is in the set (more cells may be).

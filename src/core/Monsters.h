@@ -535,14 +535,10 @@ bool monsterAvoidsCellOf(const creature *monst, int16_t x, int16_t y, const crea
 // the occupant (false with none), as monsterWillAttackTarget says.
 bool monsterAvoidsStepTo(const creature *monst, int16_t x, int16_t y, const creature *occupant,
                          bool willAttack);
-// monsterAvoids for a monster (not the player) with the screen made for it while nothing has
-// changed since, at a cell of the terrain flags terrainFlagsAtLoc gives: where the screen passes
-// over the ground only the creature standing there can make the monster avoid the cell.
-bool monsterAvoidsThroughScreen(const creature *monst, const avoidanceScreen &screen, int16_t x,
-                                int16_t y, uint32_t terrainFlags);
-// The same at a cell whose ground the screen passes over, for a caller that has just looked up
-// monsterAtLoc(x, y) as occupant and, unless knownAttack is -1, whether the monster would attack
-// it (0 or 1).
+// monsterAvoids for a monster (not the player) at a cell whose ground the screen made for it,
+// while nothing has changed since, passes over: only the creature standing there can make it
+// avoid the cell. For a caller that has just looked up monsterAtLoc(x, y) as occupant and, unless
+// knownAttack is -1, whether the monster would attack it (0 or 1).
 bool monsterAvoidsOccupantOf(const creature *monst, int16_t x, int16_t y, const creature *occupant,
                              int knownAttack);
 // True if attacking the defender can do the attacker no good.

@@ -441,15 +441,6 @@ bool monsterAvoidsOccupantOf(const creature *monst, int16_t x, int16_t y, const 
     return judgeOccupant(monst, x, y, occupant, knownAttack) == OCCUPANT_AVOIDED;
 }
 
-bool monsterAvoidsThroughScreen(const creature *monst, const avoidanceScreen &screen, int16_t x,
-                                int16_t y, uint32_t terrainFlags) {
-    if (screen.mayAvoidGround(x, y, terrainFlags)) {
-        return monsterAvoids(monst, x, y);
-    }
-    return (pmap[x][y].cellFlags & (CELL_HAS_PLAYER | CELL_HAS_MONSTER)) &&
-           monsterAvoidsOccupantOf(monst, x, y, monsterAtOccupiedLoc(x, y), -1);
-}
-
 void findAlternativeHomeFor(const creature *monst, int16_t *x, int16_t *y, bool chooseRandomly) {
     int16_t columns[MAP_WIDTH], rows[MAP_HEIGHT];
     fillSequentialList(columns, MAP_WIDTH);

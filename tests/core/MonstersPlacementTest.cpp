@@ -661,8 +661,6 @@ TEST(AvoidanceScreenTest, MonsterAvoidsIsFalseWhereverTheScreenPassesOver) {
                     }
                     if (monst != &player) {
                         const bool avoided = monsterAvoids(monst, x, y);
-                        ASSERT_EQ(monsterAvoidsThroughScreen(monst, screen, x, y, terrain), avoided)
-                            << "round " << round << " at " << x << ", " << y;
                         if (!screen.mayAvoidGround(x, y, terrain)) {
                             const creature *occupant = monsterAtLoc(x, y);
                             occupiedPassedOver += occupant != nullptr;
