@@ -261,6 +261,7 @@ void discordBlast(const char *emitterName, int16_t radius) {
                 flashMonster(monst, &discordColor, 100);
             }
             monst->status[STATUS_DISCORDANT] = monst->statusMax[STATUS_DISCORDANT] = 30;
+            noteCreatureSideChanged();
         }
     }
 }

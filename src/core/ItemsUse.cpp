@@ -779,6 +779,7 @@ bool placeBoundAlly(creature *ally, position near, uint32_t toleratedTerrain) {
     ally->bookkeepingFlags |= MARK_FOLLOWER | MARK_BOUND_TO_LEADER | MARK_DOES_NOT_FOLLOW;
     ally->leader = &player;
     ally->state = STATE_ALLY;
+    noteCreatureSideChanged();
     return true;
 }
 

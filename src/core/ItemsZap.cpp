@@ -977,6 +977,7 @@ static void affectCreature(bolt *theBolt, creature *caster, creature *monst, boo
             const int16_t duration = std::max<int16_t>(monst->status[STATUS_DISCORDANT],
                                                        (int16_t)staffDiscordDuration(enchant));
             monst->status[STATUS_DISCORDANT] = monst->statusMax[STATUS_DISCORDANT] = duration;
+            noteCreatureSideChanged();
             if (canSeeMonster(monst)) {
                 flashFromCatalogRow(monst, BOLT_ROW_DISCORD);
                 *autoID = true;

@@ -12,6 +12,7 @@ creatureList createCreatureList() {
 
 uint64_t creatureListInsertions = 0;
 uint64_t creatureKindChanges = 0;
+uint64_t creatureSideChanges = 0;
 
 void prependCreature(creatureList *list, creature *monst) {
     list->head = new creatureListNode{monst, list->head};

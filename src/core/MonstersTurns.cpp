@@ -260,6 +260,69 @@ static const std::vector<creature *> &creaturesFearsomeByKind() {
     return keptFearsome.creatures;
 }
 
+// The creatures of `monsters`, dead ones included, that were set apart from the monsters' side
+// when they were taken (allies, the discordant, those keeping to liquid), kept while the list's
+// nodes stand as they were then and no creature's kind or side has changed since
+// (creatureKindChanges, creatureSideChanges). No other creature of the list can be set apart: one
+// that becomes so is noted. A kept creature may since have come back to the side, so each one is
+// asked again where it is met.
+struct keptSetApartFromMonsters {
+    std::vector<creature *> creatures;
+    monsterListStamp stamp;
+    uint64_t kindChanges = 0;
+    uint64_t sideChanges = 0;
+    bool taken = false;
+
+    bool current() const {
+        return taken && stamp == monsterListStampNow() && kindChanges == creatureKindChanges &&
+               sideChanges == creatureSideChanges;
+    }
+};
+static keptSetApartFromMonsters keptSetApart;
+
+const std::vector<creature *> &creaturesSetApartFromMonsters() {
+    if (!keptSetApart.current()) {
+        keptSetApart.creatures.clear();
+        for (creature *monst : monsterRoster()) {
+            if (!defenderSparedBySide(false, monst)) {
+                keptSetApart.creatures.push_back(monst);
+            }
+        }
+        keptSetApart.stamp = monsterListStampNow();
+        keptSetApart.kindChanges = creatureKindChanges;
+        keptSetApart.sideChanges = creatureSideChanges;
+        keptSetApart.taken = true;
+    }
+    return keptSetApart.creatures;
+}
+
+bool attacksNoNeighbour(const creature *monst) {
+    if (!monsters) {
+        return true;
+    }
+    // The monster's own part of the shortcut of monsterWillAttackTarget is asked once for all of
+    // its neighbours. One keeping to the monsters' side spares every creature of that side, so
+    // only those set apart from it are looked for around it: they are the living monsters the
+    // walk of the cells around would find there, standing on flagged cells of their own.
+    const bool keepsToItsSide = attackerKeepsToItsSide(monst);
+    const bool side = onPlayersSide(monst);
+    if (keepsToItsSide && !side) {
+        for (const creature *other : creaturesSetApartFromMonsters()) {
+            if (withinReach(monst->location, other->location, 1) &&
+                !(other->location == monst->location) && !(other->bookkeepingFlags & MARK_DIED) &&
+                !defenderSparedBySide(false, other) &&
+                monsterWillAttackTargetInFull(monst, other)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return !anyMonsterAround(monst->location, 1, [=](const creature *other) {
+        return !(keepsToItsSide && defenderSparedBySide(side, other)) &&
+               monsterWillAttackTargetInFull(monst, other);
+    });
+}
+
 // Whether the cell stops every line of openPathBetween that crosses it, whoever casts it: it lies
 // off the map, where a line ends, its ground blocks movement or vision, or a creature stands
 // there that cannot be hidden from anyone.
@@ -413,6 +476,7 @@ void updateMonsterState(creature *monst) {
             monst->mode = MODE_NORMAL;
             if (monst->leader == &player) {
                 monst->state = STATE_ALLY;
+                noteCreatureSideChanged();
             } else {
                 monst->state = STATE_HUNTING;
                 monst->lastPlayerSighting = player.location;
@@ -427,6 +491,7 @@ void updateMonsterState(creature *monst) {
                    monst->health >= 3 * monst->typeData.maxHealth / 4) {
             if ((monst->bookkeepingFlags & MARK_FOLLOWER) && monst->leader == &player) {
                 monst->state = STATE_ALLY;
+                noteCreatureSideChanged();
             } else {
                 monst->state = STATE_HUNTING;
                 monst->lastPlayerSighting = player.location;
@@ -745,15 +810,8 @@ static creature *nearestDiscordTarget(creature *monst) {
 // was drawn or changed.
 static bool engageAdjacentMonster(creature *monst, bool *neighboursSpared) {
     // The walk below draws nothing before it meets an adjacent monster that this one will
-    // attack, and without one it is not made. The monster's own part of the shortcut of
-    // monsterWillAttackTarget is asked once for all of its neighbours.
-    const bool keepsToItsSide = attackerKeepsToItsSide(monst);
-    const bool side = onPlayersSide(monst);
-    *neighboursSpared =
-        !monsters || !anyMonsterAround(monst->location, 1, [=](const creature *other) {
-            return !(keepsToItsSide && defenderSparedBySide(side, other)) &&
-                   monsterWillAttackTargetInFull(monst, other);
-        });
+    // attack, and without one it is not made.
+    *neighboursSpared = attacksNoNeighbour(monst);
     if (*neighboursSpared) {
         return false;
     }

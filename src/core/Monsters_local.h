@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "Cells.h"
 #include "Monsters.h"
@@ -109,6 +110,15 @@ bool anyCreatureAround(position at, int16_t reach, test accepts) {
     }
     return monsters && anyMonsterAround(at, reach, accepts);
 }
+
+// The creatures of `monsters`, dead ones included, that may be set apart from the monsters' side
+// (defenderSparedBySide): allies, the discordant and those keeping to liquid. Every creature of
+// the list that is set apart is among them. Kept by MonstersTurns.cpp until the list's nodes, a
+// creature's kind or a creature's side change; `monsters` is a list.
+const std::vector<creature *> &creaturesSetApartFromMonsters();
+// Whether the monster will attack no living monster of `monsters` beside it, as a walk of the
+// cells around with monsterWillAttackTarget finds; it draws nothing and changes nothing.
+bool attacksNoNeighbour(const creature *monst);
 
 // moveMonsterPassivelyTowards, for a caller that with neighboursSpared has just found, with
 // nothing changed since, that the monster will attack no living monster of `monsters` beside it

@@ -95,6 +95,7 @@ void becomeAllyWith(creature *monst) {
         becomeAllyWith(monst->carriedCreature);
     }
     monst->state = STATE_ALLY;
+    noteCreatureSideChanged();
     monst->leader = &player;
     monst->bookkeepingFlags &= ~(MARK_CAPTIVE | MARK_SEIZED);
     monst->bookkeepingFlags |= MARK_FOLLOWER;

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "Cells.h"
+#include "Combat.h"
 #include "Dijkstra.h"
+#include "Items.h"
 #include "Math.h"
 #include "Monsters.h"
+#include "Monsters_local.h"
 #include "Movement.h"
 #include "Time.h"
 #include "support/MonsterFixture.h"
@@ -1250,6 +1253,97 @@ TEST_F(MonsterTurnTest, AnOpenPathEndsExactlyAtTheSecondCell) {
     EXPECT_TRUE(openPathBetween(5, 5, 3, 3));
     drawMap(4, 4, {"#"});
     EXPECT_FALSE(openPathBetween(5, 5, 3, 3));
+}
+
+// Whether the monster would attack a living monster of the list beside it, found by walking the
+// whole list.
+bool attacksANeighbourByWalk(const creature *monst) {
+    for (creatureListNode *node = monsters->head; node; node = node->next) {
+        const creature *other = node->monst;
+        if (other != monst && !(other->bookkeepingFlags & MARK_DIED) &&
+            withinReach(monst->location, other->location, 1) &&
+            monsterWillAttackTarget(monst, other)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A crowd round the player is changed at random through the game's own routines: monsters are
+// added, unlinked, killed, made allies, made discordant, polymorphed, brought back to the player's
+// side by their own turn, put back on the monsters' side and negated. After each change every
+// creature of the list set apart from the monsters' side is among the kept ones, and whether each
+// living monster spares all its neighbours is what the walk of the whole list finds.
+TEST_F(MonsterTurnTest, TheCreaturesKeptAsSetApartFromTheMonstersFollowEveryChange) {
+    game.placePlayer(20, 10);
+    for (int x = 1; x <= 40; x++) {
+        for (int y = 1; y <= 20; y++) {
+            markInView((int16_t)x, (int16_t)y);
+        }
+    }
+    constexpr int32_t kinds[] = {PLAIN, MONSTER_GOBLIN, MONSTER_MONKEY, PLAIN, MONSTER_EEL};
+    std::mt19937 random(7);
+    const auto pick = [&](size_t count) { return (size_t)random() % count; };
+    const auto anyOf = [&](bool living) -> creature * {
+        std::vector<creature *> found;
+        for (creatureListNode *node = monsters->head; node; node = node->next) {
+            if (!living || !(node->monst->bookkeepingFlags & MARK_DIED)) {
+                found.push_back(node->monst);
+            }
+        }
+        return found.empty() ? nullptr : found[pick(found.size())];
+    };
+    int spared = 0;
+    int attacking = 0;
+    for (int step = 0; step < 3000; step++) {
+        creature *monst = anyOf(true);
+        const size_t change = pick(10);
+        if (change <= 1) {
+            const int16_t x = (int16_t)(17 + pick(7));
+            const int16_t y = (int16_t)(7 + pick(7));
+            if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
+                game.addMonster(x, y, kinds[pick(std::size(kinds))]);
+            }
+        } else if (change >= 8 || !monst) {
+            if (creature *gone = anyOf(false)) {
+                removeCreature(monsters, gone);
+                if (!(gone->bookkeepingFlags & MARK_DIED)) {
+                    pmap[gone->location.x][gone->location.y].cellFlags &= ~CELL_HAS_MONSTER;
+                }
+            }
+        } else if (change == 2) {
+            becomeAllyWith(monst);
+        } else if (change == 3) {
+            discordBlast("the test", 4);
+        } else if (change == 4) {
+            polymorph(monst);
+        } else if (change == 5 && (monst->typeData.abilityFlags & ABILITY_HIT_STEALS)) {
+            monst->mode = MODE_ESCAPING;
+            monst->state = STATE_FLEEING;
+            monst->leader = &player;
+            updateMonsterState(monst);
+        } else if (change == 6) {
+            unAlly(monst);
+            negate(monst);
+        } else {
+            killCreature(monst, true);
+        }
+        const std::vector<creature *> &kept = creaturesSetApartFromMonsters();
+        for (creatureListNode *node = monsters->head; node; node = node->next) {
+            creature *other = node->monst;
+            if (!defenderSparedBySide(false, other)) {
+                ASSERT_NE(std::find(kept.begin(), kept.end(), other), kept.end())
+                    << "step " << step;
+            }
+            if (!(other->bookkeepingFlags & MARK_DIED)) {
+                const bool walked = !attacksANeighbourByWalk(other);
+                ASSERT_EQ(attacksNoNeighbour(other), walked) << "step " << step;
+                (walked ? spared : attacking)++;
+            }
+        }
+    }
+    EXPECT_GT(spared, 0);
+    EXPECT_GT(attacking, 0);
 }
 
 } // namespace
