@@ -770,6 +770,7 @@ void decrementMonsterStatus(creature *monst) {
         case STATUS_FRIGHTENED:
             if (--status == 0) {
                 monst->state = monst->leader == &player ? STATE_ALLY : STATE_HUNTING;
+                noteCreatureSideChanged();
             }
             break;
         case STATUS_LIFESPAN:

@@ -74,12 +74,13 @@ inline void noteCreatureKindChanged() {
     creatureKindChanges++;
 }
 // Counts every write that may set a creature already in a list apart from the monsters' side:
-// one that makes it discordant or puts it on the player's side. Whatever is kept of which
-// creatures keep to that side is stale once it moves (or the list stamp or creatureKindChanges
-// does): every such write calls noteCreatureSideChanged. None is needed for a write that only
-// ends a discord or an alliance, for a discordant creature made an ally (it was set apart
-// already), or for one on a creature just linked into the list, before anything is asked (a
-// spectral blade or image, a horde's minion): the link moves the stamp.
+// one that makes it discordant or puts it on the player's side (an ally won over, a follower
+// whose flight or fear ends). Whatever is kept of which creatures keep to that side is stale
+// once it moves (or the list stamp or creatureKindChanges does): every such write calls
+// noteCreatureSideChanged. None is needed for a write that only ends a discord or an alliance,
+// for a discordant creature made an ally (it was set apart already), or for one on a creature
+// just linked into the list, before anything is asked (a spectral blade or image, a horde's
+// minion): the link moves the stamp.
 extern uint64_t creatureSideChanges;
 inline void noteCreatureSideChanged() {
     creatureSideChanges++;

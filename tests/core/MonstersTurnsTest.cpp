@@ -1271,9 +1271,10 @@ bool attacksANeighbourByWalk(const creature *monst) {
 
 // A crowd round the player is changed at random through the game's own routines: monsters are
 // added, unlinked, killed, made allies, made discordant, polymorphed, brought back to the player's
-// side by their own turn, put back on the monsters' side and negated. After each change every
-// creature of the list set apart from the monsters' side is among the kept ones, and whether each
-// living monster spares all its neighbours is what the walk of the whole list finds.
+// side by their own turn or by the end of their fear, put back on the monsters' side and
+// negated. After each change every creature of the list set apart from the monsters' side is
+// among the kept ones, and whether each living monster spares all its neighbours is what the
+// walk of the whole list finds.
 TEST_F(MonsterTurnTest, TheCreaturesKeptAsSetApartFromTheMonstersFollowEveryChange) {
     game.placePlayer(20, 10);
     for (int x = 1; x <= 40; x++) {
@@ -1297,8 +1298,14 @@ TEST_F(MonsterTurnTest, TheCreaturesKeptAsSetApartFromTheMonstersFollowEveryChan
     int attacking = 0;
     for (int step = 0; step < 3000; step++) {
         creature *monst = anyOf(true);
-        const size_t change = pick(10);
-        if (change <= 1) {
+        const size_t change = pick(11);
+        if (change == 10 && monst) {
+            // A follower's fear runs out, and it comes back to the player's side.
+            monst->state = STATE_FLEEING;
+            monst->leader = &player;
+            monst->status[STATUS_FRIGHTENED] = 1;
+            decrementMonsterStatus(monst);
+        } else if (change <= 1) {
             const int16_t x = (int16_t)(17 + pick(7));
             const int16_t y = (int16_t)(7 + pick(7));
             if (!(pmap[x][y].cellFlags & (CELL_HAS_MONSTER | CELL_HAS_PLAYER))) {
