@@ -597,10 +597,9 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     if (redrawsWhereLightMoved(frames) || !coordinatesAreInMap(origin.x, origin.y)) {
         return false;
     }
-    const lightDisc disc = discOf(origin, radius);
-    // The cells of a column of the disc that bar the light, and among them those perceived and
-    // not yet redrawn in the run: what is perceived changes during the run only in a cell that is
-    // then redrawn.
+    // The cells of a column that bar the light, and among them those perceived and not yet
+    // redrawn in the run: what is perceived changes during the run only in a cell that is then
+    // redrawn.
     const auto barringRowsOf = [&](int x) {
         if (!frames.columnNoted[x]) {
             noteUnlitColumn(frames, saved, x);
@@ -611,14 +610,17 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     // marked from its cell or last, is painted: painting a light that might have gone unpainted
     // gives the same state. These answers come first, as a light is told no far more often than
     // yes.
+    if (barringRowsOf(origin.x) >> origin.y & 1) {
+        return false;
+    }
+    const lightDisc disc = discOf(origin, radius);
     castBarring &known = castBarrings[origin.x][origin.y];
     const auto stillBars = [&](const castBarring &kept) {
         const position marked = kept.marked;
         return kept.run == frames.run && marked.x >= disc.minX && marked.x <= disc.maxX &&
                ((barringRowsOf(marked.x) & disc.within[marked.x]) >> marked.y & 1);
     };
-    if ((barringRowsOf(origin.x) >> origin.y & 1) || stillBars(known) ||
-        stillBars(lastCastBarring)) {
+    if (stillBars(known) || stillBars(lastCastBarring)) {
         return false;
     }
     uint32_t barring[MAP_WIDTH]; // only the columns of the disc are written and read
