@@ -597,17 +597,36 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     if (redrawsWhereLightMoved(frames) || !coordinatesAreInMap(origin.x, origin.y)) {
         return false;
     }
-    const lightDisc disc = discOf(origin, radius);
-    // The cells of the disc that bar the light, and among them those perceived and not yet
+    // The cells of a column that bar the light, and among them those perceived and not yet
     // redrawn in the run: what is perceived changes during the run only in a cell that is then
     // redrawn.
-    uint32_t barring[MAP_WIDTH]; // only the columns of the disc are written and read
-    bool discBarred = false;
-    for (int x = disc.minX; x <= disc.maxX; x++) {
+    const auto barringRowsOf = [&](int x) {
         if (!frames.columnNoted[x]) {
             noteUnlitColumn(frames, saved, x);
         }
-        barring[x] = frames.barringRows[x] | (frames.perceivedRows[x] & ~frames.redrawnInRun[x]);
+        return frames.barringRows[x] | (frames.perceivedRows[x] & ~frames.redrawnInRun[x]);
+    };
+    // A light whose own cell bars it, or whose disc holds a barring cell that a cast of the run
+    // marked from its cell or last, is painted: painting a light that might have gone unpainted
+    // gives the same state. These answers come first, as a light is told no far more often than
+    // yes.
+    if (barringRowsOf(origin.x) >> origin.y & 1) {
+        return false;
+    }
+    const lightDisc disc = discOf(origin, radius);
+    castBarring &known = castBarrings[origin.x][origin.y];
+    const auto stillBars = [&](const castBarring &kept) {
+        const position marked = kept.marked;
+        return kept.run == frames.run && marked.x >= disc.minX && marked.x <= disc.maxX &&
+               ((barringRowsOf(marked.x) & disc.within[marked.x]) >> marked.y & 1);
+    };
+    if (stillBars(known) || stillBars(lastCastBarring)) {
+        return false;
+    }
+    uint32_t barring[MAP_WIDTH]; // only the columns of the disc are written and read
+    bool discBarred = false;
+    for (int x = disc.minX; x <= disc.maxX; x++) {
+        barring[x] = barringRowsOf(x);
         discBarred = discBarred || (barring[x] & disc.within[x]) != 0;
     }
     if (!discBarred) {
@@ -617,17 +636,7 @@ bool movingLightMayGoUnpainted(movingLightFrames &frames, const lightBuffer save
     if (!markCellsALightMayReach(disc, origin, nullptr, openRows, barring)) {
         return true;
     }
-    // The bound reaches a barring cell: the light's own cast decides. Its own cell bars it if it
-    // lies among the barring cells.
-    castBarring &known = castBarrings[origin.x][origin.y];
-    const auto stillBars = [&](const castBarring &kept) {
-        const position marked = kept.marked;
-        return kept.run == frames.run && marked.x >= disc.minX && marked.x <= disc.maxX &&
-               ((barring[marked.x] & disc.within[marked.x]) >> marked.y & 1);
-    };
-    if ((barring[origin.x] >> origin.y & 1) || stillBars(known) || stillBars(lastCastBarring)) {
-        return false;
-    }
+    // The bound reaches a barring cell: the light's own cast decides.
     if (castMarksAStop(disc, origin, radius, passesCreatures, barring, &known.marked)) {
         known.run = frames.run;
         lastCastBarring = known;
