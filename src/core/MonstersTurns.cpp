@@ -226,74 +226,52 @@ grid fleeMapFor(creature *monst) {
     return monst->privateFleeMap;
 }
 
-// The creatures of `monsters`, dead ones included, whose kind made them fearsome when they were
-// taken, kept while the list's nodes stand as they were then and no creature's flags have gained
-// anything since (creatureKindChanges). Flags that are only cleared (negation clears some, and no
-// write clears BEHAVIOR_CANNOT_MOVE) can make a kept creature no longer fearsome, so each one is
-// asked again where it is met; none can become fearsome unnoted.
-struct keptFearsomeCreatures {
+// The creatures of `monsters`, dead ones included, that met a test when they were taken, kept
+// while the list's nodes stand as they were then and the counters of the writes that can make a
+// creature meet the test have not moved since. A kept creature may since have stopped meeting
+// it, so each one is asked again where it is met.
+struct keptRosterPart {
     std::vector<creature *> creatures;
     monsterListStamp stamp;
-    uint64_t kindChanges = 0;
+    uint64_t changes = 0; // the sum of the counters, which only grow
     bool taken = false;
 
-    bool current() const {
-        return taken && stamp == monsterListStampNow() && kindChanges == creatureKindChanges;
+    // The kept creatures, taken again from the roster when they are stale; `monsters` is a list.
+    template <typename test>
+    const std::vector<creature *> &of(uint64_t changesNow, test meets) {
+        if (!(taken && stamp == monsterListStampNow() && changes == changesNow)) {
+            creatures.clear();
+            for (creature *monst : monsterRoster()) {
+                if (meets(monst)) {
+                    creatures.push_back(monst);
+                }
+            }
+            stamp = monsterListStampNow();
+            changes = changesNow;
+            taken = true;
+        }
+        return creatures;
     }
 };
-static keptFearsomeCreatures keptFearsome;
 
-// The kept creatures fearsome by kind, taken again from the roster when they are stale;
-// `monsters` is a list.
+// The creatures fearsome by kind, stale once a creature's flags gain anything
+// (creatureKindChanges). Flags that are only cleared (negation clears some, and no write clears
+// BEHAVIOR_CANNOT_MOVE) can make a kept creature no longer fearsome; none can become fearsome
+// unnoted.
+static keptRosterPart keptFearsome;
 static const std::vector<creature *> &creaturesFearsomeByKind() {
-    if (!keptFearsome.current()) {
-        keptFearsome.creatures.clear();
-        for (creature *monst : monsterRoster()) {
-            if (fearsomeByKind(monst)) {
-                keptFearsome.creatures.push_back(monst);
-            }
-        }
-        keptFearsome.stamp = monsterListStampNow();
-        keptFearsome.kindChanges = creatureKindChanges;
-        keptFearsome.taken = true;
-    }
-    return keptFearsome.creatures;
+    return keptFearsome.of(creatureKindChanges, fearsomeByKind);
 }
 
-// The creatures of `monsters`, dead ones included, that were set apart from the monsters' side
-// when they were taken (allies, the discordant, those keeping to liquid), kept while the list's
-// nodes stand as they were then and no creature's kind or side has changed since
-// (creatureKindChanges, creatureSideChanges). No other creature of the list can be set apart: one
-// that becomes so is noted. A kept creature may since have come back to the side, so each one is
-// asked again where it is met.
-struct keptSetApartFromMonsters {
-    std::vector<creature *> creatures;
-    monsterListStamp stamp;
-    uint64_t kindChanges = 0;
-    uint64_t sideChanges = 0;
-    bool taken = false;
-
-    bool current() const {
-        return taken && stamp == monsterListStampNow() && kindChanges == creatureKindChanges &&
-               sideChanges == creatureSideChanges;
-    }
-};
-static keptSetApartFromMonsters keptSetApart;
-
+// The creatures set apart from the monsters' side (allies, the discordant, those keeping to
+// liquid), stale once a creature's kind or side changes (creatureKindChanges,
+// creatureSideChanges): no other creature of the list can be set apart, as one that becomes so
+// is noted. A kept creature may since have come back to the side.
+static keptRosterPart keptSetApart;
 const std::vector<creature *> &creaturesSetApartFromMonsters() {
-    if (!keptSetApart.current()) {
-        keptSetApart.creatures.clear();
-        for (creature *monst : monsterRoster()) {
-            if (!defenderSparedBySide(false, monst)) {
-                keptSetApart.creatures.push_back(monst);
-            }
-        }
-        keptSetApart.stamp = monsterListStampNow();
-        keptSetApart.kindChanges = creatureKindChanges;
-        keptSetApart.sideChanges = creatureSideChanges;
-        keptSetApart.taken = true;
-    }
-    return keptSetApart.creatures;
+    return keptSetApart.of(creatureKindChanges + creatureSideChanges, [](const creature *monst) {
+        return !defenderSparedBySide(false, monst);
+    });
 }
 
 bool attacksNoNeighbour(const creature *monst) {
